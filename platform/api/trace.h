@@ -1,0 +1,8 @@
+// The move trace: lines on standard output when the host runs with --trace.
+#pragma once
+
+namespace trace {
+bool enabled();
+// Writes one line (without its newline) and flushes it.
+void line(const char* text);
+}  // namespace trace

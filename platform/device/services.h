@@ -1,0 +1,91 @@
+// How the device's services are started and wired together. Only main, the
+// device itself and tests include this; the game never does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/api/types.h"
+#include "platform/api/gapi.h"
+
+namespace device {
+
+// ---- core (windows, queue, time, sound, hot keys, resources) -----------
+
+struct StartOptions {
+    std::string storeFolder;  // folder of the registry store and the instance lock
+    bool trace = false;       // --trace: trace::line writes to standard output
+};
+// Order: host set, resources installed, then startDevice. It opens the store,
+// claims the instance lock, loads the fonts and starts the shell (bars).
+void startDevice(const StartOptions& options);
+// Destroys every remaining window, closes the store and the instance lock.
+void stopDevice();
+
+// Recorded hardware-key registrations, for tests.
+struct HotKeyRegistration {
+    HWND window;
+    int id;
+    UINT modifiers;
+    UINT virtualKey;
+};
+const std::vector<HotKeyRegistration>& registeredHotKeys();
+// Every UnregisterFunc1 call, then every RegisterHotKey / UnregisterHotKey,
+// in order, as text ("UnregisterFunc1 8 193", "RegisterHotKey 193 8 193",
+// "UnregisterHotKey 193"), for tests.
+const std::vector<std::string>& hotKeyLog();
+
+// Called with the new foreground window whenever it changes (the
+// navigation bar repaints its title).
+void setForegroundListener(std::function<void(HWND)> listener);
+
+// ---- gdi ------------------------------------------------------------------
+
+// Loads the dialog font (fonts-wine's 13-pixel face, or a fontconfig
+// fallback with one line on standard error).
+void loadFonts();
+struct FontMetrics {
+    int height;   // line height in pixels (baseY)
+    int ascent;
+    int baseX;    // average advance of A-Z a-z, (sum + 26) / 52
+    int baseY;
+};
+const FontMetrics& dialogFontMetrics();
+
+// The frame-buffer API normally writes the screen; a test may hand it a
+// buffer of its own with other properties (null restores the screen).
+void setFrameBufferOverride(void* pixelZero, const GXDisplayProperties* properties);
+
+// ---- registry -------------------------------------------------------------
+
+// Opens the store file in the folder (created when missing).
+void openStore(const std::string& folder);
+void closeStore();
+// The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,
+// else ~/.local/share/orbshift.
+std::string defaultStoreFolder(const std::string& homeOption);
+
+// ---- instance (one program a store) ----------------------------------------
+
+namespace instance {
+// Takes the store folder's lock when it is free and listens on its socket.
+void start(const std::string& folder);
+void stop();
+// Main window of the process that owns the store, as a proxy handle, or null.
+HWND findRemote(LPCWSTR className, LPCWSTR title);
+bool isRemote(HWND window);
+// Forwards SetForegroundWindow and PostMessageW to the owner.
+void setForegroundRemote(HWND window);
+void postRemote(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Serves requests of other processes; called whenever the core pumps input.
+void poll();
+}  // namespace instance
+
+// ---- shell (bars, dialogs, controls, message boxes) -------------------------
+
+// Registers the control and bar classes and creates the navigation bar.
+void startShell();
+
+}  // namespace device

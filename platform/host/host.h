@@ -1,0 +1,54 @@
+// What the device runs on: one interface, two hosts (SDL window, headless).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace device {
+
+struct InputEvent {
+    enum class Kind {
+        PointerDown,  // stylus down at (x, y), screen pixels
+        PointerUp,
+        PointerMove,
+        KeyDown,      // virtual key in `key`, modifiers held in `modifiers`
+        KeyUp,
+        Text,         // one character typed, in `character`
+        Wheel,        // `wheel` notches, positive away from the user, at (x, y)
+        Close,        // the user closed the host window (or the script ended)
+    };
+    Kind kind;
+    int x = 0;
+    int y = 0;
+    int key = 0;
+    unsigned modifiers = 0;  // MOD_SHIFT | MOD_CONTROL | MOD_ALT
+    char32_t character = 0;
+    int wheel = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Milliseconds since the host started.
+    virtual std::uint32_t now() = 0;
+    // Shows the screen when it changed, then waits until input is pending or
+    // `milliseconds` have passed (WaitForever: until input). The headless
+    // host runs its script here and lets virtual time pass at once.
+    virtual void idle(std::uint32_t milliseconds) = 0;
+    // Takes the next pending input event; false when there is none.
+    virtual bool pollEvent(InputEvent& event) = 0;
+    // Plays a RIFF WAVE image, replacing the sound playing; `resourceId`
+    // names the cue for the headless host's record.
+    virtual void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) = 0;
+    // Sets the host window's icon from a 32-bit RGBA image (SDL host only).
+    virtual void setIcon(const std::uint32_t* /*rgba*/, int /*width*/, int /*height*/) {}
+
+    static constexpr std::uint32_t WaitForever = 0xFFFFFFFF;
+};
+
+// The device's host; set once by main before the program starts.
+void setHost(Host* host);
+Host& host();
+
+}  // namespace device
