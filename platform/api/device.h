@@ -11,3 +11,4 @@
 #include "platform/api/trace.h"
 #include "platform/api/types.h"
 #include "platform/api/windows.h"
+#include "platform/api/winmain.h"

@@ -9,6 +9,7 @@
 
 #include "platform/api/types.h"
 #include "platform/api/gapi.h"
+#include "platform/api/windows.h"
 
 namespace device {
 
@@ -36,6 +37,15 @@ const std::vector<HotKeyRegistration>& registeredHotKeys();
 // in order, as text ("UnregisterFunc1 8 193", "RegisterHotKey 193 8 193",
 // "UnregisterHotKey 193"), for tests.
 const std::vector<std::string>& hotKeyLog();
+
+// The module handle of the program's resources (the game's appInstance).
+HINSTANCE programInstance();
+
+// Window geometry for device contexts: the client rectangle in screen pixels,
+// and the parts of it not covered by visible windows above it (empty when the
+// window or one of its parents is hidden).
+bool clientRectOnScreen(HWND window, RECT* rect);
+std::vector<RECT> visibleClientRegion(HWND window);
 
 // Called with the new foreground window whenever it changes (the
 // navigation bar repaints its title).

@@ -1,0 +1,18 @@
+// The application shell's objects, created at start-up and kept for the run.
+#pragma once
+
+#include "engine/catalogue.h"
+#include "engine/display.h"
+#include "engine/image_bank.h"
+#include "engine/scene.h"
+#include "platform/api/device.h"
+
+extern HINSTANCE appInstance;
+extern HWND mainWindow;
+extern HWND menuBar;
+extern SHACTIVATEINFO shellActivateInfo;
+extern HBITMAP titleBitmap;
+extern Display display;
+extern ImageBank imageBank;
+extern WORD statusLineFrame;
+extern Scene scene;
