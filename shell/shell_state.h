@@ -1,4 +1,6 @@
 // The application shell's objects, created at start-up and kept for the run.
+// The engine defines the objects its free functions use by name (the game's
+// scene, catalogue, statusLineFrame and frameDelayMs).
 #pragma once
 
 #include "engine/catalogue.h"
@@ -14,5 +16,3 @@ extern SHACTIVATEINFO shellActivateInfo;
 extern HBITMAP titleBitmap;
 extern Display display;
 extern ImageBank imageBank;
-extern WORD statusLineFrame;
-extern Scene scene;
