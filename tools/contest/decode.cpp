@@ -1,0 +1,45 @@
+// Verifies contest codes: prints the level and score each code carries, or
+// why it is rejected. Exit status 1 when any code is rejected.
+#include <cstdio>
+
+#include "store/contest_code.h"
+
+namespace {
+
+constexpr const char* LevelNames[] = {"Novice", "Expert", "Master"};
+
+bool report(const char* code)
+{
+    const contest::Decoded decoded = contest::decode(code);
+    switch (decoded.verdict) {
+    case contest::Verdict::Valid:
+        std::printf("%s: level %s score %lu\n", code, LevelNames[decoded.level],
+                    static_cast<unsigned long>(decoded.score));
+        return true;
+    case contest::Verdict::Empty:
+        std::printf("%s: no result (empty table)\n", code);
+        return true;
+    case contest::Verdict::Malformed:
+        std::printf("%s: rejected: not twelve hexadecimal digits\n", code);
+        return false;
+    case contest::Verdict::BadCheck:
+        std::printf("%s: rejected: the check byte does not match\n", code);
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s CODE...\n", argv[0]);
+        return 2;
+    }
+    bool allValid = true;
+    for (int i = 1; i < argc; ++i) {
+        allValid = report(argv[i]) && allValid;
+    }
+    return allValid ? 0 : 1;
+}
