@@ -1,0 +1,70 @@
+// The scene compositor: sprites composed into one 16-bit back buffer, and
+// each frame only the rectangle that changed is redrawn and presented.
+#pragma once
+
+#include "engine/image_bank.h"
+#include "engine/sprite.h"
+#include "platform/api/types.h"
+
+struct Display;
+
+// Between frames every sprite of the scene is in the main list and the
+// redraw list is empty. List order is not stable: taking an entry out moves
+// the last one into its place, and each frame appends the sprites it drew.
+// The scene owns its lists, its back buffer and every sprite in its lists.
+struct Scene {
+    ImageBank* bank;          // frames the sprites index (not owned)
+    Display* display;         // where frames are presented (not owned)
+    Sprite** spriteList;      // main list, `capacity` places
+    Sprite** redrawList;      // sprites to draw in the current frame
+    WORD spriteCount;
+    WORD redrawCount;
+    WORD capacity;
+    DWORD background;         // fill colour; its low 16 bits are a pixel
+    HBITMAP bitmap;           // the back buffer; null while no scene exists
+    BitmapDescription* info;  // owned
+    WORD* pixels;
+    DWORD stride;
+    SHORT originX;            // screen position of the scene's top-left pixel
+    SHORT originY;
+    SHORT width;
+    SHORT height;
+    RECT dirtyRect;           // the rectangle of the current frame
+};
+
+// The game's one scene.
+extern Scene scene;
+// Milliseconds runFrames sleeps after each frame (33; 50 in the demo).
+extern BYTE frameDelayMs;
+
+Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
+                   WORD background, SHORT originX, SHORT originY, SHORT width, SHORT height);
+// Frees the back buffer, every sprite and both lists; the record is left
+// zeroed, so `bitmap` is null afterwards.
+void destroyScene(Scene* target);
+
+// Appends to one of the scene's two lists; a full list takes nothing.
+void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count);
+// Frees a sprite of the main list; the last entry takes its place. A sprite
+// not in the main list is left alone.
+void removeSprite(Scene* target, Sprite* sprite);
+
+// One frame: collectChanged, then, when anything changed, collectOverlapping
+// and redrawDirty.
+void frameStep(Scene* target);
+// Moves the changed sprites to the redraw list; dirtyRect covers their old
+// and new images, clipped to the scene.
+void collectChanged(Scene* target);
+// Moves the visible sprites that touch dirtyRect to the redraw list.
+void collectOverlapping(Scene* target);
+// Fills dirtyRect, draws and advances the redraw list, returns its sprites
+// (minus destroyed ones) to the main list and presents dirtyRect.
+void redrawDirty(Scene* target);
+void fillDirty(Scene* target);
+// Draws the sprite's current image clipped to dirtyRect; keyed on its
+// top-left pixel when `colour` is negative, opaque otherwise.
+void drawSprite(Scene* target, const Sprite& sprite);
+
+// The frame pump of the game's scene: `count` frames, one more when
+// `extraFrame` is set, each followed by a sleep of frameDelayMs.
+void runFrames(BYTE count, BYTE extraFrame);
