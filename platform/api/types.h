@@ -83,6 +83,11 @@ constexpr LPARAM MAKELPARAM(int low, int high)
     return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) |
                                (static_cast<DWORD>(static_cast<WORD>(high)) << 16));
 }
+constexpr WPARAM MAKEWPARAM(int low, int high)
+{
+    return static_cast<WPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) |
+                               (static_cast<DWORD>(static_cast<WORD>(high)) << 16));
+}
 constexpr COLORREF RGB(int r, int g, int b)
 {
     return static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<BYTE>(g) << 8) |

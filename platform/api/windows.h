@@ -90,6 +90,31 @@ struct WNDCLASSW {
     LPCWSTR lpszClassName;
 };
 
+// WM_CREATE's lParam points at this record; lpCreateParams is the last
+// argument of CreateWindowExW.
+struct CREATESTRUCTW {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCWSTR lpszName;
+    LPCWSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+// Taps: WM_LBUTTONDOWN, WM_MOUSEMOVE and WM_LBUTTONUP carry client
+// coordinates in lParam (MAKELPARAM(x, y), signed 16-bit each) and
+// MK_LBUTTON in wParam while the stylus is down. WM_MOUSEWHEEL carries the
+// distance in wParam's high word (signed, WHEEL_DELTA a notch, positive away
+// from the user) and screen coordinates in lParam, as on the desktop.
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr int WHEEL_DELTA = 120;
+
 struct MSG {
     HWND hwnd;
     UINT message;
@@ -130,6 +155,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetWindowRect(HWND window, RECT* rect);
 // Client rectangle: (0, 0, width, height).
 BOOL GetClientRect(HWND window, RECT* rect);
+// Showing posts WM_PAINT to the window and its children; hiding asks the
+// windows beneath it to repaint.
 BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT at once.
 BOOL UpdateWindow(HWND window);
@@ -137,10 +164,14 @@ BOOL UpdateWindow(HWND window);
 // names the same window (the device's convention for bringing it forward).
 BOOL SetForegroundWindow(HWND window);
 HWND GetForegroundWindow();
+// Sends WM_KILLFOCUS (wParam the new focus) to the old focus window, then
+// WM_SETFOCUS (wParam the old one) to the new; returns the old one.
 HWND SetFocus(HWND window);
 HWND GetFocus();
 HWND GetParent(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
+// Stores the text, then sends WM_SETTEXT (lParam the text) so that the
+// window can redraw; GetWindowTextW reads the stored text.
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
 int GetWindowTextW(HWND window, LPWSTR buffer, int capacity);
 int GetWindowTextLengthW(HWND window);
@@ -168,7 +199,8 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last);
 // Looks for such a message without waiting; PM_REMOVE takes it.
 BOOL PeekMessageW(MSG* message, HWND window, UINT first, UINT last, UINT options);
-// Turns WM_KEYDOWN of a character key into a posted WM_CHAR.
+// Turns WM_KEYDOWN of a character key (Backspace, Tab, Return, Escape) into
+// a posted WM_CHAR; printable characters come from the host as WM_CHAR.
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessageW(const MSG* message);
 void PostQuitMessage(int exitCode);

@@ -38,6 +38,11 @@ const std::vector<HotKeyRegistration>& registeredHotKeys();
 // "UnregisterHotKey 193"), for tests.
 const std::vector<std::string>& hotKeyLog();
 
+// Local window handles are multiples of four from 0x10000, never reused in
+// a run; a handle that names no local window may be a remote proxy.
+// The main window is the first top-level window made from a class that
+// startShell did not register; the host's Close goes to it.
+
 // The module handle of the program's resources (the game's appInstance).
 HINSTANCE programInstance();
 

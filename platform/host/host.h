@@ -41,7 +41,8 @@ public:
     // Plays a RIFF WAVE image, replacing the sound playing; `resourceId`
     // names the cue for the headless host's record.
     virtual void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) = 0;
-    // Sets the host window's icon from a 32-bit RGBA image (SDL host only).
+    // Sets the host window's icon from a 32-bit RGBA image (SDL host only):
+    // one 0xRRGGBBAA value a pixel, rows top-down.
     virtual void setIcon(const std::uint32_t* /*rgba*/, int /*width*/, int /*height*/) {}
 
     static constexpr std::uint32_t WaitForever = 0xFFFFFFFF;
