@@ -70,13 +70,13 @@ Sprite* initSprite(Sprite* sprite, const SpriteTemplate* spriteTemplate, BYTE vi
 // Allocates a sprite, stores it in slots[slot] (overwriting, not freeing)
 // and appends it to the scene, which then owns it. A full scene does not
 // take it: the sprite is then never drawn nor freed by the scene.
-void spawnSprite(Sprite** slots, WORD slot, Scene& scene, const SpriteTemplate* spriteTemplate,
+void spawnSprite(Sprite** slots, WORD slot, Scene& target, const SpriteTemplate* spriteTemplate,
                  BYTE visible, SHORT x, SHORT y);
 // The move shows on the next frame step.
 void moveSprite(Sprite* sprite, SHORT x, SHORT y);
 // Go to a position of the frame list, released (setFrame) or held
-// (setFrameHeld). A position past the list changes nothing. The sprite's
-// template must have a mode list.
+// (setFrameHeld). A position past the list changes nothing; without a mode
+// list the sprite keeps its mode.
 void setFrame(Sprite* sprite, WORD pos);
 void setFrameHeld(Sprite* sprite, WORD pos);
 

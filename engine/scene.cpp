@@ -1,0 +1,305 @@
+#include "engine/scene.h"
+
+// Before the standard headers: clock.h names a constant RAND_MAX, which
+// <cstdlib> defines as a macro.
+#include "platform/api/clock.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "engine/display.h"
+#include "platform/api/gdi.h"
+
+Scene scene;
+BYTE frameDelayMs = 33;
+
+namespace {
+
+bool isChanged(const Sprite& sprite)
+{
+    return sprite.visible != 0 &&
+           (sprite.x != sprite.prevX || sprite.y != sprite.prevY ||
+            sprite.framePos != sprite.prevFramePos || sprite.dirty != 0);
+}
+
+bool isEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
+
+RECT intersection(const RECT& a, const RECT& b)
+{
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+void grow(RECT& rect, const RECT& cover)
+{
+    rect.left = std::min(rect.left, cover.left);
+    rect.top = std::min(rect.top, cover.top);
+    rect.right = std::max(rect.right, cover.right);
+    rect.bottom = std::max(rect.bottom, cover.bottom);
+}
+
+// The dirty rectangle as far as it lies inside the back buffer; whatever a
+// caller stored in dirtyRect, no pixel outside the buffer is touched.
+RECT dirtyInScene(const Scene& target)
+{
+    return intersection(target.dirtyRect, RECT{0, 0, target.width, target.height});
+}
+
+// Pixel (x, y) of rows `stride` bytes apart.
+template <typename Pixel>
+Pixel* pixelAt(Pixel* pixels, std::ptrdiff_t stride, LONG x, LONG y)
+{
+    using Byte = std::conditional_t<std::is_const_v<Pixel>, const BYTE, BYTE>;
+    return reinterpret_cast<Pixel*>(reinterpret_cast<Byte*>(pixels) + y * stride) + x;
+}
+
+// Takes entry `place` out of the main list; the last entry moves into it.
+void takeOut(Scene& target, WORD place)
+{
+    --target.spriteCount;
+    target.spriteList[place] = target.spriteList[target.spriteCount];
+    target.spriteList[target.spriteCount] = nullptr;
+}
+
+// Walks the main list and moves every sprite that `take` picks to the
+// redraw list, examining a place again after its entry was taken out.
+template <typename Predicate>
+void collectWhere(Scene& target, Predicate take)
+{
+    WORD place = 0;
+    while (place < target.spriteCount) {
+        Sprite* sprite = target.spriteList[place];
+        if (take(*sprite)) {
+            addSprite(&target, sprite, target.redrawList, &target.redrawCount);
+            takeOut(target, place);
+        } else {
+            ++place;
+        }
+    }
+}
+
+// The step of the sprite's mode list after it was drawn; false when the
+// sprite is to be freed.
+bool carryOutMode(Sprite* sprite)
+{
+    switch (sprite->mode) {
+    case ModeAdvance:
+        if (sprite->held == 0) {
+            const bool last = sprite->framePos + 1 >= sprite->frameCount;
+            setFrame(sprite, last ? WORD{0} : static_cast<WORD>(sprite->framePos + 1));
+        }
+        return true;
+    case ModeHold:
+        sprite->held = 1;
+        return true;
+    case ModeDestroy:
+        return false;
+    case ModeJump:
+        setFrame(sprite, sprite->jumpTo);
+        return true;
+    case ModeJumpHold:
+        setFrameHeld(sprite, sprite->jumpTo);
+        return true;
+    case ModeHide:
+        sprite->visible = 0;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// One comparison per pixel; the store is unconditional so that the loop
+// vectorises into compare-and-blend.
+void drawKeyedRow(WORD* destination, const WORD* source, LONG count, WORD key)
+{
+    for (LONG i = 0; i < count; ++i) {
+        const WORD pixel = source[i];
+        destination[i] = pixel == key ? destination[i] : pixel;
+    }
+}
+
+}  // namespace
+
+Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
+                   WORD background, SHORT originX, SHORT originY, SHORT width, SHORT height)
+{
+    *target = Scene{};
+    target->bank = bank;
+    target->display = display;
+    target->spriteList = new Sprite*[capacity]();
+    target->redrawList = new Sprite*[capacity]();
+    target->capacity = capacity;
+    target->background = background;
+    target->info = describeBitmap(width, height);
+    void* bits = nullptr;
+    target->bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(target->info),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    target->pixels = static_cast<WORD*>(bits);
+    target->stride = rowStride(width);
+    target->originX = originX;
+    target->originY = originY;
+    target->width = width;
+    target->height = height;
+    return target;
+}
+
+void destroyScene(Scene* target)
+{
+    DeleteObject(target->bitmap);
+    delete target->info;
+    while (target->spriteCount > 0) {
+        removeSprite(target, target->spriteList[0]);
+    }
+    delete[] target->spriteList;
+    delete[] target->redrawList;
+    *target = Scene{};
+}
+
+void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count)
+{
+    if (*count < target->capacity) {
+        list[*count] = sprite;
+        ++*count;
+    }
+}
+
+void removeSprite(Scene* target, Sprite* sprite)
+{
+    Sprite** const end = target->spriteList + target->spriteCount;
+    Sprite** const found = std::find(target->spriteList, end, sprite);
+    if (found == end) {
+        return;
+    }
+    delete sprite;
+    takeOut(*target, static_cast<WORD>(found - target->spriteList));
+}
+
+void frameStep(Scene* target)
+{
+    collectChanged(target);
+    if (target->redrawCount == 0) {
+        return;
+    }
+    collectOverlapping(target);
+    redrawDirty(target);
+}
+
+void collectChanged(Scene* target)
+{
+    RECT& dirty = target->dirtyRect;
+    dirty = RECT{0, 0, 0, 0};
+    bool first = true;
+    const ImageBank& bank = *target->bank;
+    collectWhere(*target, [&](const Sprite& sprite) {
+        if (!isChanged(sprite)) {
+            return false;
+        }
+        RECT cover = previousBounds(sprite, bank);
+        grow(cover, currentBounds(sprite, bank));
+        if (first) {
+            dirty = cover;
+            first = false;
+        } else {
+            grow(dirty, cover);
+        }
+        return true;
+    });
+    dirty.left = std::max<LONG>(dirty.left, 0);
+    dirty.top = std::max<LONG>(dirty.top, 0);
+    dirty.right = std::min<LONG>(dirty.right, target->width);
+    dirty.bottom = std::min<LONG>(dirty.bottom, target->height);
+}
+
+void collectOverlapping(Scene* target)
+{
+    const ImageBank& bank = *target->bank;
+    const RECT dirty = target->dirtyRect;
+    collectWhere(*target, [&](const Sprite& sprite) {
+        if (sprite.visible == 0) {
+            return false;
+        }
+        RECT overlap;
+        const RECT bounds = currentBounds(sprite, bank);
+        return IntersectRect(&overlap, &bounds, &dirty) != FALSE;
+    });
+}
+
+void redrawDirty(Scene* target)
+{
+    fillDirty(target);
+    const WORD drawn = target->redrawCount;
+    WORD place = 0;
+    while (place < target->redrawCount) {
+        Sprite* sprite = target->redrawList[place];
+        drawSprite(target, *sprite);
+        sprite->prevX = sprite->x;
+        sprite->prevY = sprite->y;
+        sprite->prevFramePos = sprite->framePos;
+        sprite->dirty = 0;
+        if (carryOutMode(sprite)) {
+            addSprite(target, sprite, target->spriteList, &target->spriteCount);
+            ++place;
+        } else {
+            delete sprite;
+            --target->redrawCount;
+            target->redrawList[place] = target->redrawList[target->redrawCount];
+        }
+    }
+    std::fill_n(target->redrawList, drawn, nullptr);
+    target->redrawCount = 0;
+    presentDirty(target);
+}
+
+void fillDirty(Scene* target)
+{
+    const RECT area = dirtyInScene(*target);
+    if (isEmpty(area)) {
+        return;
+    }
+    const auto colour = static_cast<WORD>(target->background);
+    const LONG width = area.right - area.left;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        std::fill_n(pixelAt(target->pixels, target->stride, area.left, y), width, colour);
+    }
+}
+
+void drawSprite(Scene* target, const Sprite& sprite)
+{
+    const ImageFrame& frame = target->bank->frames[sprite.frames[sprite.framePos]];
+    const RECT bounds = currentBounds(sprite, *target->bank);
+    const RECT area = intersection(bounds, dirtyInScene(*target));
+    if (isEmpty(area)) {
+        return;
+    }
+    const LONG width = area.right - area.left;
+    const WORD* source = pixelAt(static_cast<const WORD*>(frame.pixels), frame.stride,
+                                 area.left - bounds.left, area.top - bounds.top);
+    WORD* destination = pixelAt(target->pixels, target->stride, area.left, area.top);
+    const LONG rows = area.bottom - area.top;
+    if (sprite.colour < 0) {
+        const WORD key = frame.pixels[0];
+        for (LONG row = 0; row < rows; ++row) {
+            drawKeyedRow(destination, source, width, key);
+            source = pixelAt(source, frame.stride, 0, 1);
+            destination = pixelAt(destination, target->stride, 0, 1);
+        }
+    } else {
+        const auto bytes = static_cast<std::size_t>(width) * sizeof(WORD);
+        for (LONG row = 0; row < rows; ++row) {
+            std::memcpy(destination, source, bytes);
+            source = pixelAt(source, frame.stride, 0, 1);
+            destination = pixelAt(destination, target->stride, 0, 1);
+        }
+    }
+}
+
+void runFrames(BYTE count, BYTE extraFrame)
+{
+    const int frames = count + (extraFrame != 0 ? 1 : 0);
+    for (int i = 0; i < frames; ++i) {
+        frameStep(&scene);
+        Sleep(frameDelayMs);
+    }
+}
