@@ -1,0 +1,24 @@
+#include "game/game_state.h"
+
+DWORD score;
+BYTE attemptsLeft;
+BYTE roundAttempts;
+BYTE coloursLeft;
+BYTE colourCleared[6];
+BYTE newGemCount;
+BYTE nextSideColour[4];
+BYTE lastLauncher;
+BYTE lastColour;
+BYTE colourStreak;
+BYTE gameType;
+BYTE level;
+BYTE soundOn;
+BYTE autorun;
+BYTE gameInProgress;
+BYTE demoRunning;
+BYTE titleShowing;
+BYTE demoPosition;
+BYTE savedGameType;
+BYTE savedLevel;
+BYTE savedSound;
+BYTE savedAutorun;

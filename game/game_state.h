@@ -1,0 +1,53 @@
+// The game's global state. Every variable is zero at program start except
+// frameDelayMs, which the engine's frame pump owns and starts at 33. Counters
+// are bytes with 8-bit arithmetic; flags are bytes, 0 or 1.
+#pragma once
+
+#include "platform/api/types.h"
+
+extern DWORD score;
+// Failed moves the current round still allows before new gems drop.
+extern BYTE attemptsLeft;
+// Attempts granted to the current round.
+extern BYTE roundAttempts;
+// Colours found on the board by the last colour count.
+extern BYTE coloursLeft;
+// Colour c is retired and never drawn again.
+extern BYTE colourCleared[6];
+// Gems one refill drops.
+extern BYTE newGemCount;
+// The colour each side takes at its next recolouring: top, right, bottom, left.
+extern BYTE nextSideColour[4];
+// Launcher of the current or last move; NoLauncher before the first one.
+extern BYTE lastLauncher;
+// The colour pickColour last drew fresh, and how often it has repeated it.
+extern BYTE lastColour;
+extern BYTE colourStreak;
+// 1 Unicolor, 2 Quadcolor, 3 SmartMix, 4 AdvancedMix.
+extern BYTE gameType;
+// 0 Novice, 1 Expert, 2 Master.
+extern BYTE level;
+extern BYTE soundOn;
+extern BYTE autorun;
+// A game, not the demo, is under way.
+extern BYTE gameInProgress;
+extern BYTE demoRunning;
+extern BYTE titleShowing;
+// Milliseconds slept after every frame: 33 in play, 50 in the demo.
+extern BYTE frameDelayMs;
+// Index in demoMoves of the demo move to play next.
+extern BYTE demoPosition;
+// The player's settings, kept while the demo or an options dialog runs.
+extern BYTE savedGameType;
+extern BYTE savedLevel;
+extern BYTE savedSound;
+extern BYTE savedAutorun;
+
+constexpr BYTE NoLauncher = 255;
+
+enum GameType : BYTE {
+    Unicolor = 1,
+    Quadcolor = 2,
+    SmartMix = 3,
+    AdvancedMix = 4,
+};

@@ -1,0 +1,74 @@
+#include "game/move_trace.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "platform/api/trace.h"
+
+namespace {
+
+unsigned movesTraced;
+
+void appendFormatted(std::string& line, const char* format, unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    line += text;
+}
+
+void appendColours(std::string& line, const char* label, const BYTE colours[4])
+{
+    line += label;
+    for (int side = 0; side < 4; ++side) {
+        appendFormatted(line, " %u", colours[side]);
+    }
+}
+
+char cellChar(int cell)
+{
+    const Sprite* gem = boardCells[cell];
+    return gem != nullptr ? static_cast<char>('0' + gem->colour) : '.';
+}
+
+}  // namespace
+
+void traceNewGame(unsigned seed)
+{
+    if (!trace::enabled()) {
+        return;
+    }
+    std::string line = "game seed ";
+    appendFormatted(line, "%u", seed);
+    appendFormatted(line, " type %u", gameType);
+    appendFormatted(line, " level %u", level);
+    appendColours(line, " next", nextSideColour);
+    trace::line(line.c_str());
+}
+
+void traceMove(BYTE launcher)
+{
+    ++movesTraced;
+    if (!trace::enabled()) {
+        return;
+    }
+    BYTE sides[4];
+    for (int side = 0; side < 4; ++side) {
+        sides[side] = static_cast<BYTE>(launcherSlots[11 * side]->colour);
+    }
+    std::string line = "move ";
+    appendFormatted(line, "%u", movesTraced);
+    appendFormatted(line, " launcher %u", launcher);
+    appendFormatted(line, " score %u", score);
+    appendFormatted(line, " attempts %u", attemptsLeft);
+    appendFormatted(line, "/%u", roundAttempts);
+    appendFormatted(line, " colours %u", coloursLeft);
+    appendColours(line, " sides", sides);
+    appendColours(line, " next", nextSideColour);
+    line += " board ";
+    for (int cell = 0; cell < CellCount; ++cell) {
+        line += cellChar(cell);
+    }
+    trace::line(line.c_str());
+}

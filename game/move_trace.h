@@ -1,0 +1,13 @@
+// The move trace, written when trace::enabled(): one line per new game and
+// one per move that launched a gem. Tools and tests read these lines; their
+// shape is fixed:
+//   game seed S type T level L next N0 N1 N2 N3
+//   move N launcher L score S attempts A/R colours C sides T R B L next T R B L board B
+#pragma once
+
+#include "platform/api/types.h"
+
+// The seed in use, after the tick count has replaced 0.
+void traceNewGame(unsigned seed);
+// Moves count from 1 since the program started.
+void traceMove(BYTE launcher);

@@ -1,0 +1,15 @@
+// Setting up a game from a random seed.
+#pragma once
+
+#include "platform/api/types.h"
+
+// Seed 0 takes the tick count. The same seed, game type and starting
+// nextSideColour always give the same board and launcher colours. Needs the
+// slot arrays, the scene and the catalogue.
+void startNewGame(int seed);
+// Frees every sprite of the scene.
+void emptyScene();
+// Builds the 44 launchers, each side in its colour (top, right, bottom, left).
+void buildLaunchers(const BYTE sideColours[4]);
+// Spells the level's name into levelLetterSlots; other levels spell nothing.
+void spellLevelWord();

@@ -1,0 +1,14 @@
+#include "game/sound_cue.h"
+
+#include "game/game_state.h"
+#include "platform/api/resources.h"
+#include "platform/api/sound.h"
+#include "shell/shell_state.h"
+
+void playCue(int cue)
+{
+    if (soundOn) {
+        PlaySoundW(MAKEINTRESOURCEW(static_cast<unsigned>(cue)), appInstance,
+                   SND_RESOURCE | SND_ASYNC);
+    }
+}
