@@ -1,0 +1,92 @@
+// The device as a whole: its screen, its host, starting and stopping its services.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/api/resources.h"
+#include "platform/api/trace.h"
+#include "platform/device/core/host_access.h"
+#include "platform/device/core/icon_image.h"
+#include "platform/device/core/input.h"
+#include "platform/device/core/message_queue.h"
+#include "platform/device/core/window_list.h"
+#include "platform/device/screen.h"
+#include "platform/device/services.h"
+#include "platform/host/host.h"
+
+namespace device {
+
+namespace {
+
+constexpr unsigned ProgramIconGroup = 101;
+
+Host* currentHost = nullptr;
+bool tracing = false;
+
+void showProgramIcon()
+{
+    const HRSRC resource = FindResourceW(programInstance(), MAKEINTRESOURCEW(ProgramIconGroup), RT_GROUP_ICON);
+    const auto* data = static_cast<const std::uint8_t*>(LoadResource(programInstance(), resource));
+    IconImage icon;
+    if (data != nullptr && decodeIconGroup(data, SizeofResource(programInstance(), resource), icon)) {
+        host().setIcon(icon.rgba.data(), icon.width, icon.height);
+    }
+}
+
+}  // namespace
+
+Screen& screen()
+{
+    static Screen surface = {};
+    return surface;
+}
+
+void setHost(Host* newHost) { currentHost = newHost; }
+
+bool hasHost() { return currentHost != nullptr; }
+
+Host& host()
+{
+    if (currentHost == nullptr) {
+        std::fputs("orbshift: the device was used before its host was set\n", stderr);
+        std::abort();
+    }
+    return *currentHost;
+}
+
+void startDevice(const StartOptions& options)
+{
+    tracing = options.trace;
+    openStore(options.storeFolder);
+    instance::start(options.storeFolder);
+    loadFonts();
+    setRegisteringDeviceClasses(true);
+    startShell();
+    setRegisteringDeviceClasses(false);
+    showProgramIcon();
+}
+
+void stopDevice()
+{
+    destroyAllWindows();
+    instance::stop();
+    closeStore();
+    clearQueue();
+    clearWindowList();
+    resetInput();
+    tracing = false;
+}
+
+}  // namespace device
+
+namespace trace {
+
+bool enabled() { return device::tracing; }
+
+void line(const char* text)
+{
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace trace

@@ -1,0 +1,8 @@
+// Whether main (or a test) has set the device's host yet.
+#pragma once
+
+namespace device {
+
+bool hasHost();
+
+}  // namespace device

@@ -1,0 +1,173 @@
+#include "platform/device/core/input.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/api/gapi.h"
+#include "platform/api/windows.h"
+#include "platform/device/core/message_queue.h"
+#include "platform/device/core/window_list.h"
+#include "platform/device/services.h"
+
+namespace device {
+
+namespace {
+
+struct InputState {
+    bool stylusDown = false;
+    HWND stylusWindow = nullptr;  // the window that got the stylus down
+    unsigned heldKeys = 0;        // modifiers as of the last event taken from the host
+    unsigned currentKeys = 0;     // modifiers of the input message taken from the queue last
+};
+
+InputState& state()
+{
+    static InputState input;
+    return input;
+}
+
+unsigned modifierOf(int key)
+{
+    switch (key) {
+    case VK_SHIFT:
+        return MOD_SHIFT;
+    case VK_CONTROL:
+        return MOD_CONTROL;
+    case VK_MENU:
+        return MOD_ALT;
+    default:
+        return 0;
+    }
+}
+
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const InputEvent& event)
+{
+    if (window != nullptr) {
+        postInputMessage(window, message, wParam, lParam, {event.x, event.y}, state().heldKeys);
+    }
+}
+
+LPARAM clientPoint(HWND window, const InputEvent& event)
+{
+    RECT client = {};
+    clientRectOnScreen(window, &client);
+    return MAKELPARAM(event.x - client.left, event.y - client.top);
+}
+
+// The window a tap at the point is for: taps on a disabled window (or one
+// inside a disabled window) are dropped.
+HWND tapTarget(const InputEvent& event)
+{
+    const HWND under = windowAt(event.x, event.y);
+    const Window* window = findWindow(under);
+    return (window != nullptr && acceptsInput(*window)) ? under : nullptr;
+}
+
+// Keys go to the focus window; with no focus, to the foreground window.
+HWND keyTarget()
+{
+    return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow();
+}
+
+void postPointer(HWND window, UINT message, WPARAM wParam, const InputEvent& event)
+{
+    if (window != nullptr) {
+        post(window, message, wParam, clientPoint(window, event), event);
+    }
+}
+
+void routePointer(const InputEvent& event)
+{
+    InputState& input = state();
+    const HWND capture = GetCapture();
+    switch (event.kind) {
+    case InputEvent::Kind::PointerDown:
+        input.stylusDown = true;
+        input.stylusWindow = capture != nullptr ? capture : tapTarget(event);
+        postPointer(input.stylusWindow, WM_LBUTTONDOWN, MK_LBUTTON, event);
+        break;
+    case InputEvent::Kind::PointerMove:
+        if (input.stylusDown) {
+            postPointer(capture != nullptr ? capture : input.stylusWindow, WM_MOUSEMOVE, MK_LBUTTON,
+                        event);
+        }
+        break;
+    case InputEvent::Kind::PointerUp:
+        if (input.stylusDown) {
+            postPointer(capture != nullptr ? capture : input.stylusWindow, WM_LBUTTONUP, 0, event);
+        }
+        input.stylusDown = false;
+        input.stylusWindow = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+void routeWheel(const InputEvent& event)
+{
+    constexpr int Limit = std::numeric_limits<SHORT>::max() / WHEEL_DELTA;
+    const int notches = std::clamp(event.wheel, -Limit, Limit);
+    post(tapTarget(event), WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA),
+         MAKELPARAM(event.x, event.y), event);
+}
+
+void routeKey(const InputEvent& event)
+{
+    InputState& input = state();
+    const bool down = event.kind == InputEvent::Kind::KeyDown;
+    input.heldKeys = event.modifiers;
+    if (down) {
+        input.heldKeys |= modifierOf(event.key);
+    } else {
+        input.heldKeys &= ~modifierOf(event.key);
+    }
+    // lParam: a repeat count of one; a release also sets the previous-state
+    // and transition bits.
+    const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
+    post(keyTarget(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(event.key), flags, event);
+}
+
+}  // namespace
+
+void routeInput(const InputEvent& event)
+{
+    switch (event.kind) {
+    case InputEvent::Kind::PointerDown:
+    case InputEvent::Kind::PointerMove:
+    case InputEvent::Kind::PointerUp:
+        routePointer(event);
+        break;
+    case InputEvent::Kind::Wheel:
+        routeWheel(event);
+        break;
+    case InputEvent::Kind::KeyDown:
+    case InputEvent::Kind::KeyUp:
+        routeKey(event);
+        break;
+    case InputEvent::Kind::Text:
+        post(keyTarget(), WM_CHAR, static_cast<WPARAM>(event.character), 1, event);
+        break;
+    case InputEvent::Kind::Close:
+        // Without a main window nothing would save or end the program: end
+        // the message loop instead.
+        if (mainWindow() != nullptr) {
+            PostMessageW(mainWindow(), WM_CLOSE, 0, 0);
+        } else {
+            PostQuitMessage(0);
+        }
+        break;
+    }
+}
+
+void setCurrentKeyState(unsigned keyState) { state().currentKeys = keyState; }
+unsigned currentKeyState() { return state().currentKeys; }
+void resetInput() { state() = InputState{}; }
+
+}  // namespace device
+
+SHORT GetKeyState(int virtualKey)
+{
+    const unsigned modifier = device::modifierOf(virtualKey);
+    return (modifier & device::currentKeyState()) != 0 ? std::numeric_limits<SHORT>::min() : 0;
+}
