@@ -1,0 +1,30 @@
+// Everything the tool draws, as images, and the files made from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/art/bmp.h"
+#include "tools/art/image.h"
+
+constexpr int GemSizeCount = 7;  // 3, 5, ..., 15 pixels
+constexpr int IconSizes[] = {16, 32, 48};
+
+struct Artwork {
+    std::vector<Image> gems;    // colour-major, as the bitmaps 1000..1041
+    std::vector<Image> glyphs;  // as the bitmaps 1042..1065
+    IndexedImage title;         // bitmap 1066
+    std::vector<Image> icons;   // icon group 101, in IconSizes order
+};
+
+Artwork drawArtwork();
+
+struct OutputFile {
+    std::string name;  // the resource id, then the kind: "1000.bmp", "7000.wav"
+    Bytes bytes;
+};
+
+// The resource files: the bitmaps, the icon group and the sounds.
+std::vector<OutputFile> artworkFiles(const Artwork& artwork);
+// The title as a plain image, through its palette.
+Image expand(const IndexedImage& image);
