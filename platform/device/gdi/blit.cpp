@@ -1,0 +1,146 @@
+#include <cstring>
+#include <vector>
+
+#include "platform/api/gdi.h"
+#include "platform/device/gdi/clip.h"
+#include "platform/device/gdi/objects.h"
+
+using namespace device::gdi;
+
+namespace {
+
+// A copy of the rectangle's rows, for copies within one surface.
+struct Snapshot {
+    std::vector<std::uint32_t> storage;
+    Surface surface;
+};
+
+Snapshot snapshot(const Surface& source, const RECT& area)
+{
+    Snapshot copy;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    const int stride = rowBytes(width, source.format.bitsPerPixel);
+    copy.storage.assign(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height), 0);
+    copy.surface = {reinterpret_cast<std::uint8_t*>(copy.storage.data()), stride, width, height,
+                    source.format};
+    for (int y = 0; y < height; ++y)
+        copyRow(source, area.left, area.top + y, copy.surface, 0, y, width, noKey());
+    return copy;
+}
+
+// Copies source pixels to the DC's logical rectangle; `sourceAt` is the
+// source surface point that lands on the rectangle's top-left corner.
+void copyArea(const HDC__& destination, RECT logical, const Surface& source, POINT sourceAt,
+              const ColourKey& key)
+{
+    // Keep to the pixels the source has.
+    const LONG dx = logical.left - sourceAt.x;
+    const LONG dy = logical.top - sourceAt.y;
+    const RECT sourceBounds = {dx, dy, dx + source.width, dy + source.height};
+    if (!IntersectRect(&logical, &logical, &sourceBounds)) return;
+
+    const Surface target = targetSurface(destination);
+    const LONG toSourceX = -(dx + destination.origin.x);
+    const LONG toSourceY = -(dy + destination.origin.y);
+    drawClipped(destination, logical, [&](const RECT& part) {
+        RECT from = part;
+        OffsetRect(&from, toSourceX, toSourceY);
+        const int width = part.right - part.left;
+        if (source.row0 == target.row0) {
+            const Snapshot copy = snapshot(source, from);
+            for (int y = 0; y < copy.surface.height; ++y)
+                copyRow(copy.surface, 0, y, target, part.left, part.top + y, width, key);
+            return;
+        }
+        for (int y = 0; y < part.bottom - part.top; ++y)
+            copyRow(source, from.left, from.top + y, target, part.left, part.top + y, width, key);
+    });
+}
+
+void fillArea(const HDC__& dc, const RECT& logical, COLORREF colour)
+{
+    const Surface target = targetSurface(dc);
+    const PixelValue value = encode(target.format, rgbOf(colour));
+    drawClipped(dc, logical, [&](const RECT& part) {
+        for (int y = part.top; y < part.bottom; ++y)
+            fillRow(target, part.left, y, part.right - part.left, value);
+    });
+}
+
+// The fills a raster operation stands for; false for operations that need
+// a source.
+bool fillColour(const HDC__& dc, DWORD rop, COLORREF& colour, bool& nothing)
+{
+    nothing = false;
+    switch (rop) {
+    case BLACKNESS: colour = RGB(0, 0, 0); return true;
+    case WHITENESS: colour = RGB(255, 255, 255); return true;
+    case PATCOPY:
+        colour = dc.brush->brushColour;
+        nothing = dc.brush->hollowBrush;
+        return true;
+    default: return false;
+    }
+}
+
+bool fill(const HDC__& dc, int x, int y, int width, int height, DWORD rop)
+{
+    COLORREF colour = 0;
+    bool nothing = false;
+    if (!fillColour(dc, rop, colour, nothing)) return false;
+    if (!nothing) fillArea(dc, {x, y, x + width, y + height}, colour);
+    return true;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sourceHandle,
+            int sourceX, int sourceY, DWORD rop)
+{
+    const HDC__* destination = findDc(destinationHandle);
+    if (!destination) return FALSE;
+    if (rop != SRCCOPY) return fill(*destination, x, y, width, height, rop) ? TRUE : FALSE;
+    const HDC__* source = findDc(sourceHandle);
+    if (!source) return FALSE;
+    copyArea(*destination, {x, y, x + width, y + height}, targetSurface(*source),
+             {sourceX + source->origin.x, sourceY + source->origin.y}, noKey());
+    return TRUE;
+}
+
+BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
+{
+    const HDC__* dc = findDc(handle);
+    return dc && fill(*dc, x, y, width, height, rop) ? TRUE : FALSE;
+}
+
+BOOL TransparentImage(HDC destinationHandle, int x, int y, int width, int height, HGDIOBJ source,
+                      int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                      COLORREF transparent)
+{
+    const HDC__* destination = findDc(destinationHandle);
+    if (!destination || width != sourceWidth || height != sourceHeight) return FALSE;
+    Surface from{};
+    POINT at{sourceX, sourceY};
+    if (const GdiObject__* bitmap = findBitmap(source)) {
+        from = bitmap->bitmap.surface;
+    } else if (const HDC__* dc = findDc(reinterpret_cast<HDC>(source))) {
+        from = targetSurface(*dc);
+        at = {sourceX + dc->origin.x, sourceY + dc->origin.y};
+    } else {
+        return FALSE;
+    }
+    const ColourKey key =
+        transparent == CLR_NONE_TRANSPARENT ? noKey() : colourKey(from.format, transparent);
+    copyArea(*destination, {x, y, x + width, y + height}, from, at, key);
+    return TRUE;
+}
+
+int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
+{
+    const HDC__* dc = findDc(handle);
+    const GdiObject__* brush = findObject(brushHandle);
+    if (!dc || !rect || !brush || brush->kind != ObjectKind::Brush) return 0;
+    if (!brush->hollowBrush) fillArea(*dc, *rect, brush->brushColour);
+    return 1;
+}

@@ -1,0 +1,285 @@
+#include "platform/device/gdi/objects.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/device/screen.h"
+
+namespace device::gdi {
+namespace {
+
+// Larger bitmaps are refused rather than allocated.
+constexpr int MaxBitmapSide = 8192;
+
+std::unordered_map<GdiObject__*, std::unique_ptr<GdiObject__>>& objects()
+{
+    static std::unordered_map<GdiObject__*, std::unique_ptr<GdiObject__>> table;
+    return table;
+}
+
+std::unordered_map<HDC__*, std::unique_ptr<HDC__>>& dcs()
+{
+    static std::unordered_map<HDC__*, std::unique_ptr<HDC__>> table;
+    return table;
+}
+
+GdiObject__* adopt(std::unique_ptr<GdiObject__> object)
+{
+    GdiObject__* handle = object.get();
+    objects().emplace(handle, std::move(object));
+    return handle;
+}
+
+GdiObject__* makeBrush(COLORREF colour, bool hollow, bool stock)
+{
+    auto brush = std::make_unique<GdiObject__>();
+    brush->kind = ObjectKind::Brush;
+    brush->stock = stock;
+    brush->brushColour = colour & 0x00FFFFFF;
+    brush->hollowBrush = hollow;
+    return adopt(std::move(brush));
+}
+
+// GetStockObject's brushes by index, made on first use.
+GdiObject__* stockBrush(int index)
+{
+    static constexpr std::array<COLORREF, 6> colours = {
+        RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+        RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
+    static std::array<GdiObject__*, 6> brushes{};
+    if (index < 0 || index >= static_cast<int>(brushes.size())) return nullptr;
+    auto slot = static_cast<std::size_t>(index);
+    if (!brushes[slot]) brushes[slot] = makeBrush(colours[slot], index == NULL_BRUSH, true);
+    return brushes[slot];
+}
+
+// The 1 x 1 monochrome bitmap every memory DC starts with.
+GdiObject__* stockBitmap()
+{
+    static GdiObject__* bitmap = [] {
+        GdiObject__* made = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0),
+                                         {{0, 0, 0}, {255, 255, 255}}, false);
+        made->stock = true;
+        return made;
+    }();
+    return bitmap;
+}
+
+void select(GdiObject__*& slot, GdiObject__* object)
+{
+    if (slot) --slot->selections;
+    slot = object;
+    if (slot) ++slot->selections;
+}
+
+DWORD maskAt(const BITMAPINFO* info, int index)
+{
+    DWORD mask;
+    std::memcpy(&mask, reinterpret_cast<const std::uint8_t*>(info->bmiColors) + 4 * index,
+                sizeof mask);
+    return mask;
+}
+
+// The format a DIB header describes, or false when it is not one we draw.
+bool dibFormat(const BITMAPINFO* info, PixelFormat& format, std::vector<Rgb>& palette)
+{
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const bool bitfields = header.biCompression == BI_BITFIELDS;
+    if (!bitfields && header.biCompression != BI_RGB) return false;
+    switch (header.biBitCount) {
+    case 16:
+        format = bitfields ? directFormat(16, maskAt(info, 0), maskAt(info, 1), maskAt(info, 2))
+                           : directFormat(16, 0x7C00, 0x03E0, 0x001F);
+        return true;
+    case 24:
+        format = directFormat(24, 0xFF0000, 0x00FF00, 0x0000FF);
+        return !bitfields;
+    case 32:
+        format = bitfields ? directFormat(32, maskAt(info, 0), maskAt(info, 1), maskAt(info, 2))
+                           : directFormat(32, 0xFF0000, 0x00FF00, 0x0000FF);
+        return true;
+    case 1:
+    case 8: {
+        if (bitfields) return false;
+        const DWORD limit = 1U << header.biBitCount;
+        const DWORD entries = header.biClrUsed == 0 || header.biClrUsed > limit ? limit
+                                                                                : header.biClrUsed;
+        for (DWORD i = 0; i < entries; ++i) {
+            const RGBQUAD& quad = info->bmiColors[i];
+            palette.push_back({quad.rgbRed, quad.rgbGreen, quad.rgbBlue});
+        }
+        format = paletteFormat(header.biBitCount, nullptr, 0);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+}  // namespace
+
+int rowBytes(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
+
+GdiObject__* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
+                          const std::vector<Rgb>& palette, bool isDibSection)
+{
+    auto object = std::make_unique<GdiObject__>();
+    object->kind = ObjectKind::Bitmap;
+    Bitmap& bitmap = object->bitmap;
+    const int stride = rowBytes(width, format.bitsPerPixel);
+    bitmap.storage.assign(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height), 0);
+    bitmap.palette = palette;
+    bitmap.isDibSection = isDibSection;
+    bitmap.surface.format = format;
+    if (!palette.empty() || format.bitsPerPixel <= 8) {
+        bitmap.surface.format.palette = bitmap.palette.data();
+        bitmap.surface.format.paletteSize = static_cast<int>(bitmap.palette.size());
+    }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(bitmap.storage.data());
+    bitmap.surface.width = width;
+    bitmap.surface.height = height;
+    bitmap.surface.pitch = topDown ? stride : -stride;
+    bitmap.surface.row0 = topDown ? bytes : bytes + static_cast<std::ptrdiff_t>(height - 1) * stride;
+    return adopt(std::move(object));
+}
+
+GdiObject__* findObject(HGDIOBJ handle)
+{
+    auto found = objects().find(handle);
+    return found == objects().end() ? nullptr : found->second.get();
+}
+
+GdiObject__* findBitmap(HGDIOBJ handle)
+{
+    GdiObject__* object = findObject(handle);
+    return object && object->kind == ObjectKind::Bitmap ? object : nullptr;
+}
+
+HDC__* findDc(HDC handle)
+{
+    auto found = dcs().find(handle);
+    return found == dcs().end() ? nullptr : found->second.get();
+}
+
+HDC createDc(DcKind kind, HWND window, POINT origin, std::vector<RECT> clip)
+{
+    auto dc = std::make_unique<HDC__>();
+    dc->kind = kind;
+    dc->window = window;
+    dc->textColour = RGB(0, 0, 0);
+    dc->backgroundColour = RGB(255, 255, 255);
+    dc->backgroundMode = OPAQUE;
+    dc->origin = origin;
+    dc->clip = std::move(clip);
+    select(dc->brush, stockBrush(WHITE_BRUSH));
+    if (kind == DcKind::Memory) {
+        select(dc->bitmap, stockBitmap());
+        dc->clip = {{0, 0, 1, 1}};
+    }
+    HDC handle = dc.get();
+    dcs().emplace(handle, std::move(dc));
+    return handle;
+}
+
+void destroyDc(HDC__* dc)
+{
+    select(dc->bitmap, nullptr);
+    select(dc->brush, nullptr);
+    dcs().erase(dc);
+}
+
+Surface screenSurface()
+{
+    return {reinterpret_cast<std::uint8_t*>(&screen().pixels[0][0]), ScreenStride, ScreenWidth,
+            ScreenHeight, screenFormat()};
+}
+
+Surface targetSurface(const HDC__& dc)
+{
+    return dc.kind == DcKind::Memory ? dc.bitmap->bitmap.surface : screenSurface();
+}
+
+}  // namespace device::gdi
+
+using namespace device::gdi;
+
+HDC CreateCompatibleDC(HDC /*dc*/) { return createDc(DcKind::Memory, nullptr, {0, 0}, {}); }
+
+BOOL DeleteDC(HDC handle)
+{
+    HDC__* dc = findDc(handle);
+    if (!dc) return FALSE;
+    destroyDc(dc);
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle)
+{
+    HDC__* dc = findDc(handle);
+    GdiObject__* object = findObject(objectHandle);
+    if (!dc || !object) return nullptr;
+    GdiObject__* previous = nullptr;
+    if (object->kind == ObjectKind::Brush) {
+        previous = dc->brush;
+        select(dc->brush, object);
+        return previous;
+    }
+    if (dc->kind != DcKind::Memory) return nullptr;
+    previous = dc->bitmap;
+    select(dc->bitmap, object);
+    const Surface& surface = object->bitmap.surface;
+    dc->clip = {{0, 0, surface.width, surface.height}};
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ handle)
+{
+    GdiObject__* object = findObject(handle);
+    if (!object || object->selections > 0) return FALSE;
+    if (!object->stock) objects().erase(object);
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int index) { return stockBrush(index); }
+
+HBRUSH CreateSolidBrush(COLORREF colour) { return makeBrush(colour, false, false); }
+
+int GetObjectW(HGDIOBJ handle, int size, LPVOID out)
+{
+    GdiObject__* object = findBitmap(handle);
+    if (!object) return 0;
+    if (!out) return sizeof(BITMAP);
+    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+    Bitmap& bitmap = object->bitmap;
+    BITMAP description{};
+    description.bmWidth = bitmap.surface.width;
+    description.bmHeight = bitmap.surface.height;
+    description.bmWidthBytes = rowBytes(bitmap.surface.width, bitmap.surface.format.bitsPerPixel);
+    description.bmPlanes = 1;
+    description.bmBitsPixel = static_cast<WORD>(bitmap.surface.format.bitsPerPixel);
+    description.bmBits = bitmap.isDibSection ? bitmap.storage.data()
+                                             : nullptr;
+    std::memcpy(out, &description, sizeof description);
+    return sizeof(BITMAP);
+}
+
+HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** bits,
+                         HANDLE /*section*/, DWORD /*offset*/)
+{
+    if (bits) *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS) return nullptr;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || height <= 0 ||
+        header.biWidth > MaxBitmapSide || height > MaxBitmapSide)
+        return nullptr;
+    PixelFormat format{};
+    std::vector<Rgb> palette;
+    if (!dibFormat(info, format, palette)) return nullptr;
+    GdiObject__* object = createBitmap(header.biWidth, height, header.biHeight < 0, format,
+                                       palette, true);
+    if (bits) *bits = object->bitmap.storage.data();
+    return object;
+}

@@ -1,0 +1,65 @@
+#include <utility>
+#include <vector>
+
+#include "platform/api/gdi.h"
+#include "platform/api/windows.h"
+#include "platform/device/core/message_queue.h"
+#include "platform/device/gdi/objects.h"
+#include "platform/device/screen.h"
+#include "platform/device/services.h"
+
+using namespace device::gdi;
+
+namespace {
+
+constexpr RECT ScreenRect = {0, 0, device::ScreenWidth, device::ScreenHeight};
+
+// The window's DC, clipped to what of it shows when it is taken.
+HDC windowDc(HWND window)
+{
+    RECT client;
+    if (!device::clientRectOnScreen(window, &client)) return nullptr;
+    std::vector<RECT> clip;
+    for (const RECT& part : device::visibleClientRegion(window)) {
+        RECT onScreen;
+        if (IntersectRect(&onScreen, &part, &ScreenRect)) clip.push_back(onScreen);
+    }
+    return createDc(DcKind::Window, window, {client.left, client.top}, std::move(clip));
+}
+
+}  // namespace
+
+// The screen DC draws anywhere on the screen, over every window.
+HDC GetDC(HWND window)
+{
+    if (!window) return createDc(DcKind::Screen, nullptr, {0, 0}, {ScreenRect});
+    return windowDc(window);
+}
+
+int ReleaseDC(HWND /*window*/, HDC handle)
+{
+    HDC__* dc = findDc(handle);
+    if (!dc || dc->kind == DcKind::Memory) return 0;
+    destroyDc(dc);
+    return 1;
+}
+
+// Painting takes care of a repaint that is still queued for the window, as
+// InvalidateRect queues at most one.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
+{
+    HDC dc = windowDc(window);
+    if (dc) device::removeQueuedMessage(window, WM_PAINT);
+    if (!dc || !paint) return dc;
+    *paint = {};
+    paint->hdc = dc;
+    GetClientRect(window, &paint->rcPaint);
+    return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
+{
+    if (!paint) return FALSE;
+    ReleaseDC(window, paint->hdc);
+    return TRUE;
+}
