@@ -32,6 +32,25 @@ char cellChar(int cell)
     return gem != nullptr ? static_cast<char>('0' + gem->colour) : '.';
 }
 
+// The fields a move line and a resume line share, from " score" to the board.
+void appendGameFields(std::string& line)
+{
+    BYTE sides[4];
+    for (int side = 0; side < 4; ++side) {
+        sides[side] = static_cast<BYTE>(launcherSlots[11 * side]->colour);
+    }
+    appendFormatted(line, " score %u", score);
+    appendFormatted(line, " attempts %u", attemptsLeft);
+    appendFormatted(line, "/%u", roundAttempts);
+    appendFormatted(line, " colours %u", coloursLeft);
+    appendColours(line, " sides", sides);
+    appendColours(line, " next", nextSideColour);
+    line += " board ";
+    for (int cell = 0; cell < CellCount; ++cell) {
+        line += cellChar(cell);
+    }
+}
+
 }  // namespace
 
 void traceNewGame(unsigned seed)
@@ -53,22 +72,20 @@ void traceMove(BYTE launcher)
     if (!trace::enabled()) {
         return;
     }
-    BYTE sides[4];
-    for (int side = 0; side < 4; ++side) {
-        sides[side] = static_cast<BYTE>(launcherSlots[11 * side]->colour);
-    }
     std::string line = "move ";
     appendFormatted(line, "%u", movesTraced);
     appendFormatted(line, " launcher %u", launcher);
-    appendFormatted(line, " score %u", score);
-    appendFormatted(line, " attempts %u", attemptsLeft);
-    appendFormatted(line, "/%u", roundAttempts);
-    appendFormatted(line, " colours %u", coloursLeft);
-    appendColours(line, " sides", sides);
-    appendColours(line, " next", nextSideColour);
-    line += " board ";
-    for (int cell = 0; cell < CellCount; ++cell) {
-        line += cellChar(cell);
+    appendGameFields(line);
+    trace::line(line.c_str());
+}
+
+void traceResume(unsigned seed)
+{
+    if (!trace::enabled()) {
+        return;
     }
+    std::string line = "resume seed ";
+    appendFormatted(line, "%u", seed);
+    appendGameFields(line);
     trace::line(line.c_str());
 }

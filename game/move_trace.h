@@ -3,6 +3,7 @@
 // shape is fixed:
 //   game seed S type T level L next N0 N1 N2 N3
 //   move N launcher L score S attempts A/R colours C sides T R B L next T R B L board B
+//   resume seed K score S attempts A/R colours C sides T R B L next T R B L board B
 #pragma once
 
 #include "platform/api/types.h"
@@ -11,3 +12,5 @@
 void traceNewGame(unsigned seed);
 // Moves count from 1 since the program started.
 void traceMove(BYTE launcher);
+// A saved game rebuilt, on the tick-count seed it was given.
+void traceResume(unsigned seed);

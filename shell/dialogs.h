@@ -1,0 +1,20 @@
+// The game's modal dialogs and the pattern they share.
+#pragma once
+
+#include "platform/api/device.h"
+
+// The question asked before a game in progress is given up.
+constexpr const WCHAR* ConfirmText = L"Your current game will be lost.";
+constexpr const WCHAR* ConfirmCaption = L"Confirm";
+
+// Runs dialog template `id` modally over the main window; returns when it has closed.
+void runDialog(WORD id, DLGPROC procedure);
+// The shell's part of WM_INITDIALOG: the "ok" button, the input panel down.
+void initDialog(HWND dialog);
+// Ends the dialog with IDOK and asks the main window to repaint what it covered.
+void closeDialog(HWND dialog);
+
+BOOL aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL rulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL supportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

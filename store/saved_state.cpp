@@ -1,0 +1,138 @@
+#include "store/saved_state.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "platform/api/registry.h"
+#include "store/bytes.h"
+#include "store/top_ten.h"
+
+BYTE loadedRecord[record::Size];
+
+namespace {
+
+constexpr const WCHAR* StoreKey = L"Media settings";
+constexpr const WCHAR* StoreKeyClass = L"Binary";
+constexpr const WCHAR* StoreValue = L"Screen";
+
+HKEY openStoreKey(DWORD& disposition)
+{
+    HKEY key = nullptr;
+    disposition = 0;
+    WCHAR keyClass[8];
+    std::wcscpy(keyClass, StoreKeyClass);
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, keyClass, REG_OPTION_NON_VOLATILE, 0,
+                        nullptr, &key, &disposition) != ERROR_SUCCESS) {
+        return nullptr;
+    }
+    return key;
+}
+
+void setDefaultOptions()
+{
+    gameType = 1;
+    level = 0;
+    soundOn = 1;
+    autorun = 0;
+    clearTopTenTables();
+}
+
+void takeOptions(const BYTE* from)
+{
+    gameType = settledGameType(from[record::GameType]);
+    level = settledLevel(from[record::Level]);
+    soundOn = from[record::Sound] != 0 ? 1 : 0;
+    autorun = from[record::Autorun] != 0 ? 1 : 0;
+    readTopTenTables(from + record::Tables);
+}
+
+void putOptions(BYTE* to)
+{
+    to[record::GameType] = gameType;
+    to[record::Level] = level;
+    to[record::Sound] = soundOn;
+    to[record::Autorun] = autorun;
+    std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
+}
+
+void putGame(BYTE* to)
+{
+    putU32(to + record::Score, score);
+    to[record::RoundAttempts] = roundAttempts;
+    to[record::AttemptsLeft] = attemptsLeft;
+    std::memcpy(to + record::NextSideColours, nextSideColour, 4);
+    for (int side = 0; side < 4; ++side) {
+        const Sprite* launcher = launcherSlots != nullptr ? launcherSlots[11 * side] : nullptr;
+        to[record::SideColours + side] =
+            launcher != nullptr ? static_cast<BYTE>(launcher->colour) : record::Absent;
+    }
+    for (int cell = 0; cell < 121; ++cell) {
+        BYTE colour = record::Absent;
+        if (boardCells != nullptr) {
+            const Sprite* gem = boardCells[cell];
+            colour = gem != nullptr ? static_cast<BYTE>(gem->colour) : record::EmptyCell;
+        }
+        to[record::Cells + cell] = colour;
+    }
+}
+
+}  // namespace
+
+BYTE settledGameType(BYTE type)
+{
+    if (type < 1) {
+        return 1;
+    }
+    return type > 4 ? 4 : type;
+}
+
+BYTE settledLevel(BYTE value) { return value > 2 ? 2 : value; }
+
+void loadState()
+{
+    DWORD disposition = 0;
+    HKEY key = openStoreKey(disposition);
+    if (key == nullptr || disposition != REG_OPENED_EXISTING_KEY) {
+        // A new key, or none at all: the game starts with the defaults.
+        setDefaultOptions();
+    } else {
+        DWORD size = record::Size;
+        DWORD type = 0;
+        BYTE read[record::Size] = {};
+        if (RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size) == ERROR_SUCCESS) {
+            std::memcpy(loadedRecord, read, record::Size);
+            takeOptions(loadedRecord);
+        } else {
+            // The key holds no readable value: keep that value untouched
+            // until the next save, and play with the defaults meanwhile.
+            setDefaultOptions();
+        }
+    }
+    if (key != nullptr) {
+        RegCloseKey(key);
+    }
+}
+
+void saveState()
+{
+    BYTE buffer[record::Size] = {};
+    if (gameInProgress) {
+        putGame(buffer);
+        writeTopTenTables(buffer + record::Tables);
+    } else {
+        std::memcpy(buffer, loadedRecord, record::Size);
+    }
+    putOptions(buffer);
+
+    DWORD disposition = 0;
+    HKEY key = openStoreKey(disposition);
+    if (key == nullptr) {
+        return;
+    }
+    if (disposition == REG_OPENED_EXISTING_KEY) {
+        RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size);
+    }
+    RegCloseKey(key);
+}

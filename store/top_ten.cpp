@@ -1,0 +1,204 @@
+#include "store/top_ten.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "game/game_over.h"
+#include "game/game_state.h"
+#include "game/sound_cue.h"
+#include "platform/api/device.h"
+#include "resources/resource_ids.h"
+#include "shell/dialogs.h"
+#include "shell/messages.h"
+#include "shell/shell_state.h"
+#include "store/bytes.h"
+#include "store/contest_code.h"
+
+TopTenTable topTenTables[TopTenLevels];
+WCHAR contestCodeText[13];
+
+namespace {
+
+constexpr const WCHAR* LevelNames[TopTenLevels] = {L"Novice", L"Expert", L"Master"};
+constexpr const WCHAR* EmptyName = L"------------";
+constexpr const BYTE AnonymousName[] = "Anonymous";
+
+BYTE* entryAt(TopTenTable& table, int place) { return table.bytes + place * TopTenEntrySize; }
+
+const BYTE* entryAt(const TopTenTable& table, int place)
+{
+    return table.bytes + place * TopTenEntrySize;
+}
+
+// The table of the current level; `level` is kept within 0..2 by the saved
+// state and by the "Top 10" dialog's cycling.
+TopTenTable& currentTable() { return topTenTables[level < TopTenLevels ? level : TopTenLevels - 1]; }
+
+void swapEntries(BYTE* upper, BYTE* lower)
+{
+    BYTE kept[TopTenEntrySize];
+    std::memcpy(kept, upper, TopTenEntrySize);
+    std::memcpy(upper, lower, TopTenEntrySize);
+    std::memcpy(lower, kept, TopTenEntrySize);
+}
+
+void setScoreText(HWND dialog, int control, DWORD value)
+{
+    WCHAR text[12];
+    std::swprintf(text, 12, L"%lu", static_cast<unsigned long>(value));
+    SetDlgItemTextW(dialog, control, text);
+}
+
+void setNameText(HWND dialog, int control, const BYTE* entry)
+{
+    // Stored bytes are Latin-1 characters, which are also their code points.
+    WCHAR name[TopTenNameLength + 1] = {};
+    for (int i = 0; i < TopTenNameLength && entry[i] != 0; ++i) {
+        name[i] = static_cast<WCHAR>(entry[i]);
+    }
+    SetDlgItemTextW(dialog, control, name);
+}
+
+void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
+
+}  // namespace
+
+void clearTopTenTables() { std::memset(topTenTables, 0, sizeof topTenTables); }
+
+void readTopTenTables(const BYTE* from)
+{
+    for (int table = 0; table < TopTenLevels; ++table) {
+        std::memcpy(topTenTables[table].bytes, from + table * TopTenTableSize, TopTenTableSize);
+    }
+}
+
+void writeTopTenTables(BYTE* to)
+{
+    for (int table = 0; table < TopTenLevels; ++table) {
+        std::memcpy(to + table * TopTenTableSize, topTenTables[table].bytes, TopTenTableSize);
+    }
+}
+
+DWORD topTenScore(const TopTenTable& table, int place)
+{
+    return getU32(entryAt(table, place) + TopTenNameSize);
+}
+
+void insertTopTenEntry(HWND dialog)
+{
+    TopTenTable& table = currentTable();
+    BYTE* entry = entryAt(table, TopTenPlaces - 1);
+    std::memset(entry, 0, TopTenEntrySize);
+    putU32(entry + TopTenNameSize, score);
+
+    WCHAR typed[TopTenNameLength + 1] = {};
+    typed[0] = static_cast<WCHAR>(TopTenNameLength);
+    const LRESULT count =
+        SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_GETLINE, 0, reinterpret_cast<LPARAM>(typed));
+    if (count <= 0 || typed[0] == 0) {
+        std::memcpy(entry, AnonymousName, sizeof AnonymousName - 1);
+    } else {
+        const LRESULT taken = count < TopTenNameLength ? count : TopTenNameLength;
+        for (LRESULT i = 0; i < taken; ++i) {
+            entry[i] = static_cast<BYTE>(typed[i] & 0xFF);
+        }
+    }
+
+    for (int place = TopTenPlaces - 1;
+         place > 0 && topTenScore(table, place) > topTenScore(table, place - 1); --place) {
+        swapEntries(entryAt(table, place - 1), entryAt(table, place));
+    }
+}
+
+void makeContestCode()
+{
+    char code[contest::CodeLength + 1];
+    contest::encode(level, topTenScore(currentTable(), 0), code);
+    for (int i = 0; i <= contest::CodeLength; ++i) {
+        contestCodeText[i] = static_cast<WCHAR>(code[i]);
+    }
+}
+
+void fillTopTenDialog(HWND dialog)
+{
+    if (level < TopTenLevels) {
+        SetDlgItemTextW(dialog, IDC_TOPTEN_LEVEL, LevelNames[level]);
+    }
+    makeContestCode();
+    SetDlgItemTextW(dialog, IDC_TOPTEN_CODE, contestCodeText);
+    const TopTenTable& table = currentTable();
+    for (int row = 0; row < TopTenPlaces; ++row) {
+        const BYTE* entry = entryAt(table, row);
+        if (topTenScore(table, row) == 0) {
+            SetDlgItemTextW(dialog, IDC_TOPTEN_FIRST_NAME + row, EmptyName);
+            SetDlgItemTextW(dialog, IDC_TOPTEN_FIRST_SCORE + row, L"0");
+        } else {
+            setNameText(dialog, IDC_TOPTEN_FIRST_NAME + row, entry);
+            setScoreText(dialog, IDC_TOPTEN_FIRST_SCORE + row, topTenScore(table, row));
+        }
+    }
+}
+
+void openGameOverDialog() { runDialog(IDD_GAME_OVER, gameOverDialogProc); }
+
+BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (message == WM_INITDIALOG) {
+        playCue(IDW_COLOUR_RETIRED);
+        setScoreText(dialog, IDC_GAME_OVER_SCORE, score);
+        initDialog(dialog);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        EndDialog(dialog, IDOK);
+        if (score > topTenScore(currentTable(), TopTenPlaces - 1)) {
+            runDialog(IDD_ENTER_NAME, enterNameDialogProc);
+        } else {
+            postNewGame();
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (message == WM_INITDIALOG) {
+        SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_LIMITTEXT, TopTenNameLength, 0);
+        initDialog(dialog);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        insertTopTenEntry(dialog);
+        EndDialog(dialog, IDOK);
+        postNewGame();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (message == WM_INITDIALOG) {
+        savedLevel = level;
+        fillTopTenDialog(dialog);
+        initDialog(dialog);
+        return TRUE;
+    }
+    if (message != WM_COMMAND) {
+        return FALSE;
+    }
+    if (LOWORD(wParam) == IDC_TOPTEN_LEVEL) {
+        level = static_cast<BYTE>(level >= TopTenLevels - 1 ? 0 : level + 1);
+        fillTopTenDialog(dialog);
+        return FALSE;
+    }
+    if (LOWORD(wParam) == IDOK) {
+        level = savedLevel;
+        EndDialog(dialog, IDOK);
+        PostMessageW(mainWindow, WM_PAINT, 0, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
