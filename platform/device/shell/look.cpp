@@ -1,0 +1,108 @@
+#include "platform/device/shell/look.h"
+
+#include <vector>
+
+#include "platform/device/services.h"
+
+namespace device::shell {
+
+void fill(HDC dc, const RECT& rect, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+namespace {
+
+// One-pixel lines along the rectangle's sides.
+void topLeft(HDC dc, const RECT& r, COLORREF colour)
+{
+    fill(dc, RECT{r.left, r.top, r.right, r.top + 1}, colour);
+    fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom}, colour);
+}
+
+void bottomRight(HDC dc, const RECT& r, COLORREF colour)
+{
+    fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, colour);
+}
+
+}  // namespace
+
+void frame(HDC dc, const RECT& rect, COLORREF colour)
+{
+    topLeft(dc, rect, colour);
+    bottomRight(dc, rect, colour);
+}
+
+void raisedEdge(HDC dc, const RECT& rect)
+{
+    bottomRight(dc, rect, Black);
+    topLeft(dc, RECT{rect.left, rect.top, rect.right - 1, rect.bottom - 1}, White);
+    RECT inner = inset(rect, 1);
+    bottomRight(dc, inner, Shadow);
+}
+
+void sunkenEdge(HDC dc, const RECT& rect)
+{
+    topLeft(dc, rect, Shadow);
+    bottomRight(dc, rect, White);
+    RECT inner = inset(rect, 1);
+    topLeft(dc, inner, Black);
+    bottomRight(dc, inner, Face);
+}
+
+void thinSunkenEdge(HDC dc, const RECT& rect)
+{
+    topLeft(dc, rect, Shadow);
+    bottomRight(dc, rect, White);
+}
+
+void drawText(HDC dc, const std::wstring& text, RECT rect, UINT format, COLORREF colour)
+{
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format | DT_NOPREFIX);
+}
+
+int textWidth(HDC dc, const WCHAR* text, int count)
+{
+    SIZE size{};
+    if (count <= 0 || !GetTextExtentPoint32W(dc, text, count, &size)) {
+        return 0;
+    }
+    return size.cx;
+}
+
+int lineHeight() { return dialogFontMetrics().height; }
+
+std::wstring windowText(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    if (length <= 0) {
+        return {};
+    }
+    std::vector<WCHAR> buffer(static_cast<std::size_t>(length) + 1);
+    int copied = GetWindowTextW(window, buffer.data(), length + 1);
+    return std::wstring(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+RECT clientRect(HWND window)
+{
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return rect;
+}
+
+RECT inset(RECT rect, int by)
+{
+    return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
+}
+
+bool contains(const RECT& rect, int x, int y)
+{
+    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+}
+
+}  // namespace device::shell
