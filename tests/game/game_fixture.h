@@ -1,0 +1,56 @@
+// A fixture that brings up the device on a test host with the program's
+// resources and runs the shell's start-up steps (display, image bank, slot
+// arrays, scene, catalogue) under a main window of a test class, so that the
+// game rules run as in the program. Each test runs in its own process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/sprite.h"
+#include "platform/api/types.h"
+#include "platform/api/windows.h"
+
+// The game-over dialog's stand-in counts its calls.
+extern int gameOverDialogs;
+
+// A message the test window procedure handled.
+struct HandledMessage {
+    UINT message;
+    WPARAM wParam;
+};
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The device writes the move trace when this is true.
+    virtual bool traceWanted() const { return false; }
+
+    // A new game through startNewGame.
+    static void newGame(int seed = 1, BYTE type = 1, BYTE gameLevel = 0);
+    // Replaces every board gem: 11 rows of 11 characters, '0'..'5' a gem of
+    // that colour, '.' an empty cell; the launchers are then updated.
+    static void setBoard(const std::vector<std::string>& rows);
+    // Gives every launcher of each side its colour: top, right, bottom, left.
+    static void setSideColours(BYTE top, BYTE right, BYTE bottom, BYTE left);
+    static void setAllSideColours(BYTE colour) { setSideColours(colour, colour, colour, colour); }
+    static BYTE sideColour(int side);
+    // A move at the launcher's own position.
+    static void shoot(BYTE launcher);
+    // The 121 cells, '0'..'5' or '.', row by row.
+    static std::string board();
+    static int gemsOfColour(int colour);
+    // Sound cues played so far.
+    static const std::vector<unsigned>& cues();
+    // Dispatches queued messages until the queue is empty or `limit` have
+    // been dispatched; returns how many were.
+    static int pumpMessages(int limit);
+    // Takes every queued message without dispatching it.
+    static std::vector<MSG> takeQueue();
+    static const std::vector<HandledMessage>& handled();
+    // The template a sprite was made from, as a catalogue entry (-1: none).
+    static int entryOf(const Sprite* sprite);
+};
