@@ -1,1 +1,100 @@
-int main() { return 0; }
+// The program: reads the host options, brings up the device on the chosen
+// host and runs the game's WinMain.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api/winmain.h"
+#include "platform/device/screen.h"
+#include "platform/device/services.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/headless/screenshot.h"
+#include "platform/host/options.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "resources/resource_table.h"
+
+namespace {
+
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
+
+// The host the options ask for; null after telling the user why there is none.
+std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
+                                       std::unique_ptr<device::InputFeed>& feed, int& status)
+{
+    if (options.headless) {
+        std::vector<device::ScriptStep> steps;
+        std::string error;
+        if (!options.script.empty() && !device::loadScript(options.script, steps, error)) {
+            complain(error);
+            status = ExitUsage;
+            return nullptr;
+        }
+        feed = std::make_unique<device::ScriptFeed>(std::move(steps));
+        return std::make_unique<device::HeadlessHost>(feed.get());
+    }
+    std::string error;
+    std::unique_ptr<device::SdlHost> host = device::SdlHost::open({options.scale, options.fullscreen}, error);
+    if (host == nullptr) {
+        complain("cannot open a window: " + error + "; try --headless");
+        status = ExitFailure;
+    }
+    return host;
+}
+
+// WinMain's result, or the status of a headless run that could not go on.
+int runWinMain(bool& stopped)
+{
+    wchar_t commandLine[] = L"";
+    try {
+        return WinMain(device::programInstance(), nullptr, commandLine, SW_SHOW);
+    } catch (const device::RunStopped& stop) {
+        complain(stop.reason);
+        stopped = true;
+        return stop.exitStatus;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    device::HostOptions options;
+    std::string error;
+    if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        complain(error + " (see --help)");
+        return ExitUsage;
+    }
+    if (options.help) {
+        std::fputs(device::hostUsage(), stdout);
+        return 0;
+    }
+    int status = 0;
+    std::unique_ptr<device::InputFeed> feed;
+    std::unique_ptr<device::Host> host = makeHost(options, feed, status);
+    if (host == nullptr) {
+        return status;
+    }
+    device::setHost(host.get());
+    device::installResources(programResources());
+    device::startDevice({device::defaultStoreFolder(options.home), options.trace});
+    bool stopped = false;
+    status = runWinMain(stopped);
+    // The screen as the program left it, before its windows go.
+    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, device::screen(), error)) {
+        complain("cannot write the screenshot " + options.screenshot + ": " + error);
+        status = stopped ? status : ExitFailure;
+    }
+    if (stopped) {
+        // Window procedures were cut short: leave the windows, free the store.
+        device::instance::stop();
+        device::closeStore();
+    } else {
+        device::stopDevice();
+    }
+    device::setHost(nullptr);
+    return status;
+}

@@ -1,0 +1,128 @@
+#include "platform/host/headless/headless_host.h"
+
+#include <algorithm>
+
+namespace device {
+
+InputFeed::Next ScriptFeed::next(HeadlessHost& host)
+{
+    while (position < steps.size()) {
+        const ScriptStep& step = steps[position];
+        switch (step.kind) {
+        case ScriptStep::Kind::Wait:
+            if (!waitEnd) {
+                waitEnd = host.virtualTime() + step.milliseconds;
+            }
+            if (host.virtualTime() < *waitEnd) {
+                return {Next::Kind::WaitUntil, *waitEnd};
+            }
+            waitEnd.reset();
+            ++position;
+            break;
+        case ScriptStep::Kind::Tap:
+            host.tap(step.x, step.y);
+            ++position;
+            return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Type:
+            host.type(step.text);
+            ++position;
+            return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Close:
+            host.close();
+            ++position;
+            return {Next::Kind::Delivered};
+        }
+    }
+    return {Next::Kind::Done};
+}
+
+void HeadlessHost::idle(std::uint32_t milliseconds)
+{
+    const bool waitsForever = milliseconds == WaitForever;
+    const std::uint64_t deadline = clock + milliseconds;
+    while (pending.empty()) {
+        const InputFeed::Next next = feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};
+        switch (next.kind) {
+        case InputFeed::Next::Kind::Delivered:
+            break;
+        case InputFeed::Next::Kind::WaitUntil:
+            if (!waitsForever && next.time >= deadline) {
+                clock = deadline;
+                return;
+            }
+            clock = std::max(clock, next.time);
+            break;
+        case InputFeed::Next::Kind::Done:
+            finish(waitsForever, deadline);
+            return;
+        }
+    }
+}
+
+void HeadlessHost::finish(bool waitsForever, std::uint64_t deadline)
+{
+    if (!closedAt) {
+        if (waitsForever) {
+            close();
+        } else {
+            clock = deadline;
+        }
+        return;
+    }
+    const std::uint64_t limit = *closedAt + CloseGraceMs;
+    if (!waitsForever && deadline < limit) {
+        clock = deadline;
+        return;
+    }
+    clock = std::max(clock, limit);
+    throw RunStopped{3, "the program did not end within " + std::to_string(CloseGraceMs / 1000) +
+                            " s of virtual time after it was closed"};
+}
+
+bool HeadlessHost::pollEvent(InputEvent& event)
+{
+    if (pending.empty()) {
+        return false;
+    }
+    event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned resourceId)
+{
+    cues.push_back({resourceId, now()});
+}
+
+void HeadlessHost::tap(int x, int y)
+{
+    InputEvent event{InputEvent::Kind::PointerDown};
+    event.x = x;
+    event.y = y;
+    deliver(event);
+    event.kind = InputEvent::Kind::PointerUp;
+    deliver(event);
+}
+
+void HeadlessHost::type(std::u32string_view text)
+{
+    for (const char32_t character : text) {
+        InputEvent event{InputEvent::Kind::Text};
+        event.character = character;
+        deliver(event);
+    }
+}
+
+void HeadlessHost::close()
+{
+    deliver(InputEvent{InputEvent::Kind::Close});
+    closedAt = clock;
+}
+
+void HeadlessHost::deliver(const InputEvent& event)
+{
+    pending.push_back(event);
+    closedAt.reset();
+}
+
+}  // namespace device

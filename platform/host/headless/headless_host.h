@@ -1,0 +1,100 @@
+// The headless host: no window and no sound device, a virtual clock that
+// idle() advances at once, input from a feed (a script, or a test's steps).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/headless/script.h"
+#include "platform/host/host.h"
+
+namespace device {
+
+class HeadlessHost;
+
+// Thrown out of idle() when a headless run cannot go on (the program still
+// waits after the close, a test's step is not reached in time); main and the
+// test driver catch it and end the run with the status.
+struct RunStopped {
+    int exitStatus;
+    std::string reason;
+};
+
+// A sound cue as the program played it.
+struct SoundCue {
+    unsigned resourceId;
+    std::uint32_t time;  // virtual milliseconds
+};
+
+// What gives the headless host its input, asked at the program's idle point.
+class InputFeed {
+public:
+    struct Next {
+        enum class Kind {
+            Delivered,  // input was queued on the host
+            WaitUntil,  // nothing before virtual time `time`
+            Done,       // nothing more, ever
+        };
+        Kind kind;
+        std::uint64_t time = 0;
+    };
+    virtual ~InputFeed() = default;
+    // Called with no input pending on the host.
+    virtual Next next(HeadlessHost& host) = 0;
+};
+
+// Delivers a parsed script, step by step.
+class ScriptFeed final : public InputFeed {
+public:
+    explicit ScriptFeed(std::vector<ScriptStep> script) : steps(std::move(script)) {}
+    Next next(HeadlessHost& host) override;
+
+private:
+    std::vector<ScriptStep> steps;
+    std::size_t position = 0;
+    std::optional<std::uint64_t> waitEnd;  // of the wait step being run
+};
+
+class HeadlessHost final : public Host {
+public:
+    // Virtual time the program may still run or wait once it was closed.
+    static constexpr std::uint32_t CloseGraceMs = 30000;
+
+    // Without a feed the program gets no input but the final close.
+    explicit HeadlessHost(InputFeed* input = nullptr) : feed(input) {}
+
+    std::uint32_t now() override { return static_cast<std::uint32_t>(clock); }
+    // Lets virtual time pass until the feed delivers input or `milliseconds`
+    // have passed. When the feed is done and the program waits for input,
+    // sends Close; when the program still runs CloseGraceMs after the last
+    // close, throws RunStopped with status 3.
+    void idle(std::uint32_t milliseconds) override;
+    bool pollEvent(InputEvent& event) override;
+    // Records the cue; there is nothing to hear.
+    void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
+
+    // Input for the program, as the feeds deliver it.
+    void tap(int x, int y);
+    void type(std::u32string_view text);
+    void close();
+
+    std::uint64_t virtualTime() const { return clock; }
+    const std::vector<SoundCue>& sounds() const { return cues; }
+
+private:
+    void deliver(const InputEvent& event);
+    // Done feed: closes the program or lets the grace after the close run out.
+    void finish(bool waitsForever, std::uint64_t deadline);
+
+    InputFeed* feed;
+    std::uint64_t clock = 0;
+    std::deque<InputEvent> pending;
+    std::vector<SoundCue> cues;
+    std::optional<std::uint64_t> closedAt;  // the last close, unless input followed it
+};
+
+}  // namespace device

@@ -1,0 +1,168 @@
+#include "platform/host/headless/script.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <string_view>
+
+#include "platform/device/screen.h"
+#include "platform/host/utf8.h"
+
+namespace device {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view skipBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+// Takes the next blank-separated word off the front of `text`.
+std::string_view takeWord(std::string_view& text)
+{
+    text = skipBlanks(text);
+    std::size_t end = 0;
+    while (end < text.size() && !isBlank(text[end])) {
+        ++end;
+    }
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+// A whole number of decimal digits no larger than `largest`.
+bool parseNumber(std::string_view word, std::uint64_t largest, std::uint64_t& value)
+{
+    if (word.empty()) {
+        return false;
+    }
+    value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > largest) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool noMoreWords(std::string_view rest) { return skipBlanks(rest).empty(); }
+
+// One step from a line holding a command; an empty message when it parsed.
+std::string parseStep(std::string_view line, ScriptStep& step)
+{
+    std::string_view rest = line;
+    const std::string_view command = takeWord(rest);
+    if (command == "tap") {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        if (!parseNumber(takeWord(rest), ScreenWidth - 1, x) ||
+            !parseNumber(takeWord(rest), ScreenHeight - 1, y) || !noMoreWords(rest)) {
+            return "expected \"tap X Y\" with X from 0 to 239 and Y from 0 to 319";
+        }
+        step.kind = ScriptStep::Kind::Tap;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        return {};
+    }
+    if (command == "type") {
+        // The text is the rest of the line after the one blank that ends the
+        // command, so that it may begin or end with blanks of its own.
+        if (rest.size() < 2) {
+            return "expected \"type TEXT\" with some text to type";
+        }
+        if (!decodeUtf8(rest.substr(1), step.text)) {
+            return "the text to type is not valid UTF-8";
+        }
+        step.kind = ScriptStep::Kind::Type;
+        return {};
+    }
+    if (command == "wait") {
+        std::uint64_t milliseconds = 0;
+        if (!parseNumber(takeWord(rest), std::numeric_limits<std::uint32_t>::max() - 1,
+                         milliseconds) ||
+            !noMoreWords(rest)) {
+            return "expected \"wait MS\" with MS a whole number of milliseconds";
+        }
+        step.kind = ScriptStep::Kind::Wait;
+        step.milliseconds = static_cast<std::uint32_t>(milliseconds);
+        return {};
+    }
+    if (command == "close") {
+        if (!noMoreWords(rest)) {
+            return "expected \"close\" alone on its line";
+        }
+        step.kind = ScriptStep::Kind::Close;
+        return {};
+    }
+    return "unknown step \"" + std::string(command) + "\" (steps: tap, type, wait, close)";
+}
+
+}  // namespace
+
+bool parseScript(std::istream& input, std::vector<ScriptStep>& steps, ScriptError& error)
+{
+    steps.clear();
+    std::string text;
+    for (int number = 1; std::getline(input, text); ++number) {
+        std::string_view line = text;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        line = skipBlanks(line);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        ScriptStep step{ScriptStep::Kind::Close, number, 0, 0, {}, 0};
+        std::string message = parseStep(line, step);
+        if (!message.empty()) {
+            error = {number, std::move(message)};
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+bool loadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error)
+{
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? "standard input" : "script " + path;
+    std::ifstream file;
+    if (!standardInput) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(path, ignored)) {
+            error = "cannot read " + name + ": it is a folder";
+            return false;
+        }
+        file.open(path, std::ios::binary);
+        if (!file) {
+            error = "cannot read " + name + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    std::istream& input = standardInput ? std::cin : file;
+    ScriptError bad;
+    if (!parseScript(input, steps, bad)) {
+        error = name + " line " + std::to_string(bad.line) + ": " + bad.message;
+        return false;
+    }
+    if (input.bad()) {
+        error = "cannot read " + name;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace device

@@ -1,0 +1,41 @@
+// The headless host's input script: one step a line.
+//
+//   tap X Y     stylus down and up at screen pixel (X, Y)
+//   type TEXT   one Text event a character of TEXT (UTF-8, the rest of the line)
+//   wait MS     lets MS milliseconds of virtual time pass
+//   close       closes the program, as closing its window does
+//
+// Blank lines and lines whose first non-blank character is '#' are ignored;
+// a line may start with blanks and end in "\r".
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace device {
+
+struct ScriptStep {
+    enum class Kind { Tap, Type, Wait, Close };
+    Kind kind;
+    int line;  // 1-based line of the script
+    int x = 0;
+    int y = 0;
+    std::u32string text;
+    std::uint32_t milliseconds = 0;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Reads every step; false at the first bad line, described in `error`.
+bool parseScript(std::istream& input, std::vector<ScriptStep>& steps, ScriptError& error);
+
+// Reads the script file, or standard input for "-". False with one line for
+// the user in `error` ("script.txt line 3: ..." or why the file cannot be read).
+bool loadScript(const std::string& path, std::vector<ScriptStep>& steps, std::string& error);
+
+}  // namespace device

@@ -1,0 +1,136 @@
+#include "platform/host/options.h"
+
+#include <optional>
+#include <string_view>
+
+namespace device {
+
+namespace {
+
+struct Argument {
+    std::string_view name;
+    std::optional<std::string_view> attached;  // the value of "--name=value"
+};
+
+Argument split(std::string_view text)
+{
+    const std::size_t equals = text.find('=');
+    if (text.substr(0, 2) != "--" || equals == std::string_view::npos) {
+        return {text, std::nullopt};
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+bool parseScale(std::string_view text, int& scale)
+{
+    if (text.empty() || text.size() > 2) {
+        return false;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > LargestScale) {
+        return false;
+    }
+    scale = value;
+    return true;
+}
+
+// Options that belong to one host only must not be given to the other.
+bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::string& error)
+{
+    if (options.headless && windowOptionGiven) {
+        error = "--scale and --fullscreen need a window; they do not go with --headless";
+        return false;
+    }
+    if (!options.headless && !options.script.empty()) {
+        error = "--script needs --headless";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
+                      std::string& error)
+{
+    options = HostOptions{};
+    bool windowOptionGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Argument argument = split(arguments[i]);
+        const std::string_view name = argument.name;
+        const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
+                                name == "--scale";
+        const bool isFlag = name == "--headless" || name == "--trace" || name == "--fullscreen" ||
+                            name == "--help";
+        if (!takesValue && !isFlag) {
+            error = name.substr(0, 1) == "-" ? "unknown option " + std::string(name)
+                                             : "unexpected argument " + std::string(name);
+            return false;
+        }
+        if (isFlag && argument.attached) {
+            error = std::string(name) + " takes no value";
+            return false;
+        }
+        std::string_view value;
+        if (takesValue) {
+            if (argument.attached) {
+                value = *argument.attached;
+            } else if (i + 1 < arguments.size() && arguments[i + 1].substr(0, 2) != "--") {
+                value = arguments[++i];
+            } else {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            if (value.empty()) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+        }
+        if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--trace") {
+            options.trace = true;
+        } else if (name == "--fullscreen") {
+            options.fullscreen = true;
+            windowOptionGiven = true;
+        } else if (name == "--help") {
+            options.help = true;
+        } else if (name == "--home") {
+            options.home = value;
+        } else if (name == "--script") {
+            options.script = value;
+        } else if (name == "--screenshot") {
+            options.screenshot = value;
+        } else {  // --scale
+            if (!parseScale(value, options.scale)) {
+                error = "--scale needs a whole number from 1 to " + std::to_string(LargestScale) +
+                        ", not " + std::string(value);
+                return false;
+            }
+            windowOptionGiven = true;
+        }
+    }
+    return options.help || checkHostChoice(options, windowOptionGiven, error);
+}
+
+const char* hostUsage()
+{
+    return "usage: orbshift [options]\n"
+           "  --headless          run without a window or sound, on a virtual clock\n"
+           "  --home DIR          keep the saved state in DIR\n"
+           "  --script FILE|-     headless input, one step a line: tap X Y, type TEXT,\n"
+           "                      wait MS, close (- reads standard input)\n"
+           "  --screenshot FILE.png  write the screen when the program ends\n"
+           "  --trace             print one line per finished move\n"
+           "  --scale N           window pixels per screen pixel at start (1 to 8, default 2)\n"
+           "  --fullscreen        start in full screen (F11 toggles)\n"
+           "  --help              show this text\n";
+}
+
+}  // namespace device

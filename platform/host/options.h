@@ -1,0 +1,31 @@
+// The program's command line: which host runs the device, and how.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace device {
+
+struct HostOptions {
+    bool headless = false;
+    std::string home;        // the store folder; empty: the default one
+    std::string script;      // headless input, "-" for standard input; empty: none
+    std::string screenshot;  // PNG written when the program ends; empty: none
+    bool trace = false;
+    int scale = 2;  // window pixels a screen pixel, at start
+    bool fullscreen = false;
+    bool help = false;
+};
+
+constexpr int LargestScale = 8;
+
+// Parses the arguments after the program's name, "--name value" or
+// "--name=value". False with one line for the user in `error` for an unknown
+// option, a missing or bad value, or options of the other host.
+bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
+                      std::string& error);
+
+// The --help text: every option, one a line.
+const char* hostUsage();
+
+}  // namespace device

@@ -1,0 +1,37 @@
+// SDL audio for the desktop host: one sound at a time, silent without a device.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace device {
+
+class SdlAudio {
+public:
+    SdlAudio() = default;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio();
+
+    // Starts SDL's audio on its own, after video: a failure leaves the host
+    // silent and never touches the window.
+    void start();
+    // Plays a RIFF WAVE image in place of the sound playing; an image SDL
+    // cannot read plays nothing.
+    void play(const std::uint8_t* wave, std::size_t size, unsigned resourceId);
+
+private:
+    const std::vector<std::uint8_t>& converted(const std::uint8_t* wave, std::size_t size,
+                                               unsigned resourceId);
+
+    bool subsystemStarted = false;
+    std::uint32_t device = 0;
+    int frequency = 0;
+    std::uint16_t format = 0;
+    std::uint8_t channels = 0;
+    // Each cue in the device's format, converted once.
+    std::map<unsigned, std::vector<std::uint8_t>> sounds;
+};
+
+}  // namespace device

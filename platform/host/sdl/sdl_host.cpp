@@ -1,0 +1,329 @@
+#include "platform/host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+
+#include "platform/api/gapi.h"
+#include "platform/api/windows.h"
+#include "platform/device/screen.h"
+#include "platform/host/sdl/sdl_audio.h"
+#include "platform/host/utf8.h"
+
+namespace device {
+
+namespace {
+
+// Set by SIGINT and SIGTERM; the next look at the host turns it into Close.
+std::atomic<bool> closeRequested{false};
+
+extern "C" void requestClose(int /*signal*/) { closeRequested.store(true); }
+
+// Longest single wait, so that a signal is noticed even where it does not
+// interrupt SDL's wait.
+constexpr Uint32 WaitSliceMs = 100;
+
+struct sigaction previousInterrupt = {};
+struct sigaction previousTerminate = {};
+
+void catchSignals()
+{
+    closeRequested.store(false);
+    struct sigaction action = {};
+    action.sa_handler = requestClose;
+    sigemptyset(&action.sa_mask);
+    // A second signal ends a program that no longer answers.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &previousInterrupt);
+    sigaction(SIGTERM, &action, &previousTerminate);
+}
+
+void releaseSignals()
+{
+    sigaction(SIGINT, &previousInterrupt, nullptr);
+    sigaction(SIGTERM, &previousTerminate, nullptr);
+}
+
+bool onScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+
+int virtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + (key - SDLK_0);
+    }
+    switch (key) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+unsigned modifiersOf(Uint16 held)
+{
+    unsigned modifiers = 0;
+    if ((held & KMOD_SHIFT) != 0) {
+        modifiers |= MOD_SHIFT;
+    }
+    if ((held & KMOD_CTRL) != 0) {
+        modifiers |= MOD_CONTROL;
+    }
+    if ((held & KMOD_ALT) != 0) {
+        modifiers |= MOD_ALT;
+    }
+    return modifiers;
+}
+
+InputEvent pointer(InputEvent::Kind kind, int x, int y)
+{
+    InputEvent event{kind};
+    event.x = std::clamp(x, 0, ScreenWidth - 1);
+    event.y = std::clamp(y, 0, ScreenHeight - 1);
+    return event;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::string& error)
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // One window: its close button is the program's Close, not SDL_QUIT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<SdlHost> host(new SdlHost);
+    host->windowedWidth = ScreenWidth * options.scale;
+    host->windowedHeight = ScreenHeight * options.scale;
+    host->fullscreen = options.fullscreen;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+    host->sdlWindow = SDL_CreateWindow("Orbshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       host->windowedWidth, host->windowedHeight, flags);
+    if (host->sdlWindow != nullptr) {
+        host->renderer = SDL_CreateRenderer(host->sdlWindow, -1, 0);
+    }
+    if (host->renderer != nullptr) {
+        host->texture = SDL_CreateTexture(host->renderer, SDL_PIXELFORMAT_RGB565,
+                                          SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
+    }
+    if (host->texture == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(host->sdlWindow, ScreenWidth, ScreenHeight);
+    SDL_RenderSetLogicalSize(host->renderer, ScreenWidth, ScreenHeight);
+    SDL_RenderSetIntegerScale(host->renderer, SDL_TRUE);
+    SDL_SetTextureScaleMode(host->texture, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+    host->audio = std::make_unique<SdlAudio>();
+    host->audio->start();
+    host->startTicks = SDL_GetTicks64();
+    catchSignals();
+    host->signalsCaught = true;
+    return host;
+}
+
+SdlHost::~SdlHost()
+{
+    if (signalsCaught) {
+        releaseSignals();
+    }
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (sdlWindow != nullptr) {
+        SDL_DestroyWindow(sdlWindow);
+    }
+    audio.reset();  // before SDL goes
+    SDL_Quit();
+}
+
+std::uint32_t SdlHost::now() { return static_cast<std::uint32_t>(SDL_GetTicks64() - startTicks); }
+
+void SdlHost::idle(std::uint32_t milliseconds)
+{
+    present();
+    const std::uint64_t start = SDL_GetTicks64();
+    while (pending.empty() && !closeRequested.load()) {
+        std::uint64_t slice = WaitSliceMs;
+        if (milliseconds != WaitForever) {
+            const std::uint64_t waited = SDL_GetTicks64() - start;
+            if (waited >= milliseconds) {
+                return;
+            }
+            slice = std::min<std::uint64_t>(slice, milliseconds - waited);
+        }
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(slice)) != 0) {
+            return;
+        }
+    }
+}
+
+bool SdlHost::pollEvent(InputEvent& event)
+{
+    if (pending.empty() && closeRequested.exchange(false)) {
+        pending.push_back(InputEvent{InputEvent::Kind::Close});
+    }
+    SDL_Event sdlEvent;
+    while (pending.empty() && SDL_PollEvent(&sdlEvent) != 0) {
+        translate(sdlEvent);
+    }
+    if (pending.empty()) {
+        return false;
+    }
+    event = pending.front();
+    pending.pop_front();
+    return true;
+}
+
+void SdlHost::translate(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_QUIT:
+        pending.push_back(InputEvent{InputEvent::Kind::Close});
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            pending.push_back(InputEvent{InputEvent::Kind::Close});
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            mustPresent = true;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // Mouse positions arrive in screen pixels (the renderer's logical
+        // size); a press in the black margin is not on the device.
+        if (event.button.button == SDL_BUTTON_LEFT && onScreen(event.button.x, event.button.y)) {
+            stylusHeld = true;
+            pending.push_back(pointer(InputEvent::Kind::PointerDown, event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (stylusHeld) {
+            pending.push_back(pointer(InputEvent::Kind::PointerMove, event.motion.x, event.motion.y));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && stylusHeld) {
+            stylusHeld = false;
+            pending.push_back(pointer(InputEvent::Kind::PointerUp, event.button.x, event.button.y));
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        int windowX = 0;
+        int windowY = 0;
+        SDL_GetMouseState(&windowX, &windowY);
+        float x = 0;
+        float y = 0;
+        SDL_RenderWindowToLogical(renderer, windowX, windowY, &x, &y);
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches != 0 && onScreen(static_cast<int>(x), static_cast<int>(y))) {
+            InputEvent wheel = pointer(InputEvent::Kind::Wheel, static_cast<int>(x), static_cast<int>(y));
+            wheel.wheel = notches;
+            pending.push_back(wheel);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_F11) {
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+                toggleFullscreen();
+            }
+            break;
+        }
+        const int virtualKeyCode = virtualKey(key);
+        if (virtualKeyCode != 0) {
+            InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
+            keyEvent.key = virtualKeyCode;
+            keyEvent.modifiers = modifiersOf(event.key.keysym.mod);
+            pending.push_back(keyEvent);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        std::u32string characters;
+        if (decodeUtf8(event.text.text, characters)) {
+            for (const char32_t character : characters) {
+                InputEvent text{InputEvent::Kind::Text};
+                text.character = character;
+                pending.push_back(text);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlHost::toggleFullscreen()
+{
+    if (fullscreen) {
+        SDL_SetWindowFullscreen(sdlWindow, 0);
+        SDL_SetWindowSize(sdlWindow, windowedWidth, windowedHeight);
+    } else {
+        SDL_GetWindowSize(sdlWindow, &windowedWidth, &windowedHeight);
+        SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    fullscreen = !fullscreen;
+    mustPresent = true;
+}
+
+void SdlHost::present()
+{
+    const std::uint64_t generation = screen().generation;
+    if (!mustPresent && generation == presentedGeneration) {
+        return;
+    }
+    SDL_UpdateTexture(texture, nullptr, screen().pixels, ScreenStride);
+    // The letterbox margins are outside the logical viewport: clear them too.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    presentedGeneration = generation;
+    mustPresent = false;
+}
+
+void SdlHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId)
+{
+    audio->play(wave, size, resourceId);
+}
+
+void SdlHost::setIcon(const std::uint32_t* rgba, int width, int height)
+{
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(rgba), width, height,
+                                                           32, width * 4, SDL_PIXELFORMAT_RGBA8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(sdlWindow, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+}  // namespace device

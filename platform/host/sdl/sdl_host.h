@@ -1,0 +1,66 @@
+// The desktop host: the screen in a resizable SDL window, scaled by whole
+// numbers on black, the mouse as the stylus, the keyboard, and SDL audio.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/host/host.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace device {
+
+class SdlAudio;
+
+struct SdlHostOptions {
+    int scale = 2;  // window pixels a screen pixel at start
+    bool fullscreen = false;
+};
+
+class SdlHost final : public Host {
+public:
+    // Opens the window (and the audio device when there is one); null with
+    // SDL's reason in `error` when no window can be opened.
+    static std::unique_ptr<SdlHost> open(const SdlHostOptions& options, std::string& error);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    std::uint32_t now() override;
+    // Presents the screen when it changed, then waits for an SDL event.
+    void idle(std::uint32_t milliseconds) override;
+    // Closing the window, SIGINT and SIGTERM arrive as Close.
+    bool pollEvent(InputEvent& event) override;
+    void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
+    void setIcon(const std::uint32_t* rgba, int width, int height) override;
+
+    SDL_Window* window() const { return sdlWindow; }
+
+private:
+    SdlHost() = default;
+    void present();
+    void translate(const SDL_Event& event);
+    void toggleFullscreen();
+
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::unique_ptr<SdlAudio> audio;
+    std::uint64_t startTicks = 0;
+    std::uint64_t presentedGeneration = 0;
+    bool signalsCaught = false;
+    bool mustPresent = true;  // the window was exposed or resized
+    bool stylusHeld = false;
+    bool fullscreen = false;
+    int windowedWidth = 0;  // the window's size before full screen
+    int windowedHeight = 0;
+    std::deque<InputEvent> pending;
+};
+
+}  // namespace device
