@@ -93,7 +93,7 @@ HBITMAP bitmapFromBmp(const std::uint8_t* data, std::size_t size)
     if (!read) return nullptr;
     const bool topDown = layout.height < 0;
     const int rows = topDown ? -layout.height : layout.height;
-    GdiObject__* bitmap =
+    Object* bitmap =
         createBitmap(layout.width, rows, true, layout.format, layout.palette, false);
     const Surface& surface = bitmap->bitmap.surface;
     const auto stride = static_cast<std::size_t>(rowBytes(layout.width, layout.bitsPerPixel));
@@ -101,7 +101,7 @@ HBITMAP bitmapFromBmp(const std::uint8_t* data, std::size_t size)
         const auto stored = static_cast<std::size_t>(topDown ? y : rows - 1 - y);
         std::memcpy(surface.row(y), data + layout.pixelsAt + stored * stride, stride);
     }
-    return bitmap;
+    return bitmap->handle;
 }
 
 }  // namespace device::gdi

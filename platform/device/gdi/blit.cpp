@@ -31,7 +31,7 @@ Snapshot snapshot(const Surface& source, const RECT& area)
 
 // Copies source pixels to the DC's logical rectangle; `sourceAt` is the
 // source surface point that lands on the rectangle's top-left corner.
-void copyArea(const HDC__& destination, RECT logical, const Surface& source, POINT sourceAt,
+void copyArea(const DeviceContext& destination, RECT logical, const Surface& source, POINT sourceAt,
               const ColourKey& key)
 {
     // Keep to the pixels the source has.
@@ -58,7 +58,7 @@ void copyArea(const HDC__& destination, RECT logical, const Surface& source, POI
     });
 }
 
-void fillArea(const HDC__& dc, const RECT& logical, COLORREF colour)
+void fillArea(const DeviceContext& dc, const RECT& logical, COLORREF colour)
 {
     const Surface target = targetSurface(dc);
     const PixelValue value = encode(target.format, rgbOf(colour));
@@ -70,7 +70,7 @@ void fillArea(const HDC__& dc, const RECT& logical, COLORREF colour)
 
 // The fills a raster operation stands for; false for operations that need
 // a source.
-bool fillColour(const HDC__& dc, DWORD rop, COLORREF& colour, bool& nothing)
+bool fillColour(const DeviceContext& dc, DWORD rop, COLORREF& colour, bool& nothing)
 {
     nothing = false;
     switch (rop) {
@@ -84,7 +84,7 @@ bool fillColour(const HDC__& dc, DWORD rop, COLORREF& colour, bool& nothing)
     }
 }
 
-bool fill(const HDC__& dc, int x, int y, int width, int height, DWORD rop)
+bool fill(const DeviceContext& dc, int x, int y, int width, int height, DWORD rop)
 {
     COLORREF colour = 0;
     bool nothing = false;
@@ -98,10 +98,10 @@ bool fill(const HDC__& dc, int x, int y, int width, int height, DWORD rop)
 BOOL BitBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sourceHandle,
             int sourceX, int sourceY, DWORD rop)
 {
-    const HDC__* destination = findDc(destinationHandle);
+    const DeviceContext* destination = findDc(destinationHandle);
     if (!destination) return FALSE;
     if (rop != SRCCOPY) return fill(*destination, x, y, width, height, rop) ? TRUE : FALSE;
-    const HDC__* source = findDc(sourceHandle);
+    const DeviceContext* source = findDc(sourceHandle);
     if (!source) return FALSE;
     copyArea(*destination, {x, y, x + width, y + height}, targetSurface(*source),
              {sourceX + source->origin.x, sourceY + source->origin.y}, noKey());
@@ -110,7 +110,7 @@ BOOL BitBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sour
 
 BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
-    const HDC__* dc = findDc(handle);
+    const DeviceContext* dc = findDc(handle);
     return dc && fill(*dc, x, y, width, height, rop) ? TRUE : FALSE;
 }
 
@@ -118,13 +118,13 @@ BOOL TransparentImage(HDC destinationHandle, int x, int y, int width, int height
                       int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                       COLORREF transparent)
 {
-    const HDC__* destination = findDc(destinationHandle);
+    const DeviceContext* destination = findDc(destinationHandle);
     if (!destination || width != sourceWidth || height != sourceHeight) return FALSE;
     Surface from{};
     POINT at{sourceX, sourceY};
-    if (const GdiObject__* bitmap = findBitmap(source)) {
+    if (const Object* bitmap = findBitmap(source)) {
         from = bitmap->bitmap.surface;
-    } else if (const HDC__* dc = findDc(reinterpret_cast<HDC>(source))) {
+    } else if (const DeviceContext* dc = findDc(reinterpret_cast<HDC>(source))) {
         from = targetSurface(*dc);
         at = {sourceX + dc->origin.x, sourceY + dc->origin.y};
     } else {
@@ -138,8 +138,8 @@ BOOL TransparentImage(HDC destinationHandle, int x, int y, int width, int height
 
 int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
 {
-    const HDC__* dc = findDc(handle);
-    const GdiObject__* brush = findObject(brushHandle);
+    const DeviceContext* dc = findDc(handle);
+    const Object* brush = findObject(brushHandle);
     if (!dc || !rect || !brush || brush->kind != ObjectKind::Brush) return 0;
     if (!brush->hollowBrush) fillArea(*dc, *rect, brush->brushColour);
     return 1;

@@ -11,7 +11,7 @@ namespace device::gdi {
 // surface coordinates. Drawing through a window or screen DC counts as a
 // change of the screen.
 template <typename Draw>
-void drawClipped(const HDC__& dc, const RECT& logical, Draw&& draw)
+void drawClipped(const DeviceContext& dc, const RECT& logical, Draw&& draw)
 {
     RECT area = logical;
     OffsetRect(&area, dc.origin.x, dc.origin.y);

@@ -14,28 +14,49 @@ namespace {
 // Larger bitmaps are refused rather than allocated.
 constexpr int MaxBitmapSide = 8192;
 
-std::unordered_map<GdiObject__*, std::unique_ptr<GdiObject__>>& objects()
+// Object handles count up from one base, DC handles from another, so that
+// neither is mistaken for the other (TransparentImage takes either).
+constexpr std::uintptr_t FirstObjectHandle = 0x100000;
+constexpr std::uintptr_t FirstDcHandle = 0x40000000;
+
+template <typename Record>
+struct Table {
+    std::uintptr_t next;
+    std::unordered_map<std::uintptr_t, std::unique_ptr<Record>> records;
+
+    Record* add(std::unique_ptr<Record> record)
+    {
+        Record* added = record.get();
+        records.emplace(next, std::move(record));
+        added->handle = reinterpret_cast<decltype(added->handle)>(next);
+        next += 4;
+        return added;
+    }
+    Record* find(const void* handle) const
+    {
+        auto found = records.find(reinterpret_cast<std::uintptr_t>(handle));
+        return found == records.end() ? nullptr : found->second.get();
+    }
+    void remove(const void* handle) { records.erase(reinterpret_cast<std::uintptr_t>(handle)); }
+};
+
+Table<Object>& objects()
 {
-    static std::unordered_map<GdiObject__*, std::unique_ptr<GdiObject__>> table;
+    static Table<Object> table{FirstObjectHandle, {}};
     return table;
 }
 
-std::unordered_map<HDC__*, std::unique_ptr<HDC__>>& dcs()
+Table<DeviceContext>& dcs()
 {
-    static std::unordered_map<HDC__*, std::unique_ptr<HDC__>> table;
+    static Table<DeviceContext> table{FirstDcHandle, {}};
     return table;
 }
 
-GdiObject__* adopt(std::unique_ptr<GdiObject__> object)
-{
-    GdiObject__* handle = object.get();
-    objects().emplace(handle, std::move(object));
-    return handle;
-}
+Object* adopt(std::unique_ptr<Object> object) { return objects().add(std::move(object)); }
 
-GdiObject__* makeBrush(COLORREF colour, bool hollow, bool stock)
+Object* makeBrush(COLORREF colour, bool hollow, bool stock)
 {
-    auto brush = std::make_unique<GdiObject__>();
+    auto brush = std::make_unique<Object>();
     brush->kind = ObjectKind::Brush;
     brush->stock = stock;
     brush->brushColour = colour & 0x00FFFFFF;
@@ -44,12 +65,12 @@ GdiObject__* makeBrush(COLORREF colour, bool hollow, bool stock)
 }
 
 // GetStockObject's brushes by index, made on first use.
-GdiObject__* stockBrush(int index)
+Object* stockBrush(int index)
 {
     static constexpr std::array<COLORREF, 6> colours = {
         RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
         RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
-    static std::array<GdiObject__*, 6> brushes{};
+    static std::array<Object*, 6> brushes{};
     if (index < 0 || index >= static_cast<int>(brushes.size())) return nullptr;
     auto slot = static_cast<std::size_t>(index);
     if (!brushes[slot]) brushes[slot] = makeBrush(colours[slot], index == NULL_BRUSH, true);
@@ -57,10 +78,10 @@ GdiObject__* stockBrush(int index)
 }
 
 // The 1 x 1 monochrome bitmap every memory DC starts with.
-GdiObject__* stockBitmap()
+Object* stockBitmap()
 {
-    static GdiObject__* bitmap = [] {
-        GdiObject__* made = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0),
+    static Object* bitmap = [] {
+        Object* made = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0),
                                          {{0, 0, 0}, {255, 255, 255}}, false);
         made->stock = true;
         return made;
@@ -68,7 +89,7 @@ GdiObject__* stockBitmap()
     return bitmap;
 }
 
-void select(GdiObject__*& slot, GdiObject__* object)
+void select(Object*& slot, Object* object)
 {
     if (slot) --slot->selections;
     slot = object;
@@ -122,10 +143,10 @@ bool dibFormat(const BITMAPINFO* info, PixelFormat& format, std::vector<Rgb>& pa
 
 int rowBytes(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
-GdiObject__* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
+Object* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
                           const std::vector<Rgb>& palette, bool isDibSection)
 {
-    auto object = std::make_unique<GdiObject__>();
+    auto object = std::make_unique<Object>();
     object->kind = ObjectKind::Bitmap;
     Bitmap& bitmap = object->bitmap;
     const int stride = rowBytes(width, format.bitsPerPixel);
@@ -145,27 +166,19 @@ GdiObject__* createBitmap(int width, int height, bool topDown, const PixelFormat
     return adopt(std::move(object));
 }
 
-GdiObject__* findObject(HGDIOBJ handle)
-{
-    auto found = objects().find(handle);
-    return found == objects().end() ? nullptr : found->second.get();
-}
+Object* findObject(HGDIOBJ handle) { return objects().find(handle); }
 
-GdiObject__* findBitmap(HGDIOBJ handle)
+Object* findBitmap(HGDIOBJ handle)
 {
-    GdiObject__* object = findObject(handle);
+    Object* object = findObject(handle);
     return object && object->kind == ObjectKind::Bitmap ? object : nullptr;
 }
 
-HDC__* findDc(HDC handle)
-{
-    auto found = dcs().find(handle);
-    return found == dcs().end() ? nullptr : found->second.get();
-}
+DeviceContext* findDc(HDC handle) { return dcs().find(handle); }
 
 HDC createDc(DcKind kind, HWND window, POINT origin, std::vector<RECT> clip)
 {
-    auto dc = std::make_unique<HDC__>();
+    auto dc = std::make_unique<DeviceContext>();
     dc->kind = kind;
     dc->window = window;
     dc->textColour = RGB(0, 0, 0);
@@ -178,16 +191,14 @@ HDC createDc(DcKind kind, HWND window, POINT origin, std::vector<RECT> clip)
         select(dc->bitmap, stockBitmap());
         dc->clip = {{0, 0, 1, 1}};
     }
-    HDC handle = dc.get();
-    dcs().emplace(handle, std::move(dc));
-    return handle;
+    return dcs().add(std::move(dc))->handle;
 }
 
-void destroyDc(HDC__* dc)
+void destroyDc(DeviceContext* dc)
 {
     select(dc->bitmap, nullptr);
     select(dc->brush, nullptr);
-    dcs().erase(dc);
+    dcs().remove(dc->handle);
 }
 
 Surface screenSurface()
@@ -196,7 +207,7 @@ Surface screenSurface()
             ScreenHeight, screenFormat()};
 }
 
-Surface targetSurface(const HDC__& dc)
+Surface targetSurface(const DeviceContext& dc)
 {
     return dc.kind == DcKind::Memory ? dc.bitmap->bitmap.surface : screenSurface();
 }
@@ -209,7 +220,7 @@ HDC CreateCompatibleDC(HDC /*dc*/) { return createDc(DcKind::Memory, nullptr, {0
 
 BOOL DeleteDC(HDC handle)
 {
-    HDC__* dc = findDc(handle);
+    DeviceContext* dc = findDc(handle);
     if (!dc) return FALSE;
     destroyDc(dc);
     return TRUE;
@@ -217,38 +228,42 @@ BOOL DeleteDC(HDC handle)
 
 HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle)
 {
-    HDC__* dc = findDc(handle);
-    GdiObject__* object = findObject(objectHandle);
+    DeviceContext* dc = findDc(handle);
+    Object* object = findObject(objectHandle);
     if (!dc || !object) return nullptr;
-    GdiObject__* previous = nullptr;
+    Object* previous = nullptr;
     if (object->kind == ObjectKind::Brush) {
         previous = dc->brush;
         select(dc->brush, object);
-        return previous;
+        return previous ? previous->handle : nullptr;
     }
     if (dc->kind != DcKind::Memory) return nullptr;
     previous = dc->bitmap;
     select(dc->bitmap, object);
     const Surface& surface = object->bitmap.surface;
     dc->clip = {{0, 0, surface.width, surface.height}};
-    return previous;
+    return previous ? previous->handle : nullptr;
 }
 
 BOOL DeleteObject(HGDIOBJ handle)
 {
-    GdiObject__* object = findObject(handle);
+    Object* object = findObject(handle);
     if (!object || object->selections > 0) return FALSE;
-    if (!object->stock) objects().erase(object);
+    if (!object->stock) objects().remove(handle);
     return TRUE;
 }
 
-HGDIOBJ GetStockObject(int index) { return stockBrush(index); }
+HGDIOBJ GetStockObject(int index)
+{
+    const Object* brush = stockBrush(index);
+    return brush ? brush->handle : nullptr;
+}
 
-HBRUSH CreateSolidBrush(COLORREF colour) { return makeBrush(colour, false, false); }
+HBRUSH CreateSolidBrush(COLORREF colour) { return makeBrush(colour, false, false)->handle; }
 
 int GetObjectW(HGDIOBJ handle, int size, LPVOID out)
 {
-    GdiObject__* object = findBitmap(handle);
+    Object* object = findBitmap(handle);
     if (!object) return 0;
     if (!out) return sizeof(BITMAP);
     if (size < static_cast<int>(sizeof(BITMAP))) return 0;
@@ -278,8 +293,8 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
     PixelFormat format{};
     std::vector<Rgb> palette;
     if (!dibFormat(info, format, palette)) return nullptr;
-    GdiObject__* object = createBitmap(header.biWidth, height, header.biHeight < 0, format,
+    Object* object = createBitmap(header.biWidth, height, header.biHeight < 0, format,
                                        palette, true);
     if (bits) *bits = object->bitmap.storage.data();
-    return object;
+    return object->handle;
 }

@@ -1,6 +1,6 @@
 // GDI objects (bitmaps, brushes) and device contexts as the device keeps
-// them. Handles are looked up in tables before use, so a stale or foreign
-// handle is refused instead of followed.
+// them. Handles are numbers looked up in tables, never reused in a run, so
+// a stale or foreign handle is refused instead of followed.
 #pragma once
 
 #include <cstdint>
@@ -20,24 +20,24 @@ struct Bitmap {
     bool isDibSection;
 };
 
-}  // namespace device::gdi
-
-struct GdiObject__ {
-    device::gdi::ObjectKind kind;
+struct Object {
+    HGDIOBJ handle;
+    ObjectKind kind;
     bool stock;
     int selections;  // device contexts holding it; a selected object is not deleted
-    device::gdi::Bitmap bitmap;
+    Bitmap bitmap;
     COLORREF brushColour;
     bool hollowBrush;
 };
 
 enum class DcKind : std::uint8_t { Memory, Window, Screen };
 
-struct HDC__ {
+struct DeviceContext {
+    HDC handle;
     DcKind kind;
     HWND window;              // window DCs
-    GdiObject__* bitmap;      // memory DCs: the selected bitmap
-    GdiObject__* brush;
+    Object* bitmap;           // memory DCs: the selected bitmap
+    Object* brush;
     COLORREF textColour;
     COLORREF backgroundColour;
     int backgroundMode;
@@ -45,15 +45,13 @@ struct HDC__ {
     std::vector<RECT> clip;   // drawable parts, surface coordinates
 };
 
-namespace device::gdi {
-
-GdiObject__* findObject(HGDIOBJ handle);
-GdiObject__* findBitmap(HGDIOBJ handle);
-HDC__* findDc(HDC handle);
+Object* findObject(HGDIOBJ handle);
+Object* findBitmap(HGDIOBJ handle);
+DeviceContext* findDc(HDC handle);
 
 // A new bitmap object of the given layout with zeroed pixels; rows are
 // padded to four bytes.
-GdiObject__* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
+Object* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
                           const std::vector<Rgb>& palette, bool isDibSection);
 
 // Row bytes of a bitmap row: the bits rounded up to a multiple of 32.
@@ -61,10 +59,10 @@ int rowBytes(int width, int bitsPerPixel);
 
 // Window and screen DCs share the machinery of memory DCs.
 HDC createDc(DcKind kind, HWND window, POINT origin, std::vector<RECT> clip);
-void destroyDc(HDC__* dc);
+void destroyDc(DeviceContext* dc);
 
 // The surface a DC draws on: its bitmap's, or the screen's.
-Surface targetSurface(const HDC__& dc);
+Surface targetSurface(const DeviceContext& dc);
 Surface screenSurface();
 
 }  // namespace device::gdi

@@ -96,7 +96,7 @@ void drawGlyph(const Surface& target, const RECT& part, const Glyph& glyph, int 
 
 // Draws one line with its top-left corner at the logical point, within the
 // logical clip rectangle.
-void drawLine(const HDC__& dc, LPCWSTR text, int length, int width, POINT at, const RECT& clip)
+void drawLine(const DeviceContext& dc, LPCWSTR text, int length, int width, POINT at, const RECT& clip)
 {
     const device::FontMetrics& metrics = device::dialogFontMetrics();
     const Surface target = targetSurface(dc);
@@ -139,7 +139,7 @@ LONG alignedY(const RECT& rect, int height, UINT format)
 
 COLORREF SetTextColor(HDC handle, COLORREF colour)
 {
-    HDC__* dc = findDc(handle);
+    DeviceContext* dc = findDc(handle);
     if (!dc) return CLR_NONE_TRANSPARENT;
     const COLORREF previous = dc->textColour;
     dc->textColour = colour;
@@ -148,7 +148,7 @@ COLORREF SetTextColor(HDC handle, COLORREF colour)
 
 COLORREF SetBkColor(HDC handle, COLORREF colour)
 {
-    HDC__* dc = findDc(handle);
+    DeviceContext* dc = findDc(handle);
     if (!dc) return CLR_NONE_TRANSPARENT;
     const COLORREF previous = dc->backgroundColour;
     dc->backgroundColour = colour;
@@ -157,7 +157,7 @@ COLORREF SetBkColor(HDC handle, COLORREF colour)
 
 int SetBkMode(HDC handle, int mode)
 {
-    HDC__* dc = findDc(handle);
+    DeviceContext* dc = findDc(handle);
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
     const int previous = dc->backgroundMode;
     dc->backgroundMode = mode;
@@ -167,7 +167,7 @@ int SetBkMode(HDC handle, int mode)
 // Mnemonic prefixes are not interpreted: every character is drawn.
 int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
 {
-    const HDC__* dc = findDc(handle);
+    const DeviceContext* dc = findDc(handle);
     if (!dc || !rect) return 0;
     const int length = lengthOf(text, count);
     const int lineHeight = device::dialogFontMetrics().height;

@@ -38,7 +38,7 @@ HDC GetDC(HWND window)
 
 int ReleaseDC(HWND /*window*/, HDC handle)
 {
-    HDC__* dc = findDc(handle);
+    DeviceContext* dc = findDc(handle);
     if (!dc || dc->kind == DcKind::Memory) return 0;
     destroyDc(dc);
     return 1;
