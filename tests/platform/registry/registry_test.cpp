@@ -1,0 +1,448 @@
+// The registry functions over a store folder: keys, values, the file they
+// are kept in, and the folder's owner.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/api/registry.h"
+#include "platform/device/services.h"
+#include "tests/platform/registry/temp_folder.h"
+
+namespace device {
+namespace {
+
+constexpr DWORD RecordSize = 768;
+
+std::vector<BYTE> record()
+{
+    std::vector<BYTE> bytes(RecordSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<BYTE>(i * 7 + 3);
+    }
+    return bytes;
+}
+
+LONG createKey(HKEY parent, LPCWSTR path, HKEY* key, DWORD* disposition = nullptr)
+{
+    return RegCreateKeyExW(parent, path, 0, const_cast<LPWSTR>(L"Binary"),
+                           REG_OPTION_NON_VOLATILE, 0, nullptr, key, disposition);
+}
+
+LONG setRecord(HKEY key, const std::vector<BYTE>& bytes)
+{
+    return RegSetValueExW(key, L"Screen", 0, REG_BINARY, bytes.data(),
+                          static_cast<DWORD>(bytes.size()));
+}
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override { openStore(folder.path); }
+    void TearDown() override { closeStore(); }
+
+    void reopen()
+    {
+        closeStore();
+        openStore(folder.path);
+    }
+
+    // The game's key, created or opened.
+    HKEY mediaSettings(DWORD* disposition = nullptr)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key, disposition),
+                  ERROR_SUCCESS);
+        return key;
+    }
+
+    std::string storeText() const { return readFile(folder / "registry"); }
+
+    TempFolder folder;
+};
+
+TEST_F(RegistryTest, CreatingAKeyWritesTheStoreAndLaterOpensIt)
+{
+    DWORD disposition = 0;
+    HKEY key = mediaSettings(&disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_NE(storeText().find("key HKEY_LOCAL_MACHINE\\Media%20settings\n"), std::string::npos);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    RegCloseKey(mediaSettings(&disposition));
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+    reopen();
+    RegCloseKey(mediaSettings(&disposition));
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+}
+
+TEST_F(RegistryTest, BinaryValueSurvivesReopeningByteForByte)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    reopen();
+
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
+    std::vector<BYTE> read(RecordSize);
+    DWORD type = 0;
+    DWORD size = RecordSize;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, &type, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(size, RecordSize);
+    EXPECT_EQ(read, record());
+}
+
+TEST_F(RegistryTest, QueryReportsTheLengthAndRefusesShortBuffers)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, RecordSize);
+
+    std::vector<BYTE> shortBuffer(RecordSize - 1, 0xEE);
+    size = RecordSize - 1;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, shortBuffer.data(), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, RecordSize);
+    EXPECT_EQ(shortBuffer, std::vector<BYTE>(RecordSize - 1, 0xEE));
+
+    std::vector<BYTE> longBuffer(RecordSize + 10);
+    size = RecordSize + 10;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, longBuffer.data(), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, RecordSize);
+
+    size = RecordSize;
+    EXPECT_EQ(RegQueryValueExW(key, L"Missing", nullptr, nullptr, longBuffer.data(), &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, longBuffer.data(), nullptr),
+              ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirFirstSpelling)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(createKey(HKEY_CURRENT_USER, L"Grüße\\Ärger", &key), ERROR_SUCCESS);
+    BYTE one = 1;
+    ASSERT_EQ(RegSetValueExW(key, L"Größe", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    BYTE two = 2;
+    ASSERT_EQ(RegSetValueExW(key, L"GRößE", 0, REG_BINARY, &two, 1), ERROR_SUCCESS);
+    reopen();
+
+    DWORD disposition = 0;
+    ASSERT_EQ(createKey(HKEY_CURRENT_USER, L"GRÜSSE", &key, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY) << "no folding beyond single letters";
+    ASSERT_EQ(createKey(HKEY_CURRENT_USER, L"GRÜßE\\äRGER", &key, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    BYTE read = 0;
+    DWORD size = 1;
+    EXPECT_EQ(RegQueryValueExW(key, L"gRÖßE", nullptr, nullptr, &read, &size), ERROR_SUCCESS);
+    EXPECT_EQ(read, 2);
+    EXPECT_NE(storeText().find("value Gr%f6%dfe 3 1 02\n"), std::string::npos);
+}
+
+TEST_F(RegistryTest, DeletedKeyIsCreatedAgainEmptyAndItsOldHandlesAreDead)
+{
+    HKEY old = mediaSettings();
+    ASSERT_EQ(setRecord(old, record()), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"MEDIA SETTINGS"), ERROR_SUCCESS);
+
+    EXPECT_EQ(setRecord(old, record()), ERROR_INVALID_HANDLE);
+    DWORD disposition = 0;
+    HKEY fresh = mediaSettings(&disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_EQ(setRecord(old, record()), ERROR_INVALID_HANDLE) << "the new key is another key";
+    EXPECT_EQ(RegCloseKey(old), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(old), ERROR_INVALID_HANDLE);
+    RegCloseKey(fresh);
+
+    reopen();
+    HKEY key = mediaSettings(&disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, PathsMakeTheirParentsAndDeletingTakesTheSubkeys)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(createKey(HKEY_LOCAL_MACHINE, L"A\\B\\C", &key), ERROR_SUCCESS);
+    HKEY middle = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"a\\b", 0, 0, &middle), ERROR_SUCCESS);
+    HKEY below = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(middle, L"c", 0, 0, &below), ERROR_SUCCESS);
+
+    ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"A"), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"A\\B\\C", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"A"), ERROR_FILE_NOT_FOUND);
+    BYTE byte = 0;
+    EXPECT_EQ(RegSetValueExW(below, L"x", 0, REG_BINARY, &byte, 1), ERROR_INVALID_HANDLE);
+    reopen();
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"A", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, BadArgumentsChangeNothing)
+{
+    HKEY key = mediaSettings();
+    std::string before = storeText();
+    std::wstring deep;
+    for (int i = 0; i < 65; ++i) {
+        deep += i == 0 ? L"k" : L"\\k";
+    }
+    std::vector<BYTE> huge((1u << 20) + 1);
+    HKEY result = nullptr;
+    struct Case {
+        const char* what;
+        LONG result;
+        LONG expected;
+    } cases[] = {
+        {"unknown handle", createKey(reinterpret_cast<HKEY>(std::uintptr_t{0x102}), L"x", &result),
+         ERROR_INVALID_HANDLE},
+        {"empty name in a path", createKey(HKEY_LOCAL_MACHINE, L"a\\\\b", &result),
+         ERROR_INVALID_PARAMETER},
+        {"trailing backslash", createKey(HKEY_LOCAL_MACHINE, L"a\\", &result),
+         ERROR_INVALID_PARAMETER},
+        {"name too long", createKey(HKEY_LOCAL_MACHINE, std::wstring(256, L'n').c_str(), &result),
+         ERROR_INVALID_PARAMETER},
+        {"too deep", createKey(HKEY_LOCAL_MACHINE, deep.c_str(), &result),
+         ERROR_INVALID_PARAMETER},
+        {"no result", createKey(HKEY_LOCAL_MACHINE, L"x", nullptr), ERROR_INVALID_PARAMETER},
+        {"value too large", RegSetValueExW(key, L"v", 0, REG_BINARY, huge.data(),
+                                           static_cast<DWORD>(huge.size())),
+         ERROR_INVALID_PARAMETER},
+        {"no data", RegSetValueExW(key, L"v", 0, REG_BINARY, nullptr, 4),
+         ERROR_INVALID_PARAMETER},
+        {"value name too long",
+         RegSetValueExW(key, std::wstring(256, L'v').c_str(), 0, REG_BINARY, huge.data(), 1),
+         ERROR_INVALID_PARAMETER},
+        {"deleting a root's self", RegDeleteKeyW(HKEY_LOCAL_MACHINE, L""),
+         ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.result, c.expected) << c.what;
+    }
+    EXPECT_EQ(storeText(), before);
+}
+
+TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
+{
+    closeStore();
+    writeFile(folder / "registry", "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    std::string message = testing::internal::GetCapturedStderr();
+
+    EXPECT_NE(message.find(folder / "registry"), std::string::npos) << message;
+    EXPECT_NE(message.find(folder / "registry.bad"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
+    DWORD disposition = 0;
+    RegCloseKey(mediaSettings(&disposition));
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY) << "the store starts empty";
+
+    closeStore();
+    writeFile(folder / "registry", "junk");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "registry.2.bad"), "junk");
+    EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
+}
+
+TEST_F(RegistryTest, LeftoverTemporaryFilesAreRemovedByTheOwner)
+{
+    closeStore();
+    writeFile(folder / "registry.tmp-a1b2c3", "half a store");
+    openStore(folder.path);
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.tmp-a1b2c3"));
+}
+
+TEST(RegistryStore, UnusableFolderKeepsTheSettingsInMemoryAndSaysSo)
+{
+    TempFolder folder;
+    writeFile(folder / "file", "not a folder");
+    std::string inside = folder / "file/orbshift";
+    testing::internal::CaptureStderr();
+    openStore(inside);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(inside), std::string::npos) << message;
+    EXPECT_NE(message.find("in memory"), std::string::npos) << message;
+
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, RecordSize);
+    closeStore();
+}
+
+TEST(RegistryStore, UnreadableFileIsLeftAloneAndTheRunKeepsItsSettingsInMemory)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "registry");
+    writeFile(folder / "registry/keep", "x");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("in memory"), std::string::npos) << message;
+
+    HKEY key = nullptr;
+    EXPECT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key), ERROR_SUCCESS);
+    EXPECT_EQ(readFile(folder / "registry/keep"), "x");
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.bad"));
+    closeStore();
+}
+
+TEST(RegistryStore, MissingFolderIsMadeWithItsParents)
+{
+    TempFolder folder;
+    openStore(folder / "a/b/c");
+    HKEY key = nullptr;
+    EXPECT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(folder / "a/b/c/registry"));
+    closeStore();
+}
+
+// Runs `owner` in a child process that keeps the folder until the test ends.
+class OwnerProcess {
+public:
+    template <typename Owner>
+    explicit OwnerProcess(Owner owner)
+    {
+        int ready[2];
+        int done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            owner();
+            char byte = 1;
+            bool told = ::write(ready[1], &byte, 1) == 1;
+            bool waited = ::read(done[0], &byte, 1) >= 0;
+            ::_exit(told && waited ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        release = done[1];
+        char byte = 0;
+        EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the owner did not start";
+        ::close(ready[0]);
+    }
+    ~OwnerProcess()
+    {
+        ::close(release);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+private:
+    pid_t pid = -1;
+    int release = -1;
+};
+
+TEST(RegistryStore, SecondProcessOnTheFolderReadsButNeverWrites)
+{
+    TempFolder folder;
+    OwnerProcess owner([&] {
+        openStore(folder.path);
+        HKEY key = nullptr;
+        createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key);
+        setRecord(key, record());
+    });
+    std::string written = readFile(folder / "registry");
+
+    openStore(folder.path);
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    std::vector<BYTE> read(RecordSize);
+    DWORD size = RecordSize;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(read, record());
+
+    EXPECT_EQ(setRecord(key, std::vector<BYTE>(RecordSize)), ERROR_ACCESS_DENIED);
+    HKEY other = nullptr;
+    EXPECT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Other", &other), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Media settings"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(readFile(folder / "registry"), written);
+    size = RecordSize;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(read, record()) << "a refused write leaves the value as it was";
+    closeStore();
+}
+
+TEST(RegistryStore, WorksWithoutAnOpenStore)
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key, &disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+}
+
+struct FolderCase {
+    const char* what;
+    const char* option;
+    const char* orbshiftHome;
+    const char* dataHome;
+    const char* home;
+    const char* expected;  // below the test's folder
+};
+
+class DefaultStoreFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DefaultStoreFolder, FollowsTheOptionThenTheEnvironment)
+{
+    TempFolder folder;
+    const FolderCase& c = GetParam();
+    auto below = [&](const char* path) { return path == nullptr ? std::string() : folder / path; };
+    auto set = [&](const char* name, const char* path) {
+        if (path == nullptr) {
+            ::unsetenv(name);
+        } else {
+            ::setenv(name, *path == '\0' ? "" : below(path).c_str(), 1);
+        }
+    };
+    set("ORBSHIFT_HOME", c.orbshiftHome);
+    set("XDG_DATA_HOME", c.dataHome);
+    set("HOME", c.home);
+
+    std::string chosen = defaultStoreFolder(c.option == nullptr ? "" : below(c.option));
+    EXPECT_EQ(chosen, below(c.expected));
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registry, DefaultStoreFolder,
+    ::testing::Values(
+        FolderCase{"option", "opt", "env", "data", "home", "opt"},
+        FolderCase{"environment", nullptr, "env", "data", "home", "env"},
+        FolderCase{"empty environment", nullptr, "", "data", "home", "data/orbshift"},
+        FolderCase{"data home", nullptr, nullptr, "data", "home", "data/orbshift"},
+        FolderCase{"home", nullptr, nullptr, nullptr, "home", "home/.local/share/orbshift"},
+        FolderCase{"empty data home", nullptr, nullptr, "", "home", "home/.local/share/orbshift"}),
+    [](const ::testing::TestParamInfo<FolderCase>& param) {
+        std::string name = param.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+}  // namespace
+}  // namespace device

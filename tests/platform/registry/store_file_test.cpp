@@ -1,0 +1,154 @@
+// Each step of replacing the store file failing in turn: the call reports
+// it, and the previous file stays whole and readable.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/api/registry.h"
+#include "platform/device/registry/store_file.h"
+#include "platform/device/services.h"
+#include "tests/platform/registry/temp_folder.h"
+
+namespace device {
+namespace {
+
+enum class Step { ShortWrite, Flush, Sync, Rename, SyncFolder };
+
+class FailingOps : public registry::FileOps {
+public:
+    explicit FailingOps(Step step) : failing(step) {}
+
+    std::size_t write(std::FILE* file, const char* data, std::size_t size) override
+    {
+        std::size_t half = failing == Step::ShortWrite ? size / 2 : size;
+        return FileOps::write(file, data, half);
+    }
+    bool flush(std::FILE* file) override { return failing != Step::Flush && FileOps::flush(file); }
+    bool sync(std::FILE* file) override { return failing != Step::Sync && FileOps::sync(file); }
+    bool rename(const std::string& from, const std::string& to) override
+    {
+        return failing != Step::Rename && FileOps::rename(from, to);
+    }
+    bool syncFolder(const std::string& folder) override
+    {
+        return failing != Step::SyncFolder && FileOps::syncFolder(folder);
+    }
+
+    Step failing;
+};
+
+struct StepCase {
+    const char* name;
+    Step step;
+};
+
+class FailedWrite : public ::testing::TestWithParam<StepCase> {
+protected:
+    void SetUp() override
+    {
+        openStore(folder.path);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(setByte(key, 1), ERROR_SUCCESS);
+        RegCloseKey(key);
+        before = readFile(folder / "registry");
+        registry::setFileOps(&ops);
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override
+    {
+        testing::internal::GetCapturedStderr();
+        registry::setFileOps(nullptr);
+        closeStore();
+    }
+
+    static LONG setByte(HKEY key, BYTE byte)
+    {
+        return RegSetValueExW(key, L"Screen", 0, REG_BINARY, &byte, 1);
+    }
+    static BYTE byteOf(HKEY key)
+    {
+        BYTE byte = 0;
+        DWORD size = 1;
+        return RegQueryValueExW(key, L"Screen", nullptr, nullptr, &byte, &size) == ERROR_SUCCESS
+                   ? byte
+                   : 0;
+    }
+    std::vector<std::string> folderContent() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder folder;
+    FailingOps ops{GetParam().step};
+    std::string before;
+};
+
+TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
+    HKEY created = nullptr;
+    EXPECT_EQ(setByte(key, 2), ERROR_WRITE_FAULT);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"New", 0, nullptr, 0, 0, nullptr, &created,
+                              nullptr),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(created, nullptr);
+    EXPECT_EQ(readFile(folder / "registry"), before);
+    EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry"}))
+        << "no temporary file is left behind";
+    EXPECT_EQ(byteOf(key), 1) << "the refused change is not kept in memory either";
+
+    registry::setFileOps(nullptr);
+    closeStore();
+    openStore(folder.path);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(byteOf(key), 1);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"New", 0, 0, &created), ERROR_FILE_NOT_FOUND);
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, FailedWrite,
+                         ::testing::Values(StepCase{"ShortWrite", Step::ShortWrite},
+                                           StepCase{"Flush", Step::Flush},
+                                           StepCase{"Sync", Step::Sync},
+                                           StepCase{"Rename", Step::Rename}),
+                         [](const ::testing::TestParamInfo<StepCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(RegistryFile, UnsyncedFolderKeepsTheNewFileButReportsAFault)
+{
+    TempFolder folder;
+    openStore(folder.path);
+    FailingOps ops(Step::SyncFolder);
+    registry::setFileOps(&ops);
+    testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
+                              &key, &disposition),
+              ERROR_WRITE_FAULT);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(folder / "registry"), std::string::npos) << message;
+    registry::setFileOps(nullptr);
+
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
+                              &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY) << "memory follows the file that is in place";
+    EXPECT_NE(readFile(folder / "registry").find("Media%20settings"), std::string::npos);
+    closeStore();
+}
+
+}  // namespace
+}  // namespace device
