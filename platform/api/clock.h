@@ -11,7 +11,6 @@ void Sleep(DWORD milliseconds);
 // The device C library's generator: state = state * 214013 + 2531011,
 // result (state >> 16) & 0x7FFF. The game calls these, never the host's rand.
 namespace crt {
-constexpr int RAND_MAX = 0x7FFF;
 int rand();
 void srand(unsigned int seed);
 }  // namespace crt

@@ -67,6 +67,8 @@ void startDevice(const StartOptions& options)
 
 void stopDevice()
 {
+    // Nothing is announced while the device goes down.
+    setForegroundListener(nullptr);
     destroyAllWindows();
     instance::stop();
     closeStore();

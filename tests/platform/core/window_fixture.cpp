@@ -1,0 +1,73 @@
+#include "tests/platform/core/window_fixture.h"
+
+#include "platform/device/services.h"
+
+namespace device {
+
+namespace {
+
+LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WindowTest::log().push_back({window, message, wParam, lParam});
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+std::vector<Received>& WindowTest::log()
+{
+    static std::vector<Received> messages;
+    return messages;
+}
+
+void WindowTest::SetUp()
+{
+    log().clear();
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = recordingProcedure;
+    windowClass.lpszClassName = L"Probe";
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+}
+
+void WindowTest::TearDown() { stopDevice(); }
+
+HWND WindowTest::create(const RECT& rect, DWORD style, DWORD exStyle, HWND parent)
+{
+    return CreateWindowExW(exStyle, L"Probe", L"probe", style, rect.left, rect.top,
+                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                           nullptr, nullptr);
+}
+
+std::vector<UINT> WindowTest::messagesOf(HWND window) const
+{
+    std::vector<UINT> messages;
+    for (const Received& r : log()) {
+        if (r.window == window) {
+            messages.push_back(r.message);
+        }
+    }
+    return messages;
+}
+
+std::vector<Received> WindowTest::received(HWND window, UINT message) const
+{
+    std::vector<Received> matching;
+    for (const Received& r : log()) {
+        if (r.window == window && r.message == message) {
+            matching.push_back(r);
+        }
+    }
+    return matching;
+}
+
+std::vector<MSG> WindowTest::takeQueue()
+{
+    std::vector<MSG> messages;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+}  // namespace device
