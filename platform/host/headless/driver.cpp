@@ -1,0 +1,191 @@
+#include "platform/host/headless/driver.h"
+
+#include <stdlib.h>  // mkdtemp
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/api/winmain.h"
+#include "platform/device/services.h"
+#include "platform/host/utf8.h"
+#include "resources/resource_table.h"
+
+namespace driver {
+
+namespace {
+
+// Virtual time between two looks at a condition while the program waits.
+constexpr std::uint32_t PollMs = 10;
+
+device::HeadlessHost* currentHost = nullptr;
+
+std::string describe(std::size_t index, const Step& step)
+{
+    return "step " + std::to_string(index + 1) + " \"" + step.name + "\"";
+}
+
+class StepFeed final : public device::InputFeed {
+public:
+    explicit StepFeed(const std::vector<Step>& list) : steps(list) {}
+
+    Next next(device::HeadlessHost& host) override
+    {
+        while (position < steps.size()) {
+            const Step& step = steps[position];
+            if (!startedAt) {
+                startedAt = host.virtualTime();
+            }
+            if (step.until && !step.until()) {
+                if (host.virtualTime() - *startedAt >= step.withinMs) {
+                    throw device::RunStopped{1, describe(position, step) + " was not reached within " +
+                                                    std::to_string(step.withinMs) +
+                                                    " ms of virtual time"};
+                }
+                return {Next::Kind::WaitUntil, host.virtualTime() + PollMs};
+            }
+            ++position;
+            startedAt.reset();
+            if (perform(position - 1, step, host)) {
+                return {Next::Kind::Delivered};
+            }
+        }
+        return {Next::Kind::Done};
+    }
+
+    // The first step not yet done, or the count when all are.
+    std::size_t reached() const { return position; }
+
+private:
+    // True when the action queued input.
+    static bool perform(std::size_t index, const Step& step, device::HeadlessHost& host)
+    {
+        const Action& action = step.then;
+        switch (action.kind) {
+        case Action::Kind::Tap:
+            host.tap(action.x, action.y);
+            return true;
+        case Action::Kind::Type: {
+            std::u32string characters;
+            if (!device::decodeUtf8(action.text, characters)) {
+                throw device::RunStopped{1, describe(index, step) + ": the text is not valid UTF-8"};
+            }
+            host.type(characters);
+            return !characters.empty();
+        }
+        case Action::Kind::Close:
+            host.close();
+            return true;
+        case Action::Kind::Call:
+            action.function();
+            return false;
+        case Action::Kind::Nothing:
+            return false;
+        }
+        return false;
+    }
+
+    const std::vector<Step>& steps;
+    std::size_t position = 0;
+    std::optional<std::uint64_t> startedAt;  // when the current step's wait began
+};
+
+// A store folder of its own for a run, removed afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orbshift-run-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) {
+            path = pattern;
+        }
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    std::string path;
+};
+
+}  // namespace
+
+Action tap(int x, int y)
+{
+    Action action;
+    action.kind = Action::Kind::Tap;
+    action.x = x;
+    action.y = y;
+    return action;
+}
+
+Action type(std::string text)
+{
+    Action action;
+    action.kind = Action::Kind::Type;
+    action.text = std::move(text);
+    return action;
+}
+
+Action close()
+{
+    Action action;
+    action.kind = Action::Kind::Close;
+    return action;
+}
+
+Action call(std::function<void()> function)
+{
+    Action action;
+    action.kind = Action::Kind::Call;
+    action.function = std::move(function);
+    return action;
+}
+
+RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
+{
+    std::optional<TemporaryFolder> temporary;
+    std::string folder = options.storeFolder;
+    if (folder.empty()) {
+        folder = temporary.emplace().path;
+    }
+    StepFeed feed(steps);
+    device::HeadlessHost host(&feed);
+    currentHost = &host;
+    device::setHost(&host);
+    device::installResources(programResources());
+    device::startDevice({folder, options.trace});
+
+    RunResult result;
+    bool stopped = false;
+    wchar_t commandLine[] = L"";
+    try {
+        result.exitCode = WinMain(device::programInstance(), nullptr, commandLine, SW_SHOW);
+        if (feed.reached() < steps.size()) {
+            result.failure = "the program ended before " + describe(feed.reached(), steps[feed.reached()]);
+        }
+    } catch (const device::RunStopped& stop) {
+        result.failure = stop.reason;
+        stopped = true;
+    }
+    const auto& pixels = device::screen().pixels;
+    result.screen.assign(&pixels[0][0], &pixels[0][0] + device::ScreenWidth * device::ScreenHeight);
+    result.sounds = host.sounds();
+    result.virtualTime = host.virtualTime();
+    if (stopped) {
+        // Window procedures were cut short: leave the windows, free the store.
+        device::instance::stop();
+        device::closeStore();
+    } else {
+        device::stopDevice();
+    }
+    device::setHost(nullptr);
+    currentHost = nullptr;
+    return result;
+}
+
+device::HeadlessHost& runningHost() { return *currentHost; }
+
+}  // namespace driver

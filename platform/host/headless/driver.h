@@ -1,0 +1,66 @@
+// End-to-end runs for tests: the real program on the headless host in the
+// test process, driven by steps of "wait until <condition>, then <action>".
+// A test executable links orbshift_driver with the program it runs: WinMain
+// (orbshift_game) and programResources() (orbshift_resources).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/device/screen.h"
+#include "platform/host/headless/headless_host.h"
+
+namespace driver {
+
+struct Action {
+    enum class Kind { Nothing, Tap, Type, Close, Call };
+    Kind kind = Kind::Nothing;
+    int x = 0;
+    int y = 0;
+    std::string text;  // UTF-8
+    std::function<void()> function;
+};
+Action tap(int x, int y);
+Action type(std::string text);
+Action close();
+// Runs the function at the idle point, e.g. to look at the screen mid-run.
+Action call(std::function<void()> function);
+
+constexpr std::uint32_t DefaultStepBoundMs = 60000;
+
+struct Step {
+    std::string name;             // for the failure message
+    std::function<bool()> until;  // checked at every idle point; null: at once
+    Action then;
+    std::uint32_t withinMs = DefaultStepBoundMs;  // virtual time the condition may take
+};
+
+struct RunOptions {
+    std::string storeFolder;  // empty: a fresh folder, removed after the run
+    bool trace = false;
+};
+
+struct RunResult {
+    int exitCode = 0;     // WinMain's result
+    std::string failure;  // empty when every step ran and the program ended
+    std::vector<device::SoundCue> sounds;
+    std::uint64_t virtualTime = 0;  // when the program ended
+    // The screen as the program left it, rows top-down.
+    std::vector<std::uint16_t> screen;
+    std::uint16_t pixel(int x, int y) const
+    {
+        return screen[static_cast<std::size_t>(y * device::ScreenWidth + x)];
+    }
+};
+
+// Starts the device with the program's resources, runs WinMain until it
+// returns, and stops the device. Once the steps are done the program is
+// closed when it waits for input, as a script's end does.
+RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options = {});
+
+// The host of the run in progress, for conditions and actions.
+device::HeadlessHost& runningHost();
+
+}  // namespace driver

@@ -1,0 +1,167 @@
+// The headless host on its own: the virtual clock, when script steps are
+// delivered, the close at the end and the bound after it, the sound record.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/host/headless/headless_host.h"
+
+namespace {
+
+using device::HeadlessHost;
+using device::InputEvent;
+using Kind = device::InputEvent::Kind;
+
+class HeadlessHostTest : public ::testing::Test {
+protected:
+    // Starts a host on the script.
+    HeadlessHost& run(const std::string& script)
+    {
+        std::istringstream input(script);
+        std::vector<device::ScriptStep> steps;
+        device::ScriptError error;
+        EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
+        feed = std::make_unique<device::ScriptFeed>(std::move(steps));
+        host = std::make_unique<HeadlessHost>(feed.get());
+        return *host;
+    }
+
+    std::vector<InputEvent> drain()
+    {
+        std::vector<InputEvent> events;
+        InputEvent event{};
+        while (host->pollEvent(event)) {
+            events.push_back(event);
+        }
+        return events;
+    }
+
+    std::unique_ptr<device::ScriptFeed> feed;
+    std::unique_ptr<HeadlessHost> host;
+};
+
+TEST_F(HeadlessHostTest, IdleLetsVirtualTimePassAtOnce)
+{
+    HeadlessHost& headless = run("wait 100000\n");
+    EXPECT_EQ(headless.now(), 0u);
+    headless.idle(33);
+    headless.idle(33);
+    EXPECT_EQ(headless.now(), 66u);
+    headless.idle(0);
+    EXPECT_EQ(headless.now(), 66u);
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(HeadlessHostTest, AStepAfterAWaitArrivesWhenTheWaitEnds)
+{
+    HeadlessHost& headless = run("wait 100\ntap 5 6\nwait 50\ntype Hé\n");
+    headless.idle(60);
+    EXPECT_EQ(headless.now(), 60u);
+    EXPECT_TRUE(drain().empty());
+    // A sleep that outlasts the wait is cut short by the input.
+    headless.idle(60);
+    EXPECT_EQ(headless.now(), 100u);
+    std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::PointerDown);
+    EXPECT_EQ(events[1].kind, Kind::PointerUp);
+    EXPECT_EQ(events[1].x, 5);
+    EXPECT_EQ(events[1].y, 6);
+    // Waiting for input lets the whole wait pass.
+    headless.idle(HeadlessHost::WaitForever);
+    EXPECT_EQ(headless.now(), 150u);
+    events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::Text);
+    EXPECT_EQ(events[0].character, U'H');
+    EXPECT_EQ(events[1].character, U'é');
+}
+
+TEST_F(HeadlessHostTest, PendingInputEndsAnIdleAtOnce)
+{
+    HeadlessHost& headless = run("tap 1 1\ntap 2 2\nwait 10\n");
+    headless.idle(50);
+    EXPECT_EQ(headless.now(), 0u);
+    headless.idle(50);  // the first tap is still pending
+    EXPECT_EQ(headless.now(), 0u);
+    EXPECT_EQ(drain().size(), 2u);
+    headless.idle(50);
+    EXPECT_EQ(drain().size(), 2u);
+    headless.idle(50);
+    EXPECT_EQ(headless.now(), 50u);
+}
+
+TEST_F(HeadlessHostTest, ClosesWhenTheScriptIsDoneAndTheProgramWaits)
+{
+    HeadlessHost& headless = run("wait 40\n");
+    headless.idle(100);  // a sleep past the end of the script is just time
+    EXPECT_EQ(headless.now(), 100u);
+    EXPECT_TRUE(drain().empty());
+    headless.idle(HeadlessHost::WaitForever);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+    EXPECT_EQ(headless.now(), 100u);
+}
+
+TEST_F(HeadlessHostTest, StopsAProgramThatStillWaitsAfterTheClose)
+{
+    HeadlessHost& headless = run("");
+    headless.idle(HeadlessHost::WaitForever);
+    ASSERT_EQ(drain().size(), 1u);
+    try {
+        headless.idle(HeadlessHost::WaitForever);
+        FAIL() << "the host waited on";
+    } catch (const device::RunStopped& stop) {
+        EXPECT_EQ(stop.exitStatus, 3);
+        EXPECT_NE(stop.reason.find("after it was closed"), std::string::npos) << stop.reason;
+    }
+    EXPECT_EQ(headless.now(), HeadlessHost::CloseGraceMs);
+}
+
+TEST_F(HeadlessHostTest, StopsAProgramThatKeepsRunningAfterTheClose)
+{
+    HeadlessHost& headless = run("wait 5\nclose\n");
+    headless.idle(HeadlessHost::WaitForever);
+    ASSERT_EQ(drain().size(), 1u);
+    EXPECT_THROW(
+        {
+            for (int frame = 0; frame < 100000; ++frame) {
+                headless.idle(33);
+            }
+        },
+        device::RunStopped);
+    EXPECT_EQ(headless.now(), 5 + HeadlessHost::CloseGraceMs);
+}
+
+TEST_F(HeadlessHostTest, InputAfterAScriptedCloseSendsAnotherCloseAtTheEnd)
+{
+    HeadlessHost& headless = run("close\nwait 100000\ntap 3 3\n");
+    headless.idle(HeadlessHost::WaitForever);
+    EXPECT_EQ(drain().size(), 1u);
+    headless.idle(HeadlessHost::WaitForever);
+    EXPECT_EQ(headless.now(), 100000u);
+    EXPECT_EQ(drain().size(), 2u);
+    headless.idle(HeadlessHost::WaitForever);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+}
+
+TEST_F(HeadlessHostTest, RecordsEachSoundWithItsTime)
+{
+    HeadlessHost& headless = run("");
+    const std::uint8_t wave[4] = {'R', 'I', 'F', 'F'};
+    headless.playSound(wave, sizeof wave, 7001);
+    headless.idle(250);
+    headless.playSound(wave, sizeof wave, 7003);
+    headless.playSound(wave, sizeof wave, 7001);
+    ASSERT_EQ(headless.sounds().size(), 3u);
+    EXPECT_EQ(headless.sounds()[0].resourceId, 7001u);
+    EXPECT_EQ(headless.sounds()[0].time, 0u);
+    EXPECT_EQ(headless.sounds()[1].resourceId, 7003u);
+    EXPECT_EQ(headless.sounds()[1].time, 250u);
+    EXPECT_EQ(headless.sounds()[2].time, 250u);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The program's command line: good ones and the one line a bad one gets.
+#include <gtest/gtest.h>
+
+#include "platform/host/options.h"
+
+namespace {
+
+using device::HostOptions;
+
+bool parse(const std::vector<std::string>& arguments, HostOptions& options, std::string& error)
+{
+    return device::parseHostOptions(arguments, options, error);
+}
+
+TEST(HostOptions, DefaultsToAWindowAtTwiceTheSize)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({}, options, error));
+    EXPECT_FALSE(options.headless);
+    EXPECT_EQ(options.scale, 2);
+    EXPECT_FALSE(options.fullscreen);
+    EXPECT_FALSE(options.trace);
+    EXPECT_TRUE(options.home.empty());
+    EXPECT_TRUE(options.script.empty());
+    EXPECT_TRUE(options.screenshot.empty());
+}
+
+TEST(HostOptions, ReadsGoodCommandLines)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        HostOptions expected;
+    };
+    auto with = [](auto change) {
+        HostOptions options;
+        change(options);
+        return options;
+    };
+    const Case cases[] = {
+        {{"--headless", "--script", "-"}, with([](HostOptions& o) { o.headless = true; o.script = "-"; })},
+        {{"--headless", "--script=run.txt", "--screenshot", "end.png", "--trace", "--home", "/tmp/h"},
+         with([](HostOptions& o) {
+             o.headless = true;
+             o.script = "run.txt";
+             o.screenshot = "end.png";
+             o.trace = true;
+             o.home = "/tmp/h";
+         })},
+        {{"--scale", "3", "--fullscreen"}, with([](HostOptions& o) { o.scale = 3; o.fullscreen = true; })},
+        {{"--scale=1", "--scale=8"}, with([](HostOptions& o) { o.scale = 8; })},
+        {{"--screenshot", "shot.png", "--home=a=b"},
+         with([](HostOptions& o) { o.screenshot = "shot.png"; o.home = "a=b"; })},
+        {{"--script", "run.txt", "--help"}, with([](HostOptions& o) { o.help = true; })},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        std::string error;
+        const std::string line = ::testing::PrintToString(c.arguments);
+        ASSERT_TRUE(parse(c.arguments, options, error)) << line << ": " << error;
+        if (c.expected.help) {
+            EXPECT_TRUE(options.help) << line;
+            continue;
+        }
+        EXPECT_EQ(options.headless, c.expected.headless) << line;
+        EXPECT_EQ(options.home, c.expected.home) << line;
+        EXPECT_EQ(options.script, c.expected.script) << line;
+        EXPECT_EQ(options.screenshot, c.expected.screenshot) << line;
+        EXPECT_EQ(options.trace, c.expected.trace) << line;
+        EXPECT_EQ(options.scale, c.expected.scale) << line;
+        EXPECT_EQ(options.fullscreen, c.expected.fullscreen) << line;
+    }
+}
+
+TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-h"}, "unknown option -h"},
+        {{"game.sav"}, "unexpected argument game.sav"},
+        {{"--home"}, "--home needs a value"},
+        {{"--home", "--trace"}, "--home needs a value"},
+        {{"--home="}, "--home needs a value"},
+        {{"--headless", "--script"}, "--script needs a value"},
+        {{"--screenshot"}, "--screenshot needs a value"},
+        {{"--scale", "0"}, "--scale needs a whole number from 1 to 8, not 0"},
+        {{"--scale", "9"}, "--scale needs a whole number from 1 to 8, not 9"},
+        {{"--scale", "2x"}, "--scale needs a whole number from 1 to 8, not 2x"},
+        {{"--scale", "-2"}, "--scale needs a whole number from 1 to 8, not -2"},
+        {{"--scale=002"}, "--scale needs a whole number from 1 to 8, not 002"},
+        {{"--trace=yes"}, "--trace takes no value"},
+        {{"--script", "run.txt"}, "--script needs --headless"},
+        {{"--headless", "--scale", "3"}, "--scale and --fullscreen need a window; they do not go with --headless"},
+        {{"--fullscreen", "--headless"}, "--scale and --fullscreen need a window; they do not go with --headless"},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(c.arguments, options, error)) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(HostOptions, HelpListsEveryOption)
+{
+    const std::string usage = device::hostUsage();
+    for (const char* option : {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
+                               "--scale N", "--fullscreen", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The headless host's script: the steps a text gives, and the lines it refuses.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host/headless/script.h"
+
+namespace {
+
+using device::ScriptError;
+using device::ScriptStep;
+using Kind = device::ScriptStep::Kind;
+
+std::vector<ScriptStep> parse(const std::string& text)
+{
+    std::istringstream input(text);
+    std::vector<ScriptStep> steps;
+    ScriptError error;
+    EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
+    return steps;
+}
+
+TEST(HostScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines)
+{
+    const std::vector<ScriptStep> steps = parse(
+        "# the title screen\n"
+        "\n"
+        "tap 120 200\n"
+        "  wait 1500\r\n"
+        "\ttap 0\t319  \n"
+        "type  Zoë & Ann \n"
+        "   # indented comment\n"
+        "close\n");
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, Kind::Tap);
+    EXPECT_EQ(steps[0].x, 120);
+    EXPECT_EQ(steps[0].y, 200);
+    EXPECT_EQ(steps[0].line, 3);
+    EXPECT_EQ(steps[1].kind, Kind::Wait);
+    EXPECT_EQ(steps[1].milliseconds, 1500u);
+    EXPECT_EQ(steps[2].x, 0);
+    EXPECT_EQ(steps[2].y, 319);
+    // The text is everything after the one blank that ends "type".
+    EXPECT_EQ(steps[3].kind, Kind::Type);
+    EXPECT_EQ(steps[3].text, U" Zoë & Ann ");
+    EXPECT_EQ(steps[4].kind, Kind::Close);
+    EXPECT_EQ(steps[4].line, 8);
+}
+
+TEST(HostScript, AnEmptyScriptHasNoSteps)
+{
+    EXPECT_TRUE(parse("").empty());
+    EXPECT_TRUE(parse("# nothing\n\n   \n").empty());
+}
+
+TEST(HostScript, RefusesABadLineNamingItsNumber)
+{
+    struct Case {
+        const char* line;
+        const char* problem;  // a part of the message
+    };
+    const Case cases[] = {
+        {"tapp 1 2", "unknown step \"tapp\""},
+        {"Tap 1 2", "unknown step"},
+        {"tap 1", "tap X Y"},
+        {"tap 1 2 3", "tap X Y"},
+        {"tap 240 0", "tap X Y"},
+        {"tap 0 320", "tap X Y"},
+        {"tap -1 5", "tap X Y"},
+        {"tap 1x 5", "tap X Y"},
+        {"tap 99999999999999999999 5", "tap X Y"},
+        {"wait", "wait MS"},
+        {"wait -5", "wait MS"},
+        {"wait 1.5", "wait MS"},
+        {"wait 4294967295", "wait MS"},
+        {"wait 10 20", "wait MS"},
+        {"type", "type TEXT"},
+        {"type ", "type TEXT"},
+        {"type \xC3", "UTF-8"},
+        {"type \xC0\xAF", "UTF-8"},
+        {"type \xED\xA0\x80", "UTF-8"},
+        {"type \xF4\x90\x80\x80", "UTF-8"},
+        {"close now", "close"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream input(std::string("wait 1\n# fine so far\n") + c.line + "\ntap 1 1\n");
+        std::vector<ScriptStep> steps;
+        ScriptError error;
+        EXPECT_FALSE(device::parseScript(input, steps, error)) << c.line;
+        EXPECT_EQ(error.line, 3) << c.line;
+        EXPECT_NE(error.message.find(c.problem), std::string::npos) << c.line << ": " << error.message;
+    }
+}
+
+TEST(HostScript, LoadingNamesTheFileAndTheLine)
+{
+    const std::string path = ::testing::TempDir() + "host_script_test.txt";
+    std::ofstream(path) << "tap 10 10\nwiat 5\n";
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(device::loadScript(path, steps, error));
+    EXPECT_EQ(error, "script " + path + " line 2: unknown step \"wiat\" (steps: tap, type, wait, close)");
+    std::remove(path.c_str());
+
+    EXPECT_FALSE(device::loadScript(path, steps, error));
+    EXPECT_EQ(error, "cannot read script " + path + ": No such file or directory");
+    EXPECT_FALSE(device::loadScript(::testing::TempDir(), steps, error));
+    EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+}
+
+}  // namespace
