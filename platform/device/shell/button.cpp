@@ -42,10 +42,11 @@ void paintChoice(const Control& control, HDC dc, const RECT& client)
     drawText(dc, windowText(control.window), label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, Black);
 }
 
-// The frame around the group with its text on the top edge. The inside is
-// the dialog's: the controls of the group lie above it.
+// The frame around the group with its text on the top edge. The controls of
+// the group lie above it, so its white leaves them alone.
 void paintGroupBox(const Control& control, HDC dc, const RECT& client)
 {
+    fill(dc, client, White);
     int middle = lineHeight() / 2;
     frame(dc, RECT{0, middle, client.right, client.bottom}, Shadow);
     std::wstring text = windowText(control.window);
@@ -53,7 +54,7 @@ void paintGroupBox(const Control& control, HDC dc, const RECT& client)
         return;
     }
     int width = textWidth(dc, text);
-    fill(dc, RECT{GroupTextLeft - 2, 0, GroupTextLeft + width + 2, lineHeight()}, White);
+    fill(dc, RECT{GroupTextLeft - 2, 0, GroupTextLeft + width + 2, middle + 1}, White);
     drawText(dc, text, RECT{GroupTextLeft, 0, client.right, lineHeight()},
              DT_LEFT | DT_TOP | DT_SINGLELINE, Black);
 }

@@ -1,0 +1,98 @@
+// The device with its shell on a test host: a main window with a menu bar,
+// small resources of the tests' own, and steps run whenever the device waits
+// for input (inside a dialog's loop, say).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/api/device.h"
+#include "platform/host/host.h"
+
+namespace device {
+
+// A host whose input is pending at once, and which runs the next step each
+// time the device waits for input (inside a dialog's loop, say). Waiting
+// with no step left fails the test and closes the program, so that a loop
+// that would hang ends instead.
+class StepHost : public Host {
+public:
+    StepHost() { setHost(this); }
+    ~StepHost() override { setHost(nullptr); }
+    StepHost(const StepHost&) = delete;
+    StepHost& operator=(const StepHost&) = delete;
+
+    std::uint32_t now() override { return clock; }
+    void idle(std::uint32_t milliseconds) override;
+    bool pollEvent(InputEvent& event) override;
+    void playSound(const std::uint8_t*, std::size_t, unsigned) override {}
+
+    void step(std::function<void()> action) { steps.push_back(std::move(action)); }
+    void push(const InputEvent& event) { events.push_back(event); }
+    void pointer(InputEvent::Kind kind, int x, int y);
+    void tap(int x, int y);
+    void drag(int fromX, int fromY, int toX, int toY);
+    void wheel(int x, int y, int notches);
+    void keyPress(int virtualKey);
+    void type(const std::wstring& text);
+
+private:
+    std::uint32_t clock = 0;
+    std::deque<InputEvent> events;
+    std::deque<std::function<void()>> steps;
+};
+
+// What the main window's procedure got.
+struct MainMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the menu bar for the main window from the tests' bar description.
+    HWND createMenuBar();
+    std::vector<MainMessage> mainMessages(UINT message) const;
+    // The screen rectangle of a window, and a tap at its centre (or at an
+    // offset from its top-left corner).
+    static RECT screenRect(HWND window);
+    void tapCentre(HWND window);
+    void tapAt(HWND window, int x, int y);
+    // Writes the screen as a PNG beside the test programs and returns its path.
+    static std::string screenshot(const std::string& name);
+    static std::uint16_t pixel(int x, int y);
+
+    StepHost host;
+    HWND mainWindow = nullptr;
+    std::string storeFolder;
+
+public:
+    // Every message of the main window, and what it does on WM_INITMENUPOPUP.
+    static std::vector<MainMessage> received;
+    static std::function<void(HMENU)> onInitMenuPopup;
+};
+
+// The tests' resources: menu 700 ("File": Open, Save, separator, Quit;
+// "Help": About), its bar description RCDATA 700, strings 701 "File" and
+// 702 "Help", bitmap 500 (10 x 9, red), a malformed bar description 701.
+namespace fixture {
+constexpr UINT MenuId = 700;
+constexpr UINT BadBarId = 701;
+constexpr UINT FileButton = 40100;
+constexpr UINT HelpButton = 40200;
+constexpr UINT Open = 40101;
+constexpr UINT Save = 40102;
+constexpr UINT Quit = 40103;
+constexpr UINT About = 40201;
+constexpr WORD Picture = 500;
+}  // namespace fixture
+
+}  // namespace device
