@@ -39,6 +39,7 @@ InputFeed::Next ScriptFeed::next(HeadlessHost& host)
 void HeadlessHost::idle(std::uint32_t milliseconds)
 {
     const bool waitsForever = milliseconds == WaitForever;
+    waitsForInput = waitsForever;
     const std::uint64_t deadline = clock + milliseconds;
     while (pending.empty()) {
         const InputFeed::Next next = feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};

@@ -83,6 +83,9 @@ public:
     void close();
 
     std::uint64_t virtualTime() const { return clock; }
+    // The program waits for input (GetMessageW), not for time to pass (Sleep):
+    // a move or an animation has run to its end.
+    bool waitingForInput() const { return waitsForInput; }
     const std::vector<SoundCue>& sounds() const { return cues; }
 
 private:
@@ -94,6 +97,7 @@ private:
     std::uint64_t clock = 0;
     std::deque<InputEvent> pending;
     std::vector<SoundCue> cues;
+    bool waitsForInput = false;
     std::optional<std::uint64_t> closedAt;  // the last close, unless input followed it
 };
 
