@@ -84,6 +84,8 @@ void SdlAudio::play(const std::uint8_t* wave, std::size_t size, unsigned resourc
     }
 }
 
+std::uint32_t SdlAudio::queuedBytes() const { return device != 0 ? SDL_GetQueuedAudioSize(device) : 0; }
+
 const std::vector<std::uint8_t>& SdlAudio::converted(const std::uint8_t* wave, std::size_t size,
                                                       unsigned resourceId)
 {

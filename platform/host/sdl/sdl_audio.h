@@ -20,6 +20,8 @@ public:
     // Plays a RIFF WAVE image in place of the sound playing; an image SDL
     // cannot read plays nothing.
     void play(const std::uint8_t* wave, std::size_t size, unsigned resourceId);
+    // Bytes still to be played; 0 without a device.
+    std::uint32_t queuedBytes() const;
 
 private:
     const std::vector<std::uint8_t>& converted(const std::uint8_t* wave, std::size_t size,

@@ -1,0 +1,325 @@
+// The SDL host with SDL's dummy drivers: the window it opens, the screen it
+// presents, the input it turns into device events, its sound and its close.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/api/gapi.h"
+#include "platform/api/windows.h"
+#include "platform/device/screen.h"
+#include "platform/host/sdl/sdl_audio.h"
+#include "platform/host/sdl/sdl_host.h"
+
+namespace {
+
+using device::InputEvent;
+using device::SdlHost;
+using Kind = device::InputEvent::Kind;
+
+// A RIFF WAVE image of 8-bit mono samples.
+std::vector<std::uint8_t> wave(std::uint32_t samples, std::uint32_t rate = 22050)
+{
+    std::vector<std::uint8_t> image;
+    auto text = [&](const char* four) { image.insert(image.end(), four, four + 4); };
+    auto number = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            image.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        }
+    };
+    text("RIFF");
+    number(36 + samples, 4);
+    text("WAVE");
+    text("fmt ");
+    number(16, 4);
+    number(1, 2);  // PCM
+    number(1, 2);  // mono
+    number(rate, 4);
+    number(rate, 4);
+    number(1, 2);
+    number(8, 2);
+    text("data");
+    number(samples, 4);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        image.push_back(static_cast<std::uint8_t>(128 + ((i / 20) % 2 == 0 ? 60 : -60)));
+    }
+    return image;
+}
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        host = SdlHost::open({}, error);
+        ASSERT_NE(host, nullptr) << error;
+    }
+
+    std::vector<InputEvent> drain()
+    {
+        std::vector<InputEvent> events;
+        InputEvent event{Kind::Close};
+        while (host->pollEvent(event)) {
+            events.push_back(event);
+        }
+        return events;
+    }
+
+    void push(SDL_Event event)
+    {
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    SDL_Event mouseButton(Uint32 type, int x, int y)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(host->window());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = x;
+        event.button.y = y;
+        return event;
+    }
+
+    SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 modifiers = KMOD_NONE)
+    {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(host->window());
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = modifiers;
+        return event;
+    }
+
+    // The window's pixel as 8-bit channels.
+    SDL_Color windowPixel(int x, int y)
+    {
+        SDL_Surface* surface = SDL_GetWindowSurface(host->window());
+        SDL_LockSurface(surface);
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        Uint32 value = 0;
+        std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+        SDL_UnlockSurface(surface);
+        SDL_Color colour = {};
+        SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
+        return colour;
+    }
+
+    std::unique_ptr<SdlHost> host;
+};
+
+TEST_F(SdlHostTest, OpensAResizableWindowAtTwiceTheScreen)
+{
+    EXPECT_STREQ(SDL_GetWindowTitle(host->window()), "Orbshift");
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(host->window(), &width, &height);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 640);
+    SDL_GetWindowMinimumSize(host->window(), &width, &height);
+    EXPECT_EQ(width, device::ScreenWidth);
+    EXPECT_EQ(height, device::ScreenHeight);
+    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_RESIZABLE, 0u);
+    const std::uint32_t icon[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFF00};
+    host->setIcon(icon, 2, 2);
+}
+
+TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
+{
+    device::Screen& screen = device::screen();
+    screen.pixels[0][0] = 0xF800;      // red
+    screen.pixels[319][239] = 0x001F;  // blue
+    screen.pixels[100][50] = 0x07E0;   // green
+    device::touchScreen();
+    host->idle(0);
+    EXPECT_EQ(windowPixel(0, 0).r, 255);
+    EXPECT_EQ(windowPixel(1, 1).r, 255);
+    EXPECT_EQ(windowPixel(479, 639).b, 255);
+    EXPECT_EQ(windowPixel(101, 201).g, 255);
+    EXPECT_EQ(windowPixel(102, 201).g, 0);
+
+    // A wider window keeps the whole-number scale and centres the screen.
+    SDL_SetWindowSize(host->window(), 1000, 700);
+    drain();
+    host->idle(0);
+    const SDL_Color margin = windowPixel(100, 350);
+    EXPECT_EQ(margin.r + margin.g + margin.b, 0);
+    EXPECT_EQ(windowPixel(260, 30).r, 255);
+    EXPECT_EQ(windowPixel(259, 30).r, 0);
+    EXPECT_EQ(windowPixel(260 + 101, 30 + 201).g, 255);
+}
+
+TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
+{
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 201, 101));
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(host->window());
+    motion.motion.state = SDL_BUTTON_LMASK;
+    motion.motion.x = 700;  // dragged off the screen: held at its edge
+    motion.motion.y = 20;
+    push(motion);
+    push(mouseButton(SDL_MOUSEBUTTONUP, 21, 41));
+    std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Kind::PointerDown);
+    EXPECT_EQ(events[0].x, 100);
+    EXPECT_EQ(events[0].y, 50);
+    EXPECT_EQ(events[1].kind, Kind::PointerMove);
+    EXPECT_EQ(events[1].x, 239);
+    EXPECT_EQ(events[1].y, 10);
+    EXPECT_EQ(events[2].kind, Kind::PointerUp);
+    EXPECT_EQ(events[2].x, 10);
+    EXPECT_EQ(events[2].y, 20);
+
+    // A press in the black margin is not on the device, nor is its release.
+    SDL_SetWindowSize(host->window(), 1000, 700);
+    drain();
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 300));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 100, 300));
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(SdlHostTest, KeysBecomeVirtualKeysWithTheirModifiers)
+{
+    push(key(SDL_KEYDOWN, SDLK_n, KMOD_LCTRL));
+    push(key(SDL_KEYUP, SDLK_n, KMOD_LCTRL));
+    push(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    push(key(SDL_KEYDOWN, SDLK_7, KMOD_RSHIFT | KMOD_LALT));
+    push(key(SDL_KEYDOWN, SDLK_F5));  // not a key of the device
+    SDL_Event text = {};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = SDL_GetWindowID(host->window());
+    std::strcpy(text.text.text, "é!");
+    push(text);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, Kind::KeyDown);
+    EXPECT_EQ(events[0].key, 'N');
+    EXPECT_EQ(events[0].modifiers, MOD_CONTROL);
+    EXPECT_EQ(events[1].kind, Kind::KeyUp);
+    EXPECT_EQ(events[2].key, VK_BACK);
+    EXPECT_EQ(events[2].modifiers, 0u);
+    EXPECT_EQ(events[3].key, '7');
+    EXPECT_EQ(events[3].modifiers, MOD_SHIFT | MOD_ALT);
+    EXPECT_EQ(events[4].kind, Kind::Text);
+    EXPECT_EQ(events[4].character, U'é');
+    EXPECT_EQ(events[5].character, U'!');
+}
+
+TEST_F(SdlHostTest, TheWheelTurnsAtTheMouse)
+{
+    SDL_WarpMouseInWindow(host->window(), 61, 81);
+    drain();
+    SDL_Event wheel = {};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = SDL_GetWindowID(host->window());
+    wheel.wheel.y = -2;
+    push(wheel);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Wheel);
+    EXPECT_EQ(events[0].wheel, -2);
+    EXPECT_EQ(events[0].x, 30);
+    EXPECT_EQ(events[0].y, 40);
+}
+
+TEST_F(SdlHostTest, F11TogglesFullScreenAndBackToTheWindowSize)
+{
+    SDL_SetWindowSize(host->window(), 720, 960);
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    push(key(SDL_KEYUP, SDLK_F11));
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(host->window(), &width, &height);
+    EXPECT_EQ(width, 720);
+    EXPECT_EQ(height, 960);
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsAClose)
+{
+    SDL_Event close = {};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = SDL_GetWindowID(host->window());
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(close);
+    host->idle(SdlHost::WaitForever);  // returns: the event is there
+    std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+
+    std::raise(SIGTERM);
+    host->idle(SdlHost::WaitForever);  // returns: the signal was noticed
+    events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+}
+
+TEST_F(SdlHostTest, IdleWaitsForItsTimeWithoutInput)
+{
+    drain();  // the window's own start-up events
+    const std::uint32_t start = host->now();
+    host->idle(30);
+    EXPECT_GE(host->now() - start, 30u);
+}
+
+TEST(SdlHostWithoutDisplay, ReportsWhyNoWindowOpens)
+{
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    std::string error;
+    EXPECT_EQ(SdlHost::open({}, error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { SDL_Init(0); }
+    void TearDown() override { SDL_Quit(); }
+};
+
+TEST_F(SdlAudioTest, ANewSoundReplacesThePlayingOne)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    device::SdlAudio audio;
+    audio.start();
+    const std::vector<std::uint8_t> longSound = wave(22050);
+    const std::vector<std::uint8_t> shortSound = wave(2205);
+    SDL_LockAudio();
+    audio.play(longSound.data(), longSound.size(), 7000);
+    const std::uint32_t first = audio.queuedBytes();
+    audio.play(shortSound.data(), shortSound.size(), 7001);
+    const std::uint32_t second = audio.queuedBytes();
+    SDL_UnlockAudio();
+    EXPECT_GT(first, 0u);
+    EXPECT_GT(second, 0u);
+    EXPECT_LT(second, first / 5);
+
+    const std::uint8_t garbage[] = {'R', 'I', 'F', 'F', 1, 2, 3};
+    audio.play(garbage, sizeof garbage, 7002);
+    EXPECT_EQ(audio.queuedBytes(), 0u);
+}
+
+TEST_F(SdlAudioTest, NoAudioDeviceIsSilence)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    device::SdlAudio audio;
+    audio.start();
+    const std::vector<std::uint8_t> sound = wave(100);
+    audio.play(sound.data(), sound.size(), 7000);
+    EXPECT_EQ(audio.queuedBytes(), 0u);
+}
+
+}  // namespace
