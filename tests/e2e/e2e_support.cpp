@@ -1,0 +1,137 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "platform/device/shell/popup_menu.h"
+#include "resources/resource_ids.h"
+#include "shell/shell_state.h"
+
+namespace e2e {
+namespace {
+
+constexpr int MainClientTop = 26;
+constexpr int SceneClientY = 3;
+constexpr int MenuBarTop = 294;
+constexpr int MenuBarMiddle = MenuBarTop + 13;
+// The bar's buttons are as wide as their labels and padding: these points
+// lie inside "Game" and "Help".
+constexpr int GameButtonX = 14;
+constexpr int HelpButtonX = 62;
+
+void tapCentreOf(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    driver::runningHost().tap((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+HWND openPopup() { return FindWindowW(device::shell::PopupMenuClass, nullptr); }
+
+}  // namespace
+
+int screenX(int clientX) { return clientX; }
+int screenY(int clientY) { return clientY + MainClientTop; }
+
+HWND frontWindow() { return GetForegroundWindow(); }
+
+bool showsControl(int id)
+{
+    HWND front = frontWindow();
+    return front != nullptr && front != mainWindow && GetDlgItem(front, id) != nullptr;
+}
+
+bool settled()
+{
+    return driver::runningHost().waitingForInput() && frontWindow() == mainWindow &&
+           openPopup() == nullptr;
+}
+
+bool dialogUp()
+{
+    return driver::runningHost().waitingForInput() && frontWindow() != mainWindow &&
+           openPopup() == nullptr;
+}
+
+bool titleUp() { return settled() && titleShowing && titleBitmap != nullptr; }
+
+bool gameOnScreen() { return settled() && !titleShowing && launcherSlots[0] != nullptr; }
+
+driver::Action tapLauncher(int launcher)
+{
+    return driver::tap(launcherX(static_cast<BYTE>(launcher)),
+                       screenY(launcherY(static_cast<BYTE>(launcher)) + SceneClientY));
+}
+
+driver::Action tapControl(int id)
+{
+    return driver::call([id] { tapCentreOf(GetDlgItem(frontWindow(), id)); });
+}
+
+driver::Action tapOk() { return driver::tap(221, 13); }
+driver::Action tapGameMenu() { return driver::tap(GameButtonX, MenuBarMiddle); }
+driver::Action tapHelpMenu() { return driver::tap(HelpButtonX, MenuBarMiddle); }
+
+driver::Action tapMenuItem(UINT command)
+{
+    return driver::call([command] {
+        HWND popup = openPopup();
+        HMENU menu = nullptr;
+        for (const int button : {IDM_GAME_BUTTON, IDM_HELP_BUTTON}) {
+            HMENU candidate = reinterpret_cast<HMENU>(
+                SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(button)));
+            for (int i = 0; i < GetMenuItemCount(candidate); ++i) {
+                if (GetMenuItemID(candidate, i) == command) {
+                    menu = candidate;
+                }
+            }
+        }
+        RECT rect;
+        GetWindowRect(popup, &rect);
+        for (int y = 0; y < rect.bottom - rect.top; ++y) {
+            const int index = device::shell::popupItemAt(menu, y);
+            if (index >= 0 && GetMenuItemID(menu, index) == command) {
+                driver::runningHost().tap(rect.left + 20, rect.top + y + 2);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << command;
+    });
+}
+
+std::vector<Step> chooseMenuItem(bool gameMenu, UINT command)
+{
+    return {
+        {"main window waits", settled,
+         gameMenu ? tapGameMenu() : tapHelpMenu()},
+        {"popup open", [] { return openPopup() != nullptr; }, tapMenuItem(command)},
+    };
+}
+
+std::vector<Step> join(std::initializer_list<std::vector<Step>> parts)
+{
+    std::vector<Step> steps;
+    for (const std::vector<Step>& part : parts) {
+        steps.insert(steps.end(), part.begin(), part.end());
+    }
+    return steps;
+}
+
+StoreFolder::StoreFolder()
+{
+    char pattern[] = "/tmp/orbshift-e2e-XXXXXX";
+    path = mkdtemp(pattern);
+}
+
+StoreFolder::~StoreFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+}  // namespace e2e

@@ -1,0 +1,58 @@
+// Steps for end-to-end runs of the program on the headless host: conditions
+// over the program's state and the windows it shows, and taps on them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/api/device.h"
+#include "platform/host/headless/driver.h"
+
+namespace e2e {
+
+using driver::Step;
+
+// Screen position of a client point of the main window.
+int screenX(int clientX);
+int screenY(int clientY);
+
+// The top-level window in front (a dialog or message box while one runs).
+HWND frontWindow();
+// A dialog or message box is in front and has a control of this id.
+bool showsControl(int id);
+// The program waits for input with the main window in front, no popup open.
+bool settled();
+bool titleUp();
+// The program waits for input with a dialog or message box in front.
+bool dialogUp();
+// The main window waits for input with a game (or the demo's game) on screen.
+bool gameOnScreen();
+
+// Taps at the centre of a control of the window in front.
+driver::Action tapControl(int id);
+// A tap on a launcher's centre.
+driver::Action tapLauncher(int launcher);
+// The navigation bar's "ok" button.
+driver::Action tapOk();
+// The menu bar's first (Game) and second (Help) buttons.
+driver::Action tapGameMenu();
+driver::Action tapHelpMenu();
+// The item of the open popup with this command.
+driver::Action tapMenuItem(UINT command);
+
+// Steps that open a menu and choose an item.
+std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);
+
+// Puts steps one after the other.
+std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
+
+// A fresh store folder for one test, removed by the destructor.
+struct StoreFolder {
+    StoreFolder();
+    ~StoreFolder();
+    StoreFolder(const StoreFolder&) = delete;
+    StoreFolder& operator=(const StoreFolder&) = delete;
+    std::string path;
+};
+
+}  // namespace e2e

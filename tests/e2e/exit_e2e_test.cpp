@@ -1,0 +1,60 @@
+// Every way out of the program saves the state exactly once and ends the loop.
+#include <gtest/gtest.h>
+
+#include "resources/resource_ids.h"
+#include "store/saved_state.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+int saves;
+
+}  // namespace
+
+// The link wraps saveState (-Wl,--wrap) so that each call is counted.
+extern "C" void __real__Z9saveStatev();
+extern "C" void __wrap__Z9saveStatev()
+{
+    ++saves;
+    __real__Z9saveStatev();
+}
+
+namespace {
+
+using namespace e2e;
+
+// Each way runs in a process of its own, as the program does.
+enum class WayOut { ExitCommand, OkButton, WindowClosed, ClosedDuringAGame };
+
+std::vector<driver::Step> stepsFor(WayOut way)
+{
+    switch (way) {
+    case WayOut::ExitCommand:
+        return chooseMenuItem(true, IDM_EXIT);
+    case WayOut::OkButton:
+        return {{"title", titleUp, tapOk()}};
+    case WayOut::WindowClosed:
+        return {{"title", titleUp, driver::close()}};
+    case WayOut::ClosedDuringAGame:
+        return join({{{"title", titleUp, driver::call([] {})}},
+                     chooseMenuItem(true, IDM_NEW_GAME),
+                     {{"game", gameOnScreen, driver::close()}}});
+    }
+    return {};
+}
+
+class Exit : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(Exit, SavesOnceAndEndsTheLoop)
+{
+    const driver::RunResult result = driver::runProgram(stepsFor(GetParam()));
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(saves, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, Exit,
+                         ::testing::Values(WayOut::ExitCommand, WayOut::OkButton,
+                                           WayOut::WindowClosed, WayOut::ClosedDuringAGame));
+
+}  // namespace

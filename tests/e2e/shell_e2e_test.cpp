@@ -1,0 +1,256 @@
+// The application shell end to end: start-up, the title screen, the menu
+// commands and the dialogs, played through taps on the headless host.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "resources/resource_ids.h"
+#include "shell/commands.h"
+#include "shell/shell_state.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+using driver::Step;
+using namespace e2e;
+
+constexpr int TitleButtonY = 250;
+
+void expectRunEnded(const driver::RunResult& result)
+{
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+std::vector<Step> fromTitleToGame()
+{
+    return join({{{"title", titleUp, driver::call([] {})}},
+                 chooseMenuItem(true, IDM_NEW_GAME),
+                 {{"new game", gameOnScreen, driver::call([] { ASSERT_EQ(gameInProgress, 1); })}}});
+}
+
+TEST(TitleScreen, ButtonRegionsIncludeTheirBounds)
+{
+    struct Case {
+        int x;
+        int y;
+        bool demo;
+        bool play;
+    };
+    const Case cases[] = {
+        {12, 239, true, false},  {67, 259, true, false},   {11, 250, false, false},
+        {68, 250, false, false}, {179, 239, false, true},  {224, 259, false, true},
+        {225, 250, false, false}, {40, 238, false, false}, {200, 260, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(insideDemoButton(c.x, c.y), c.demo) << c.x << "," << c.y;
+        EXPECT_EQ(insidePlayButton(c.x, c.y), c.play) << c.x << "," << c.y;
+    }
+}
+
+TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
+{
+    bool checked = false;
+    const driver::RunResult result = driver::runProgram({
+        {"title", titleUp, driver::tap(screenX(120), screenY(TitleButtonY))},
+        {"tap between the buttons did nothing", settled, driver::call([&] {
+             EXPECT_EQ(titleShowing, 1);
+             EXPECT_EQ(demoRunning, 0);
+             EXPECT_EQ(gameInProgress, 0);
+             // Every slot array is empty before the first game.
+             for (int cell = 0; cell < BoardCellSlots; ++cell) {
+                 EXPECT_EQ(boardCells[cell], nullptr);
+             }
+             checked = true;
+         })},
+        {"close", nullptr, driver::close()},
+    });
+    expectRunEnded(result);
+    EXPECT_TRUE(checked);
+    // The title picture is on the screen: its name and board are not black.
+    int lit = 0;
+    for (int y = 40; y < 260; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            lit += result.pixel(x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 240 * 220 / 4);
+}
+
+TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
+{
+    const driver::RunResult result = driver::runProgram({
+        {"title", titleUp, driver::tap(screenX(12), screenY(239))},
+        {"demo plays", [] { return demoRunning && frameDelayMs == 50 && gameType == Unicolor; },
+         driver::call([] { EXPECT_EQ(gameInProgress, 0); })},
+        // The demo never waits for input: the tap queues during a move and is
+        // taken at its end.
+        {"second demo move", [] { return demoRunning && demoPosition >= 1; }, tapLauncher(5)},
+        {"demo stopped", [] { return !demoRunning && gameOnScreen(); }, driver::call([] {
+             EXPECT_EQ(frameDelayMs, 33);
+             EXPECT_EQ(gameInProgress, 1);
+         })},
+        {"close", nullptr, driver::close()},
+    });
+    expectRunEnded(result);
+    ASSERT_FALSE(result.sounds.empty());
+    EXPECT_EQ(result.sounds.front().resourceId, static_cast<unsigned>(IDW_CLICK));
+}
+
+TEST(TitleScreen, PlayOnAFirstRunResumesAnEmptyRecordWhichEndsAtOnce)
+{
+    // A record that never held a game resumes as a full board of colour 0:
+    // no launcher can shoot, the game-over dialog opens with a score of 0,
+    // and a new game follows.
+    const driver::RunResult result = driver::runProgram({
+        {"title", titleUp, driver::tap(screenX(224), screenY(259))},
+        {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, tapOk()},
+        {"new game", [] { return gameOnScreen() && countGems() == 61; },
+         driver::call([] { EXPECT_EQ(score, 0u); })},
+        {"close", nullptr, driver::close()},
+    });
+    expectRunEnded(result);
+}
+
+TEST(Commands, NewGameAsksOnlyWhileAGameIsInProgress)
+{
+    BYTE launcherBefore = 0;
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        {{"first move", gameOnScreen, tapLauncher(3)},
+         {"moved", [] { return gameOnScreen() && lastLauncher == 3; },
+          driver::call([&] { launcherBefore = lastLauncher; })}},
+        chooseMenuItem(true, IDM_NEW_GAME),
+        {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
+         {"game kept", gameOnScreen, driver::call([&] { EXPECT_EQ(lastLauncher, launcherBefore); })}},
+        chooseMenuItem(true, IDM_NEW_GAME),
+        {{"question again", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
+         {"new game", [] { return gameOnScreen() && lastLauncher == NoLauncher; },
+          driver::call([] { EXPECT_EQ(gameInProgress, 1); })},
+         {"close", nullptr, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
+{
+    auto gameMenuHasContinue = [] {
+        HMENU menu = reinterpret_cast<HMENU>(
+            SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_GAME_BUTTON));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            if (GetMenuItemID(menu, i) == static_cast<UINT>(IDM_CONTINUE)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const driver::RunResult result = driver::runProgram(join({
+        {{"title", titleUp, tapGameMenu()},
+         {"popup over the title", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
+          driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
+         {"close the popup", nullptr, driver::tap(120, 150)}},
+        chooseMenuItem(true, IDM_NEW_GAME),
+        {{"game", gameOnScreen, tapHelpMenu()},
+         {"help popup", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
+          driver::call([&] { EXPECT_FALSE(gameMenuHasContinue()); })},
+         {"close the popup", nullptr, driver::tap(120, 150)},
+         {"close", settled, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+TEST(Commands, DemoFromTheMenuAsksDuringAGame)
+{
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        chooseMenuItem(true, IDM_DEMO),
+        {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
+         {"no demo", settled, driver::call([] { EXPECT_EQ(demoRunning, 0); })}},
+        chooseMenuItem(true, IDM_DEMO),
+        {{"question again", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
+         {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::tap(120, 150)},
+         {"stopped", [] { return !demoRunning && gameOnScreen(); }, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
+{
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        {{"before", nullptr, driver::call([] { ASSERT_EQ(gameType, Unicolor); })}},
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_UNICOLOR); }, tapControl(IDC_SOUND)},
+         {"sound toggled", nullptr, tapOk()},
+         {"closed without a question", settled, driver::call([] {
+              EXPECT_EQ(soundOn, 0);
+              EXPECT_EQ(lastLauncher, NoLauncher);
+          })},
+         {"close", nullptr, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
+{
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
+         {"quadcolor chosen", nullptr, tapOk()},
+         {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
+         {"still open", [] { return showsControl(IDC_QUADCOLOR); }, driver::call([] {
+              EXPECT_EQ(gameType, Quadcolor);
+          })},
+         {"back to unicolor", nullptr, tapControl(IDC_UNICOLOR)},
+         {"ok", nullptr, tapOk()},
+         {"closed without a question", settled,
+          driver::call([] { EXPECT_EQ(gameType, Unicolor); })},
+         {"close", nullptr, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
+{
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        {{"odd level", nullptr, driver::call([] { level = 7; })}},
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_NOVICE); }, driver::call([] {
+              HWND dialog = frontWindow();
+              for (const int id : {IDC_NOVICE, IDC_EXPERT, IDC_MASTER}) {
+                  EXPECT_EQ(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0),
+                            static_cast<LRESULT>(BST_UNCHECKED));
+              }
+          })},
+         {"ok", nullptr, tapOk()},
+         {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
+         {"new master game", [] { return gameOnScreen() && lastLauncher == NoLauncher; },
+          driver::call([] { EXPECT_EQ(level, 2); })},
+         {"close", nullptr, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+class HelpDialog : public ::testing::TestWithParam<UINT> {};
+
+TEST_P(HelpDialog, OpensOverTheTitleAndClosesWithOk)
+{
+    const driver::RunResult result = driver::runProgram(join({
+        {{"title", titleUp, driver::call([] {})}},
+        chooseMenuItem(false, GetParam()),
+        {{"dialog", dialogUp, tapOk()},
+         {"back", titleUp, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HelpDialog,
+                         ::testing::Values(static_cast<UINT>(IDM_RULES),
+                                           static_cast<UINT>(IDM_SUPPORT),
+                                           static_cast<UINT>(IDM_ABOUT)));
+
+}  // namespace
