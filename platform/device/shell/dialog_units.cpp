@@ -1,34 +1,27 @@
 #include "platform/device/shell/dialog_units.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 
 namespace device::shell {
 
-int mulDiv(int value, int numerator, int denominator)
-{
-    if (denominator == 0) {
-        return 0;
-    }
-    std::int64_t product = static_cast<std::int64_t>(value) * numerator;
-    std::int64_t half = std::abs(static_cast<std::int64_t>(denominator)) / 2;
-    bool negative = (product < 0) != (denominator < 0);
-    std::int64_t magnitude = (std::abs(product) + half) / std::abs(static_cast<std::int64_t>(denominator));
-    return static_cast<int>(negative ? -magnitude : magnitude);
-}
+namespace {
+
+// Half the room left, rounded down also when the room is negative.
+int halfRoom(int room) { return room >= 0 ? room / 2 : -((1 - room) / 2); }
+
+}  // namespace
 
 RECT dialogUnitsToPixels(int x, int y, int width, int height, int baseX, int baseY)
 {
-    int left = mulDiv(x, baseX, 4);
-    int top = mulDiv(y, baseY, 8);
-    return RECT{left, top, left + mulDiv(width, baseX, 4), top + mulDiv(height, baseY, 8)};
+    int left = x * baseX / 4;
+    int top = y * baseY / 8;
+    return RECT{left, top, left + width * baseX / 4, top + height * baseY / 8};
 }
 
 RECT centreInWorkArea(int width, int height)
 {
-    int left = std::max(WorkArea.left, WorkArea.left + (WorkArea.right - WorkArea.left - width) / 2);
-    int top = std::max(WorkArea.top, WorkArea.top + (WorkArea.bottom - WorkArea.top - height) / 2);
+    int left = std::max(0, WorkArea.left + halfRoom(WorkArea.right - WorkArea.left - width));
+    int top = std::max(0, WorkArea.top + halfRoom(WorkArea.bottom - WorkArea.top - height));
     return RECT{left, top, left + width, top + height};
 }
 

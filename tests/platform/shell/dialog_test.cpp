@@ -1,6 +1,7 @@
 // Dialogs from templates: placement in dialog units, the modal loop, the
 // navigation bar's "ok", and every kind of control.
 #include <array>
+#include <cstdio>
 
 #include "platform/device/services.h"
 #include "platform/device/shell/controls.h"
@@ -25,36 +26,31 @@ bool operator==(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(ShellDialogUnits, RoundToTheNearestPixel)
+TEST(ShellDialogUnits, ConvertWithTheFontsBaseUnits)
 {
-    struct Case {
-        int value, numerator, denominator, expected;
-    };
-    for (const Case& c : std::array<Case, 6>{{{158, 6, 4, 237},
-                                              {165, 13, 8, 268},
-                                              {9, 13, 8, 15},
-                                              {47, 6, 4, 71},
-                                              {-9, 13, 8, -15},
-                                              {5, 1, 0, 0}}}) {
-        EXPECT_EQ(shell::mulDiv(c.value, c.numerator, c.denominator), c.expected)
-            << c.value << " * " << c.numerator << " / " << c.denominator;
-    }
+    // x px = du * 6 / 4 and y px = du * 13 / 8, fractions dropped.
+    EXPECT_TRUE(shell::dialogUnitsToPixels(0, 0, 158, 165, 6, 13) == (RECT{0, 0, 237, 268}));
+    EXPECT_TRUE(shell::dialogUnitsToPixels(47, 9, 37, 8, 6, 13) == (RECT{70, 14, 125, 27}));
+    EXPECT_TRUE(shell::dialogUnitsToPixels(16, 16, 8, 8, 6, 13) == (RECT{24, 26, 36, 39}));
 }
 
-TEST(ShellDialogUnits, PlaceDialogsInTheWorkArea)
+TEST(ShellDialogUnits, PlaceDialogsOnTheWorkArea)
 {
     DLGTEMPLATE centred{DS_CENTER, 0, 0, 0, 158, 165, L"", 8, L"", nullptr, 0};
     EXPECT_TRUE(shell::placeDialog(centred, 6, 13) == (RECT{1, 26, 238, 294}));
 
     DLGTEMPLATE small{DS_CENTER, 0, 0, 0, 136, 81, L"", 8, L"", nullptr, 0};
-    EXPECT_TRUE(shell::placeDialog(small, 6, 13) == (RECT{18, 94, 222, 226}));
+    EXPECT_TRUE(shell::placeDialog(small, 6, 13) == (RECT{18, 94, 222, 225}));
 
-    // Taller than the work area: it starts at its top, not under the bar.
+    // 269 pixels: one row more than the work area, hidden under the top bar.
     DLGTEMPLATE tall{DS_CENTER, 0, 0, 0, 158, 166, L"", 8, L"", nullptr, 0};
-    EXPECT_EQ(shell::placeDialog(tall, 6, 13).top, 26);
+    EXPECT_TRUE(shell::placeDialog(tall, 6, 13) == (RECT{1, 25, 238, 294}));
+    DLGTEMPLATE huge{DS_CENTER, 0, 0, 0, 200, 400, L"", 8, L"", nullptr, 0};
+    EXPECT_EQ(shell::placeDialog(huge, 6, 13).top, 0);
+    EXPECT_EQ(shell::placeDialog(huge, 6, 13).left, 0);
 
     DLGTEMPLATE placed{0, 0, 10, 4, 20, 16, L"", 8, L"", nullptr, 0};
-    EXPECT_TRUE(shell::placeDialog(placed, 6, 13) == (RECT{15, 33, 45, 59}));
+    EXPECT_TRUE(shell::placeDialog(placed, 6, 13) == (RECT{15, 32, 45, 58}));
 }
 
 class ShellDialogTest : public ShellTest {
@@ -87,7 +83,7 @@ TEST_F(ShellDialogTest, OpensCentredInFrontOfItsDisabledOwnerAndClosesWithOk)
         // No caption: the bar keeps the owner's title.
         EXPECT_EQ(shell::titleWindow(td::window), mainWindow);
         // Controls in dialog units: the edit at 4,94 150x14.
-        EXPECT_TRUE(screenRect(item(td::Name)) == (RECT{1 + 6, 26 + 153, 1 + 231, 26 + 176}));
+        EXPECT_TRUE(screenRect(item(td::Name)) == (RECT{1 + 6, 26 + 152, 1 + 231, 26 + 174}));
         // WM_INITDIALOG returned TRUE: the first tab stop has the focus.
         EXPECT_EQ(GetFocus(), item(td::Sound));
         host.tap(239, 100);  // the owner's column right of the dialog
