@@ -23,8 +23,8 @@ struct Box {
 constexpr DLGITEMTEMPLATE control(const WCHAR* windowClass, DWORD style, WORD id, Box box,
                                   const WCHAR* text)
 {
-    return {WS_CHILD | WS_VISIBLE | style, 0, box.x, box.y, box.cx, box.cy, id, windowClass,
-            text, 0};
+    return {
+        WS_CHILD | WS_VISIBLE | style, 0, box.x, box.y, box.cx, box.cy, id, windowClass, text, 0};
 }
 
 constexpr DLGITEMTEMPLATE staticText(DWORD alignment, WORD id, Box box, const WCHAR* text)
@@ -55,8 +55,7 @@ constexpr DLGITEMTEMPLATE picture(Box box, WORD bitmap)
 }
 
 template <std::size_t Count>
-constexpr DLGTEMPLATE dialog(DWORD style, short cx, short cy,
-                             const DLGITEMTEMPLATE (&items)[Count])
+constexpr DLGTEMPLATE dialog(DWORD style, short cx, short cy, const DLGITEMTEMPLATE (&items)[Count])
 {
     return {style, 0, 0, 0, cx, cy, L"", FontSize, FontName, items, static_cast<WORD>(Count)};
 }

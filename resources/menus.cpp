@@ -39,11 +39,13 @@ constexpr WORD DropDownStyle = TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE;
 const MENUTEMPLATE gameMenu = {popups, static_cast<WORD>(std::size(popups))};
 
 // Per button: image, command, state, style, string id, 0, submenu index.
+// clang-format off
 const WORD menuBarDescription[] = {
     IDR_MENU_BAR, 2,
     ImageNone, IDM_GAME_BUTTON, TBSTATE_ENABLED, DropDownStyle, IDS_GAME, 0, 0,
     ImageNone, IDM_HELP_BUTTON, TBSTATE_ENABLED, DropDownStyle, IDS_HELP, 0, 1,
 };
+// clang-format on
 const std::size_t menuBarDescriptionWords = std::size(menuBarDescription);
 
 const ACCEL accelerators[] = {

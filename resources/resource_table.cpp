@@ -10,7 +10,10 @@
 
 namespace {
 
-std::uint16_t typeNumber(LPCWSTR type) { return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(type)); }
+std::uint16_t typeNumber(LPCWSTR type)
+{
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(type));
+}
 
 template <typename Record>
 device::ResourceEntry record(LPCWSTR type, int id, const Record& data)

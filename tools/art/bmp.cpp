@@ -25,7 +25,8 @@ std::uint32_t rowBytes(int width, int bitsPerPixel)
 // Both headers; the pixel rows follow the colour table of `paletteEntries`.
 Bytes headers(int width, int height, int bitsPerPixel, std::uint32_t paletteEntries)
 {
-    const std::uint32_t imageSize = rowBytes(width, bitsPerPixel) * static_cast<std::uint32_t>(height);
+    const std::uint32_t imageSize =
+        rowBytes(width, bitsPerPixel) * static_cast<std::uint32_t>(height);
     const std::uint32_t pixelOffset = HeadersSize + 4 * paletteEntries;
     Bytes out;
     out.push_back('B');
@@ -96,7 +97,7 @@ Bytes bmp8(const IndexedImage& image)
     for (int y = image.height - 1; y >= 0; --y) {
         const std::size_t rowStart = out.size();
         for (int x = 0; x < image.width; ++x) {
-            out.push_back(image.indices[static_cast<std::size_t>(y * image.width + x)]);
+            out.push_back(image.indices[static_cast<std::size_t>(y) * image.width + x]);
         }
         padRow(out, rowStart, stride);
     }

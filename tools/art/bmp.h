@@ -13,7 +13,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct IndexedImage {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> indices;           // rows top-down
+    std::vector<std::uint8_t> indices;                 // rows top-down
     std::vector<std::array<std::uint8_t, 3>> palette;  // r, g, b; at most 256
 };
 

@@ -41,7 +41,8 @@ Colour shade(const Colour& base, double u, double v)
     const double diffuse = std::max(0.0, dot(normal, Light));
     Colour colour = scaled(base, 0.28 + 0.8 * diffuse);
     // Light passing through the gem brightens the rim away from the light.
-    const double away = std::max(0.0, -(u * Light.x + v * Light.y)) * smoothstep(0.35, 0.95, distance);
+    const double away =
+        std::max(0.0, -(u * Light.x + v * Light.y)) * smoothstep(0.35, 0.95, distance);
     colour = mix(colour, scaled(base, 1.15), 0.45 * away);
     colour = scaled(colour, 1 - 0.3 * smoothstep(0.8, 1.0, distance));
     const double facing = std::max(0.0, dot(normal, HalfWay));

@@ -23,7 +23,9 @@ Colour over(const Colour& top, const Colour& bottom, double coverage)
     if (outAlpha <= 0) {
         return {0, 0, 0, 0};
     }
-    auto channel = [&](double t, double b) { return (t * alpha + b * bottom.a * (1 - alpha)) / outAlpha; };
+    auto channel = [&](double t, double b) {
+        return (t * alpha + b * bottom.a * (1 - alpha)) / outAlpha;
+    };
     return {channel(top.r, bottom.r), channel(top.g, bottom.g), channel(top.b, bottom.b), outAlpha};
 }
 

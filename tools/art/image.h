@@ -28,8 +28,8 @@ struct Image {
 
     Image() = default;
     Image(int w, int h, const Colour& fill = {});
-    Colour& at(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
-    const Colour& at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    Colour& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    const Colour& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     // Draws `image` with its alpha, top-left corner at (x, y), clipped.
     void paste(const Image& image, int x, int y);
 };

@@ -98,7 +98,8 @@ Rgb average(const Box& box)
         }
         total += static_cast<double>(entry.count);
     }
-    return {toByte(sums[0] / total / 255), toByte(sums[1] / total / 255), toByte(sums[2] / total / 255)};
+    return {toByte(sums[0] / total / 255), toByte(sums[1] / total / 255),
+            toByte(sums[2] / total / 255)};
 }
 
 std::uint8_t nearest(const std::vector<Rgb>& palette, const Rgb& colour)

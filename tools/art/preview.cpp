@@ -46,7 +46,8 @@ int drawGems(Image& sheet, const Artwork& artwork, int top)
 int drawGlyphs(Image& sheet, const Artwork& artwork, int top, bool keyed)
 {
     const int rows = (GlyphCount + GlyphsPerRow - 1) / GlyphsPerRow;
-    fill(sheet, ColumnLeft, top, GlyphPitch * GlyphsPerRow + 1, GlyphPitch * rows + 1, rgb(0, 0, 0));
+    fill(sheet, ColumnLeft, top, GlyphPitch * GlyphsPerRow + 1, GlyphPitch * rows + 1,
+         rgb(0, 0, 0));
     const Colour key = glyphKeyColour();
     for (std::size_t i = 0; i < artwork.glyphs.size(); ++i) {
         Image glyph = artwork.glyphs[i];
@@ -116,13 +117,14 @@ bool writePreview(const Artwork& artwork, const std::string& path, int zoom)
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(width * 3);
+    std::vector<png_byte> row(std::size_t{width} * 3);
     for (png_uint_32 y = 0; y < height; ++y) {
         for (png_uint_32 x = 0; x < width; ++x) {
             const Colour& pixel = sheet.at(static_cast<int>(x) / zoom, static_cast<int>(y) / zoom);
-            row[x * 3] = toByte(pixel.r);
-            row[x * 3 + 1] = toByte(pixel.g);
-            row[x * 3 + 2] = toByte(pixel.b);
+            png_byte* out = &row[std::size_t{x} * 3];
+            out[0] = toByte(pixel.r);
+            out[1] = toByte(pixel.g);
+            out[2] = toByte(pixel.b);
         }
         png_write_row(png, row.data());
     }

@@ -13,19 +13,25 @@ constexpr double Peak = 0.7;
 
 using Signal = std::vector<double>;
 
-Signal silence(double seconds) { return Signal(static_cast<std::size_t>(seconds * SampleRate), 0.0); }
+Signal silence(double seconds)
+{
+    return Signal(static_cast<std::size_t>(seconds * SampleRate), 0.0);
+}
 
 double seconds(std::size_t sample) { return static_cast<double>(sample) / SampleRate; }
 
 // A raised-cosine ramp from 0 to 1 over `length` seconds.
-double ramp(double t, double length) { return t >= length ? 1 : 0.5 - 0.5 * std::cos(Pi * t / length); }
+double ramp(double t, double length)
+{
+    return t >= length ? 1 : 0.5 - 0.5 * std::cos(Pi * t / length);
+}
 
 struct Tone {
     double start;      // seconds
     double frequency;  // Hz
     double level;
-    double decay;      // per second; upper partials fade faster
-    double attack;     // seconds
+    double decay;   // per second; upper partials fade faster
+    double attack;  // seconds
 };
 
 // A bell-like tone with two soft overtones, faded out before the cue ends.
@@ -33,7 +39,7 @@ void addTone(Signal& signal, const Tone& tone)
 {
     constexpr double Overtones[] = {1.0, 0.3, 0.1};
     const double end = seconds(signal.size());
-    for (std::size_t i = static_cast<std::size_t>(tone.start * SampleRate); i < signal.size(); ++i) {
+    for (auto i = static_cast<std::size_t>(tone.start * SampleRate); i < signal.size(); ++i) {
         const double t = seconds(i) - tone.start;
         const double release = std::min(1.0, (end - seconds(i)) / 0.02);
         double value = 0;
@@ -85,7 +91,8 @@ Bytes waveFile(const Signal& signal)
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     put(out, dataSize, 4);
     for (double value : signal) {
-        const auto sample = static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767));
+        const auto sample =
+            static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767));
         put(out, static_cast<std::uint16_t>(sample), 2);
     }
     return out;

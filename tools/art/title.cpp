@@ -161,11 +161,15 @@ void drawButton(Image& image, const PixelRect& rect, const std::string& label, c
         const double t = (y - rect.top - 1) / double(rect.bottom - rect.top - 2);
         fillRect(image, rect.left + 1, y, rect.right - 1, y, mix(light, dark, t));
     }
-    fillRect(image, rect.left + 1, rect.top + 1, rect.right - 1, rect.top + 1, mix(light, rgb(255, 255, 255), 0.5));
-    fillRect(image, rect.left + 1, rect.bottom - 1, rect.right - 1, rect.bottom - 1, scaled(dark, 0.6));
+    fillRect(image, rect.left + 1, rect.top + 1, rect.right - 1, rect.top + 1,
+             mix(light, rgb(255, 255, 255), 0.5));
+    fillRect(image, rect.left + 1, rect.bottom - 1, rect.right - 1, rect.bottom - 1,
+             scaled(dark, 0.6));
     const Text text = layoutText(label, 1.6, 2.0);
-    const int left = rect.left + static_cast<int>(std::lround((rect.right - rect.left + 1 - text.width) / 2));
-    const int top = rect.top + static_cast<int>(std::lround((rect.bottom - rect.top + 1 - text.height) / 2));
+    const int left =
+        rect.left + static_cast<int>(std::lround((rect.right - rect.left + 1 - text.width) / 2));
+    const int top =
+        rect.top + static_cast<int>(std::lround((rect.bottom - rect.top + 1 - text.height) / 2));
     for (int y = 0; y < text.height + 1; ++y) {
         for (int x = 0; x < text.width + 1; ++x) {
             Colour& pixel = image.at(left + x, top + y);

@@ -1,7 +1,6 @@
 // The art and the sounds: drawn reproducibly, in the formats and sizes that
 // the image bank, the title screen, the icon and the sound player expect.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -33,7 +32,10 @@ struct Bitmap {
     std::size_t fileSize = 0;
     std::vector<Rgb> pixels;  // top-down
     std::vector<int> alpha;   // 32-bit images only
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    [[nodiscard]] Rgb at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * width + x];
+    }
 };
 
 // Decodes one BMP file image (24, 32 or 8 bits, bottom-up, uncompressed)
@@ -49,10 +51,14 @@ std::optional<Bitmap> decodeBmp(const std::uint8_t* bytes, std::size_t size)
     bitmap.height = static_cast<int>(read32(bytes + 22));
     bitmap.bitsPerPixel = static_cast<int>(read16(bytes + 28));
     bitmap.paletteEntries = read32(bytes + 46);
-    const std::uint32_t offset = read32(bytes + 10);
-    const std::size_t stride = ((bitmap.width * bitmap.bitsPerPixel + 31) / 32) * 4;
-    if (bitmap.width <= 0 || bitmap.height <= 0 || read32(bytes + 30) != 0 ||
-        bitmap.fileSize > size || offset + stride * bitmap.height != bitmap.fileSize ||
+    const std::size_t offset = read32(bytes + 10);
+    const std::size_t bytesPerPixel = bitmap.bitsPerPixel / 8;
+    const std::size_t stride = (bytesPerPixel * bitmap.width + 3) / 4 * 4;
+    const bool knownDepth =
+        bitmap.bitsPerPixel == 8 || bitmap.bitsPerPixel == 24 || bitmap.bitsPerPixel == 32;
+    if (!knownDepth || bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > 4096 ||
+        bitmap.height > 4096 || read32(bytes + 30) != 0 || bitmap.fileSize > size ||
+        offset + stride * bitmap.height != bitmap.fileSize ||
         offset != 54 + 4 * bitmap.paletteEntries) {
         return std::nullopt;
     }
@@ -60,14 +66,13 @@ std::optional<Bitmap> decodeBmp(const std::uint8_t* bytes, std::size_t size)
         const std::uint8_t* row = bytes + offset + stride * (bitmap.height - 1 - y);
         for (int x = 0; x < bitmap.width; ++x) {
             if (bitmap.bitsPerPixel == 8) {
-                const std::uint8_t* entry = bytes + 54 + 4 * row[x];
                 if (row[x] >= bitmap.paletteEntries) {
                     return std::nullopt;
                 }
+                const std::uint8_t* entry = bytes + 54 + std::size_t{4} * row[x];
                 bitmap.pixels.push_back({entry[2], entry[1], entry[0]});
             } else {
-                const int bytesPerPixel = bitmap.bitsPerPixel / 8;
-                const std::uint8_t* p = row + x * bytesPerPixel;
+                const std::uint8_t* p = row + bytesPerPixel * x;
                 bitmap.pixels.push_back({p[2], p[1], p[0]});
                 if (bytesPerPixel == 4) {
                     bitmap.alpha.push_back(p[3]);
@@ -114,7 +119,8 @@ std::vector<std::uint8_t> readFile(const fs::path& path)
 // The files of one run of the art tool, by name.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> runArtTool(const fs::path& folder)
 {
-    const std::string command = std::string("'") + ORBSHIFT_ART_TOOL + "' '" + folder.string() + "'";
+    const std::string command =
+        std::string("'") + ORBSHIFT_ART_TOOL + "' '" + folder.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
@@ -127,7 +133,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> runArtTool(const 
 TEST(ResourcesArt, ToolDrawsTheSameBytesOnEveryRunAsTheProgramEmbeds)
 {
     std::string pattern = (fs::temp_directory_path() / "orbshift-art-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path base = pattern;
     const auto first = runArtTool(base / "first");
     const auto second = runArtTool(base / "second");
@@ -159,10 +165,12 @@ TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)
             EXPECT_EQ(gem.height, size) << id;
             EXPECT_EQ(gem.bitsPerPixel, 24) << id;
             const Rgb centre = gem.at(size / 2, size / 2);
-            EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * (square[0] + square[1] + square[2])) << id;
+            EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * (square[0] + square[1] + square[2]))
+                << id;
             // The circles of 3 and 5 pixels still reach into their corner pixels.
             if (size >= 7) {
-                for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+                for (const auto& [x, y] :
+                     {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
                     EXPECT_EQ(gem.at(x, y), square) << id;
                 }
             }

@@ -56,7 +56,7 @@ const DLGITEMTEMPLATE* control(const DLGTEMPLATE& dialogTemplate, int id)
 
 std::wstring text(const DLGITEMTEMPLATE& item) { return item.text ? item.text : L"(none)"; }
 
-constexpr int AllDialogs[] = {IDD_TOP_TEN, IDD_OPTIONS,    IDD_RULES,     IDD_SUPPORT,
+constexpr int AllDialogs[] = {IDD_TOP_TEN, IDD_OPTIONS,   IDD_RULES,     IDD_SUPPORT,
                               IDD_ABOUT,   IDD_GAME_OVER, IDD_ENTER_NAME};
 
 TEST(ResourcesTable, HoldsEveryResourceOnce)
@@ -68,7 +68,8 @@ TEST(ResourcesTable, HoldsEveryResourceOnce)
     for (std::size_t i = 0; i < table.count; ++i) {
         const device::ResourceEntry& entry = table.entries[i];
         const std::wstring name = entry.typeName ? entry.typeName : L"";
-        EXPECT_TRUE(seen.insert({entry.type, name, entry.id}).second) << "duplicate id " << entry.id;
+        EXPECT_TRUE(seen.insert({entry.type, name, entry.id}).second)
+            << "duplicate id " << entry.id;
         EXPECT_NE(entry.data, nullptr);
         EXPECT_GT(entry.size, 0u);
         if (entry.typeName) {
@@ -111,7 +112,8 @@ TEST(ResourcesTable, RulesTextHasFortyTwoLinesInFifteenHundredSixtyEightCharacte
     EXPECT_EQ(rules.size(), 1568u);
     std::vector<std::wstring> lines;
     std::size_t start = 0;
-    for (std::size_t end; (end = rules.find(L"\r\r\n", start)) != std::wstring::npos; start = end + 3) {
+    for (std::size_t end; (end = rules.find(L"\r\r\n", start)) != std::wstring::npos;
+         start = end + 3) {
         lines.push_back(rules.substr(start, end - start));
     }
     lines.push_back(rules.substr(start));
@@ -134,8 +136,14 @@ TEST(ResourcesTable, MenuHasTheGameAndHelpPopups)
     const auto& menu = *static_cast<const MENUTEMPLATE*>(entry->data);
     ASSERT_EQ(menu.count, 2);
     const std::vector<std::pair<UINT, std::wstring>> expected[] = {
-        {{40016, L"Continue"}, {40009, L"New game"}, {40010, L"Demo"}, {0, L""},
-         {40011, L"Options"}, {40012, L"Top 10"}, {0, L""}, {40013, L"Exit"}},
+        {{40016, L"Continue"},
+         {40009, L"New game"},
+         {40010, L"Demo"},
+         {0, L""},
+         {40011, L"Options"},
+         {40012, L"Top 10"},
+         {0, L""},
+         {40013, L"Exit"}},
         {{40007, L"Game rules"}, {40008, L"Support"}, {40003, L"About"}},
     };
     const std::wstring popupTexts[] = {L"Game", L"Help"};
@@ -155,8 +163,8 @@ TEST(ResourcesTable, MenuBarDescriptionGivesTwoDropDownButtons)
     const device::ResourceEntry* entry = find(RT_RCDATA, IDR_MENU_BAR);
     ASSERT_NE(entry, nullptr);
     const auto* words = static_cast<const WORD*>(entry->data);
-    const std::vector<WORD> expected = {102,    2,                                     //
-                                        0xFFFE, 40004, 4, 0x18, 40006, 0, 0,           //
+    const std::vector<WORD> expected = {102,    2,                            //
+                                        0xFFFE, 40004, 4, 0x18, 40006, 0, 0,  //
                                         0xFFFE, 40001, 4, 0x18, 104,   0, 1};
     ASSERT_EQ(entry->size, expected.size() * sizeof(WORD));
     EXPECT_EQ(std::vector<WORD>(words, words + expected.size()), expected);
@@ -173,7 +181,8 @@ TEST(ResourcesTable, AcceleratorsAreControlNAndControlD)
     EXPECT_EQ(accelerators[1].key, 'D');
     EXPECT_EQ(accelerators[1].cmd, 40002);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(accelerators[i].fVirt & (FVIRTKEY | FCONTROL | FSHIFT | FALT), FVIRTKEY | FCONTROL);
+        EXPECT_EQ(accelerators[i].fVirt & (FVIRTKEY | FCONTROL | FSHIFT | FALT),
+                  FVIRTKEY | FCONTROL);
     }
 }
 
@@ -218,7 +227,8 @@ TEST(ResourcesTable, DialogControlsComeInTemplateOrder)
 {
     const std::pair<int, std::vector<WORD>> expected[] = {
         {IDD_TOP_TEN, topTenIds()},
-        {IDD_OPTIONS, {2003, 2004, 2005, 2006, 2007, 2008, 2009, Unnamed, 2010, 2011, Unnamed, Unnamed}},
+        {IDD_OPTIONS,
+         {2003, 2004, 2005, 2006, 2007, 2008, 2009, Unnamed, 2010, 2011, Unnamed, Unnamed}},
         {IDD_RULES, {6001, Unnamed}},
         {IDD_SUPPORT, std::vector<WORD>(10, Unnamed)},
         {IDD_ABOUT, {Unnamed, Unnamed, Unnamed}},
@@ -290,10 +300,12 @@ TEST(ResourcesTable, TopTenRowsStepEightUnitsDown)
         const DLGITEMTEMPLATE* score = control(topTen, IDC_TOPTEN_FIRST_SCORE + row);
         ASSERT_NE(name, nullptr);
         ASSERT_NE(score, nullptr);
-        EXPECT_EQ(std::make_tuple(name->x, name->y, name->cx, name->cy),
-                  std::make_tuple(short{22}, static_cast<short>(16 + 8 * row), short{68}, short{8}));
-        EXPECT_EQ(std::make_tuple(score->x, score->y, score->cx, score->cy),
-                  std::make_tuple(short{97}, static_cast<short>(16 + 8 * row), short{37}, short{8}));
+        EXPECT_EQ(
+            std::make_tuple(name->x, name->y, name->cx, name->cy),
+            std::make_tuple(short{22}, static_cast<short>(16 + 8 * row), short{68}, short{8}));
+        EXPECT_EQ(
+            std::make_tuple(score->x, score->y, score->cx, score->cy),
+            std::make_tuple(short{97}, static_cast<short>(16 + 8 * row), short{37}, short{8}));
         EXPECT_EQ(name->style & SS_TYPEMASK, SS_LEFT);
         EXPECT_EQ(score->style & SS_TYPEMASK, SS_RIGHT);
     }
@@ -327,10 +339,14 @@ TEST(ResourcesTable, StaticTextsAndPictureHaveTheirContent)
 {
     const DLGTEMPLATE& support = dialog(IDD_SUPPORT);
     const std::pair<DWORD, std::wstring> supportTexts[] = {
-        {SS_LEFT, L"Send your comments to:"},       {SS_CENTER, L"support@example.org"},
-        {SS_LEFT, L"You will find more PC games at"}, {SS_LEFT, L"our web-site:"},
-        {SS_CENTER, L"www.example.org"},           {SS_LEFT, L"Our Pocket PC games:"},
-        {SS_CENTER, L"www.example.org/pocketpc"},  {SS_LEFT, L"Online games are free to play:"},
+        {SS_LEFT, L"Send your comments to:"},
+        {SS_CENTER, L"support@example.org"},
+        {SS_LEFT, L"You will find more PC games at"},
+        {SS_LEFT, L"our web-site:"},
+        {SS_CENTER, L"www.example.org"},
+        {SS_LEFT, L"Our Pocket PC games:"},
+        {SS_CENTER, L"www.example.org/pocketpc"},
+        {SS_LEFT, L"Online games are free to play:"},
         {SS_CENTER, L"www.example.org/online"},
     };
     for (int i = 0; i < 9; ++i) {
