@@ -1,5 +1,8 @@
 #include "game/colours.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/catalogue.h"
 #include "engine/scene.h"
 #include "game/board.h"
@@ -20,12 +23,8 @@ constexpr BYTE RefillGrowth = 2;
 
 bool isNextColour(BYTE colour)
 {
-    for (BYTE next : nextSideColour) {
-        if (next == colour) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(std::begin(nextSideColour), std::end(nextSideColour), colour) !=
+           std::end(nextSideColour);
 }
 
 BYTE sideColour(int side)
@@ -125,12 +124,8 @@ BYTE pickColour()
 
 bool anyColourLeft()
 {
-    for (BYTE cleared : colourCleared) {
-        if (!cleared) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(std::begin(colourCleared), std::end(colourCleared), 0) !=
+           std::end(colourCleared);
 }
 
 void chooseSideColours()

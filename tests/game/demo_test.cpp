@@ -82,6 +82,29 @@ TEST_F(Demo, StartFromTheMenuWithoutAGamePlaysNoSound)
                                                        {MSG_DEMO_MOVE, 21}}));
 }
 
+TEST_F(Demo, MenuAsksFirstDuringAGameAndCancellingKeepsTheGame)
+{
+    newGame();
+    shoot(21);
+    const std::string played = board();
+    const DWORD playedScore = score;
+    pressKeyWhenWaiting(VK_ESCAPE);  // Cancel
+    startDemoFromMenu();
+    EXPECT_EQ(demoRunning, 0);
+    EXPECT_EQ(gameInProgress, 1);
+    EXPECT_EQ(frameDelayMs, 33);
+    EXPECT_EQ(board(), played);
+    EXPECT_EQ(score, playedScore);
+    for (const Posted& posted : queued(mainWindow)) {
+        EXPECT_LT(posted.message, WM_APP) << posted;  // no game, no demo move
+    }
+
+    pressKeyWhenWaiting(VK_RETURN);  // OK
+    startDemoFromMenu();
+    EXPECT_EQ(demoRunning, 1);
+    EXPECT_EQ(gameInProgress, 0);
+}
+
 TEST_F(Demo, InputQueuedDuringAMoveStopsTheDemoOnlyWhenItIsATap)
 {
     struct Case {

@@ -1,5 +1,8 @@
 #include "game_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -27,8 +30,10 @@ void openGameOverDialog() { ++gameOverDialogs; }
 
 namespace {
 
-// No input, no sound device: a virtual clock that sleeping advances at once,
-// and a record of the cues.
+// No sound device: a virtual clock that sleeping advances at once, a record
+// of the cues, and key presses handed over only once the program waits for
+// input (a message box's loop). Waiting with nothing to give would never end:
+// the test stops there.
 class TestHost : public device::Host {
 public:
     std::uint32_t now() override { return clock; }
@@ -36,9 +41,24 @@ public:
     {
         if (milliseconds != WaitForever) {
             clock += milliseconds;
+            return;
         }
+        if (keysWhenWaiting.empty()) {
+            std::fprintf(stderr, "the program waits for input that no test gives\n");
+            std::abort();
+        }
+        ready.push_back(keysWhenWaiting.front());
+        keysWhenWaiting.pop_front();
     }
-    bool pollEvent(device::InputEvent& /*event*/) override { return false; }
+    bool pollEvent(device::InputEvent& event) override
+    {
+        if (ready.empty()) {
+            return false;
+        }
+        event = ready.front();
+        ready.pop_front();
+        return true;
+    }
     void playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned id) override
     {
         sounds.push_back(id);
@@ -46,6 +66,8 @@ public:
 
     std::uint32_t clock = 0;
     std::vector<unsigned> sounds;
+    std::deque<device::InputEvent> keysWhenWaiting;
+    std::deque<device::InputEvent> ready;
 };
 
 TestHost testHost;
@@ -219,6 +241,14 @@ int GameTest::gemsOfColour(int colour)
 }
 
 const std::vector<unsigned>& GameTest::cues() { return testHost.sounds; }
+
+void GameTest::pressKeyWhenWaiting(int virtualKey)
+{
+    device::InputEvent down;
+    down.kind = device::InputEvent::Kind::KeyDown;
+    down.key = virtualKey;
+    testHost.keysWhenWaiting.push_back(down);
+}
 
 int GameTest::pumpMessages(int limit)
 {

@@ -43,6 +43,8 @@ protected:
     // The 121 cells, '0'..'5' or '.', row by row.
     static std::string board();
     static int gemsOfColour(int colour);
+    // A key press for the next time the program waits for input.
+    static void pressKeyWhenWaiting(int virtualKey);
     // Sound cues played so far.
     static const std::vector<unsigned>& cues();
     // Dispatches queued messages until the queue is empty or `limit` have
