@@ -28,11 +28,13 @@ constexpr BYTE DemoFrameDelay = 50;
 constexpr WPARAM DemoSeed = 1;
 constexpr WPARAM TickCountSeed = 0;
 constexpr DWORD PauseBetweenMoves = 1000;
-// The input ranges a move drains: everything up to 1000 except WM_PAINT.
+// The input ranges a move drains: everything up to 1000 but WM_PAINT and
+// WM_CLOSE. A close of the window during a move stays queued, so that the
+// program still ends (and saves) when it is closed at any moment.
 constexpr UINT BeforePaintFirst = WM_CREATE;
 constexpr UINT BeforePaintLast = WM_GETTEXTLENGTH;
-constexpr UINT AfterPaintFirst = WM_CLOSE;
-constexpr UINT AfterPaintLast = 1000;
+constexpr UINT AfterCloseFirst = WM_CLOSE + 1;
+constexpr UINT AfterCloseLast = 1000;
 
 void post(UINT message, WPARAM wParam) { PostMessageW(mainWindow, message, wParam, 0); }
 
@@ -61,10 +63,27 @@ void startDemo()
     post(MSG_DEMO_MOVE, demoMoves[0]);
 }
 
+// A WM_CLOSE among the drained input (the window was closed during the
+// move) is kept and posted again, so that closing the program is never lost.
+bool closeTaken;
+
 bool takeInput(MSG& message)
 {
-    return PeekMessageW(&message, mainWindow, BeforePaintFirst, BeforePaintLast, PM_REMOVE) ||
-           PeekMessageW(&message, mainWindow, AfterPaintFirst, AfterPaintLast, PM_REMOVE);
+    const bool taken =
+        PeekMessageW(&message, mainWindow, BeforePaintFirst, BeforePaintLast, PM_REMOVE) ||
+        PeekMessageW(&message, mainWindow, AfterCloseFirst, AfterCloseLast, PM_REMOVE);
+    if (taken && message.message == WM_CLOSE) {
+        closeTaken = true;
+    }
+    return taken;
+}
+
+void repostClose()
+{
+    if (closeTaken) {
+        closeTaken = false;
+        post(WM_CLOSE, 0);
+    }
 }
 
 bool stopsDemo(const MSG& message)
@@ -135,9 +154,12 @@ void drainMoveInput()
         MSG message;
         while (takeInput(message)) {
         }
+        repostClose();
         return;
     }
-    if (demoInterrupted()) {
+    const bool interrupted = demoInterrupted();
+    repostClose();
+    if (interrupted) {
         stopDemoAfterMove();
     } else {
         postNextDemoMove();

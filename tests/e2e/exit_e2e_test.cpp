@@ -1,6 +1,7 @@
 // Every way out of the program saves the state exactly once and ends the loop.
 #include <gtest/gtest.h>
 
+#include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "store/saved_state.h"
 #include "tests/e2e/e2e_support.h"
@@ -24,7 +25,9 @@ namespace {
 using namespace e2e;
 
 // Each way runs in a process of its own, as the program does.
-enum class WayOut { ExitCommand, OkButton, WindowClosed, ClosedDuringAGame };
+// The window closed during a move: the close queues while the move animates
+// and must survive the input drain at the move's end.
+enum class WayOut { ExitCommand, OkButton, WindowClosed, ClosedDuringAGame, ClosedDuringAMove, ClosedDuringTheDemo };
 
 std::vector<driver::Step> stepsFor(WayOut way)
 {
@@ -39,6 +42,13 @@ std::vector<driver::Step> stepsFor(WayOut way)
         return join({{{"title", titleUp, driver::call([] {})}},
                      chooseMenuItem(true, IDM_NEW_GAME),
                      {{"game", gameOnScreen, driver::close()}}});
+    case WayOut::ClosedDuringAMove:
+        return join({{{"title", titleUp, driver::call([] {})}},
+                     chooseMenuItem(true, IDM_NEW_GAME),
+                     {{"game", gameOnScreen, tapLauncher(3)}, {"moving", nullptr, driver::close()}}});
+    case WayOut::ClosedDuringTheDemo:
+        return {{"title", titleUp, driver::tap(30, 275)},
+                {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::close()}};
     }
     return {};
 }
@@ -55,6 +65,8 @@ TEST_P(Exit, SavesOnceAndEndsTheLoop)
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, Exit,
                          ::testing::Values(WayOut::ExitCommand, WayOut::OkButton,
-                                           WayOut::WindowClosed, WayOut::ClosedDuringAGame));
+                                           WayOut::WindowClosed, WayOut::ClosedDuringAGame,
+                                           WayOut::ClosedDuringAMove,
+                                           WayOut::ClosedDuringTheDemo));
 
 }  // namespace

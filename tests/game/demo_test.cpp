@@ -139,7 +139,7 @@ TEST_F(Demo, InputQueuedDuringAMoveStopsTheDemoOnlyWhenItIsATap)
     }
 }
 
-TEST_F(Demo, DrainKeepsPaintPrivateMessagesAndTheMenuBarsTap)
+TEST_F(Demo, DrainKeepsPaintClosePrivateMessagesAndTheMenuBarsTap)
 {
     struct Case {
         const char* what;
@@ -153,6 +153,8 @@ TEST_F(Demo, DrainKeepsPaintPrivateMessagesAndTheMenuBarsTap)
          {}},
         {"key press is dropped", false, WM_KEYDOWN,
          {{WM_PAINT, 0}, {MSG_DEMO_MOVE, demoMoves[5]}}, {}},
+        {"closing the window stays queued", false, WM_CLOSE,
+         {{WM_PAINT, 0}, {WM_CLOSE, 0}, {MSG_DEMO_MOVE, demoMoves[5]}}, {}},
         {"tap on the menu bar stays queued", true, WM_LBUTTONDOWN,
          {{WM_PAINT, 0}, {MSG_NEW_GAME, 0}}, {{WM_LBUTTONDOWN, 0}}},
     };
@@ -175,7 +177,7 @@ TEST_F(Demo, DrainKeepsPaintPrivateMessagesAndTheMenuBarsTap)
     }
 }
 
-TEST_F(Demo, PlayersMoveDropsQueuedInputButKeepsPaintAndPrivateMessages)
+TEST_F(Demo, PlayersMoveDropsQueuedInputButKeepsPaintCloseAndPrivateMessages)
 {
     newGame();
     PostMessageW(mainWindow, WM_LBUTTONDOWN, 0, 0);
@@ -185,7 +187,8 @@ TEST_F(Demo, PlayersMoveDropsQueuedInputButKeepsPaintAndPrivateMessages)
     PostMessageW(mainWindow, WM_CLOSE, 0, 0);
     PostMessageW(mainWindow, WM_LBUTTONUP, 0, 0);
     drainMoveInput();
-    EXPECT_EQ(queued(mainWindow), (std::vector<Posted>{{WM_PAINT, 0}, {MSG_NEW_GAME, 0}}));
+    EXPECT_EQ(queued(mainWindow),
+              (std::vector<Posted>{{WM_PAINT, 0}, {MSG_NEW_GAME, 0}, {WM_CLOSE, 0}}));
 }
 
 TEST_F(Demo, PositionWrapsAtFiftyWithAFreshSeedOneGameFirst)

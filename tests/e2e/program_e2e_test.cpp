@@ -1,0 +1,123 @@
+// The program itself, run as a user runs it: orbshift --headless with a
+// script, reading what it prints.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::vector<std::string> lines;
+};
+
+ProgramRun runOrbshift(const std::string& arguments, const std::string& script)
+{
+    e2e::StoreFolder scratch;
+    const std::string scriptPath = scratch.path + "/script.txt";
+    std::ofstream(scriptPath) << script;
+    const std::string command = std::string(ORBSHIFT_PROGRAM) + " --headless --home " +
+                                scratch.path + " --script " + scriptPath + " " + arguments;
+    ProgramRun run{-1, {}};
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return run;
+    }
+    char buffer[1024];
+    std::string line;
+    while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
+        line += buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            run.lines.push_back(line);
+            line.clear();
+        }
+    }
+    run.status = pclose(output);
+    return run;
+}
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::istringstream input(line);
+    std::vector<std::string> result;
+    for (std::string word; input >> word;) {
+        result.push_back(word);
+    }
+    return result;
+}
+
+TEST(Program, TheDemoTracesFiftyMovesOfSeedOneThenStartsAgain)
+{
+    // DEMO is at client (12..67, 239..259); the client starts at screen row 26.
+    const ProgramRun run = runOrbshift("--trace", "tap 30 275\nwait 600000\nclose\n");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 53u);
+    EXPECT_EQ(run.lines[0].rfind("game seed 1 type 1 ", 0), 0u) << run.lines[0];
+
+    bool removed = false;
+    bool retired = false;
+    for (std::size_t move = 1; move <= 50; ++move) {
+        const std::vector<std::string> fields = words(run.lines[move]);
+        ASSERT_EQ(fields.size(), 22u) << run.lines[move];
+        EXPECT_EQ(fields[0], "move");
+        EXPECT_EQ(fields[1], std::to_string(move));
+        EXPECT_EQ(fields[21].size(), 121u);
+        removed = removed || fields[5] != "0";
+        retired = retired || fields[9] != "6";
+    }
+    EXPECT_TRUE(removed) << "the demo removes gems";
+    EXPECT_TRUE(retired) << "the demo retires a colour";
+
+    EXPECT_EQ(run.lines[51].rfind("game seed 1 type 1 ", 0), 0u) << run.lines[51];
+    // The 51st move is the first move of a fresh seed-1 game.
+    std::vector<std::string> first = words(run.lines[1]);
+    std::vector<std::string> again = words(run.lines[52]);
+    ASSERT_EQ(again.size(), first.size());
+    EXPECT_EQ(again[1], "51");
+    first.erase(first.begin() + 1);
+    again.erase(again.begin() + 1);
+    EXPECT_EQ(again, first);
+}
+
+TEST(Program, WithoutATraceItPrintsNothingAndExitsCleanly)
+{
+    const ProgramRun run = runOrbshift("", "tap 30 275\nwait 5000\nclose\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.lines.empty());
+}
+
+TEST(Program, ASecondStartOnTheSameStoreLeavesAtOnce)
+{
+    e2e::StoreFolder store;
+    const std::string first = std::string(ORBSHIFT_PROGRAM) + " --headless --home " + store.path +
+                              " --script - > /dev/null";
+    FILE* running = popen(first.c_str(), "w");
+    ASSERT_NE(running, nullptr);
+    // The first instance waits on its script; give it time to create its window.
+    bool sawWindow = false;
+    for (int attempt = 0; attempt < 100 && !sawWindow; ++attempt) {
+        std::ifstream socket(store.path + "/socket");
+        sawWindow = socket.good() || std::ifstream(store.path + "/lock").good();
+        if (!sawWindow) {
+            usleep(20000);
+        }
+    }
+    usleep(200000);
+    const std::string second = std::string(ORBSHIFT_PROGRAM) + " --headless --home " +
+                               store.path + " --script /dev/null";
+    EXPECT_EQ(std::system(second.c_str()), 0);
+    std::fputs("close\n", running);
+    EXPECT_EQ(pclose(running), 0);
+}
+
+}  // namespace
