@@ -34,6 +34,51 @@ struct Layout {
     std::size_t pixelsAt;  // offset of the rows in the image
 };
 
+// The palette of an 8-bit image: `entries` blue-green-red-unused quads.
+bool readPalette(const std::uint8_t* data, std::size_t size, std::size_t at, std::size_t entries,
+                 std::vector<Rgb>& palette)
+{
+    if (size < at || (size - at) / 4 < entries) return false;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* quad = data + at + 4 * i;
+        palette.push_back({quad[2], quad[1], quad[0]});
+    }
+    return true;
+}
+
+// The pixel format the info header at `info` names, and `after`, the offset
+// past its masks and palette; false for formats not drawn here.
+bool readFormat(const std::uint8_t* data, std::size_t size, std::size_t info, Layout& layout,
+                std::size_t& after)
+{
+    const std::uint8_t* header = data + info;
+    const std::uint32_t compression = u32(header + 16);
+    const std::uint32_t coloursUsed = u32(header + 32);
+    after = info + u32(header);
+    const int bits = layout.bitsPerPixel;
+    if (compression == BI_BITFIELDS && (bits == 16 || bits == 32)) {
+        if (size < info + InfoHeaderSize + 12) return false;
+        const std::uint8_t* masks = header + InfoHeaderSize;
+        layout.format = directFormat(bits, u32(masks), u32(masks + 4), u32(masks + 8));
+        if (u32(header) == InfoHeaderSize) after += 12;
+        return true;
+    }
+    if (compression != BI_RGB) return false;
+    switch (bits) {
+    case 8: {
+        const std::size_t entries = coloursUsed == 0 || coloursUsed > 256 ? 256 : coloursUsed;
+        layout.format = paletteFormat(8, nullptr, 0);
+        if (!readPalette(data, size, after, entries, layout.palette)) return false;
+        after += 4 * entries;
+        return true;
+    }
+    case 16: layout.format = directFormat(16, 0x7C00, 0x03E0, 0x001F); return true;
+    case 24:
+    case 32: layout.format = directFormat(bits, 0xFF0000, 0x00FF00, 0x0000FF); return true;
+    default: return false;
+    }
+}
+
 // Reads the info header at `info` (bytes from the image's start); the rows
 // are at `pixelsAt`, or right after the palette when it is zero.
 bool readLayout(const std::uint8_t* data, std::size_t size, std::size_t info, std::size_t pixelsAt,
@@ -46,39 +91,15 @@ bool readLayout(const std::uint8_t* data, std::size_t size, std::size_t info, st
     layout.width = s32(header + 4);
     layout.height = s32(header + 8);
     layout.bitsPerPixel = u16(header + 14);
-    const std::uint32_t compression = u32(header + 16);
-    const std::uint32_t coloursUsed = u32(header + 32);
-    const LONG rows = layout.height < 0 ? -layout.height : layout.height;
-    if (layout.width <= 0 || layout.width > MaxSide || rows <= 0 || rows > MaxSide) return false;
-
-    std::size_t after = info + headerSize;
-    if (compression == BI_BITFIELDS) {
-        if (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 32) return false;
-        if (size < info + InfoHeaderSize + 12) return false;
-        const std::uint8_t* masks = header + InfoHeaderSize;
-        layout.format = directFormat(layout.bitsPerPixel, u32(masks), u32(masks + 4), u32(masks + 8));
-        if (headerSize == InfoHeaderSize) after += 12;
-    } else if (compression != BI_RGB) {
+    if (layout.width <= 0 || layout.width > MaxSide || layout.height == 0 ||
+        layout.height > MaxSide || layout.height < -MaxSide)
         return false;
-    } else if (layout.bitsPerPixel == 8) {
-        const std::size_t entries = coloursUsed == 0 || coloursUsed > 256 ? 256 : coloursUsed;
-        if (size < after + 4 * entries) return false;
-        for (std::size_t i = 0; i < entries; ++i) {
-            const std::uint8_t* quad = data + after + 4 * i;
-            layout.palette.push_back({quad[2], quad[1], quad[0]});
-        }
-        after += 4 * entries;
-        layout.format = paletteFormat(8, nullptr, 0);
-    } else if (layout.bitsPerPixel == 16) {
-        layout.format = directFormat(16, 0x7C00, 0x03E0, 0x001F);
-    } else if (layout.bitsPerPixel == 24 || layout.bitsPerPixel == 32) {
-        layout.format = directFormat(layout.bitsPerPixel, 0xFF0000, 0x00FF00, 0x0000FF);
-    } else {
-        return false;
-    }
+    std::size_t after = 0;
+    if (!readFormat(data, size, info, layout, after)) return false;
     layout.pixelsAt = pixelsAt != 0 ? pixelsAt : after;
-    const std::size_t stride = static_cast<std::size_t>(rowBytes(layout.width, layout.bitsPerPixel));
-    return layout.pixelsAt <= size && (size - layout.pixelsAt) / stride >= static_cast<std::size_t>(rows);
+    const auto stride = static_cast<std::size_t>(rowBytes(layout.width, layout.bitsPerPixel));
+    const auto rows = static_cast<std::size_t>(layout.height < 0 ? -layout.height : layout.height);
+    return layout.pixelsAt <= size && (size - layout.pixelsAt) / stride >= rows;
 }
 
 }  // namespace

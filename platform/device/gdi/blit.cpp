@@ -95,31 +95,31 @@ bool fill(const DeviceContext& dc, int x, int y, int width, int height, DWORD ro
 
 }  // namespace
 
-BOOL BitBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sourceHandle,
-            int sourceX, int sourceY, DWORD rop)
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD rop)
 {
-    const DeviceContext* destination = findDc(destinationHandle);
-    if (!destination) return FALSE;
-    if (rop != SRCCOPY) return fill(*destination, x, y, width, height, rop) ? TRUE : FALSE;
-    const DeviceContext* source = findDc(sourceHandle);
-    if (!source) return FALSE;
-    copyArea(*destination, {x, y, x + width, y + height}, targetSurface(*source),
-             {sourceX + source->origin.x, sourceY + source->origin.y}, noKey());
+    const DeviceContext* to = findDc(destination);
+    if (!to) return FALSE;
+    if (rop != SRCCOPY) return fill(*to, x, y, width, height, rop) ? TRUE : FALSE;
+    const DeviceContext* from = findDc(source);
+    if (!from) return FALSE;
+    copyArea(*to, {x, y, x + width, y + height}, targetSurface(*from),
+             {sourceX + from->origin.x, sourceY + from->origin.y}, noKey());
     return TRUE;
 }
 
-BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 {
-    const DeviceContext* dc = findDc(handle);
-    return dc && fill(*dc, x, y, width, height, rop) ? TRUE : FALSE;
+    const DeviceContext* context = findDc(dc);
+    return context && fill(*context, x, y, width, height, rop) ? TRUE : FALSE;
 }
 
-BOOL TransparentImage(HDC destinationHandle, int x, int y, int width, int height, HGDIOBJ source,
+BOOL TransparentImage(HDC destination, int x, int y, int width, int height, HGDIOBJ source,
                       int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                       COLORREF transparent)
 {
-    const DeviceContext* destination = findDc(destinationHandle);
-    if (!destination || width != sourceWidth || height != sourceHeight) return FALSE;
+    const DeviceContext* to = findDc(destination);
+    if (!to || width != sourceWidth || height != sourceHeight) return FALSE;
     Surface from{};
     POINT at{sourceX, sourceY};
     if (const Object* bitmap = findBitmap(source)) {
@@ -132,15 +132,15 @@ BOOL TransparentImage(HDC destinationHandle, int x, int y, int width, int height
     }
     const ColourKey key =
         transparent == CLR_NONE_TRANSPARENT ? noKey() : colourKey(from.format, transparent);
-    copyArea(*destination, {x, y, x + width, y + height}, from, at, key);
+    copyArea(*to, {x, y, x + width, y + height}, from, at, key);
     return TRUE;
 }
 
-int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle)
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-    const DeviceContext* dc = findDc(handle);
-    const Object* brush = findObject(brushHandle);
-    if (!dc || !rect || !brush || brush->kind != ObjectKind::Brush) return 0;
-    if (!brush->hollowBrush) fillArea(*dc, *rect, brush->brushColour);
+    const DeviceContext* context = findDc(dc);
+    const Object* record = findObject(brush);
+    if (!context || !rect || !record || record->kind != ObjectKind::Brush) return 0;
+    if (!record->hollowBrush) fillArea(*context, *rect, record->brushColour);
     return 1;
 }

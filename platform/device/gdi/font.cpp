@@ -125,13 +125,14 @@ Glyph render(FT_Face face, char32_t character)
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
     glyph.ink.assign(static_cast<std::size_t>(glyph.width) * static_cast<std::size_t>(glyph.rows), 0);
     const int pitch = std::abs(bitmap.pitch);
+    auto ink = glyph.ink.begin();
     for (int y = 0; y < glyph.rows; ++y) {
-        const unsigned char* row = bitmap.buffer + y * pitch;
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * pitch;
         for (int x = 0; x < glyph.width; ++x) {
             const bool inked = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
                                    ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
                                    : row[x] >= 128;
-            glyph.ink[static_cast<std::size_t>(y * glyph.width + x)] = inked ? 1 : 0;
+            *ink++ = inked ? 1 : 0;
         }
     }
     return glyph;

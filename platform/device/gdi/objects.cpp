@@ -218,38 +218,38 @@ using namespace device::gdi;
 
 HDC CreateCompatibleDC(HDC /*dc*/) { return createDc(DcKind::Memory, nullptr, {0, 0}, {}); }
 
-BOOL DeleteDC(HDC handle)
+BOOL DeleteDC(HDC dc)
 {
-    DeviceContext* dc = findDc(handle);
-    if (!dc) return FALSE;
-    destroyDc(dc);
+    DeviceContext* context = findDc(dc);
+    if (!context) return FALSE;
+    destroyDc(context);
     return TRUE;
 }
 
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ objectHandle)
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    DeviceContext* dc = findDc(handle);
-    Object* object = findObject(objectHandle);
-    if (!dc || !object) return nullptr;
+    DeviceContext* context = findDc(dc);
+    Object* record = findObject(object);
+    if (!context || !record) return nullptr;
     Object* previous = nullptr;
-    if (object->kind == ObjectKind::Brush) {
-        previous = dc->brush;
-        select(dc->brush, object);
+    if (record->kind == ObjectKind::Brush) {
+        previous = context->brush;
+        select(context->brush, record);
         return previous ? previous->handle : nullptr;
     }
-    if (dc->kind != DcKind::Memory) return nullptr;
-    previous = dc->bitmap;
-    select(dc->bitmap, object);
-    const Surface& surface = object->bitmap.surface;
-    dc->clip = {{0, 0, surface.width, surface.height}};
+    if (context->kind != DcKind::Memory) return nullptr;
+    previous = context->bitmap;
+    select(context->bitmap, record);
+    const Surface& surface = record->bitmap.surface;
+    context->clip = {{0, 0, surface.width, surface.height}};
     return previous ? previous->handle : nullptr;
 }
 
-BOOL DeleteObject(HGDIOBJ handle)
+BOOL DeleteObject(HGDIOBJ object)
 {
-    Object* object = findObject(handle);
-    if (!object || object->selections > 0) return FALSE;
-    if (!object->stock) objects().remove(handle);
+    Object* record = findObject(object);
+    if (!record || record->selections > 0) return FALSE;
+    if (!record->stock) objects().remove(object);
     return TRUE;
 }
 
@@ -261,21 +261,20 @@ HGDIOBJ GetStockObject(int index)
 
 HBRUSH CreateSolidBrush(COLORREF colour) { return makeBrush(colour, false, false)->handle; }
 
-int GetObjectW(HGDIOBJ handle, int size, LPVOID out)
+int GetObjectW(HGDIOBJ object, int size, LPVOID out)
 {
-    Object* object = findBitmap(handle);
-    if (!object) return 0;
+    Object* record = findBitmap(object);
+    if (!record) return 0;
     if (!out) return sizeof(BITMAP);
     if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    Bitmap& bitmap = object->bitmap;
+    Bitmap& bitmap = record->bitmap;
     BITMAP description{};
     description.bmWidth = bitmap.surface.width;
     description.bmHeight = bitmap.surface.height;
     description.bmWidthBytes = rowBytes(bitmap.surface.width, bitmap.surface.format.bitsPerPixel);
     description.bmPlanes = 1;
     description.bmBitsPixel = static_cast<WORD>(bitmap.surface.format.bitsPerPixel);
-    description.bmBits = bitmap.isDibSection ? bitmap.storage.data()
-                                             : nullptr;
+    description.bmBits = bitmap.isDibSection ? bitmap.storage.data() : nullptr;
     std::memcpy(out, &description, sizeof description);
     return sizeof(BITMAP);
 }
@@ -293,8 +292,7 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
     PixelFormat format{};
     std::vector<Rgb> palette;
     if (!dibFormat(info, format, palette)) return nullptr;
-    Object* object = createBitmap(header.biWidth, height, header.biHeight < 0, format,
-                                       palette, true);
+    Object* object = createBitmap(header.biWidth, height, header.biHeight < 0, format, palette, true);
     if (bits) *bits = object->bitmap.storage.data();
     return object->handle;
 }

@@ -135,40 +135,43 @@ LONG alignedY(const RECT& rect, int height, UINT format)
     return rect.top;
 }
 
+// Sets one of the DC's colours; returns the one before (0xFFFFFFFF, the
+// invalid colour, for a bad DC).
+COLORREF replaceColour(HDC dc, COLORREF DeviceContext::*field, COLORREF colour)
+{
+    DeviceContext* context = findDc(dc);
+    if (!context) return CLR_NONE_TRANSPARENT;
+    const COLORREF previous = context->*field;
+    context->*field = colour;
+    return previous;
+}
+
 }  // namespace
 
-COLORREF SetTextColor(HDC handle, COLORREF colour)
+COLORREF SetTextColor(HDC dc, COLORREF colour)
 {
-    DeviceContext* dc = findDc(handle);
-    if (!dc) return CLR_NONE_TRANSPARENT;
-    const COLORREF previous = dc->textColour;
-    dc->textColour = colour;
-    return previous;
+    return replaceColour(dc, &DeviceContext::textColour, colour);
 }
 
-COLORREF SetBkColor(HDC handle, COLORREF colour)
+COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
-    DeviceContext* dc = findDc(handle);
-    if (!dc) return CLR_NONE_TRANSPARENT;
-    const COLORREF previous = dc->backgroundColour;
-    dc->backgroundColour = colour;
-    return previous;
+    return replaceColour(dc, &DeviceContext::backgroundColour, colour);
 }
 
-int SetBkMode(HDC handle, int mode)
+int SetBkMode(HDC dc, int mode)
 {
-    DeviceContext* dc = findDc(handle);
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    const int previous = dc->backgroundMode;
-    dc->backgroundMode = mode;
+    DeviceContext* context = findDc(dc);
+    if (!context || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    const int previous = context->backgroundMode;
+    context->backgroundMode = mode;
     return previous;
 }
 
 // Mnemonic prefixes are not interpreted: every character is drawn.
-int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
+int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
 {
-    const DeviceContext* dc = findDc(handle);
-    if (!dc || !rect) return 0;
+    const DeviceContext* context = findDc(dc);
+    if (!context || !rect) return 0;
     const int length = lengthOf(text, count);
     const int lineHeight = device::dialogFontMetrics().height;
     const bool single = (format & DT_SINGLELINE) != 0;
@@ -187,16 +190,16 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     const RECT clip = format & DT_NOCLIP ? RECT{-0x4000000, -0x4000000, 0x4000000, 0x4000000} : *rect;
     LONG y = top;
     for (const Line& line : lines) {
-        drawLine(*dc, text + line.start, line.length, line.width,
+        drawLine(*context, text + line.start, line.length, line.width,
                  {alignedX(*rect, line.width, format), y}, clip);
         y += lineHeight;
     }
     return static_cast<int>(y - rect->top);
 }
 
-BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, SIZE* size)
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size)
 {
-    if (!findDc(handle) || !size) return FALSE;
+    if (!findDc(dc) || !size) return FALSE;
     const int length = lengthOf(text, count);
     size->cx = widthOf(text, length);
     size->cy = device::dialogFontMetrics().height;

@@ -36,11 +36,11 @@ HDC GetDC(HWND window)
     return windowDc(window);
 }
 
-int ReleaseDC(HWND /*window*/, HDC handle)
+int ReleaseDC(HWND /*window*/, HDC dc)
 {
-    DeviceContext* dc = findDc(handle);
-    if (!dc || dc->kind == DcKind::Memory) return 0;
-    destroyDc(dc);
+    DeviceContext* context = findDc(dc);
+    if (!context || context->kind == DcKind::Memory) return 0;
+    destroyDc(context);
     return 1;
 }
 

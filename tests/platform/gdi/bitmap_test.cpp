@@ -133,7 +133,7 @@ TEST_F(BitmapResources, TwentyFourBitImagesKeepFiveHighBitsOfEachChannel)
     const std::vector<Colour> colours = {{255, 255, 255}, {255, 0, 0},   {0, 0, 255},
                                          {204, 204, 255}, {0, 255, 0},   {0, 0, 0},
                                          {8, 4, 8},       {7, 7, 7},     {128, 64, 32}};
-    install(1000, bmp24(3, 3, [&](int x, int y) { return colours[static_cast<std::size_t>(3 * y + x)]; }));
+    install(1000, bmp24(3, 3, [&](int x, int y) { return colours.at(static_cast<std::size_t>(3 * y) + static_cast<std::size_t>(x)); }));
     HBITMAP loaded = LoadBitmapW(device::programInstance(), MAKEINTRESOURCEW(1000));
     ASSERT_NE(loaded, nullptr);
     const BITMAP info = describe(loaded);
