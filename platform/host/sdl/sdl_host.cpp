@@ -183,6 +183,13 @@ void SdlHost::idle(std::uint32_t milliseconds)
     }
 }
 
+void SdlHost::wake()
+{
+    SDL_Event event = {};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+}
+
 bool SdlHost::pollEvent(InputEvent& event)
 {
     if (pending.empty() && closeRequested.exchange(false)) {

@@ -35,6 +35,8 @@ public:
     std::uint32_t now() override;
     // Presents the screen when it changed, then waits for an SDL event.
     void idle(std::uint32_t milliseconds) override;
+    // Pushes an event of no meaning, which ends SDL's wait.
+    void wake() override;
     // Closing the window, SIGINT and SIGTERM arrive as Close.
     bool pollEvent(InputEvent& event) override;
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;

@@ -406,6 +406,8 @@ struct FolderCase {
     const char* expected;  // below the test's folder
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
+
 class DefaultStoreFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(DefaultStoreFolder, FollowsTheOptionThenTheEnvironment)

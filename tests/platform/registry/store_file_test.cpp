@@ -45,6 +45,8 @@ struct StepCase {
     Step step;
 };
 
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.name; }
+
 class FailedWrite : public ::testing::TestWithParam<StepCase> {
 protected:
     void SetUp() override

@@ -1,0 +1,40 @@
+// The store folder's socket: where it is, and blocking I/O on it with time
+// limits and a way to stop a wait from another thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace device::instance {
+
+struct SocketAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+    std::string path;  // the socket file; empty for an abstract name
+};
+
+// <folder>/socket when the folder's real path leaves room for it, otherwise
+// an abstract name made from a hash of that path. Both processes on a store
+// come to the same address however they spell the folder.
+bool socketAddressFor(const std::string& folder, SocketAddress& address);
+
+// A listening socket (a stale socket file is replaced), or -1.
+int listenOn(const SocketAddress& address);
+// A connection to the owner, retried while it is still starting, or -1.
+int connectTo(const SocketAddress& address, int timeoutMs);
+// Whether the peer runs as the same user as this process.
+bool sameUser(int connection);
+
+enum class Wait { Ready, TimedOut, Stopped };
+// Waits until `fd` can be read, `timeoutMs` pass (-1: no limit), or
+// `stopFd` becomes readable (-1: none).
+Wait waitReadable(int fd, int stopFd, int timeoutMs);
+// Reads exactly `size` bytes, each wait limited to `timeoutMs`.
+bool readExactly(int fd, int stopFd, void* bytes, std::size_t size, int timeoutMs);
+// Writes everything, never raising SIGPIPE.
+bool writeAll(int fd, const void* bytes, std::size_t size);
+
+}  // namespace device::instance

@@ -1,0 +1,402 @@
+// Two processes on one store: the second finds the owner's window, brings it
+// forward and posts to it, and cannot write the store.
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/api/registry.h"
+#include "platform/api/windows.h"
+#include "platform/device/instance/channel.h"
+#include "platform/device/instance/protocol.h"
+#include "platform/device/services.h"
+#include "platform/host/host.h"
+#include "tests/platform/registry/temp_folder.h"
+
+namespace device {
+namespace {
+
+constexpr wchar_t ClassName[] = L"OrbshiftProbe";
+constexpr wchar_t Title[] = L"Orbshift";
+constexpr auto Patience = std::chrono::seconds(10);
+
+// A host whose waits end only when woken (or, failing the test, when the
+// patience runs out), so that a request must wake an idle owner itself.
+class WakeHost : public Host {
+public:
+    WakeHost() { setHost(this); }
+    ~WakeHost() override { setHost(nullptr); }
+
+    std::uint32_t now() override { return 0; }
+    void idle(std::uint32_t /*milliseconds*/) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!woken.wait_for(lock, Patience, [&] { return awake; })) {
+            timedOut = true;
+        }
+        awake = false;
+    }
+    bool pollEvent(InputEvent& /*event*/) override { return false; }
+    void playSound(const std::uint8_t*, std::size_t, unsigned) override {}
+    void wake() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            awake = true;
+        }
+        woken.notify_one();
+    }
+
+    bool timedOut = false;
+
+private:
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool awake = false;
+};
+
+std::vector<UINT>& received()
+{
+    static std::vector<UINT> messages;
+    return messages;
+}
+
+LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        received().push_back(message);
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND createWindow(LPCWSTR title)
+{
+    return CreateWindowExW(0, ClassName, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+// Drops what making the windows queued (their first WM_PAINT), so that
+// what arrives later came from the other process.
+void dropQueued()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+void registerProbeClass()
+{
+    received().clear();
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = recordingProcedure;
+    windowClass.lpszClassName = ClassName;
+    ASSERT_NE(RegisterClassW(&windowClass), 0);
+}
+
+// What the second process checks, one bit each in its exit status.
+enum SecondCheck {
+    FoundTheWindow = 1,
+    ProxyIsRecognised = 2,
+    UnknownWindowIsNotFound = 4,
+    WritesAreRefused = 8,
+};
+
+int runSecond(const std::string& folder)
+{
+    int failed = 0;
+    openStore(folder);
+    instance::start(folder);
+    HWND window = FindWindowW(ClassName, Title);
+    if (window == nullptr) {
+        failed |= FoundTheWindow;
+    }
+    auto flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1);
+    if (!instance::isRemote(window) || !instance::isRemote(flagged) ||
+        (reinterpret_cast<std::uintptr_t>(window) & 1) != 0) {
+        failed |= ProxyIsRecognised;
+    }
+    if (FindWindowW(ClassName, L"No such title") != nullptr) {
+        failed |= UnknownWindowIsNotFound;
+    }
+    HKEY key = nullptr;
+    BYTE byte = 1;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr, &key,
+                        nullptr) != ERROR_ACCESS_DENIED ||
+        RegSetValueExW(HKEY_LOCAL_MACHINE, L"Screen", 0, REG_BINARY, &byte, 1) !=
+            ERROR_ACCESS_DENIED) {
+        failed |= WritesAreRefused;
+    }
+    SetForegroundWindow(flagged);
+    PostMessageW(window, WM_PAINT, 0, 0);
+    instance::stop();
+    closeStore();
+    return failed;
+}
+
+// A second process started when `go` is called, checked when it ends.
+class SecondProcess {
+public:
+    explicit SecondProcess(const std::string& folder)
+    {
+        int pipes[2];
+        if (::pipe(pipes) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(pipes[1]);
+            char byte = 0;
+            bool told = ::read(pipes[0], &byte, 1) == 1;
+            ::_exit(told ? runSecond(folder) : 100);
+        }
+        ::close(pipes[0]);
+        goFd = pipes[1];
+    }
+    void go()
+    {
+        char byte = 1;
+        EXPECT_EQ(::write(goFd, &byte, 1), 1);
+        ::close(goFd);
+        goFd = -1;
+    }
+    // The second's failed checks, or -1 when it did not end by itself.
+    int failedChecks()
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~SecondProcess()
+    {
+        if (goFd >= 0) {
+            ::close(goFd);
+        }
+    }
+
+private:
+    pid_t pid = -1;
+    int goFd = -1;
+};
+
+struct FolderCase {
+    const char* name;
+    bool longPath;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class TwoProcesses : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(TwoProcesses, SecondFindsTheOwnerBringsItForwardAndPostsToIt)
+{
+    TempFolder root;
+    std::string folder = root.path;
+    if (GetParam().longPath) {
+        folder += "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    } else {
+        writeFile(folder + "/socket", "left by a program that crashed");
+    }
+    SecondProcess second(folder);
+    WakeHost host;
+    openStore(folder);
+    instance::start(folder);
+    registerProbeClass();
+    HWND main = createWindow(Title);
+    HWND other = createWindow(L"Other");
+    ASSERT_EQ(GetForegroundWindow(), other);
+    dropQueued();
+    EXPECT_EQ(std::filesystem::exists(folder + "/socket"), !GetParam().longPath);
+    second.go();
+
+    auto deadline = std::chrono::steady_clock::now() + Patience;
+    while (received().empty() && std::chrono::steady_clock::now() < deadline) {
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        } else {
+            host.idle(Host::WaitForever);
+        }
+    }
+    EXPECT_EQ(second.failedChecks(), 0);
+    EXPECT_FALSE(host.timedOut) << "every request woke the idle owner";
+    EXPECT_EQ(received(), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ(GetForegroundWindow(), main);
+
+    instance::stop();
+    closeStore();
+    stopDevice();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/socket"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Instance, TwoProcesses,
+                         ::testing::Values(FolderCase{"StaleSocketFile", false},
+                                           FolderCase{"PathTooLongForASocketFile", true}),
+                         [](const ::testing::TestParamInfo<FolderCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Talks to the owner over a raw connection, running the owner's poll()
+// while it waits for an answer.
+class RawClient {
+public:
+    explicit RawClient(const std::string& folder)
+    {
+        instance::SocketAddress address;
+        if (instance::socketAddressFor(folder, address)) {
+            fd = instance::connectTo(address, 1000);
+        }
+    }
+    ~RawClient()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    bool send(const std::vector<std::uint8_t>& bytes)
+    {
+        return instance::writeAll(fd, bytes.data(), bytes.size());
+    }
+    // The owner's reply, or nothing once the owner closed the connection.
+    std::optional<instance::Reply> reply()
+    {
+        std::uint8_t bytes[instance::ReplySize];
+        auto deadline = std::chrono::steady_clock::now() + Patience;
+        std::size_t got = 0;
+        while (got < sizeof bytes && std::chrono::steady_clock::now() < deadline) {
+            instance::poll();
+            if (instance::waitReadable(fd, -1, 5) != instance::Wait::Ready) {
+                continue;
+            }
+            ssize_t read = ::recv(fd, bytes + got, sizeof bytes - got, 0);
+            if (read <= 0) {
+                return std::nullopt;
+            }
+            got += static_cast<std::size_t>(read);
+        }
+        instance::Reply decoded;
+        if (got != sizeof bytes || !instance::decodeReply(bytes, decoded)) {
+            return std::nullopt;
+        }
+        return decoded;
+    }
+
+    int fd = -1;
+};
+
+instance::Request findRequest(LPCWSTR title)
+{
+    instance::Request request;
+    request.kind = instance::Kind::Find;
+    request.className = ClassName;
+    request.title = title;
+    return request;
+}
+
+instance::Request postRequest(std::uint64_t window)
+{
+    instance::Request request;
+    request.kind = instance::Kind::Post;
+    request.window = window;
+    request.message = WM_PAINT;
+    return request;
+}
+
+TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
+{
+    TempFolder folder;
+    WakeHost host;
+    instance::start(folder.path);
+    registerProbeClass();
+    HWND main = createWindow(Title);
+    auto mainNumber = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(main));
+    dropQueued();
+
+    std::vector<std::uint8_t> find = instance::encodeRequest(findRequest(Title));
+    std::vector<std::uint8_t> oversized = find;
+    oversized[10] = 0xFF;  // a body size far beyond any request
+    std::vector<std::uint8_t> cut(find.begin(), find.end() - 1);
+    cut[8] = static_cast<std::uint8_t>(cut[8] - 1);  // a head that fits a body one byte short
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool answered;  // the find sent after it still gets its reply
+    } cases[] = {
+        {"not our protocol", {'G', 'E', 'T', ' ', '/', '\n', 0, 0, 0, 0, 0, 0}, false},
+        {"oversized body", oversized, false},
+        {"cut body", cut, false},
+        {"post to a window not named yet", instance::encodeRequest(postRequest(mainNumber)), true},
+    };
+    for (const Case& c : cases) {
+        RawClient client(folder.path);
+        ASSERT_TRUE(client.send(c.bytes)) << c.what;
+        client.send(find);
+        EXPECT_EQ(client.reply().has_value(), c.answered) << c.what;
+    }
+    EXPECT_TRUE(received().empty()) << "a window is touched only after the owner named it";
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, main, WM_PAINT, WM_PAINT, PM_REMOVE));
+
+    RawClient client(folder.path);
+    ASSERT_TRUE(client.send(instance::encodeRequest(findRequest(L"No such title"))));
+    std::optional<instance::Reply> reply = client.reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->answer, instance::Answer::None);
+    ASSERT_TRUE(client.send(find));
+    reply = client.reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->answer, instance::Answer::Found);
+    EXPECT_EQ(reply->window, mainNumber);
+    ASSERT_TRUE(client.send(instance::encodeRequest(postRequest(mainNumber))));
+    ASSERT_TRUE(client.send(find));
+    ASSERT_TRUE(client.reply());
+    ASSERT_TRUE(PeekMessageW(&message, main, WM_PAINT, WM_PAINT, PM_REMOVE));
+
+    instance::stop();
+    stopDevice();
+}
+
+TEST(Instance, RequestsRoundTripAndDamagedBodiesAreRefused)
+{
+    instance::Request post = postRequest(0x123456789ABCull);
+    post.wParam = ~WPARAM{0};
+    post.lParam = -2;
+    instance::Request find = findRequest(L"Ω title");
+    find.className.reset();
+    for (const instance::Request& request : {post, find}) {
+        std::vector<std::uint8_t> bytes = instance::encodeRequest(request);
+        instance::Kind kind{};
+        std::size_t size = 0;
+        ASSERT_TRUE(instance::decodeHead(bytes.data(), kind, size));
+        std::vector<std::uint8_t> body(bytes.begin() + instance::HeadSize, bytes.end());
+        instance::Request decoded;
+        ASSERT_TRUE(instance::decodeBody(kind, body, decoded));
+        EXPECT_EQ(decoded.className, request.className);
+        EXPECT_EQ(decoded.title, request.title);
+        EXPECT_EQ(decoded.window, request.window);
+        EXPECT_EQ(decoded.wParam, request.wParam);
+        EXPECT_EQ(decoded.lParam, request.lParam);
+
+        std::vector<std::uint8_t> longer = body;
+        longer.push_back(0);
+        body.pop_back();
+        EXPECT_FALSE(instance::decodeBody(kind, body, decoded));
+        EXPECT_FALSE(instance::decodeBody(kind, longer, decoded));
+    }
+    std::vector<std::uint8_t> huge = instance::encodeRequest(findRequest(L"t"));
+    huge[12] = 0x01;  // a class name of 257 characters
+    huge[13] = 0x01;
+    std::vector<std::uint8_t> body(huge.begin() + instance::HeadSize, huge.end());
+    instance::Request decoded;
+    EXPECT_FALSE(instance::decodeBody(instance::Kind::Find, body, decoded));
+}
+
+}  // namespace
+}  // namespace device
