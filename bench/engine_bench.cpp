@@ -175,7 +175,7 @@ BENCHMARK(BM_VanishGroupOfFive)->UseManualTime();
 
 // drawSprite against SDL_BlitSurface of the same pixels between 16-bit
 // surfaces (keyed on the image's top-left pixel when the sprite is keyed).
-// The counter `ours/SDL` is our time over SDL's.
+// One iteration is a thousand draws; `ours/SDL` is our time over SDL's.
 void compareBlits(benchmark::State& state, int entry)
 {
     constexpr int Draws = 1000;
@@ -211,9 +211,11 @@ void compareBlits(benchmark::State& state, int entry)
         }
         sdl += std::chrono::duration<double>(Clock::now() - start).count();
         ours += seconds;
-        state.SetIterationTime(seconds / Draws);
+        state.SetIterationTime(seconds);
     }
     state.counters["ours/SDL"] = ours / sdl;
+    state.counters["ns/draw"] = 1e9 * ours / (static_cast<double>(state.iterations()) * Draws);
+    state.counters["SDL ns/draw"] = 1e9 * sdl / (static_cast<double>(state.iterations()) * Draws);
     SDL_FreeSurface(backBuffer);
     SDL_FreeSurface(source);
 }

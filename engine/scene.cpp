@@ -268,7 +268,8 @@ void fillDirty(Scene* target)
 void drawSprite(Scene* target, const Sprite& sprite)
 {
     const ImageFrame& frame = target->bank->frames[sprite.frames[sprite.framePos]];
-    const RECT bounds = currentBounds(sprite, *target->bank);
+    const RECT bounds =
+        anchoredBounds(sprite.anchor, sprite.x, sprite.y, frameWidth(frame), frameHeight(frame));
     const RECT area = intersection(bounds, dirtyInScene(*target));
     if (isEmpty(area)) {
         return;

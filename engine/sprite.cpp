@@ -92,31 +92,6 @@ void setFrame(Sprite* sprite, WORD pos) { goToPosition(sprite, pos, 0); }
 
 void setFrameHeld(Sprite* sprite, WORD pos) { goToPosition(sprite, pos, 1); }
 
-RECT anchoredBounds(BYTE anchor, SHORT x, SHORT y, LONG width, LONG height)
-{
-    LONG left = x;
-    LONG top = y;
-    switch (anchor) {
-    case AnchorCentre:
-        left -= width / 2;
-        top -= height / 2;
-        break;
-    case AnchorTopRight:
-        left -= width;
-        break;
-    case AnchorBottomLeft:
-        top -= height;
-        break;
-    case AnchorBottomRight:
-        left -= width;
-        top -= height;
-        break;
-    default:  // AnchorTopLeft, and any value the catalogue never uses
-        break;
-    }
-    return RECT{left, top, left + width, top + height};
-}
-
 RECT currentBounds(const Sprite& sprite, const ImageBank& bank)
 {
     return frameBounds(sprite, bank, sprite.framePos, sprite.x, sprite.y);

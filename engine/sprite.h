@@ -81,7 +81,30 @@ void setFrame(Sprite* sprite, WORD pos);
 void setFrameHeld(Sprite* sprite, WORD pos);
 
 // Where an image of width x height lies for the anchor and position.
-RECT anchoredBounds(BYTE anchor, SHORT x, SHORT y, LONG width, LONG height);
+inline RECT anchoredBounds(BYTE anchor, SHORT x, SHORT y, LONG width, LONG height)
+{
+    LONG left = x;
+    LONG top = y;
+    switch (anchor) {
+    case AnchorCentre:
+        left -= width / 2;
+        top -= height / 2;
+        break;
+    case AnchorTopRight:
+        left -= width;
+        break;
+    case AnchorBottomLeft:
+        top -= height;
+        break;
+    case AnchorBottomRight:
+        left -= width;
+        top -= height;
+        break;
+    default:  // AnchorTopLeft, and any value the catalogue never uses
+        break;
+    }
+    return RECT{left, top, left + width, top + height};
+}
 // The image of the current position at (x, y), and that of the position
 // last drawn at (prevX, prevY).
 RECT currentBounds(const Sprite& sprite, const ImageBank& bank);
