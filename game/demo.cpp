@@ -63,27 +63,10 @@ void startDemo()
     post(MSG_DEMO_MOVE, demoMoves[0]);
 }
 
-// A WM_CLOSE among the drained input (the window was closed during the
-// move) is kept and posted again, so that closing the program is never lost.
-bool closeTaken;
-
 bool takeInput(MSG& message)
 {
-    const bool taken =
-        PeekMessageW(&message, mainWindow, BeforePaintFirst, BeforePaintLast, PM_REMOVE) ||
-        PeekMessageW(&message, mainWindow, AfterCloseFirst, AfterCloseLast, PM_REMOVE);
-    if (taken && message.message == WM_CLOSE) {
-        closeTaken = true;
-    }
-    return taken;
-}
-
-void repostClose()
-{
-    if (closeTaken) {
-        closeTaken = false;
-        post(WM_CLOSE, 0);
-    }
+    return PeekMessageW(&message, mainWindow, BeforePaintFirst, BeforePaintLast, PM_REMOVE) ||
+           PeekMessageW(&message, mainWindow, AfterCloseFirst, AfterCloseLast, PM_REMOVE);
 }
 
 bool stopsDemo(const MSG& message)
@@ -154,12 +137,9 @@ void drainMoveInput()
         MSG message;
         while (takeInput(message)) {
         }
-        repostClose();
         return;
     }
-    const bool interrupted = demoInterrupted();
-    repostClose();
-    if (interrupted) {
+    if (demoInterrupted()) {
         stopDemoAfterMove();
     } else {
         postNextDemoMove();
