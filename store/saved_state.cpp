@@ -50,7 +50,9 @@ void takeOptions(const BYTE* from)
 
 void putOptions(BYTE* to)
 {
-    to[record::GameType] = gameType;
+    // While the demo plays, gameType is the demo's Unicolor; the player's
+    // own type waits in savedGameType.
+    to[record::GameType] = demoRunning ? savedGameType : gameType;
     to[record::Level] = level;
     to[record::Sound] = soundOn;
     to[record::Autorun] = autorun;

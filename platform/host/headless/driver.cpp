@@ -76,8 +76,9 @@ private:
             host.close();
             return true;
         case Action::Kind::Call:
+            // A function may queue input itself (a tap on a control found at run time).
             action.function();
-            return false;
+            return host.hasPendingInput();
         case Action::Kind::Nothing:
             return false;
         }
@@ -144,14 +145,17 @@ Action call(std::function<void()> function)
     return action;
 }
 
-RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
+namespace {
+
+// Runs WinMain on a headless host fed by `feed`; `ended` checks the feed
+// once WinMain has returned and gives the failure, if any.
+RunResult run(device::InputFeed& feed, const RunOptions& options, const std::function<std::string()>& ended)
 {
     std::optional<TemporaryFolder> temporary;
     std::string folder = options.storeFolder;
     if (folder.empty()) {
         folder = temporary.emplace().path;
     }
-    StepFeed feed(steps);
     device::HeadlessHost host(&feed);
     currentHost = &host;
     device::setHost(&host);
@@ -163,10 +167,9 @@ RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
     wchar_t commandLine[] = L"";
     try {
         result.exitCode = WinMain(device::programInstance(), nullptr, commandLine, SW_SHOW);
-        if (feed.reached() < steps.size()) {
-            result.failure = "the program ended before " + describe(feed.reached(), steps[feed.reached()]);
-        }
+        result.failure = ended();
     } catch (const device::RunStopped& stop) {
+        result.exitCode = stop.exitStatus;
         result.failure = stop.reason;
         stopped = true;
     }
@@ -184,6 +187,25 @@ RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
     device::setHost(nullptr);
     currentHost = nullptr;
     return result;
+}
+
+}  // namespace
+
+RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
+{
+    StepFeed feed(steps);
+    return run(feed, options, [&]() -> std::string {
+        if (feed.reached() < steps.size()) {
+            return "the program ended before " + describe(feed.reached(), steps[feed.reached()]);
+        }
+        return {};
+    });
+}
+
+RunResult runScript(std::vector<device::ScriptStep> script, const RunOptions& options)
+{
+    device::ScriptFeed feed(std::move(script));
+    return run(feed, options, [] { return std::string(); });
 }
 
 device::HeadlessHost& runningHost() { return *currentHost; }

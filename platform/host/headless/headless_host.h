@@ -83,6 +83,7 @@ public:
     void close();
 
     std::uint64_t virtualTime() const { return clock; }
+    bool hasPendingInput() const { return !pending.empty(); }
     // The program waits for input (GetMessageW), not for time to pass (Sleep):
     // a move or an animation has run to its end.
     bool waitingForInput() const { return waitsForInput; }

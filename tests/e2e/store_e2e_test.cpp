@@ -1,0 +1,349 @@
+// The saved state end to end: records written by the game and by hand,
+// resumed through Continue, PLAY and Autorun; the top-ten flow.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "platform/device/services.h"
+#include "resources/resource_ids.h"
+#include "shell/shell_state.h"
+#include "store/contest_code.h"
+#include "store/saved_state.h"
+#include "store/top_ten.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+using driver::Step;
+using namespace e2e;
+using Record = std::array<BYTE, record::Size>;
+
+constexpr const WCHAR* StoreKey = L"Media settings";
+constexpr const WCHAR* StoreValue = L"Screen";
+
+// The store outside a run of the program.
+struct OpenStore {
+    explicit OpenStore(const std::string& folder) { device::openStore(folder); }
+    ~OpenStore() { device::closeStore(); }
+    OpenStore(const OpenStore&) = delete;
+    OpenStore& operator=(const OpenStore&) = delete;
+};
+
+void writeRecord(const std::string& folder, const Record& bytes)
+{
+    OpenStore store(folder);
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, nullptr, 0, 0, nullptr, &key,
+                              &disposition),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, bytes.data(), record::Size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// The stored value; `found` tells whether the key holds one.
+Record readRecord(const std::string& folder, bool& found, bool& keyExists)
+{
+    OpenStore store(folder);
+    Record bytes{};
+    HKEY key = nullptr;
+    found = false;
+    keyExists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, 0, &key) == ERROR_SUCCESS;
+    if (keyExists) {
+        DWORD size = record::Size;
+        DWORD type = 0;
+        found = RegQueryValueExW(key, StoreValue, nullptr, &type, bytes.data(), &size) ==
+                ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    return bytes;
+}
+
+Record readRecord(const std::string& folder)
+{
+    bool found = false;
+    bool keyExists = false;
+    Record bytes = readRecord(folder, found, keyExists);
+    EXPECT_TRUE(found);
+    return bytes;
+}
+
+void putU32At(Record& bytes, int offset, DWORD value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(offset + i)] = static_cast<BYTE>(value >> (8 * i));
+    }
+}
+
+// What a player sees of a game: everything resuming must bring back.
+struct GameView {
+    DWORD score;
+    BYTE attemptsLeft;
+    BYTE roundAttempts;
+    std::array<BYTE, 4> sides;
+    std::array<BYTE, 4> next;
+    std::array<int, CellCount> cells;
+    bool operator==(const GameView& other) const
+    {
+        return score == other.score && attemptsLeft == other.attemptsLeft &&
+               roundAttempts == other.roundAttempts && sides == other.sides &&
+               next == other.next && cells == other.cells;
+    }
+};
+
+GameView viewGame()
+{
+    GameView view{score, attemptsLeft, roundAttempts, {}, {}, {}};
+    for (int side = 0; side < 4; ++side) {
+        view.sides[static_cast<std::size_t>(side)] =
+            static_cast<BYTE>(launcherSlots[11 * side]->colour);
+        view.next[static_cast<std::size_t>(side)] = nextSideColour[side];
+    }
+    for (int cell = 0; cell < CellCount; ++cell) {
+        view.cells[static_cast<std::size_t>(cell)] =
+            boardCells[cell] != nullptr ? static_cast<int>(boardCells[cell]->colour) : -1;
+    }
+    return view;
+}
+
+std::vector<Step> newGameFromTitle()
+{
+    return join({{{"title", titleUp, driver::call([] {})}},
+                 chooseMenuItem(true, IDM_NEW_GAME),
+                 {{"new game", gameOnScreen, driver::call([] {})}}});
+}
+
+// A few moves on launchers that can shoot on every starting board.
+std::vector<Step> playMoves()
+{
+    std::vector<Step> steps;
+    for (const int launcher : {3, 14, 25, 36, 7}) {
+        steps.push_back({"move", [] { return gameOnScreen(); }, tapLauncher(launcher)});
+    }
+    steps.push_back({"moves done", gameOnScreen, driver::call([] {})});
+    return steps;
+}
+
+// Closes a game-over or name dialog, if one is up, with the "ok" button.
+driver::Action okIfDialog()
+{
+    return driver::call([] {
+        if (dialogUp()) {
+            driver::runningHost().tap(221, 13);
+        }
+    });
+}
+
+void expectClean(const driver::RunResult& result)
+{
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
+{
+    StoreFolder folder;
+    GameView saved{};
+    expectClean(driver::runProgram(
+        join({newGameFromTitle(), playMoves(),
+              {{"remember", nullptr, driver::call([&] { saved = viewGame(); })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+    ASSERT_GT(saved.score + saved.attemptsLeft, 0u);
+
+    GameView viaContinue{};
+    expectClean(driver::runProgram(
+        join({{{"title", titleUp, driver::call([] {})}},
+              chooseMenuItem(true, IDM_CONTINUE),
+              {{"resumed", gameOnScreen, driver::call([&] { viaContinue = viewGame(); })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+    EXPECT_TRUE(viaContinue == saved);
+
+    GameView viaPlay{};
+    expectClean(driver::runProgram(
+        {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+         {"resumed", gameOnScreen, driver::call([&] {
+              viaPlay = viewGame();
+              autorun = 1;
+          })},
+         {"close", nullptr, driver::close()}},
+        {folder.path}));
+    EXPECT_TRUE(viaPlay == saved);
+
+    GameView viaAutorun{};
+    expectClean(driver::runProgram(
+        {{"resumed at start", gameOnScreen, driver::call([&] {
+              EXPECT_EQ(titleShowing, 0);
+              viaAutorun = viewGame();
+          })},
+         {"close", nullptr, driver::close()}},
+        {folder.path}));
+    EXPECT_TRUE(viaAutorun == saved);
+}
+
+TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
+{
+    StoreFolder folder;
+    expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+                                        EXPECT_EQ(gameType, Unicolor);
+                                        EXPECT_EQ(level, 0);
+                                        EXPECT_EQ(soundOn, 1);
+                                        EXPECT_EQ(autorun, 0);
+                                    })},
+                                    {"close", nullptr, driver::close()}},
+                                   {folder.path}));
+    const Record written = readRecord(folder.path);
+    // No game was played: the game bytes are zero, the options the defaults.
+    for (int offset = 0; offset < record::GameType; ++offset) {
+        EXPECT_EQ(written[static_cast<std::size_t>(offset)], 0) << offset;
+    }
+    EXPECT_EQ(written[record::GameType], 1);
+    EXPECT_EQ(written[record::Sound], 1);
+}
+
+TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
+{
+    StoreFolder folder;
+    expectClean(driver::runProgram(
+        {{"title", titleUp, driver::call([] { RegDeleteKeyW(HKEY_LOCAL_MACHINE, StoreKey); })},
+         {"close", nullptr, driver::close()}},
+        {folder.path}));
+    bool found = true;
+    bool keyExists = false;
+    readRecord(folder.path, found, keyExists);
+    EXPECT_TRUE(keyExists);
+    EXPECT_FALSE(found);
+    // The next start finds a key without a readable value and plays with the defaults.
+    expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+                                        EXPECT_EQ(gameType, Unicolor);
+                                        EXPECT_EQ(soundOn, 1);
+                                    })},
+                                    {"close", nullptr, driver::close()}},
+                                   {folder.path}));
+}
+
+TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOptions)
+{
+    StoreFolder folder;
+    Record handMade{};
+    for (std::size_t i = 0; i < handMade.size(); ++i) {
+        handMade[i] = static_cast<BYTE>(i * 7 % 6);
+    }
+    handMade[record::GameType] = 2;
+    handMade[record::Level] = 1;
+    handMade[record::Sound] = 1;
+    handMade[record::Autorun] = 0;
+    for (int i = 0; i < record::ReservedSize; ++i) {
+        handMade[static_cast<std::size_t>(record::Reserved + i)] = static_cast<BYTE>(0xA0 + i);
+    }
+    writeRecord(folder.path, handMade);
+
+    expectClean(driver::runProgram({{"title", titleUp, driver::call([] { soundOn = 0; })},
+                                    {"close", nullptr, driver::close()}},
+                                   {folder.path}));
+    Record expected = handMade;
+    expected[record::Sound] = 0;
+    const Record afterTitle = readRecord(folder.path);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(afterTitle[i], expected[i]) << "byte " << i;
+    }
+
+    expectClean(driver::runProgram({{"title", titleUp, driver::tap(30, 275)},
+                                    {"demo", [] { return demoRunning && demoPosition >= 2; },
+                                     driver::close()}},
+                                   {folder.path}));
+    // The demo's game is no game in progress; its Unicolor type is the demo's, not the player's.
+    EXPECT_TRUE(readRecord(folder.path) == expected);
+}
+
+TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
+{
+    StoreFolder folder;
+    Record bytes{};
+    putU32At(bytes, record::Score, 12345);
+    bytes[record::RoundAttempts] = 9;
+    bytes[record::AttemptsLeft] = 4;
+    const BYTE next[4] = {1, 2, 3, 4};
+    const BYTE sides[4] = {5, 0, 1, 2};
+    for (int side = 0; side < 4; ++side) {
+        bytes[static_cast<std::size_t>(record::NextSideColours + side)] = next[side];
+        bytes[static_cast<std::size_t>(record::SideColours + side)] = sides[side];
+    }
+    // Row r holds colour r mod 6 in its even columns; odd columns are empty.
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int row = cell / 11;
+        const int column = cell % 11;
+        bytes[static_cast<std::size_t>(record::Cells + cell)] =
+            column % 2 == 0 ? static_cast<BYTE>(row % 6) : record::EmptyCell;
+    }
+    bytes[record::GameType] = 3;
+    bytes[record::Level] = 2;
+    writeRecord(folder.path, bytes);
+
+    expectClean(driver::runProgram(
+        join({{{"title", titleUp, driver::call([] {})}},
+              chooseMenuItem(true, IDM_CONTINUE),
+              {{"resumed", gameOnScreen, driver::call([&] {
+                    EXPECT_EQ(score, 12345u);
+                    EXPECT_EQ(attemptsLeft, 4);
+                    EXPECT_EQ(roundAttempts, 9);
+                    EXPECT_EQ(gameType, SmartMix);
+                    EXPECT_EQ(level, 2);
+                    EXPECT_EQ(coloursLeft, 6);
+                    for (int cell = 0; cell < CellCount; ++cell) {
+                        const Sprite* gem = boardCells[cell];
+                        if (cell % 11 % 2 == 0) {
+                            ASSERT_NE(gem, nullptr) << cell;
+                            EXPECT_EQ(gem->colour, cell / 11 % 6) << cell;
+                        } else {
+                            EXPECT_EQ(gem, nullptr) << cell;
+                        }
+                    }
+                    for (int launcher = 0; launcher < LauncherCount; ++launcher) {
+                        EXPECT_EQ(launcherSlots[launcher]->colour, sides[launcher / 11]);
+                    }
+                    for (int side = 0; side < 4; ++side) {
+                        EXPECT_EQ(nextSideColour[side], next[side]);
+                    }
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+TEST(SavedGame, DamagedRecordsNeverCrashResumeOrPlay)
+{
+    std::mt19937 random(20261222);
+    for (int round = 0; round < 12; ++round) {
+        StoreFolder folder;
+        Record bytes{};
+        for (BYTE& byte : bytes) {
+            // Mostly plausible bytes, with stray values anywhere.
+            const auto draw = random() % 100;
+            byte = static_cast<BYTE>(draw < 80 ? random() % 8 : random() % 256);
+        }
+        bytes[record::Autorun] = 0;
+        writeRecord(folder.path, bytes);
+        const driver::RunResult result = driver::runProgram(
+            {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+             {"resumed or over", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},
+             {"maybe a name", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},
+             {"a move", gameOnScreen, tapLauncher(static_cast<int>(random() % 44))},
+             {"another", gameOnScreen, tapLauncher(static_cast<int>(random() % 44))},
+             {"close", gameOnScreen, driver::close()}},
+            {folder.path});
+        EXPECT_EQ(result.exitCode, 0) << "round " << round << ": " << result.failure;
+        EXPECT_LE(level, 2) << "round " << round;
+        EXPECT_GE(gameType, 1) << "round " << round;
+        EXPECT_LE(gameType, 4) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The end of a game and the top ten end to end: the game-over dialog, the
+// name entry, the tables and the "Top 10" dialog with its contest code.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "platform/device/services.h"
+#include "resources/resource_ids.h"
+#include "shell/shell_state.h"
+#include "store/contest_code.h"
+#include "store/saved_state.h"
+#include "store/top_ten.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+using driver::Step;
+using namespace e2e;
+
+struct Entry {
+    std::string name;
+    DWORD score;
+};
+
+// A saved record whose game is a full board (no launcher can shoot, so the
+// game ends as soon as it is resumed) with the given score and tables.
+void writeFinishedGame(const std::string& folder, DWORD finalScore,
+                       const std::vector<std::vector<Entry>>& tables)
+{
+    std::array<BYTE, record::Size> bytes{};
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(record::Score + i)] = static_cast<BYTE>(finalScore >> (8 * i));
+    }
+    bytes[record::GameType] = 1;
+    bytes[record::Sound] = 1;
+    for (std::size_t table = 0; table < tables.size(); ++table) {
+        for (std::size_t place = 0; place < tables[table].size(); ++place) {
+            BYTE* entry = bytes.data() + record::Tables + table * TopTenTableSize +
+                          place * TopTenEntrySize;
+            std::memcpy(entry, tables[table][place].name.data(), tables[table][place].name.size());
+            for (int i = 0; i < 4; ++i) {
+                entry[TopTenNameSize + i] = static_cast<BYTE>(tables[table][place].score >> (8 * i));
+            }
+        }
+    }
+    device::openStore(folder);
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr, &key,
+                    &disposition);
+    RegSetValueExW(key, L"Screen", 0, REG_BINARY, bytes.data(), record::Size);
+    RegCloseKey(key);
+    device::closeStore();
+}
+
+std::string nameAt(int table, int place)
+{
+    const BYTE* entry = topTenTables[table].bytes + place * TopTenEntrySize;
+    return std::string(reinterpret_cast<const char*>(entry),
+                       strnlen(reinterpret_cast<const char*>(entry), TopTenNameSize));
+}
+
+std::wstring controlText(int id)
+{
+    WCHAR text[64] = {};
+    GetDlgItemTextW(frontWindow(), id, text, 64);
+    return text;
+}
+
+// PLAY resumes the finished game; the game-over dialog shows its score.
+std::vector<Step> reachGameOver(const std::wstring& shownScore)
+{
+    return {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+            {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, driver::call([=] {
+                 EXPECT_EQ(controlText(IDC_GAME_OVER_SCORE), shownScore);
+             })},
+            {"ok", nullptr, tapOk()}};
+}
+
+std::vector<Step> enterName(const std::string& typed)
+{
+    return {{"name dialog", [] { return showsControl(IDC_PLAYER_NAME); }, driver::type(typed)},
+            {"typed", nullptr, tapOk()}};
+}
+
+std::vector<Step> newGameFollows()
+{
+    return {{"new game", [] { return gameOnScreen() && countGems() == 61; },
+             driver::call([] { EXPECT_EQ(score, 0u); })}};
+}
+
+void expectClean(const driver::RunResult& result)
+{
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(TopTen, AScoreEqualToAnEntryGoesBelowIt)
+{
+    StoreFolder folder;
+    writeFinishedGame(folder.path, 500, {{{"Bob", 500}}});
+    std::vector<Entry> table;
+    expectClean(driver::runProgram(
+        join({reachGameOver(L"500"), enterName("Alice"), newGameFollows(),
+              {{"look", nullptr, driver::call([] {
+                    EXPECT_EQ(nameAt(0, 0), "Bob");
+                    EXPECT_EQ(nameAt(0, 1), "Alice");
+                    EXPECT_EQ(topTenScore(topTenTables[0], 1), 500u);
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+TEST(TopTen, AnEmptyTableTakesTheFirstScoreToTheTop)
+{
+    StoreFolder folder;
+    writeFinishedGame(folder.path, 7, {});
+    expectClean(driver::runProgram(
+        join({reachGameOver(L"7"), enterName(""), newGameFollows(),
+              {{"look", nullptr, driver::call([] {
+                    EXPECT_EQ(nameAt(0, 0), "Anonymous");
+                    EXPECT_EQ(topTenScore(topTenTables[0], 0), 7u);
+                    EXPECT_EQ(topTenScore(topTenTables[0], 1), 0u);
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+TEST(TopTen, ANameTakesAtMostTwelveCharactersAndKeepsLatinOne)
+{
+    StoreFolder folder;
+    writeFinishedGame(folder.path, 90, {});
+    expectClean(driver::runProgram(
+        join({reachGameOver(L"90"), enterName("Zo\xC3\xA9 the Great Player"), newGameFollows(),
+              {{"look", nullptr, driver::call([] {
+                    EXPECT_EQ(nameAt(0, 0), "Zo\xE9 the Grea");
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
+{
+    StoreFolder folder;
+    std::vector<Entry> full;
+    for (DWORD place = 0; place < 10; ++place) {
+        full.push_back({"P" + std::to_string(place), 1000 - 100 * place});
+    }
+    writeFinishedGame(folder.path, 100, {full});
+    expectClean(driver::runProgram(
+        join({reachGameOver(L"100"), newGameFollows(),
+              {{"table unchanged", nullptr, driver::call([] {
+                    EXPECT_EQ(nameAt(0, 9), "P9");
+                    EXPECT_EQ(topTenScore(topTenTables[0], 9), 100u);
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+TEST(TopTen, ScoreZeroNeverEnters)
+{
+    StoreFolder folder;
+    writeFinishedGame(folder.path, 0, {});
+    expectClean(driver::runProgram(
+        join({reachGameOver(L"0"), newGameFollows(),
+              {{"empty", nullptr, driver::call([] {
+                    EXPECT_EQ(topTenScore(topTenTables[0], 0), 0u);
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+std::wstring codeFor(BYTE shownLevel, DWORD best)
+{
+    char code[contest::CodeLength + 1];
+    contest::encode(shownLevel, best, code);
+    return std::wstring(code, code + contest::CodeLength);
+}
+
+TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
+{
+    StoreFolder folder;
+    writeFinishedGame(folder.path, 0, {{{"Ann", 450}, {"Ben", 20}}, {}, {{"Cy", 99999}}});
+    auto expectShown = [](const wchar_t* levelName, const std::wstring& code,
+                          const std::wstring& firstName, const std::wstring& firstScore) {
+        EXPECT_EQ(controlText(IDC_TOPTEN_LEVEL), levelName);
+        EXPECT_EQ(controlText(IDC_TOPTEN_CODE), code);
+        EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME), firstName);
+        EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE), firstScore);
+    };
+    expectClean(driver::runProgram(
+        join({{{"title", titleUp, driver::call([] { level = 0; })}},
+              chooseMenuItem(true, IDM_TOP_TEN),
+              {{"novice", [] { return showsControl(IDC_TOPTEN_CODE); }, driver::call([=] {
+                    expectShown(L"Novice", codeFor(0, 450), L"Ann", L"450");
+                    EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME + 1), L"Ben");
+                    EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME + 2), L"------------");
+                    EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE + 2), L"0");
+                })},
+               {"to expert", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
+               {"expert", dialogUp, driver::call([=] {
+                    expectShown(L"Expert", L"000000000000", L"------------", L"0");
+                })},
+               {"to master", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
+               {"master", dialogUp, driver::call([=] {
+                    expectShown(L"Master", codeFor(2, 99999), L"Cy", L"99999");
+                })},
+               {"to novice", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
+               {"novice again", dialogUp, driver::call([=] {
+                    expectShown(L"Novice", codeFor(0, 450), L"Ann", L"450");
+                })},
+               {"to expert again", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
+               {"close on expert", dialogUp, tapOk()},
+               {"level restored", titleUp, driver::call([] { EXPECT_EQ(level, 0); })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+}  // namespace
