@@ -1,6 +1,8 @@
 // Every way out of the program saves the state exactly once and ends the loop.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "store/saved_state.h"
@@ -53,6 +55,14 @@ std::vector<driver::Step> stepsFor(WayOut way)
     return {};
 }
 
+std::string wayOutName(const ::testing::TestParamInfo<WayOut>& param)
+{
+    constexpr const char* names[] = {"ExitCommand",       "OkButton",
+                                     "WindowClosed",      "ClosedDuringAGame",
+                                     "ClosedDuringAMove", "ClosedDuringTheDemo"};
+    return names[static_cast<int>(param.param)];
+}
+
 class Exit : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(Exit, SavesOnceAndEndsTheLoop)
@@ -67,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, Exit,
                          ::testing::Values(WayOut::ExitCommand, WayOut::OkButton,
                                            WayOut::WindowClosed, WayOut::ClosedDuringAGame,
                                            WayOut::ClosedDuringAMove,
-                                           WayOut::ClosedDuringTheDemo));
+                                           WayOut::ClosedDuringTheDemo),
+                         wayOutName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // commands and the dialogs, played through taps on the headless host.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/board.h"
@@ -235,6 +236,13 @@ TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
     expectRunEnded(result);
 }
 
+std::string helpDialogName(const ::testing::TestParamInfo<UINT>& param)
+{
+    return param.param == static_cast<UINT>(IDM_RULES)     ? "Rules"
+           : param.param == static_cast<UINT>(IDM_SUPPORT) ? "Support"
+                                                           : "About";
+}
+
 class HelpDialog : public ::testing::TestWithParam<UINT> {};
 
 TEST_P(HelpDialog, OpensOverTheTitleAndClosesWithOk)
@@ -251,6 +259,7 @@ TEST_P(HelpDialog, OpensOverTheTitleAndClosesWithOk)
 INSTANTIATE_TEST_SUITE_P(Commands, HelpDialog,
                          ::testing::Values(static_cast<UINT>(IDM_RULES),
                                            static_cast<UINT>(IDM_SUPPORT),
-                                           static_cast<UINT>(IDM_ABOUT)));
+                                           static_cast<UINT>(IDM_ABOUT)),
+                         helpDialogName);
 
 }  // namespace
