@@ -27,10 +27,13 @@ constexpr BYTE LaunchFrames = 10;
 constexpr BYTE VanishFrames = 6;
 constexpr int SubStepsPerCell = 8;
 
+// Until the first game is set up the launcher slots are empty, and a tap that
+// comes before it hits nothing.
 bool hits(const Sprite* launcher, SHORT x, SHORT y)
 {
-    return launcher->visible && x >= launcher->x - HitReach && x <= launcher->x + HitReach &&
-           y >= launcher->y - HitReach && y <= launcher->y + HitReach;
+    return launcher != nullptr && launcher->visible && x >= launcher->x - HitReach &&
+           x <= launcher->x + HitReach && y >= launcher->y - HitReach &&
+           y <= launcher->y + HitReach;
 }
 
 int launcherAt(SHORT x, SHORT y)

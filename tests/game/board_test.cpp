@@ -110,6 +110,13 @@ TEST_F(Launchers, TapHitsWithinSevenPixelsOfAShownLauncher)
     }
 }
 
+TEST_F(Launchers, TapBeforeTheFirstGameDoesNothing)
+{
+    shoot(0);
+    EXPECT_EQ(boardCells[InFlightSlot], nullptr);
+    EXPECT_TRUE(cues().empty());
+}
+
 TEST_F(Launchers, TapOnHiddenLauncherOrBoardDoesNothing)
 {
     newGame();
