@@ -52,11 +52,12 @@ bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 void drawScore()
 {
-    char text[TextBufferSize] = {};
+    // Room for any 32-bit value, though the capped score has at most 8 digits.
+    char text[12] = {};
     const DWORD shown = score < ShownScoreLimit ? score : ShownScoreLimit;
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(shown));
     removeSlots(scoreDigitSlots, ScoreDigitSlots);
-    for (int i = 0; text[i] != 0; ++i) {
+    for (int i = 0; i < ScoreDigitSlots && text[i] != 0; ++i) {
         spawnGlyph(scoreDigitSlots, i, DigitEntry + (text[i] - '0'),
                    static_cast<SHORT>(GlyphPitch * i), StatusRowY);
     }
