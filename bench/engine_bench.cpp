@@ -11,24 +11,15 @@
 #include "engine/display.h"
 #include "engine/image_bank.h"
 #include "engine/scene.h"
-#include "platform/host/host.h"
 #include "platform/device/services.h"
+#include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sleep passes at once; there is never input.
-class BenchHost : public device::Host {
-public:
-    std::uint32_t now() override { return 0; }
-    void idle(std::uint32_t /*milliseconds*/) override {}
-    bool pollEvent(device::InputEvent& /*event*/) override { return false; }
-    void playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned /*id*/) override {}
-};
-
-BenchHost host;
+device::HeadlessHost host;
 ImageBank bank;
 Display screenDisplay;
 Sprite* slots[200];

@@ -1,4 +1,4 @@
-// Shared set-up of the engine's tests: a device on a virtual clock, and the
+// Shared set-up of the engine's tests: the headless host's virtual clock, and the
 // game's scene over a bank shaped like the game's, whose frames carry
 // colours of their own so that a test can tell which image lies where.
 #pragma once
@@ -11,25 +11,9 @@
 #include "engine/display.h"
 #include "engine/image_bank.h"
 #include "engine/scene.h"
-#include "platform/host/host.h"
+#include "platform/host/headless/headless_host.h"
 
 namespace enginetest {
-
-// Sleep passes at once; there is never input.
-class VirtualClockHost : public device::Host {
-public:
-    std::uint32_t now() override { return clock; }
-    void idle(std::uint32_t milliseconds) override
-    {
-        if (milliseconds != WaitForever) {
-            clock += milliseconds;
-        }
-    }
-    bool pollEvent(device::InputEvent& /*event*/) override { return false; }
-    void playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned /*id*/) override {}
-
-    std::uint32_t clock = 0;
-};
 
 // The game's layout: gem frames 7c + k of 3 + 2k pixels, 8 x 8 glyphs from
 // 42, the 240 x 13 status frame last.
@@ -65,7 +49,7 @@ protected:
                                      std::vector<BYTE> jumps = {});
     bool inMainList(const Sprite* sprite) const;
 
-    VirtualClockHost host;
+    device::HeadlessHost host;  // no input; Sleep lets virtual time pass
     ImageBank bank{};
     Display screenDisplay{};
     Sprite* slots[256] = {};

@@ -7,6 +7,7 @@
 #include "engine/image_bank.h"
 #include "platform/device/resource_table.h"
 #include "platform/device/services.h"
+#include "resources/resource_table.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {
@@ -73,7 +74,9 @@ protected:
         files[1] = bitmapFile(15, 15, [](int x, int y) {
             return Rgb{static_cast<BYTE>(16 * x), static_cast<BYTE>(16 * y), 0};
         });
-        files[2] = bitmapFile(5, 2, [](int x, int y) { return Rgb{0, 0, static_cast<BYTE>(x + 8 * y)}; });
+        files[2] = bitmapFile(5, 2, [](int x, int y) {
+            return Rgb{0, 0, static_cast<BYTE>(x + 8 * y)};
+        });
         for (std::size_t i = 0; i < files.size(); ++i) {
             entries[i] = {2, nullptr, static_cast<std::uint16_t>(FirstId + i), files[i].data(),
                           files[i].size()};
@@ -83,7 +86,7 @@ protected:
     }
     void TearDown() override { releaseImageBank(&bank); }
 
-    VirtualClockHost host;
+    device::HeadlessHost host;
     std::array<std::vector<BYTE>, 3> files;
     std::array<device::ResourceEntry, 3> entries{};
     ImageBank bank{};
@@ -142,6 +145,31 @@ TEST_F(ImageBankTest, BlankFrameTakesTheNextIndex)
     EXPECT_EQ(frameHeight(line), 13);
     ASSERT_NE(line.pixels, nullptr);
     line.pixels[line.stride / 2 * 12 + 239] = 0x1234;  // the last pixel is writable
+}
+
+TEST(GameImageBankTest, TheGamesBitmapsHaveTheSizesTheCatalogueExpects)
+{
+    device::HeadlessHost host;
+    device::setHost(&host);
+    device::installResources(programResources());
+    ImageBank game{};
+    loadImageBank(&game, 67, 1000, 66, device::programInstance());
+    ASSERT_EQ(appendBlankFrame(&game, 240, 13), 66);
+
+    for (int colour = 0; colour < 6; ++colour) {
+        for (int step = 0; step < 7; ++step) {
+            const ImageFrame& gem = game.frames[gemFrame(colour, step)];
+            EXPECT_EQ(frameWidth(gem), gemSize(step)) << colour << ", " << step;
+            EXPECT_EQ(frameHeight(gem), gemSize(step));
+        }
+    }
+    for (WORD glyph = 42; glyph < 66; ++glyph) {
+        EXPECT_EQ(frameWidth(game.frames[glyph]), 8) << glyph;
+        EXPECT_EQ(frameHeight(game.frames[glyph]), 8) << glyph;
+        EXPECT_EQ(framePixel(game.frames[glyph], 0, 0), GlyphKey) << glyph;
+    }
+    EXPECT_EQ(game.count, 67);
+    releaseImageBank(&game);
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST_F(SceneTest, RunFramesRunsTheExtraFrameAndSleepsAfterEach)
     runFrames(6, 1);
 
     EXPECT_EQ(gem->framePos, 7);
-    EXPECT_EQ(host.clock, 7u * 50u);
+    EXPECT_EQ(host.virtualTime(), 7u * 50u);
 }
 
 TEST_F(SceneTest, FullRepaintRedrawsEveryVisibleSprite)
