@@ -379,7 +379,7 @@ bool parseStore(std::string_view text, Store& store, std::string& error)
             if (end == std::string_view::npos) {
                 error = "unterminated line";
             }
-            error = "line " + std::to_string(line) + ": " + error;
+            error.insert(0, "line " + std::to_string(line) + ": ");
             return false;
         }
         body.remove_prefix(end + 1);

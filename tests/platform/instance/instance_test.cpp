@@ -44,7 +44,8 @@ public:
         awake = false;
     }
     bool pollEvent(InputEvent& /*event*/) override { return false; }
-    void playSound(const std::uint8_t*, std::size_t, unsigned) override {}
+    void playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/,
+                   unsigned /*resourceId*/) override {}
     void wake() override
     {
         {
@@ -168,7 +169,7 @@ public:
         goFd = -1;
     }
     // The second's failed checks, or -1 when it did not end by itself.
-    int failedChecks()
+    int failedChecks() const
     {
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -260,12 +261,12 @@ public:
             ::close(fd);
         }
     }
-    bool send(const std::vector<std::uint8_t>& bytes)
+    bool send(const std::vector<std::uint8_t>& bytes) const
     {
         return instance::writeAll(fd, bytes.data(), bytes.size());
     }
     // The owner's reply, or nothing once the owner closed the connection.
-    std::optional<instance::Reply> reply()
+    std::optional<instance::Reply> reply() const
     {
         std::uint8_t bytes[instance::ReplySize];
         auto deadline = std::chrono::steady_clock::now() + Patience;
