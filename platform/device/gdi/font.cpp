@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include "platform/device/services.h"
+
 namespace device::gdi {
 namespace {
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/services.h"
-
 namespace device::gdi {
 
 // fonts-wine's face whose 13-pixel strike is the dialog font.

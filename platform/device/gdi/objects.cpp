@@ -144,7 +144,7 @@ bool dibFormat(const BITMAPINFO* info, PixelFormat& format, std::vector<Rgb>& pa
 int rowBytes(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
 
 Object* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
-                          const std::vector<Rgb>& palette, bool isDibSection)
+                     const std::vector<Rgb>& palette, bool isDibSection)
 {
     auto object = std::make_unique<Object>();
     object->kind = ObjectKind::Bitmap;
@@ -176,11 +176,10 @@ Object* findBitmap(HGDIOBJ handle)
 
 DeviceContext* findDc(HDC handle) { return dcs().find(handle); }
 
-HDC createDc(DcKind kind, HWND window, POINT origin, std::vector<RECT> clip)
+HDC createDc(DcKind kind, POINT origin, std::vector<RECT> clip)
 {
     auto dc = std::make_unique<DeviceContext>();
     dc->kind = kind;
-    dc->window = window;
     dc->textColour = RGB(0, 0, 0);
     dc->backgroundColour = RGB(255, 255, 255);
     dc->backgroundMode = OPAQUE;
@@ -216,7 +215,7 @@ Surface targetSurface(const DeviceContext& dc)
 
 using namespace device::gdi;
 
-HDC CreateCompatibleDC(HDC /*dc*/) { return createDc(DcKind::Memory, nullptr, {0, 0}, {}); }
+HDC CreateCompatibleDC(HDC /*dc*/) { return createDc(DcKind::Memory, {0, 0}, {}); }
 
 BOOL DeleteDC(HDC dc)
 {

@@ -35,14 +35,13 @@ enum class DcKind : std::uint8_t { Memory, Window, Screen };
 struct DeviceContext {
     HDC handle;
     DcKind kind;
-    HWND window;              // window DCs
-    Object* bitmap;           // memory DCs: the selected bitmap
+    Object* bitmap;          // memory DCs: the selected bitmap
     Object* brush;
     COLORREF textColour;
     COLORREF backgroundColour;
     int backgroundMode;
-    POINT origin;             // logical (0, 0) on the surface
-    std::vector<RECT> clip;   // drawable parts, surface coordinates
+    POINT origin;            // logical (0, 0) on the surface
+    std::vector<RECT> clip;  // drawable parts, surface coordinates
 };
 
 Object* findObject(HGDIOBJ handle);
@@ -52,13 +51,13 @@ DeviceContext* findDc(HDC handle);
 // A new bitmap object of the given layout with zeroed pixels; rows are
 // padded to four bytes.
 Object* createBitmap(int width, int height, bool topDown, const PixelFormat& format,
-                          const std::vector<Rgb>& palette, bool isDibSection);
+                     const std::vector<Rgb>& palette, bool isDibSection);
 
 // Row bytes of a bitmap row: the bits rounded up to a multiple of 32.
 int rowBytes(int width, int bitsPerPixel);
 
 // Window and screen DCs share the machinery of memory DCs.
-HDC createDc(DcKind kind, HWND window, POINT origin, std::vector<RECT> clip);
+HDC createDc(DcKind kind, POINT origin, std::vector<RECT> clip);
 void destroyDc(DeviceContext* dc);
 
 // The surface a DC draws on: its bitmap's, or the screen's.

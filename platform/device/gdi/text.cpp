@@ -5,6 +5,7 @@
 #include "platform/device/gdi/clip.h"
 #include "platform/device/gdi/font.h"
 #include "platform/device/gdi/objects.h"
+#include "platform/device/services.h"
 
 using namespace device::gdi;
 

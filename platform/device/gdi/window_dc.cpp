@@ -24,7 +24,7 @@ HDC windowDc(HWND window)
         RECT onScreen;
         if (IntersectRect(&onScreen, &part, &ScreenRect)) clip.push_back(onScreen);
     }
-    return createDc(DcKind::Window, window, {client.left, client.top}, std::move(clip));
+    return createDc(DcKind::Window, {client.left, client.top}, std::move(clip));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ HDC windowDc(HWND window)
 // The screen DC draws anywhere on the screen, over every window.
 HDC GetDC(HWND window)
 {
-    if (!window) return createDc(DcKind::Screen, nullptr, {0, 0}, {ScreenRect});
+    if (!window) return createDc(DcKind::Screen, {0, 0}, {ScreenRect});
     return windowDc(window);
 }
 
