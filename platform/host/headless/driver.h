@@ -43,7 +43,7 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int exitCode = 0;     // WinMain's result
+    int exitCode = 0;     // WinMain's result, or the status of a stopped run (as main exits)
     std::string failure;  // empty when every step ran and the program ended
     std::vector<device::SoundCue> sounds;
     std::uint64_t virtualTime = 0;  // when the program ended
@@ -59,6 +59,9 @@ struct RunResult {
 // returns, and stops the device. Once the steps are done the program is
 // closed when it waits for input, as a script's end does.
 RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options = {});
+
+// The same with the input of a headless script, as --script gives it.
+RunResult runScript(std::vector<device::ScriptStep> script, const RunOptions& options = {});
 
 // The host of the run in progress, for conditions and actions.
 device::HeadlessHost& runningHost();

@@ -63,11 +63,18 @@ void HeadlessHost::idle(std::uint32_t milliseconds)
 void HeadlessHost::finish(bool waitsForever, std::uint64_t deadline)
 {
     if (!closedAt) {
-        if (waitsForever) {
-            close();
-        } else {
-            clock = deadline;
+        // A program that never waits for input (the demo plays on and on)
+        // is closed all the same once it has run on for the grace time.
+        if (!doneAt) {
+            doneAt = clock;
         }
+        const std::uint64_t limit = *doneAt + CloseGraceMs;
+        if (!waitsForever && deadline < limit) {
+            clock = deadline;
+            return;
+        }
+        clock = waitsForever ? clock : limit;
+        close();
         return;
     }
     const std::uint64_t limit = *closedAt + CloseGraceMs;
@@ -124,6 +131,7 @@ void HeadlessHost::deliver(const InputEvent& event)
 {
     pending.push_back(event);
     closedAt.reset();
+    doneAt.reset();
 }
 
 }  // namespace device

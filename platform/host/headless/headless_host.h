@@ -69,9 +69,10 @@ public:
 
     std::uint32_t now() override { return static_cast<std::uint32_t>(clock); }
     // Lets virtual time pass until the feed delivers input or `milliseconds`
-    // have passed. When the feed is done and the program waits for input,
-    // sends Close; when the program still runs CloseGraceMs after the last
-    // close, throws RunStopped with status 3.
+    // have passed. When the feed is done, sends Close as soon as the program
+    // waits for input, or once it has run CloseGraceMs without waiting; when
+    // it still runs CloseGraceMs after the last close, throws RunStopped
+    // with status 3.
     void idle(std::uint32_t milliseconds) override;
     bool pollEvent(InputEvent& event) override;
     // Records the cue; there is nothing to hear.
@@ -100,6 +101,7 @@ private:
     std::vector<SoundCue> cues;
     bool waitsForInput = false;
     std::optional<std::uint64_t> closedAt;  // the last close, unless input followed it
+    std::optional<std::uint64_t> doneAt;    // when the feed was found done, since the last input
 };
 
 }  // namespace device

@@ -134,6 +134,26 @@ TEST_F(HeadlessHostTest, StopsAProgramThatKeepsRunningAfterTheClose)
     EXPECT_EQ(headless.now(), 5 + HeadlessHost::CloseGraceMs);
 }
 
+TEST_F(HeadlessHostTest, AProgramThatNeverWaitsIsClosedAfterTheGraceTime)
+{
+    HeadlessHost& headless = run("wait 1000\n");
+    std::vector<std::uint32_t> closes;
+    try {
+        for (int frame = 0; frame < 100000; ++frame) {
+            headless.idle(50);  // the demo's frames, never a wait for input
+            for (const InputEvent& event : drain()) {
+                EXPECT_EQ(event.kind, Kind::Close);
+                closes.push_back(headless.now());
+            }
+        }
+        FAIL() << "the host let the program run on";
+    } catch (const device::RunStopped& stop) {
+        EXPECT_EQ(stop.exitStatus, 3);
+    }
+    EXPECT_EQ(closes, std::vector<std::uint32_t>{1000 + HeadlessHost::CloseGraceMs});
+    EXPECT_EQ(headless.now(), 1000 + 2 * HeadlessHost::CloseGraceMs);
+}
+
 TEST_F(HeadlessHostTest, InputAfterAScriptedCloseSendsAnotherCloseAtTheEnd)
 {
     HeadlessHost& headless = run("close\nwait 100000\ntap 3 3\n");
