@@ -22,7 +22,8 @@ struct StartOptions {
 // Order: host set, resources installed, then startDevice. It opens the store,
 // claims the instance lock, loads the fonts and starts the shell (bars).
 void startDevice(const StartOptions& options);
-// Destroys every remaining window, closes the store and the instance lock.
+// Destroys every remaining window (the program's own get no more messages:
+// it has ended), closes the store and the instance lock.
 void stopDevice();
 
 // Recorded hardware-key registrations, for tests.

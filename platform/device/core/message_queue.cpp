@@ -145,14 +145,15 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return FALSE;
 }
 
-LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const Window* window = findWindow(handle);
-    if (window == nullptr) {
+    const Window* record = findWindow(window);
+    if (record == nullptr) {
         return 0;
     }
-    const WNDPROC procedure = window->procedure;
-    return procedure(handle, message, wParam, lParam);
+    // The procedure may destroy its window: keep nothing of the record across the call.
+    const WNDPROC procedure = record->procedure;
+    return procedure(window, message, wParam, lParam);
 }
 
 BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last)

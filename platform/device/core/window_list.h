@@ -95,7 +95,8 @@ struct Activation {
 };
 Activation& activation();
 
-// Destroys every window, top to bottom (the window services do this).
+// Destroys every window, top to bottom, once the program has ended: only
+// the device's own windows still get messages.
 void destroyAllWindows();
 // Forgets every window, class and activation state (when the device stops).
 void clearWindowList();

@@ -64,7 +64,7 @@ std::vector<HWND> windowsBeneath(HWND handle)
     return beneath;
 }
 
-void repaint(const std::vector<HWND>& windows)
+void repaintAll(const std::vector<HWND>& windows)
 {
     for (HWND handle : windows) {
         const Window* window = findWindow(handle);
@@ -110,6 +110,11 @@ void chooseForeground(HWND owner)
     notifyForeground(nullptr);
 }
 
+LRESULT silentProcedure(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    return 0;
+}
+
 RECT creationRect(bool child, int x, int y, int width, int height)
 {
     RECT rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
@@ -141,23 +146,23 @@ std::vector<HWND> ownedWindows(HWND owner)
 
 // ---- device wiring --------------------------------------------------------------
 
-bool clientRectOnScreen(HWND handle, RECT* rect)
+bool clientRectOnScreen(HWND window, RECT* rect)
 {
-    const Window* window = findWindow(handle);
-    if (window == nullptr || rect == nullptr) {
+    const Window* record = findWindow(window);
+    if (record == nullptr || rect == nullptr) {
         return false;
     }
-    *rect = windowScreenRect(*window);
+    *rect = windowScreenRect(*record);
     return true;
 }
 
-std::vector<RECT> visibleClientRegion(HWND handle)
+std::vector<RECT> visibleClientRegion(HWND window)
 {
-    const Window* window = findWindow(handle);
-    if (window == nullptr) {
+    const Window* record = findWindow(window);
+    if (record == nullptr) {
         return {};
     }
-    const RECT area = shownScreenRect(*window);
+    const RECT area = shownScreenRect(*record);
     if (rectEmpty(area)) {
         return {};
     }
@@ -165,7 +170,7 @@ std::vector<RECT> visibleClientRegion(HWND handle)
     // Everything later in paint order lies above: the window's own children,
     // the siblings above it and above its parents, the higher top-level windows.
     const std::vector<HWND> order = paintOrder();
-    for (auto it = std::find(order.begin(), order.end(), handle) + 1; it != order.end(); ++it) {
+    for (auto it = std::find(order.begin(), order.end(), window) + 1; it != order.end(); ++it) {
         const RECT above = shownScreenRect(*findWindow(*it));
         if (!rectEmpty(above)) {
             region = subtract(region, above);
@@ -181,6 +186,15 @@ void setForegroundListener(std::function<void(HWND)> listener)
 
 void destroyAllWindows()
 {
+    // The program has ended: its procedures are not called again (an Exit
+    // that only posted WM_DESTROY leaves its window, which must not save
+    // twice). The device's own windows still get WM_DESTROY to free their state.
+    for (HWND window : paintOrder()) {
+        Window& record = *findWindow(window);
+        if (!record.deviceWindow) {
+            record.procedure = silentProcedure;
+        }
+    }
     for (std::vector<HWND> windows = topLevelWindows(); !windows.empty();
          windows = topLevelWindows()) {
         DestroyWindow(windows.front());
@@ -281,48 +295,48 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lP
     return 0;
 }
 
-BOOL DestroyWindow(HWND handle)
+BOOL DestroyWindow(HWND window)
 {
-    const Window* window = findWindow(handle);
-    if (window == nullptr || window->destroying) {
+    const Window* record = findWindow(window);
+    if (record == nullptr || record->destroying) {
         return FALSE;
     }
-    for (HWND owned : ownedWindows(handle)) {
+    for (HWND owned : ownedWindows(window)) {
         DestroyWindow(owned);
     }
-    window = findWindow(handle);
-    if (window == nullptr || window->destroying) {
+    record = findWindow(window);
+    if (record == nullptr || record->destroying) {
         return TRUE;
     }
-    const HWND owner = window->owner;
-    const std::vector<HWND> beneath = windowsBeneath(handle);
-    for (HWND part : windowTree(handle)) {
+    const HWND owner = record->owner;
+    const std::vector<HWND> beneath = windowsBeneath(window);
+    for (HWND part : windowTree(window)) {
         findWindow(part)->destroying = true;
     }
 
     Activation& state = activation();
-    const bool wasForeground = isWithin(state.foreground, handle);
+    const bool wasForeground = isWithin(state.foreground, window);
     if (wasForeground) {
         state.foreground = nullptr;
     }
-    if (isWithin(state.focus, handle)) {
+    if (isWithin(state.focus, window)) {
         state.focus = nullptr;
     }
-    if (isWithin(state.capture, handle)) {
+    if (isWithin(state.capture, window)) {
         state.capture = nullptr;
     }
 
-    for (HWND part : windowTree(handle)) {
+    for (HWND part : windowTree(window)) {
         callProcedure(part, WM_DESTROY, 0, 0);
     }
     // Windows made by the WM_DESTROY handlers inside the tree go with it.
-    const std::vector<HWND> tree = windowTree(handle);
+    const std::vector<HWND> tree = windowTree(window);
     for (HWND part : tree) {
         purgeMessages(part);
     }
     removeWindows(tree);
 
-    repaint(beneath);
+    repaintAll(beneath);
     if (wasForeground) {
         chooseForeground(owner);
     }
@@ -331,60 +345,60 @@ BOOL DestroyWindow(HWND handle)
 
 BOOL IsWindow(HWND window) { return findWindow(window) != nullptr ? TRUE : FALSE; }
 
-BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL repaintNow)
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
-    Window* window = findWindow(handle);
-    if (window == nullptr) {
+    Window* record = findWindow(window);
+    if (record == nullptr) {
         return FALSE;
     }
-    const std::vector<HWND> beneath = repaintNow ? windowsBeneath(handle) : std::vector<HWND>{};
-    window->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-    if (repaintNow) {
-        repaint(beneath);
-        invalidateTree(handle);
+    const std::vector<HWND> beneath = repaint ? windowsBeneath(window) : std::vector<HWND>{};
+    record->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    if (repaint) {
+        repaintAll(beneath);
+        invalidateTree(window);
     }
     return TRUE;
 }
 
-BOOL GetWindowRect(HWND handle, RECT* rect)
+BOOL GetWindowRect(HWND window, RECT* rect)
 {
-    return clientRectOnScreen(handle, rect) ? TRUE : FALSE;
+    return clientRectOnScreen(window, rect) ? TRUE : FALSE;
 }
 
-BOOL GetClientRect(HWND handle, RECT* rect)
+BOOL GetClientRect(HWND window, RECT* rect)
 {
-    const Window* window = findWindow(handle);
-    if (window == nullptr || rect == nullptr) {
+    const Window* record = findWindow(window);
+    if (record == nullptr || rect == nullptr) {
         return FALSE;
     }
-    *rect = {0, 0, window->rect.right - window->rect.left, window->rect.bottom - window->rect.top};
+    *rect = {0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
     return TRUE;
 }
 
-BOOL ShowWindow(HWND handle, int command)
+BOOL ShowWindow(HWND window, int command)
 {
-    Window* window = findWindow(handle);
-    if (window == nullptr) {
+    Window* record = findWindow(window);
+    if (record == nullptr) {
         return FALSE;
     }
-    const bool wasVisible = window->visible;
+    const bool wasVisible = record->visible;
     const bool show = command != SW_HIDE;
     if (show == wasVisible) {
         return wasVisible ? TRUE : FALSE;
     }
     if (show) {
-        window->visible = true;
-        invalidateTree(handle);
-        if (window->parent == nullptr && !window->deviceWindow) {
-            activate(handle);
+        record->visible = true;
+        invalidateTree(window);
+        if (record->parent == nullptr && !record->deviceWindow) {
+            activate(window);
         }
     } else {
-        const std::vector<HWND> beneath = windowsBeneath(handle);
-        window->visible = false;
-        repaint(beneath);
-        if (isWithin(activation().foreground, handle)) {
+        const std::vector<HWND> beneath = windowsBeneath(window);
+        record->visible = false;
+        repaintAll(beneath);
+        if (isWithin(activation().foreground, window)) {
             activation().foreground = nullptr;
-            chooseForeground(window->owner);
+            chooseForeground(record->owner);
         }
     }
     return wasVisible ? TRUE : FALSE;
@@ -441,75 +455,75 @@ HWND SetFocus(HWND window)
 
 HWND GetFocus() { return activation().focus; }
 
-HWND GetParent(HWND handle)
+HWND GetParent(HWND window)
 {
-    const Window* window = findWindow(handle);
-    if (window == nullptr) {
+    const Window* record = findWindow(window);
+    if (record == nullptr) {
         return nullptr;
     }
-    return window->parent != nullptr ? window->parent : window->owner;
+    return record->parent != nullptr ? record->parent : record->owner;
 }
 
-BOOL EnableWindow(HWND handle, BOOL enable)
+BOOL EnableWindow(HWND window, BOOL enable)
 {
-    Window* window = findWindow(handle);
-    if (window == nullptr) {
+    Window* record = findWindow(window);
+    if (record == nullptr) {
         return FALSE;
     }
-    const bool wasEnabled = window->enabled;
-    window->enabled = enable != FALSE;
-    if (window->enabled != wasEnabled) {
-        SendMessageW(handle, WM_ENABLE, window->enabled ? TRUE : FALSE, 0);
+    const bool wasEnabled = record->enabled;
+    record->enabled = enable != FALSE;
+    if (record->enabled != wasEnabled) {
+        SendMessageW(window, WM_ENABLE, record->enabled ? TRUE : FALSE, 0);
     }
     return wasEnabled ? FALSE : TRUE;
 }
 
-BOOL SetWindowTextW(HWND handle, LPCWSTR text)
+BOOL SetWindowTextW(HWND window, LPCWSTR text)
 {
-    Window* window = findWindow(handle);
-    if (window == nullptr) {
+    Window* record = findWindow(window);
+    if (record == nullptr) {
         return FALSE;
     }
-    window->text = text == nullptr ? L"" : text;
-    SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(window->text.c_str()));
+    record->text = text == nullptr ? L"" : text;
+    SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(record->text.c_str()));
     return TRUE;
 }
 
-int GetWindowTextW(HWND handle, LPWSTR buffer, int capacity)
+int GetWindowTextW(HWND window, LPWSTR buffer, int capacity)
 {
-    const Window* window = findWindow(handle);
+    const Window* record = findWindow(window);
     if (buffer == nullptr || capacity <= 0) {
         return 0;
     }
-    if (window == nullptr) {
+    if (record == nullptr) {
         buffer[0] = L'\0';
         return 0;
     }
-    const std::size_t count = std::min(window->text.size(), static_cast<std::size_t>(capacity - 1));
-    std::wmemcpy(buffer, window->text.data(), count);
+    const std::size_t count = std::min(record->text.size(), static_cast<std::size_t>(capacity - 1));
+    std::wmemcpy(buffer, record->text.data(), count);
     buffer[count] = L'\0';
     return static_cast<int>(count);
 }
 
-int GetWindowTextLengthW(HWND handle)
+int GetWindowTextLengthW(HWND window)
 {
-    const Window* window = findWindow(handle);
-    return window == nullptr ? 0 : static_cast<int>(window->text.size());
+    const Window* record = findWindow(window);
+    return record == nullptr ? 0 : static_cast<int>(record->text.size());
 }
 
-LPARAM SetWindowLongPtrW(HWND handle, int index, LPARAM value)
+LPARAM SetWindowLongPtrW(HWND window, int index, LPARAM value)
 {
-    Window* window = findWindow(handle);
-    if (window == nullptr || index != GWLP_USERDATA) {
+    Window* record = findWindow(window);
+    if (record == nullptr || index != GWLP_USERDATA) {
         return 0;
     }
-    return std::exchange(window->userData, value);
+    return std::exchange(record->userData, value);
 }
 
-LPARAM GetWindowLongPtrW(HWND handle, int index)
+LPARAM GetWindowLongPtrW(HWND window, int index)
 {
-    const Window* window = findWindow(handle);
-    return (window == nullptr || index != GWLP_USERDATA) ? 0 : window->userData;
+    const Window* record = findWindow(window);
+    return (record == nullptr || index != GWLP_USERDATA) ? 0 : record->userData;
 }
 
 BOOL InvalidateRect(HWND window, const RECT* /*rect*/, BOOL /*erase*/)

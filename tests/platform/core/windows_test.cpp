@@ -269,5 +269,35 @@ TEST_F(WindowsTest, TheMainWindowIsTheFirstTopLevelWindowOfAProgramClass)
     (void)bar;
 }
 
+int deviceWindowsDestroyed = 0;
+
+LRESULT countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    deviceWindowsDestroyed += message == WM_DESTROY ? 1 : 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(WindowsTest, OnceStoppedOnlyTheDevicesOwnWindowsHearOfIt)
+{
+    setRegisteringDeviceClasses(true);
+    WNDCLASSW barClass = {};
+    barClass.lpfnWndProc = countingProcedure;
+    barClass.lpszClassName = L"Bar";
+    RegisterClassW(&barClass);
+    setRegisteringDeviceClasses(false);
+    const HWND main = create({0, 26, 240, 320});
+    CreateWindowExW(WS_EX_TOPMOST, L"Bar", L"", WS_VISIBLE, 0, 294, 240, 26, main, nullptr,
+                    nullptr, nullptr);
+    PostMessageW(main, WM_DESTROY, 0, 0);  // an Exit: the window stays after its WM_DESTROY
+    MSG message;
+    GetMessageW(&message, nullptr, 0, 0);
+    DispatchMessageW(&message);
+    forget();
+    stopDevice();
+    EXPECT_TRUE(log().empty());
+    EXPECT_EQ(deviceWindowsDestroyed, 1);
+    EXPECT_FALSE(IsWindow(main));
+}
+
 }  // namespace
 }  // namespace device
