@@ -4,6 +4,7 @@
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
 
 namespace device::shell {
@@ -150,15 +151,12 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         repaintControl(*control);
         return TRUE;
     case BM_GETCHECK:
-        return control->checked ? BST_CHECKED : BST_UNCHECKED;
+        return static_cast<LRESULT>(control->checked ? BST_CHECKED : BST_UNCHECKED);
     case BM_SETCHECK:
         setChecked(*control, wParam == BST_CHECKED);
         return 0;
     case WM_DESTROY:
-        if (GetCapture() == window) {
-            ReleaseCapture();
-        }
-        attachState<Control>(window, nullptr);
+        detachControl(*control);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

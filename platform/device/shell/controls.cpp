@@ -7,6 +7,7 @@
 #include "platform/api/resources.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -20,14 +21,6 @@ bool sameClass(LPCWSTR a, LPCWSTR b)
         }
     }
     return *a == *b;
-}
-
-void registerClass(LPCWSTR name, WNDPROC procedure)
-{
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.lpszClassName = name;
-    RegisterClassW(&windowClass);
 }
 
 LPCWSTR classOf(ControlKind kind)
@@ -85,9 +78,9 @@ bool controlKind(LPCWSTR windowClass, DWORD style, ControlKind* kind)
 
 void registerControlClasses()
 {
-    registerClass(WC_BUTTON, buttonProc);
-    registerClass(WC_EDIT, editProc);
-    registerClass(WC_STATIC, staticProc);
+    registerShellClass(WC_BUTTON, buttonProc);
+    registerShellClass(WC_EDIT, editProc);
+    registerShellClass(WC_STATIC, staticProc);
 }
 
 bool createControlWindow(Control& control, LPCWSTR text, WORD resource)
@@ -155,6 +148,18 @@ void repaintControl(const Control& control)
     if (control.window) {
         InvalidateRect(control.window, nullptr, TRUE);
     }
+}
+
+void detachControl(Control& control)
+{
+    if (GetCapture() == control.window) {
+        ReleaseCapture();
+    }
+    if (control.picture) {
+        DeleteObject(control.picture);
+        control.picture = nullptr;
+    }
+    attachState<Control>(control.window, nullptr);
 }
 
 LRESULT copyLine(const std::wstring& line, LPARAM buffer)

@@ -71,6 +71,8 @@ std::wstring controlText(const Control& control);
 void setChecked(Control& control, bool checked);
 bool takesFocus(const Control& control);
 void repaintControl(const Control& control);
+// WM_DESTROY: the capture released, the picture freed, the state detached.
+void detachControl(Control& control);
 
 // Window procedures of the control classes.
 LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

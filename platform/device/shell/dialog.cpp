@@ -7,6 +7,7 @@
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu_bar.h"
 #include "platform/device/shell/modal.h"
 #include "platform/device/shell/navigation_bar.h"
@@ -196,10 +197,7 @@ void addTemplateControls(Dialog& dialog, const DLGTEMPLATE& dialogTemplate)
 
 void registerDialogClass()
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = dialogProc;
-    windowClass.lpszClassName = DialogClass;
-    RegisterClassW(&windowClass);
+    registerShellClass(DialogClass, dialogProc);
 }
 
 Dialog* findDialog(HWND window)
@@ -282,15 +280,15 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTem
     return shell::runModal(dialog, initParam, 0);
 }
 
-BOOL EndDialog(HWND window, INT_PTR result)
+BOOL EndDialog(HWND dialog, INT_PTR result)
 {
-    shell::Dialog* dialog = shell::findDialog(window);
-    if (!dialog) {
+    shell::Dialog* found = shell::findDialog(dialog);
+    if (!found) {
         return FALSE;
     }
-    dialog->ended = true;
-    dialog->result = result;
-    ShowWindow(window, SW_HIDE);
+    found->ended = true;
+    found->result = result;
+    ShowWindow(dialog, SW_HIDE);
     return TRUE;
 }
 
@@ -323,13 +321,13 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int capacity)
     return static_cast<UINT>(count);
 }
 
-BOOL CheckRadioButton(HWND window, int first, int last, int check)
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check)
 {
-    shell::Dialog* dialog = shell::findDialog(window);
-    if (!dialog) {
+    shell::Dialog* found = shell::findDialog(dialog);
+    if (!found) {
         return FALSE;
     }
-    for (const auto& control : dialog->controls) {
+    for (const auto& control : found->controls) {
         if (control->id >= first && control->id <= last) {
             shell::setChecked(*control, control->id == check);
         }

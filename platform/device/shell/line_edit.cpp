@@ -5,6 +5,7 @@
 
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -216,10 +217,7 @@ LRESULT editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT: return copyText(*control, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(controlText(*control).size());
     case WM_DESTROY:
-        if (GetCapture() == window) {
-            ReleaseCapture();
-        }
-        attachState<Control>(window, nullptr);
+        detachControl(*control);
         return 0;
     default:
         return control->kind == ControlKind::TextView

@@ -1,7 +1,5 @@
 #include "platform/device/shell/look.h"
 
-#include <vector>
-
 #include "platform/device/services.h"
 
 namespace device::shell {
@@ -77,32 +75,9 @@ int textWidth(HDC dc, const WCHAR* text, int count)
 
 int lineHeight() { return dialogFontMetrics().height; }
 
-std::wstring windowText(HWND window)
-{
-    int length = GetWindowTextLengthW(window);
-    if (length <= 0) {
-        return {};
-    }
-    std::vector<WCHAR> buffer(static_cast<std::size_t>(length) + 1);
-    int copied = GetWindowTextW(window, buffer.data(), length + 1);
-    return std::wstring(buffer.data(), static_cast<std::size_t>(copied > 0 ? copied : 0));
-}
-
-RECT clientRect(HWND window)
-{
-    RECT rect{};
-    GetClientRect(window, &rect);
-    return rect;
-}
-
 RECT inset(RECT rect, int by)
 {
     return RECT{rect.left + by, rect.top + by, rect.right - by, rect.bottom - by};
-}
-
-bool contains(const RECT& rect, int x, int y)
-{
-    return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
 }
 
 }  // namespace device::shell

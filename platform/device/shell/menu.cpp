@@ -52,13 +52,13 @@ Menu* findMenu(HMENU menu)
 using device::shell::findMenu;
 using device::shell::Menu;
 
-BOOL DeleteMenu(HMENU handle, UINT item, UINT flags)
+BOOL DeleteMenu(HMENU menu, UINT item, UINT flags)
 {
-    Menu* menu = findMenu(handle);
-    if (!menu) {
+    Menu* found = findMenu(menu);
+    if (!found) {
         return FALSE;
     }
-    auto& items = menu->items;
+    auto& items = found->items;
     if (flags & MF_BYPOSITION) {
         if (item >= items.size()) {
             return FALSE;
@@ -66,28 +66,28 @@ BOOL DeleteMenu(HMENU handle, UINT item, UINT flags)
         items.erase(items.begin() + item);
         return TRUE;
     }
-    auto found = std::find_if(items.begin(), items.end(), [item](const auto& entry) {
+    auto command = std::find_if(items.begin(), items.end(), [item](const auto& entry) {
         return !entry.separator && entry.id == item;
     });
-    if (found == items.end()) {
+    if (command == items.end()) {
         return FALSE;
     }
-    items.erase(found);
+    items.erase(command);
     return TRUE;
 }
 
-int GetMenuItemCount(HMENU handle)
+int GetMenuItemCount(HMENU menu)
 {
-    Menu* menu = findMenu(handle);
-    return menu ? static_cast<int>(menu->items.size()) : -1;
+    Menu* found = findMenu(menu);
+    return found ? static_cast<int>(found->items.size()) : -1;
 }
 
-UINT GetMenuItemID(HMENU handle, int position)
+UINT GetMenuItemID(HMENU menu, int position)
 {
-    Menu* menu = findMenu(handle);
-    if (!menu || position < 0 || position >= static_cast<int>(menu->items.size())) {
+    Menu* found = findMenu(menu);
+    if (!found || position < 0 || position >= static_cast<int>(found->items.size())) {
         return static_cast<UINT>(-1);
     }
-    const auto& item = menu->items[static_cast<std::size_t>(position)];
+    const auto& item = found->items[static_cast<std::size_t>(position)];
     return item.separator ? 0 : item.id;
 }

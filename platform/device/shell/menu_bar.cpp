@@ -7,6 +7,7 @@
 #include "platform/api/resources.h"
 #include "platform/device/screen.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu.h"
 #include "platform/device/shell/popup_menu.h"
 
@@ -216,10 +217,7 @@ bool parseBarDescription(const void* data, std::size_t size, BarDescription* des
 
 void registerMenuBarClass()
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = barProc;
-    windowClass.lpszClassName = MenuBarClass;
-    RegisterClassW(&windowClass);
+    registerShellClass(MenuBarClass, barProc);
 }
 
 std::vector<HWND> menuBarWindows() { return bars(); }
@@ -229,15 +227,15 @@ HWND menuBarOwner(HWND window)
     return isMenuBar(window) ? stateOf<MenuBar>(window)->owner : nullptr;
 }
 
-void popupMenuClosed(HWND window)
+void popupMenuClosed(HWND bar)
 {
-    if (!isMenuBar(window)) {
+    if (!isMenuBar(bar)) {
         return;
     }
-    MenuBar* bar = stateOf<MenuBar>(window);
-    bar->openButton = -1;
-    bar->popup = nullptr;
-    repaint(window);
+    MenuBar* state = stateOf<MenuBar>(bar);
+    state->openButton = -1;
+    state->popup = nullptr;
+    repaint(bar);
 }
 
 void closeMenuBarPopups()

@@ -3,6 +3,7 @@
 #include "platform/device/screen.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu_bar.h"
 #include "platform/device/shell/popup_menu.h"
 
@@ -115,10 +116,7 @@ LRESULT navigationBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 void createNavigationBar()
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = navigationBarProc;
-    windowClass.lpszClassName = NavigationBarClass;
-    RegisterClassW(&windowClass);
+    registerShellClass(NavigationBarClass, navigationBarProc);
 
     HWND window = CreateWindowExW(WS_EX_TOPMOST, NavigationBarClass, L"", WS_POPUP, 0, 0,
                                   ScreenWidth, NavigationBarHeight, nullptr, nullptr, nullptr,

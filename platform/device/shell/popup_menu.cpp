@@ -5,6 +5,7 @@
 
 #include "platform/device/screen.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu.h"
 #include "platform/device/shell/menu_bar.h"
 
@@ -167,15 +168,15 @@ LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 int popupItemHeight() { return lineHeight() + 6; }
 
-int popupItemAt(HMENU handle, int y)
+int popupItemAt(HMENU menu, int y)
 {
-    const Menu* menu = findMenu(handle);
-    if (!menu) {
+    const Menu* found = findMenu(menu);
+    if (!found) {
         return -1;
     }
     int top = PopupBorder;
-    for (int i = 0; i < static_cast<int>(menu->items.size()); ++i) {
-        int bottom = top + itemHeight(menu->items[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < static_cast<int>(found->items.size()); ++i) {
+        int bottom = top + itemHeight(found->items[static_cast<std::size_t>(i)]);
         if (y >= top && y < bottom) {
             return i;
         }
@@ -186,16 +187,13 @@ int popupItemAt(HMENU handle, int y)
 
 void registerPopupMenuClass()
 {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = popupProc;
-    windowClass.lpszClassName = PopupMenuClass;
-    RegisterClassW(&windowClass);
+    registerShellClass(PopupMenuClass, popupProc);
 }
 
-HWND openPopupMenu(HWND bar, HWND owner, HMENU handle, int left)
+HWND openPopupMenu(HWND bar, HWND owner, HMENU menu, int left)
 {
-    const Menu* menu = findMenu(handle);
-    if (!menu) {
+    const Menu* found = findMenu(menu);
+    if (!found) {
         return nullptr;
     }
     HWND window = CreateWindowExW(WS_EX_TOPMOST, PopupMenuClass, L"", WS_POPUP, 0, 0, 1, 1,
@@ -207,7 +205,7 @@ HWND openPopupMenu(HWND bar, HWND owner, HMENU handle, int left)
     int height = 2 * PopupBorder;
     {
         WindowDC dc(window);
-        for (const MenuItem& item : menu->items) {
+        for (const MenuItem& item : found->items) {
             width = std::max(width, textWidth(dc.dc(), item.text) + TextLeft + TextRight +
                                         2 * PopupBorder);
             height += itemHeight(item);
@@ -218,7 +216,7 @@ HWND openPopupMenu(HWND bar, HWND owner, HMENU handle, int left)
     int x = std::clamp(left, 0, ScreenWidth - width);
     MoveWindow(window, x, MenuBarTop - height, width, height, FALSE);
 
-    attachState(window, new PopupMenu{bar, owner, handle});
+    attachState(window, new PopupMenu{bar, owner, menu});
     openPopups().push_back(window);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);

@@ -1,6 +1,7 @@
 // Static texts, pictures and the message box's icon.
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
 
 namespace device::shell {
@@ -71,11 +72,7 @@ LRESULT staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         repaintControl(*control);
         return TRUE;
     case WM_DESTROY:
-        if (control->picture) {
-            DeleteObject(control->picture);
-            control->picture = nullptr;
-        }
-        attachState<Control>(window, nullptr);
+        detachControl(*control);
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
+#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
 
 namespace device::shell {
@@ -91,7 +92,7 @@ void paint(const Control& control, HDC dc)
     }
     int height = lineHeight();
     for (int i = 0; i < layout.visibleLines; ++i) {
-        std::size_t line = static_cast<std::size_t>(view.firstLine + i);
+        std::size_t line = static_cast<std::size_t>(view.firstLine) + static_cast<std::size_t>(i);
         if (line >= view.lines.size()) {
             break;
         }

@@ -8,6 +8,7 @@
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/navigation_bar.h"
+#include "platform/device/shell/shell_window.h"
 #include "tests/platform/shell/shell_fixture.h"
 #include "tests/platform/shell/test_dialog.h"
 
@@ -195,7 +196,7 @@ TEST_F(ShellDialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
         EXPECT_EQ(GetCapture(), nullptr);
         tapCentre(item(td::Default));
     });
-    host.step([this] {
+    host.step([] {
         ASSERT_EQ(td::commands.size(), 1u);
         EXPECT_EQ(td::commands[0].id, td::Default);
         EXPECT_EQ(td::commands[0].control, item(td::Default));
@@ -287,7 +288,7 @@ TEST_F(ShellDialogTest, MultiLineEditBreaksItsLinesAndScrolls)
     auto first = [] { return send(td::Rules, EM_GETFIRSTVISIBLELINE); };
     // The view shows 5 lines at once; its scroll bar is the right 13 pixels
     // inside the 2-pixel edge.
-    auto bar = [this](int y) {
+    auto bar = [](int y) {
         RECT r = screenRect(item(td::Rules));
         return POINT{r.right - 2 - 6, y < 0 ? r.bottom - 2 + y : r.top + 2 + y};
     };

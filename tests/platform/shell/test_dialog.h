@@ -35,6 +35,6 @@ struct Command {
 extern HWND window;
 extern std::vector<Command> commands;
 
-BOOL procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL procedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace device::testdialog
