@@ -164,7 +164,7 @@ void openStore(const std::string& folder)
     instance::LockState lock = instance::claimFolderLock(folder, problem);
     if (lock == instance::LockState::Unavailable) {
         warn("cannot use the settings folder " + folder + " (" + problem + "); " + InMemory);
-        loadFolder(folder, false);
+        registry::readStoreFile(folder, current.store, problem);  // what can be read, quietly
         return;
     }
     bool owner = lock == instance::LockState::Owner;
