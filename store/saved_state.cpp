@@ -66,7 +66,7 @@ void putGame(BYTE* to)
     to[record::AttemptsLeft] = attemptsLeft;
     std::memcpy(to + record::NextSideColours, nextSideColour, 4);
     for (int side = 0; side < 4; ++side) {
-        const Sprite* launcher = launcherSlots != nullptr ? launcherSlots[11 * side] : nullptr;
+        const Sprite* launcher = launcherSlots != nullptr ? launcherSlots[static_cast<std::size_t>(11 * side)] : nullptr;
         to[record::SideColours + side] =
             launcher != nullptr ? static_cast<BYTE>(launcher->colour) : record::Absent;
     }

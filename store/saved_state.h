@@ -34,5 +34,5 @@ void saveState();
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.
-BYTE settledGameType(BYTE gameType);
-BYTE settledLevel(BYTE level);
+BYTE settledGameType(BYTE type);
+BYTE settledLevel(BYTE value);

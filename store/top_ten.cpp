@@ -24,11 +24,14 @@ constexpr const WCHAR* LevelNames[TopTenLevels] = {L"Novice", L"Expert", L"Maste
 constexpr const WCHAR* EmptyName = L"------------";
 constexpr const BYTE AnonymousName[] = "Anonymous";
 
-BYTE* entryAt(TopTenTable& table, int place) { return table.bytes + place * TopTenEntrySize; }
+BYTE* entryAt(TopTenTable& table, int place)
+{
+    return table.bytes + static_cast<std::size_t>(place) * TopTenEntrySize;
+}
 
 const BYTE* entryAt(const TopTenTable& table, int place)
 {
-    return table.bytes + place * TopTenEntrySize;
+    return table.bytes + static_cast<std::size_t>(place) * TopTenEntrySize;
 }
 
 // The table of the current level; `level` is kept within 0..2 by the saved
@@ -69,14 +72,16 @@ void clearTopTenTables() { std::memset(topTenTables, 0, sizeof topTenTables); }
 void readTopTenTables(const BYTE* from)
 {
     for (int table = 0; table < TopTenLevels; ++table) {
-        std::memcpy(topTenTables[table].bytes, from + table * TopTenTableSize, TopTenTableSize);
+        std::memcpy(topTenTables[table].bytes, from + static_cast<std::size_t>(table) * TopTenTableSize,
+                    TopTenTableSize);
     }
 }
 
 void writeTopTenTables(BYTE* to)
 {
     for (int table = 0; table < TopTenLevels; ++table) {
-        std::memcpy(to + table * TopTenTableSize, topTenTables[table].bytes, TopTenTableSize);
+        std::memcpy(to + static_cast<std::size_t>(table) * TopTenTableSize, topTenTables[table].bytes,
+                    TopTenTableSize);
     }
 }
 
