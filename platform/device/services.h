@@ -54,7 +54,8 @@ bool clientRectOnScreen(HWND window, RECT* rect);
 std::vector<RECT> visibleClientRegion(HWND window);
 
 // Called with the new foreground window whenever it changes (the
-// navigation bar repaints its title).
+// navigation bar repaints its title). When the last one goes and none
+// follows (the program ends), the bar keeps what it shows.
 void setForegroundListener(std::function<void(HWND)> listener);
 
 // ---- gdi ------------------------------------------------------------------

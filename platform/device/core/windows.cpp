@@ -18,17 +18,6 @@ namespace {
 
 constexpr RECT DefaultTopLevelRect = {0, NavigationBarHeight, ScreenWidth, ScreenHeight};
 
-LRESULT callProcedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const Window* window = findWindow(handle);
-    if (window == nullptr) {
-        return 0;
-    }
-    // The procedure may destroy its window: keep nothing of the record across the call.
-    const WNDPROC procedure = window->procedure;
-    return procedure(handle, message, wParam, lParam);
-}
-
 void notifyForeground(HWND window)
 {
     const auto listener = activation().foregroundListener;
@@ -107,7 +96,6 @@ void chooseForeground(HWND owner)
         }
     }
     activation().foreground = nullptr;
-    notifyForeground(nullptr);
 }
 
 LRESULT silentProcedure(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
@@ -255,7 +243,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
                             title,
                             className,
                             exStyle};
-    if (callProcedure(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return nullptr;
     }
@@ -327,7 +315,7 @@ BOOL DestroyWindow(HWND window)
     }
 
     for (HWND part : windowTree(window)) {
-        callProcedure(part, WM_DESTROY, 0, 0);
+        SendMessageW(part, WM_DESTROY, 0, 0);
     }
     // Windows made by the WM_DESTROY handlers inside the tree go with it.
     const std::vector<HWND> tree = windowTree(window);

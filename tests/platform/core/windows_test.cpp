@@ -34,6 +34,17 @@ bool covers(const std::vector<RECT>& region, int x, int y)
     });
 }
 
+// A class as startShell registers them: its windows are the device's own.
+void registerDeviceClass(WNDPROC procedure)
+{
+    setRegisteringDeviceClasses(true);
+    WNDCLASSW barClass = {};
+    barClass.lpfnWndProc = procedure;
+    barClass.lpszClassName = L"Bar";
+    RegisterClassW(&barClass);
+    setRegisteringDeviceClasses(false);
+}
+
 using WindowsTest = WindowTest;
 
 TEST_F(WindowsTest, DefaultTopLevelRectangleAndCreateBeforeReturn)
@@ -89,7 +100,7 @@ TEST_F(WindowsTest, CloseDestroysAndDestroyReachesTheWindowThenItsChildren)
 TEST_F(WindowsTest, DestroyingAWindowRepaintsOnlyWhatItCovered)
 {
     const HWND below = create({0, 26, 240, 320});
-    const HWND aside = create({0, 0, 240, 26});
+    create({0, 0, 240, 26});  // beside the dialog: not repainted
     const HWND dialog = create({20, 60, 220, 200});
     const HWND control = create({10, 10, 50, 30}, WS_CHILD | WS_VISIBLE, 0, dialog);
     takeQueue();
@@ -103,7 +114,6 @@ TEST_F(WindowsTest, DestroyingAWindowRepaintsOnlyWhatItCovered)
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].hwnd, below);
     EXPECT_EQ(queued[0].message, WM_PAINT);
-    (void)aside;
 }
 
 TEST_F(WindowsTest, HidingRepaintsBeneathAndShowingPaintsTheWindowAndItsChildren)
@@ -253,20 +263,14 @@ TEST_F(WindowsTest, TextUserDataAndEnabling)
 
 TEST_F(WindowsTest, TheMainWindowIsTheFirstTopLevelWindowOfAProgramClass)
 {
-    setRegisteringDeviceClasses(true);
-    WNDCLASSW barClass = {};
-    barClass.lpfnWndProc = DefWindowProcW;
-    barClass.lpszClassName = L"Bar";
-    RegisterClassW(&barClass);
-    setRegisteringDeviceClasses(false);
-    const HWND bar = CreateWindowExW(WS_EX_TOPMOST, L"Bar", L"", WS_VISIBLE, 0, 0, 240, 26,
-                                     nullptr, nullptr, nullptr, nullptr);
+    registerDeviceClass(DefWindowProcW);
+    CreateWindowExW(WS_EX_TOPMOST, L"Bar", L"", WS_VISIBLE, 0, 0, 240, 26, nullptr, nullptr,
+                    nullptr, nullptr);
     EXPECT_EQ(mainWindow(), nullptr);
     EXPECT_EQ(GetForegroundWindow(), nullptr);  // the device's own windows do not take over
     const HWND main = create({0, 26, 240, 320});
     create({0, 26, 240, 320});
     EXPECT_EQ(mainWindow(), main);
-    (void)bar;
 }
 
 int deviceWindowsDestroyed = 0;
@@ -279,12 +283,7 @@ LRESULT countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 TEST_F(WindowsTest, OnceStoppedOnlyTheDevicesOwnWindowsHearOfIt)
 {
-    setRegisteringDeviceClasses(true);
-    WNDCLASSW barClass = {};
-    barClass.lpfnWndProc = countingProcedure;
-    barClass.lpszClassName = L"Bar";
-    RegisterClassW(&barClass);
-    setRegisteringDeviceClasses(false);
+    registerDeviceClass(countingProcedure);
     const HWND main = create({0, 26, 240, 320});
     CreateWindowExW(WS_EX_TOPMOST, L"Bar", L"", WS_VISIBLE, 0, 294, 240, 26, main, nullptr,
                     nullptr, nullptr);
