@@ -109,17 +109,17 @@ TEST_F(Demo, InputQueuedDuringAMoveStopsTheDemoOnlyWhenItIsATap)
 {
     struct Case {
         const char* what;
-        bool forMenuBar;
         UINT message;
+        bool forMenuBar;
         bool stops;
     };
     const Case cases[] = {
-        {"tap on the window", false, WM_LBUTTONDOWN, true},
-        {"cancel mode", false, WM_CANCELMODE, true},
-        {"stylus lifted", false, WM_LBUTTONUP, false},
-        {"key press", false, WM_KEYDOWN, false},
-        {"tap on the menu bar", true, WM_LBUTTONDOWN, true},
-        {"stylus lifted on the menu bar", true, WM_LBUTTONUP, false},
+        {"tap on the window", WM_LBUTTONDOWN, false, true},
+        {"cancel mode", WM_CANCELMODE, false, true},
+        {"stylus lifted", WM_LBUTTONUP, false, false},
+        {"key press", WM_KEYDOWN, false, false},
+        {"tap on the menu bar", WM_LBUTTONDOWN, true, true},
+        {"stylus lifted on the menu bar", WM_LBUTTONUP, true, false},
     };
     for (const Case& c : cases) {
         demoAt(4);
