@@ -59,7 +59,7 @@ void presentDirty(const Scene* source)
                            (dirty.top + source->originY) * yPitch;
     const BYTE* sourceRow = reinterpret_cast<const BYTE*>(source->pixels) +
                             dirty.top * static_cast<std::ptrdiff_t>(source->stride) +
-                            2 * dirty.left;
+                            std::ptrdiff_t{2} * dirty.left;
     const LONG width = dirty.right - dirty.left;
     for (LONG row = dirty.top; row < dirty.bottom; ++row) {
         BYTE* destination = destinationRow;

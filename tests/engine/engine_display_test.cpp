@@ -11,6 +11,7 @@ namespace enginetest {
 namespace {
 
 constexpr WORD Untouched = 0xAAAA;
+constexpr std::size_t PlainPanelBytes = std::size_t{480} * 320;
 
 // The back buffer's pixel value at (x, y): distinct everywhere.
 WORD pattern(LONG x, LONG y) { return static_cast<WORD>(y * 240 + x + 1); }
@@ -67,7 +68,8 @@ TEST_F(DisplayTest, CopiesTheDirtyRectangleWithThePanelsPitches)
         std::size_t bytes;
         std::size_t zeroOffset;  // the rotated panel keeps column 0 at its end
     };
-    const Case cases[] = {{2, 480, 480 * 320, 0}, {-640, 2, 640 * 240, 640 * 239}};
+    constexpr std::size_t Column = 640;  // a rotated panel: 240 columns of 640 bytes
+    const Case cases[] = {{2, 480, PlainPanelBytes, 0}, {-640, 2, Column * 240, Column * 239}};
     for (const Case& c : cases) {
         useFrameBuffer(c.bytes, c.zeroOffset, c.xPitch, c.yPitch);
         scene.dirtyRect = {3, 3, 38, 18};
@@ -88,7 +90,7 @@ TEST_F(DisplayTest, CopiesTheDirtyRectangleWithThePanelsPitches)
 
 TEST_F(DisplayTest, EmptyRectangleWritesNothing)
 {
-    useFrameBuffer(480 * 320, 0, 2, 480);
+    useFrameBuffer(PlainPanelBytes, 0, 2, 480);
     for (const RECT& empty : {RECT{10, 10, 10, 20}, RECT{10, 20, 30, 20}, RECT{0, 0, -5, 5}}) {
         scene.dirtyRect = empty;
         presentDirty(&scene);
@@ -99,7 +101,7 @@ TEST_F(DisplayTest, EmptyRectangleWritesNothing)
 
 TEST_F(DisplayTest, SuspendedFrameBufferGetsNoPixelButTheFrameStillAdvances)
 {
-    useFrameBuffer(480 * 320, 0, 2, 480);
+    useFrameBuffer(PlainPanelBytes, 0, 2, 480);
     Sprite* gem = spawn(catalogue[BoardGemEntry], 50, 50);
     GXSuspend();
 

@@ -1,24 +1,34 @@
 #include "tests/engine/engine_fixture.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 namespace enginetest {
 
 namespace {
+
+template <typename Pixel>
+Pixel* row(Pixel* pixels, DWORD stride, LONG y)
+{
+    using Byte = std::conditional_t<std::is_const_v<Pixel>, const BYTE, BYTE>;
+    return reinterpret_cast<Pixel*>(reinterpret_cast<Byte*>(pixels) +
+                                    static_cast<std::ptrdiff_t>(y) * stride);
+}
 
 void paintFrame(ImageFrame& frame, WORD index)
 {
     const LONG width = frameWidth(frame);
     const LONG height = frameHeight(frame);
     for (LONG y = 0; y < height; ++y) {
-        WORD* row = reinterpret_cast<WORD*>(reinterpret_cast<BYTE*>(frame.pixels) + y * frame.stride);
+        WORD* pixels = row(frame.pixels, frame.stride, y);
         for (LONG x = 0; x < width; ++x) {
             if (index < 42) {
                 const bool corner = (x == 0 || x == width - 1) && (y == 0 || y == height - 1);
-                row[x] = corner ? WORD{0} : gemBody(index);
+                pixels[x] = corner ? WORD{0} : gemBody(index);
             } else {
                 const bool ink = x >= 2 && x < 6 && y >= 2 && y < 6;
-                row[x] = ink ? glyphInk(index) : GlyphKey;
+                pixels[x] = ink ? glyphInk(index) : GlyphKey;
             }
         }
     }
@@ -48,8 +58,7 @@ void buildTestBank(ImageBank& bank)
 
 WORD framePixel(const ImageFrame& frame, LONG x, LONG y)
 {
-    return reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(frame.pixels) +
-                                         y * frame.stride)[x];
+    return row(static_cast<const WORD*>(frame.pixels), frame.stride, y)[x];
 }
 
 void EngineTest::SetUp()
@@ -76,8 +85,7 @@ void EngineTest::TearDown()
 
 WORD EngineTest::pixel(LONG x, LONG y) const
 {
-    return reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(scene.pixels) +
-                                         y * scene.stride)[x];
+    return row(static_cast<const WORD*>(scene.pixels), scene.stride, y)[x];
 }
 
 Sprite* EngineTest::spawn(const SpriteTemplate* spriteTemplate, SHORT x, SHORT y)

@@ -27,8 +27,8 @@ using SceneTest = EngineTest;
 
 std::vector<WORD> backBuffer()
 {
-    const auto* first = scene.pixels;
-    return std::vector<WORD>(first, first + scene.stride / 2 * static_cast<DWORD>(scene.height));
+    const std::size_t words = scene.stride / 2 * static_cast<std::size_t>(scene.height);
+    return std::vector<WORD>(scene.pixels, scene.pixels + words);
 }
 
 TEST_F(SceneTest, NothingChangedLeavesBufferAndAnimationsAlone)
@@ -244,7 +244,7 @@ TEST_F(SceneTest, FullRepaintRedrawsEveryVisibleSprite)
     spawn(stillTemplate(BigGem, 0), 20, 20);
     spawn(stillTemplate(BigGem, 0), 200, 200);
     frameStep(&scene);
-    std::memset(scene.pixels, 0x55, scene.stride * static_cast<DWORD>(scene.height));
+    std::memset(scene.pixels, 0x55, scene.stride * static_cast<std::size_t>(scene.height));
 
     scene.dirtyRect = {0, 0, scene.width, scene.height};
     collectOverlapping(&scene);
