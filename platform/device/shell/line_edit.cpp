@@ -1,7 +1,6 @@
 // The edit class: its common messages, and the single-line edit with its
 // caret and horizontal auto-scroll.
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
@@ -31,8 +30,14 @@ int extent(HDC dc, const std::wstring& text, std::size_t from, std::size_t to)
     return textWidth(dc, text.c_str() + from, static_cast<int>(to - from));
 }
 
+int charWidth(HDC dc, const std::wstring& text, std::size_t at)
+{
+    return textWidth(dc, text.c_str() + at, 1);
+}
+
 // Keeps the caret inside the text area, and shows as much of the text as
-// fits once the text left of the view could come back.
+// fits once the text left of the view could come back. Widths add up
+// character by character, so each step measures only what is in view.
 void scrollToCaret(Control& control, HDC dc)
 {
     LineEditState& edit = control.edit;
@@ -40,12 +45,25 @@ void scrollToCaret(Control& control, HDC dc)
     int width = area.right - area.left;
     edit.caret = std::min(edit.caret, edit.text.size());
     edit.firstShown = std::min(edit.firstShown, edit.caret);
-    while (edit.firstShown < edit.caret && extent(dc, edit.text, edit.firstShown, edit.caret) >= width) {
-        ++edit.firstShown;
+
+    // The leftmost start from which the text up to the caret still fits.
+    std::size_t start = edit.caret;
+    for (int run = 0; start > edit.firstShown; --start) {
+        run += charWidth(dc, edit.text, start - 1);
+        if (run >= width) {
+            break;
+        }
     }
-    while (edit.firstShown > 0 &&
-           extent(dc, edit.text, edit.firstShown - 1, edit.text.size()) < width) {
-        --edit.firstShown;
+    if (start > edit.firstShown) {
+        edit.firstShown = start;
+    }
+
+    int tail = 0;
+    for (std::size_t i = edit.firstShown; i < edit.text.size() && tail < width; ++i) {
+        tail += charWidth(dc, edit.text, i);
+    }
+    while (edit.firstShown > 0 && tail + charWidth(dc, edit.text, edit.firstShown - 1) < width) {
+        tail += charWidth(dc, edit.text, --edit.firstShown);
     }
 }
 
@@ -64,16 +82,15 @@ std::size_t caretAt(const Control& control, int x)
     const LineEditState& edit = control.edit;
     WindowDC dc(control.window);
     int offset = x - textArea(control).left;
-    std::size_t best = edit.firstShown;
-    int bestDistance = std::abs(offset);
-    for (std::size_t i = edit.firstShown + 1; i <= edit.text.size(); ++i) {
-        int distance = std::abs(extent(dc.dc(), edit.text, edit.firstShown, i) - offset);
-        if (distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
+    std::size_t caret = edit.firstShown;
+    for (int left = 0; caret < edit.text.size(); ++caret) {
+        int right = left + charWidth(dc.dc(), edit.text, caret);
+        if (offset < (left + right + 1) / 2) {
+            break;
         }
+        left = right;
     }
-    return best;
+    return caret;
 }
 
 void paint(const Control& control, HDC dc)

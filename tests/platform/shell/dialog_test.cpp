@@ -275,10 +275,17 @@ TEST_F(ShellDialogTest, EditScrollsSidewaysToKeepTheCaretInView)
         EXPECT_LT(shownWidth, screenRect(item(td::Name)).right - screenRect(item(td::Name)).left);
         host.keyPress(VK_HOME);
     });
-    host.step([] {
+    host.step([this] {
         EXPECT_EQ(control(td::Name).edit.caret, 0u);
         EXPECT_EQ(control(td::Name).edit.firstShown, 0u);
+        // A tap puts the caret at the nearest boundary: past two and a
+        // third W's it goes after the second. Text starts inside the
+        // 2-pixel edge and a 2-pixel margin.
+        shell::WindowDC dc(item(td::Name));
+        int w = shell::textWidth(dc.dc(), L"W");
+        tapAt(item(td::Name), 4 + 2 * w + w / 3, 10);
     });
+    host.step([] { EXPECT_EQ(control(td::Name).edit.caret, 2u); });
     closeWithOk();
     run();
 }
