@@ -24,10 +24,12 @@ bool tracing = false;
 
 void showProgramIcon()
 {
-    const HRSRC resource = FindResourceW(programInstance(), MAKEINTRESOURCEW(ProgramIconGroup), RT_GROUP_ICON);
+    const HRSRC resource =
+        FindResourceW(programInstance(), MAKEINTRESOURCEW(ProgramIconGroup), RT_GROUP_ICON);
     const auto* data = static_cast<const std::uint8_t*>(LoadResource(programInstance(), resource));
     IconImage icon;
-    if (data != nullptr && decodeIconGroup(data, SizeofResource(programInstance(), resource), icon)) {
+    if (data != nullptr &&
+        decodeIconGroup(data, SizeofResource(programInstance(), resource), icon)) {
         host().setIcon(icon.rgba.data(), icon.width, icon.height);
     }
 }

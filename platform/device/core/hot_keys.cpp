@@ -46,7 +46,8 @@ using namespace device;
 
 HMODULE LoadLibraryW(LPCWSTR name)
 {
-    return (name != nullptr && sameName(name, L"coredll.dll")) ? coreLibraryModule() : nullptr;
+    const bool known = name != nullptr && !IS_INTRESOURCE(name) && sameName(name, L"coredll.dll");
+    return known ? coreLibraryModule() : nullptr;
 }
 
 FARPROC GetProcAddressW(HMODULE module, LPCWSTR name)
@@ -63,11 +64,13 @@ BOOL FreeLibrary(HMODULE module) { return module == coreLibraryModule() ? TRUE :
 BOOL RegisterHotKey(HWND window, int id, UINT modifiers, UINT virtualKey)
 {
     auto& registered = hotKeys().registered;
-    const bool taken = std::any_of(registered.begin(), registered.end(), [&](const HotKeyRegistration& r) {
-        return (r.window == window && r.id == id) || (r.modifiers == modifiers && r.virtualKey == virtualKey);
-    });
-    hotKeys().log.push_back("RegisterHotKey " + std::to_string(id) + " " + std::to_string(modifiers) +
-                            " " + std::to_string(virtualKey));
+    const bool taken =
+        std::any_of(registered.begin(), registered.end(), [&](const HotKeyRegistration& r) {
+            return (r.window == window && r.id == id) ||
+                   (r.modifiers == modifiers && r.virtualKey == virtualKey);
+        });
+    hotKeys().log.push_back("RegisterHotKey " + std::to_string(id) + " " +
+                            std::to_string(modifiers) + " " + std::to_string(virtualKey));
     if (taken) {
         return FALSE;
     }
@@ -79,9 +82,9 @@ BOOL UnregisterHotKey(HWND window, int id)
 {
     hotKeys().log.push_back("UnregisterHotKey " + std::to_string(id));
     auto& registered = hotKeys().registered;
-    auto found = std::find_if(registered.begin(), registered.end(), [&](const HotKeyRegistration& r) {
-        return r.window == window && r.id == id;
-    });
+    auto found =
+        std::find_if(registered.begin(), registered.end(),
+                     [&](const HotKeyRegistration& r) { return r.window == window && r.id == id; });
     if (found == registered.end()) {
         return FALSE;
     }

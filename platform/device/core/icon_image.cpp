@@ -12,7 +12,10 @@ constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::uint32_t BiRgb = 0;
 constexpr std::int64_t LargestIcon = 1024;
 
-std::uint32_t read16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | (p[1] << 8)); }
+std::uint32_t read16(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+}
 
 std::uint32_t read32(const std::uint8_t* p) { return read16(p) | (read16(p + 2) << 16); }
 
@@ -40,9 +43,9 @@ bool decodeBmp(const std::uint8_t* file, std::size_t size, IconImage& image)
         const std::int64_t storedRow = height > 0 ? rows - 1 - y : y;
         const std::uint8_t* p = file + pixelOffset + storedRow * width * 4;
         for (std::int64_t x = 0; x < width; ++x, p += 4) {
-            image.rgba[static_cast<std::size_t>(y * width + x)] =
-                (std::uint32_t{p[2]} << 24) | (std::uint32_t{p[1]} << 16) |
-                (std::uint32_t{p[0]} << 8) | p[3];
+            image.rgba[static_cast<std::size_t>(y * width + x)] = (std::uint32_t{p[2]} << 24) |
+                                                                  (std::uint32_t{p[1]} << 16) |
+                                                                  (std::uint32_t{p[0]} << 8) | p[3];
         }
     }
     return true;
@@ -58,11 +61,13 @@ bool decodeIconGroup(const std::uint8_t* data, std::size_t size, IconImage& imag
     while (data != nullptr && size - offset >= FileHeaderSize) {
         const std::uint8_t* file = data + offset;
         const std::uint32_t fileSize = read32(file + 2);
-        if (file[0] != 'B' || file[1] != 'M' || fileSize < FileHeaderSize || fileSize > size - offset) {
+        if (file[0] != 'B' || file[1] != 'M' || fileSize < FileHeaderSize ||
+            fileSize > size - offset) {
             break;
         }
         IconImage candidate;
-        if (decodeBmp(file, fileSize, candidate) && candidate.width * candidate.height > image.width * image.height) {
+        if (decodeBmp(file, fileSize, candidate) &&
+            candidate.width * candidate.height > image.width * image.height) {
             image = std::move(candidate);
             found = true;
         }

@@ -64,10 +64,7 @@ HWND tapTarget(const InputEvent& event)
 }
 
 // Keys go to the focus window; with no focus, to the foreground window.
-HWND keyTarget()
-{
-    return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow();
-}
+HWND keyTarget() { return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow(); }
 
 void postPointer(HWND window, UINT message, WPARAM wParam, const InputEvent& event)
 {

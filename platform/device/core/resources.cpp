@@ -21,7 +21,8 @@ const ResourceEntry* entryOf(const void* handle)
 {
     const auto* entry = static_cast<const ResourceEntry*>(handle);
     const ResourceEntry* end = installed.entries + installed.count;
-    return (installed.entries != nullptr && entry >= installed.entries && entry < end) ? entry : nullptr;
+    return (installed.entries != nullptr && entry >= installed.entries && entry < end) ? entry
+                                                                                       : nullptr;
 }
 
 bool typeMatches(const ResourceEntry& entry, LPCWSTR type)
@@ -47,14 +48,15 @@ using namespace device;
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 {
-    if ((module != nullptr && module != programInstance()) || !IS_INTRESOURCE(name) || type == nullptr) {
+    if ((module != nullptr && module != programInstance()) || !IS_INTRESOURCE(name) ||
+        type == nullptr) {
         return nullptr;
     }
     const auto id = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(name));
     const ResourceEntry* end = installed.entries + installed.count;
-    const ResourceEntry* found = std::find_if(installed.entries, end, [&](const ResourceEntry& entry) {
-        return entry.id == id && typeMatches(entry, type);
-    });
+    const ResourceEntry* found = std::find_if(
+        installed.entries, end,
+        [&](const ResourceEntry& entry) { return entry.id == id && typeMatches(entry, type); });
     return found == end ? nullptr : reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(found));
 }
 
@@ -80,7 +82,8 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int capacity)
     const HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), RT_STRING);
     const auto* text = static_cast<const wchar_t*>(LoadResource(instance, resource));
     // The entry's size counts the bytes of its characters.
-    const std::size_t stored = text == nullptr ? 0 : SizeofResource(instance, resource) / sizeof(wchar_t);
+    const std::size_t stored =
+        text == nullptr ? 0 : SizeofResource(instance, resource) / sizeof(wchar_t);
     const std::size_t length = std::min(stored, static_cast<std::size_t>(capacity - 1));
     std::wmemcpy(buffer, text == nullptr ? L"" : text, length);
     buffer[length] = L'\0';

@@ -162,10 +162,7 @@ std::vector<HWND> windowTree(HWND handle)
     return tree;
 }
 
-std::vector<HWND> topLevelWindows()
-{
-    return {list().topLevel.rbegin(), list().topLevel.rend()};
-}
+std::vector<HWND> topLevelWindows() { return {list().topLevel.rbegin(), list().topLevel.rend()}; }
 
 bool isWithin(HWND window, HWND ancestor)
 {

@@ -23,9 +23,9 @@ struct Window {
     WNDPROC procedure = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
-    RECT rect = {};            // parent's client coordinates; screen pixels for a top-level window
-    HWND parent = nullptr;     // set for child windows only
-    HWND owner = nullptr;      // a top-level window's owner (the parent argument of CreateWindowExW)
+    RECT rect = {};         // parent's client coordinates; screen pixels for a top-level window
+    HWND parent = nullptr;  // set for child windows only
+    HWND owner = nullptr;   // a top-level window's owner (the parent argument of CreateWindowExW)
     std::vector<HWND> children;  // bottom to top
     std::wstring text;
     LPARAM userData = 0;

@@ -264,9 +264,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR title)
 {
+    // Class atoms name no window here.
+    const bool atom = className != nullptr && IS_INTRESOURCE(className);
+    if (atom || (title != nullptr && IS_INTRESOURCE(title))) {
+        return nullptr;
+    }
     for (HWND handle : topLevelWindows()) {
         const Window& window = *findWindow(handle);
-        const bool classMatches = className == nullptr || sameName(window.className.c_str(), className);
+        const bool classMatches =
+            className == nullptr || sameName(window.className.c_str(), className);
         const bool titleMatches = title == nullptr || window.text == title;
         if (classMatches && titleMatches && !window.destroying) {
             return handle;

@@ -202,7 +202,7 @@ TEST_F(InputTest, CtrlNGivesItsCommandAndNAloneDoesNot)
         int translated;
     };
     const Case cases[] = {
-        {MOD_CONTROL, 'N', 1}, {0, 'N', 0}, {MOD_CONTROL | MOD_SHIFT, 'N', 0},
+        {MOD_CONTROL, 'N', 1}, {0, 'N', 0},           {MOD_CONTROL | MOD_SHIFT, 'N', 0},
         {MOD_CONTROL, 'D', 1}, {MOD_CONTROL, 'X', 0},
     };
     for (const Case& c : cases) {

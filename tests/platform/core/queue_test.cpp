@@ -30,8 +30,8 @@ protected:
 
 TEST_F(QueueTest, DiscardingRangesLeavesPaintAndPrivateMessagesQueued)
 {
-    const UINT posted[] = {WM_LBUTTONDOWN, WM_PAINT, WM_APP,  WM_KEYDOWN, WM_CLOSE,
-                           WM_SETFOCUS,    WM_NULL,  1001,    WM_APP + 2, WM_LBUTTONUP};
+    const UINT posted[] = {WM_LBUTTONDOWN, WM_PAINT, WM_APP, WM_KEYDOWN, WM_CLOSE,
+                           WM_SETFOCUS,    WM_NULL,  1001,   WM_APP + 2, WM_LBUTTONUP};
     for (UINT message : posted) {
         PostMessageW(window, message, 0, 0);
     }
@@ -41,9 +41,10 @@ TEST_F(QueueTest, DiscardingRangesLeavesPaintAndPrivateMessagesQueued)
            PeekMessageW(&message, window, 16, 1000, PM_REMOVE)) {
         dropped.push_back(message.message);
     }
-    EXPECT_EQ(dropped, (std::vector<UINT>{WM_SETFOCUS, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CLOSE,
-                                          WM_LBUTTONUP}));
-    EXPECT_EQ(numbers(takeQueue()), (std::vector<UINT>{WM_PAINT, WM_APP, WM_NULL, 1001, WM_APP + 2}));
+    EXPECT_EQ(dropped,
+              (std::vector<UINT>{WM_SETFOCUS, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CLOSE, WM_LBUTTONUP}));
+    EXPECT_EQ(numbers(takeQueue()),
+              (std::vector<UINT>{WM_PAINT, WM_APP, WM_NULL, 1001, WM_APP + 2}));
 }
 
 TEST_F(QueueTest, WindowFilterMatchesThatWindowOnly)

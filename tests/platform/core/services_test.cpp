@@ -1,5 +1,7 @@
 // Resources, sound and the hardware buttons.
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,10 @@
 #include "platform/api/gapi.h"
 #include "platform/api/resources.h"
 #include "platform/api/sound.h"
+#include "platform/api/trace.h"
+#include "platform/api/windows.h"
 #include "platform/device/core/icon_image.h"
+#include "platform/device/core/window_list.h"
 #include "platform/device/resource_table.h"
 #include "platform/device/services.h"
 #include "tests/platform/core/test_host.h"
@@ -39,7 +44,8 @@ std::vector<std::uint8_t> iconBmp(int size)
     for (std::size_t p = 54; p < file.size(); p += 4) {
         file[p] = 0xFF;  // blue, alpha 0
     }
-    const std::size_t topLeft = 54 + static_cast<std::size_t>((size - 1) * size * 4);  // last row stored
+    const std::size_t topLeft =
+        54 + static_cast<std::size_t>((size - 1) * size * 4);  // last row stored
     file[topLeft] = 0;
     file[topLeft + 2] = 0xFF;
     file[topLeft + 3] = 0xFF;
@@ -82,7 +88,8 @@ TEST(IconGroup, DamagedGroupsNeverReadPastTheirEnd)
         std::size_t at;
         std::uint8_t value;
     };
-    const Damage damages[] = {{0, 'X'}, {5, 0x7F}, {21, 0x7F}, {25, 0x80}, {28, 24}, {30, 3}, {13, 0x7F}};
+    const Damage damages[] = {{0, 'X'}, {5, 0x7F}, {21, 0x7F}, {25, 0x80},
+                              {28, 24}, {30, 3},   {13, 0x7F}};
     for (const Damage& d : damages) {
         std::vector<std::uint8_t> broken = single;
         broken[d.at] = d.value;
@@ -118,7 +125,8 @@ TEST_F(ResourcesTest, LookUpsByNumberAndType)
     EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(7001), RT_RCDATA), nullptr);
     EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(102), L"WAVE"), nullptr);
     EXPECT_EQ(FindResourceW(module, MAKEINTRESOURCEW(103), RT_RCDATA), nullptr);
-    EXPECT_EQ(FindResourceW(LoadLibraryW(L"coredll.dll"), MAKEINTRESOURCEW(102), RT_RCDATA), nullptr);
+    EXPECT_EQ(FindResourceW(LoadLibraryW(L"coredll.dll"), MAKEINTRESOURCEW(102), RT_RCDATA),
+              nullptr);
     EXPECT_EQ(SizeofResource(module, reinterpret_cast<HRSRC>(&host)), 0u);  // not a resource
     EXPECT_NE(LoadIconW(module, MAKEINTRESOURCEW(101)), nullptr);
     EXPECT_EQ(LoadIconW(module, MAKEINTRESOURCEW(102)), nullptr);
@@ -145,6 +153,22 @@ TEST_F(ResourcesTest, PlaySoundHandsTheWaveToTheHost)
     EXPECT_EQ(host.sounds[0].size, sizeof click);
 }
 
+TEST_F(ResourcesTest, StartingTheDeviceShowsTheLargestIconAndKeepsItsWindowsApart)
+{
+    char folder[] = "/tmp/orbshift-core-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    startDevice({folder, true});
+    EXPECT_EQ(host.iconWidth, 48);
+    EXPECT_EQ(host.iconTopLeft, 0xFF0000FFu);
+    EXPECT_TRUE(trace::enabled());
+    EXPECT_NE(FindWindowW(nullptr, nullptr), nullptr);  // the navigation bar
+    EXPECT_EQ(mainWindow(), nullptr);
+    stopDevice();
+    EXPECT_FALSE(trace::enabled());
+    EXPECT_EQ(FindWindowW(nullptr, nullptr), nullptr);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(HotKeys, CaptureAndReleaseAreRecordedInOrder)
 {
     const HWND window = reinterpret_cast<HWND>(std::uintptr_t{0x10000});
@@ -166,11 +190,11 @@ TEST(HotKeys, CaptureAndReleaseAreRecordedInOrder)
     EXPECT_TRUE(UnregisterHotKey(window, 193));
     EXPECT_FALSE(UnregisterHotKey(window, 193));
     EXPECT_EQ(registeredHotKeys().size(), 1u);
-    EXPECT_EQ(hotKeyLog(), (std::vector<std::string>{
-                               "UnregisterFunc1 8 193", "RegisterHotKey 193 8 193",
-                               "UnregisterFunc1 8 194", "RegisterHotKey 194 8 194",
-                               "RegisterHotKey 193 8 193", "UnregisterHotKey 193",
-                               "UnregisterHotKey 193"}));
+    EXPECT_EQ(hotKeyLog(),
+              (std::vector<std::string>{"UnregisterFunc1 8 193", "RegisterHotKey 193 8 193",
+                                        "UnregisterFunc1 8 194", "RegisterHotKey 194 8 194",
+                                        "RegisterHotKey 193 8 193", "UnregisterHotKey 193",
+                                        "UnregisterHotKey 193"}));
 }
 
 }  // namespace

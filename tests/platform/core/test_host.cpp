@@ -21,7 +21,8 @@ void TestHost::idle(std::uint32_t milliseconds)
         push({InputEvent::Kind::Close});
         return;
     }
-    const std::uint32_t end = milliseconds == WaitForever ? events.front().time : clock + milliseconds;
+    const std::uint32_t end =
+        milliseconds == WaitForever ? events.front().time : clock + milliseconds;
     clock = events.empty() ? end : std::min(end, events.front().time);
 }
 

@@ -34,8 +34,8 @@ void WindowTest::TearDown() { stopDevice(); }
 HWND WindowTest::create(const RECT& rect, DWORD style, DWORD exStyle, HWND parent)
 {
     return CreateWindowExW(exStyle, L"Probe", L"probe", style, rect.left, rect.top,
-                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
-                           nullptr, nullptr);
+                           rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr,
+                           nullptr);
 }
 
 std::vector<UINT> WindowTest::messagesOf(HWND window) const

@@ -50,9 +50,9 @@ using WindowsTest = WindowTest;
 TEST_F(WindowsTest, DefaultTopLevelRectangleAndCreateBeforeReturn)
 {
     int parameter = 0;
-    const HWND window = CreateWindowExW(0, L"PROBE", L"main", WS_VISIBLE, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                                        nullptr, nullptr, &parameter);
+    const HWND window =
+        CreateWindowExW(0, L"PROBE", L"main", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, &parameter);
     ASSERT_NE(window, nullptr);
     const std::vector<Received> create = received(window, WM_CREATE);
     ASSERT_EQ(create.size(), 1u);
@@ -62,9 +62,9 @@ TEST_F(WindowsTest, DefaultTopLevelRectangleAndCreateBeforeReturn)
     EXPECT_EQ(rect, (RECT{0, 26, 240, 320}));
     GetClientRect(window, &rect);
     EXPECT_EQ(rect, (RECT{0, 0, 240, 294}));
-    EXPECT_EQ(CreateWindowExW(0, L"Unknown", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                              nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExW(0, L"Unknown", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
 }
 
 TEST_F(WindowsTest, ChildRectanglesAreRelativeToTheParentsClientArea)
@@ -227,8 +227,8 @@ TEST_F(WindowsTest, TheOwnerComesBackWhenItsForegroundWindowGoes)
 TEST_F(WindowsTest, DestroyingAnOwnerDestroysTheWindowsItOwns)
 {
     const HWND main = create({0, 26, 240, 320});
-    const HWND box = CreateWindowExW(WS_EX_TOPMOST, L"Probe", L"box", WS_VISIBLE, 20, 100, 200,
-                                     100, main, nullptr, nullptr, nullptr);
+    const HWND box = CreateWindowExW(WS_EX_TOPMOST, L"Probe", L"box", WS_VISIBLE, 20, 100, 200, 100,
+                                     main, nullptr, nullptr, nullptr);
     DestroyWindow(main);
     EXPECT_FALSE(IsWindow(box));
     EXPECT_EQ(GetForegroundWindow(), nullptr);
@@ -285,8 +285,8 @@ TEST_F(WindowsTest, OnceStoppedOnlyTheDevicesOwnWindowsHearOfIt)
 {
     registerDeviceClass(countingProcedure);
     const HWND main = create({0, 26, 240, 320});
-    CreateWindowExW(WS_EX_TOPMOST, L"Bar", L"", WS_VISIBLE, 0, 294, 240, 26, main, nullptr,
-                    nullptr, nullptr);
+    CreateWindowExW(WS_EX_TOPMOST, L"Bar", L"", WS_VISIBLE, 0, 294, 240, 26, main, nullptr, nullptr,
+                    nullptr);
     PostMessageW(main, WM_DESTROY, 0, 0);  // an Exit: the window stays after its WM_DESTROY
     MSG message;
     GetMessageW(&message, nullptr, 0, 0);
