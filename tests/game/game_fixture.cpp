@@ -23,10 +23,10 @@
 #include "resources/resource_table.h"
 #include "shell/messages.h"
 #include "shell/shell_state.h"
+#include "store/top_ten.h"
 
 int gameOverDialogs;
 
-void openGameOverDialog() { ++gameOverDialogs; }
 
 namespace {
 
@@ -242,13 +242,19 @@ int GameTest::gemsOfColour(int colour)
 
 const std::vector<unsigned>& GameTest::cues() { return testHost.sounds; }
 
-void GameTest::pressKeyWhenWaiting(int virtualKey)
+namespace {
+
+void answerWhenWaiting(int virtualKey)
 {
     device::InputEvent down;
     down.kind = device::InputEvent::Kind::KeyDown;
     down.key = virtualKey;
     testHost.keysWhenWaiting.push_back(down);
 }
+
+}  // namespace
+
+void GameTest::pressKeyWhenWaiting(int virtualKey) { answerWhenWaiting(virtualKey); }
 
 int GameTest::pumpMessages(int limit)
 {
@@ -281,4 +287,19 @@ int GameTest::entryOf(const Sprite* sprite)
         }
     }
     return -1;
+}
+
+// The link wraps openGameOverDialog (-Wl,--wrap): the real game-over dialog
+// opens, counted, and is answered with Return, as is the name dialog that
+// follows when the score enters the level's table.
+extern "C" void __real__Z18openGameOverDialogv();
+
+extern "C" void __wrap__Z18openGameOverDialogv()
+{
+    ++gameOverDialogs;
+    answerWhenWaiting(VK_RETURN);
+    if (score > topTenScore(topTenTables[level < 3 ? level : 2], TopTenPlaces - 1)) {
+        answerWhenWaiting(VK_RETURN);
+    }
+    __real__Z18openGameOverDialogv();
 }

@@ -13,7 +13,7 @@
 #include "platform/api/types.h"
 #include "platform/api/windows.h"
 
-// The game-over dialog's stand-in counts its calls.
+// Times the game-over dialog opened.
 extern int gameOverDialogs;
 
 // A message the test window procedure handled.
