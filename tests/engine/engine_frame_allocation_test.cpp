@@ -37,13 +37,20 @@ using FrameAllocationTest = EngineTest;
 
 TEST_F(FrameAllocationTest, FramesOfAGameAllocateNothing)
 {
+    counting = true;
+    int* volatile probe = new int(1);  // volatile: the allocation cannot be elided
+    counting = false;
+    delete probe;
+    ASSERT_EQ(allocations, 1) << "the counting operator new is the one in use";
+    allocations = 0;
+
     for (int cell = 0; cell < 61; ++cell) {
         spawn(catalogue[BoardGemEntry + cell % 6], static_cast<SHORT>(39 + 16 * (cell % 11)),
               static_cast<SHORT>(39 + 16 * (cell / 11)));
     }
     for (int launcher = 0; launcher < 44; ++launcher) {
-        spawn(catalogue[LauncherGemEntry + launcher / 11], static_cast<SHORT>(39 + 16 * (launcher % 11)),
-              7);
+        spawn(catalogue[LauncherGemEntry + launcher / 11],
+              static_cast<SHORT>(39 + 16 * (launcher % 11)), 7);
     }
     Sprite* gemInFlight = spawn(catalogue[BoardGemEntry], 39, 23);
 
