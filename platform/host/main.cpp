@@ -88,13 +88,7 @@ int main(int argc, char** argv)
         complain("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }
-    if (stopped) {
-        // Window procedures were cut short: leave the windows, free the store.
-        device::instance::stop();
-        device::closeStore();
-    } else {
-        device::stopDevice();
-    }
+    device::stopDevice();
     device::setHost(nullptr);
     return status;
 }

@@ -163,7 +163,6 @@ RunResult run(device::InputFeed& feed, const RunOptions& options, const std::fun
     device::startDevice({folder, options.trace});
 
     RunResult result;
-    bool stopped = false;
     wchar_t commandLine[] = L"";
     try {
         result.exitCode = WinMain(device::programInstance(), nullptr, commandLine, SW_SHOW);
@@ -171,19 +170,12 @@ RunResult run(device::InputFeed& feed, const RunOptions& options, const std::fun
     } catch (const device::RunStopped& stop) {
         result.exitCode = stop.exitStatus;
         result.failure = stop.reason;
-        stopped = true;
     }
     const auto& pixels = device::screen().pixels;
-    result.screen.assign(&pixels[0][0], &pixels[0][0] + device::ScreenWidth * device::ScreenHeight);
+    result.screen.assign(&pixels[0][0], &pixels[0][0] + sizeof pixels / sizeof pixels[0][0]);
     result.sounds = host.sounds();
     result.virtualTime = host.virtualTime();
-    if (stopped) {
-        // Window procedures were cut short: leave the windows, free the store.
-        device::instance::stop();
-        device::closeStore();
-    } else {
-        device::stopDevice();
-    }
+    device::stopDevice();
     device::setHost(nullptr);
     currentHost = nullptr;
     return result;

@@ -9,7 +9,7 @@ namespace device {
 bool writeScreenshot(const std::string& path, const Screen& surface, std::string& error)
 {
     std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(ScreenWidth * ScreenHeight * 3));
+    rgb.reserve(sizeof surface.pixels / sizeof surface.pixels[0][0] * 3);
     for (const auto& row : surface.pixels) {
         for (const std::uint16_t pixel : row) {
             const Rgb channels = expandRgb565(pixel);
