@@ -27,7 +27,7 @@ bool operator==(const RECT& a, const RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(ShellDialogUnits, ConvertWithTheFontsBaseUnits)
+TEST(DialogUnits, ConvertWithTheFontsBaseUnits)
 {
     // x px = du * 6 / 4 and y px = du * 13 / 8, fractions dropped.
     EXPECT_TRUE(shell::dialogUnitsToPixels(0, 0, 158, 165, 6, 13) == (RECT{0, 0, 237, 268}));
@@ -35,7 +35,7 @@ TEST(ShellDialogUnits, ConvertWithTheFontsBaseUnits)
     EXPECT_TRUE(shell::dialogUnitsToPixels(16, 16, 8, 8, 6, 13) == (RECT{24, 26, 36, 39}));
 }
 
-TEST(ShellDialogUnits, PlaceDialogsOnTheWorkArea)
+TEST(DialogUnits, PlaceDialogsOnTheWorkArea)
 {
     DLGTEMPLATE centred{DS_CENTER, 0, 0, 0, 158, 165, L"", 8, L"", nullptr, 0};
     EXPECT_TRUE(shell::placeDialog(centred, 6, 13) == (RECT{1, 26, 238, 294}));
@@ -54,7 +54,7 @@ TEST(ShellDialogUnits, PlaceDialogsOnTheWorkArea)
     EXPECT_TRUE(shell::placeDialog(placed, 6, 13) == (RECT{15, 32, 45, 58}));
 }
 
-class ShellDialogTest : public ShellTest {
+class DialogTest : public ShellTest {
 protected:
     INT_PTR run()
     {
@@ -73,7 +73,7 @@ protected:
     }
 };
 
-TEST_F(ShellDialogTest, OpensCentredInFrontOfItsDisabledOwnerAndClosesWithOk)
+TEST_F(DialogTest, OpensCentredInFrontOfItsDisabledOwnerAndClosesWithOk)
 {
     ASSERT_EQ(dialogFontMetrics().baseX, 6);
     ASSERT_EQ(dialogFontMetrics().baseY, 13);
@@ -107,7 +107,7 @@ TEST_F(ShellDialogTest, OpensCentredInFrontOfItsDisabledOwnerAndClosesWithOk)
     EXPECT_EQ(mainMessages(WM_LBUTTONDOWN).size(), 1u);
 }
 
-TEST_F(ShellDialogTest, TapsOnTheMenuBarAreIgnoredWhileTheDialogRuns)
+TEST_F(DialogTest, TapsOnTheMenuBarAreIgnoredWhileTheDialogRuns)
 {
     HWND bar = createMenuBar();
     host.step([this, bar] { tapAt(bar, 10, 13); });
@@ -117,7 +117,7 @@ TEST_F(ShellDialogTest, TapsOnTheMenuBarAreIgnoredWhileTheDialogRuns)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(ShellDialogTest, QuitTakenByTheDialogEndsItAndIsPostedAgain)
+TEST_F(DialogTest, QuitTakenByTheDialogEndsItAndIsPostedAgain)
 {
     host.step([] { PostQuitMessage(5); });
     EXPECT_EQ(run(), 0);
@@ -127,7 +127,7 @@ TEST_F(ShellDialogTest, QuitTakenByTheDialogEndsItAndIsPostedAgain)
     EXPECT_EQ(quit.wParam, 5u);
 }
 
-TEST_F(ShellDialogTest, DestroyingTheOwnerEndsTheDialog)
+TEST_F(DialogTest, DestroyingTheOwnerEndsTheDialog)
 {
     host.step([this] { PostMessageW(mainWindow, WM_CLOSE, 0, 0); });
     EXPECT_EQ(run(), 0);
@@ -135,7 +135,7 @@ TEST_F(ShellDialogTest, DestroyingTheOwnerEndsTheDialog)
     EXPECT_FALSE(IsWindow(td::window));
 }
 
-TEST_F(ShellDialogTest, RadioButtonsCheckOneOfTheirGroup)
+TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroup)
 {
     host.step([this] {
         CheckRadioButton(td::window, td::Red, td::Blue, td::Red);
@@ -168,7 +168,7 @@ TEST_F(ShellDialogTest, RadioButtonsCheckOneOfTheirGroup)
     run();
 }
 
-TEST_F(ShellDialogTest, CheckBoxesToggleOnEachTap)
+TEST_F(DialogTest, CheckBoxesToggleOnEachTap)
 {
     host.step([this] { tapCentre(item(td::Sound)); });
     host.step([this] {
@@ -185,7 +185,7 @@ TEST_F(ShellDialogTest, CheckBoxesToggleOnEachTap)
     run();
 }
 
-TEST_F(ShellDialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
+TEST_F(DialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
 {
     host.step([this] {
         RECT push = screenRect(item(td::Push));
@@ -205,7 +205,7 @@ TEST_F(ShellDialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
     run();
 }
 
-TEST_F(ShellDialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
+TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
 {
     // Keys go to the focus as they arrive: type once the tap has focused the edit.
     host.step([this] { tapCentre(item(td::Name)); });
@@ -244,7 +244,7 @@ TEST_F(ShellDialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
     run();
 }
 
-TEST_F(ShellDialogTest, EnterPressesTheDefaultButton)
+TEST_F(DialogTest, EnterPressesTheDefaultButton)
 {
     host.step([this] {
         tapCentre(item(td::Name));
@@ -259,7 +259,7 @@ TEST_F(ShellDialogTest, EnterPressesTheDefaultButton)
     run();
 }
 
-TEST_F(ShellDialogTest, EditScrollsSidewaysToKeepTheCaretInView)
+TEST_F(DialogTest, EditScrollsSidewaysToKeepTheCaretInView)
 {
     host.step([this] {
         send(td::Name, EM_LIMITTEXT, 0);
@@ -290,7 +290,7 @@ TEST_F(ShellDialogTest, EditScrollsSidewaysToKeepTheCaretInView)
     run();
 }
 
-TEST_F(ShellDialogTest, MultiLineEditBreaksItsLinesAndScrolls)
+TEST_F(DialogTest, MultiLineEditBreaksItsLinesAndScrolls)
 {
     auto first = [] { return send(td::Rules, EM_GETFIRSTVISIBLELINE); };
     // The view shows 5 lines at once; its scroll bar is the right 13 pixels
@@ -353,7 +353,7 @@ TEST_F(ShellDialogTest, MultiLineEditBreaksItsLinesAndScrolls)
     run();
 }
 
-TEST_F(ShellDialogTest, PictureTakesTheSizeOfItsBitmap)
+TEST_F(DialogTest, PictureTakesTheSizeOfItsBitmap)
 {
     host.step([] {
         RECT r = screenRect(item(td::Gem));
@@ -365,7 +365,7 @@ TEST_F(ShellDialogTest, PictureTakesTheSizeOfItsBitmap)
     run();
 }
 
-TEST_F(ShellDialogTest, Screenshot)
+TEST_F(DialogTest, Screenshot)
 {
     createMenuBar();
     host.step([this] {

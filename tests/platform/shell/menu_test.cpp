@@ -14,7 +14,7 @@ namespace {
 
 using namespace fixture;
 
-TEST(ShellBarDescription, ReadsEveryButtonAndRejectsShortData)
+TEST(BarDescription, ReadsEveryButtonAndRejectsShortData)
 {
     const WORD words[] = {102, 2, static_cast<WORD>(I_IMAGENONE), 40004, 4, 0x18, 40006, 0, 0,
                           static_cast<WORD>(I_IMAGENONE), 40001, 4, 0x18, 104, 0, 1};
@@ -34,7 +34,7 @@ TEST(ShellBarDescription, ReadsEveryButtonAndRejectsShortData)
     EXPECT_FALSE(shell::parseBarDescription(nullptr, 0, &description));
 }
 
-class ShellMenuTest : public ShellTest {
+class MenuTest : public ShellTest {
 protected:
     void SetUp() override
     {
@@ -84,7 +84,7 @@ protected:
     HWND bar = nullptr;
 };
 
-TEST_F(ShellMenuTest, BarIsAWindowOfItsOwnOverTheBottomRows)
+TEST_F(MenuTest, BarIsAWindowOfItsOwnOverTheBottomRows)
 {
     RECT rect = screenRect(bar);
     EXPECT_EQ(rect.left, 0);
@@ -100,7 +100,7 @@ TEST_F(ShellMenuTest, BarIsAWindowOfItsOwnOverTheBottomRows)
     EXPECT_EQ(message.message, WM_LBUTTONDOWN);
 }
 
-TEST_F(ShellMenuTest, MalformedOrMissingDescriptionsMakeNoBar)
+TEST_F(MenuTest, MalformedOrMissingDescriptionsMakeNoBar)
 {
     SHMENUBARINFO info{};
     info.cbSize = sizeof info;
@@ -114,7 +114,7 @@ TEST_F(ShellMenuTest, MalformedOrMissingDescriptionsMakeNoBar)
     EXPECT_EQ(info.hwndMB, nullptr);
 }
 
-TEST_F(ShellMenuTest, ChosenItemReachesTheOwnerAfterInitMenuPopup)
+TEST_F(MenuTest, ChosenItemReachesTheOwnerAfterInitMenuPopup)
 {
     HWND popup = openFile();
     ASSERT_NE(popup, nullptr);
@@ -144,7 +144,7 @@ TEST_F(ShellMenuTest, ChosenItemReachesTheOwnerAfterInitMenuPopup)
     EXPECT_LT(initAt, commandAt);
 }
 
-TEST_F(ShellMenuTest, SeparatorsAndTapsOutsideChooseNothing)
+TEST_F(MenuTest, SeparatorsAndTapsOutsideChooseNothing)
 {
     HWND popup = openFile();
     tapItem(popup, 2);  // the separator
@@ -156,7 +156,7 @@ TEST_F(ShellMenuTest, SeparatorsAndTapsOutsideChooseNothing)
     EXPECT_TRUE(mainMessages(WM_LBUTTONDOWN).empty());  // the popup took that tap
 }
 
-TEST_F(ShellMenuTest, ItemDeletedBeforeTheMenuOpensIsGoneFromIt)
+TEST_F(MenuTest, ItemDeletedBeforeTheMenuOpensIsGoneFromIt)
 {
     onInitMenuPopup = [](HMENU menu) { DeleteMenu(menu, Open, MF_BYCOMMAND); };
     HWND popup = openFile();
@@ -171,7 +171,7 @@ TEST_F(ShellMenuTest, ItemDeletedBeforeTheMenuOpensIsGoneFromIt)
     EXPECT_EQ(commands(), (std::vector<UINT>{Save, Save}));
 }
 
-TEST_F(ShellMenuTest, ItemsAreReadAndDeletedByCommandOrPosition)
+TEST_F(MenuTest, ItemsAreReadAndDeletedByCommandOrPosition)
 {
     HMENU file = submenu(FileButton);
     ASSERT_NE(file, nullptr);
@@ -196,7 +196,7 @@ TEST_F(ShellMenuTest, ItemsAreReadAndDeletedByCommandOrPosition)
     EXPECT_EQ(GetMenuItemID(nullptr, 0), static_cast<UINT>(-1));
 }
 
-TEST_F(ShellMenuTest, DestroyingTheOwnerTakesTheBarAndItsMenus)
+TEST_F(MenuTest, DestroyingTheOwnerTakesTheBarAndItsMenus)
 {
     HMENU file = submenu(FileButton);
     openFile();
@@ -206,7 +206,7 @@ TEST_F(ShellMenuTest, DestroyingTheOwnerTakesTheBarAndItsMenus)
     EXPECT_EQ(GetMenuItemCount(file), -1);
 }
 
-TEST_F(ShellMenuTest, Screenshot)
+TEST_F(MenuTest, Screenshot)
 {
     HWND popup = openFile();
     // The stylus held on "Save": its highlight.

@@ -12,7 +12,7 @@ namespace device {
 
 namespace {
 
-class ShellMessageBoxTest : public ShellTest {
+class MessageBoxTest : public ShellTest {
 protected:
     int ask(HWND owner, LPCWSTR text = L"Your current game will be lost.")
     {
@@ -22,7 +22,7 @@ protected:
     static HWND box() { return GetForegroundWindow(); }
 };
 
-TEST_F(ShellMessageBoxTest, ButtonsGiveTheirAnswer)
+TEST_F(MessageBoxTest, ButtonsGiveTheirAnswer)
 {
     struct Case {
         int button;
@@ -38,7 +38,7 @@ TEST_F(ShellMessageBoxTest, ButtonsGiveTheirAnswer)
     }
 }
 
-TEST_F(ShellMessageBoxTest, NavigationBarOkAnswersOk)
+TEST_F(MessageBoxTest, NavigationBarOkAnswersOk)
 {
     host.step([this] {
         EXPECT_EQ(shell::okTarget(), box());
@@ -47,7 +47,7 @@ TEST_F(ShellMessageBoxTest, NavigationBarOkAnswersOk)
     EXPECT_EQ(ask(mainWindow), IDOK);
 }
 
-TEST_F(ShellMessageBoxTest, LongTextWrapsIntoATallerBox)
+TEST_F(MessageBoxTest, LongTextWrapsIntoATallerBox)
 {
     int heights[2] = {};
     LPCWSTR texts[2] = {L"Short.", L"A much longer text that cannot fit on one line of the box and "
@@ -65,7 +65,7 @@ TEST_F(ShellMessageBoxTest, LongTextWrapsIntoATallerBox)
     EXPECT_GT(heights[1], heights[0]);
 }
 
-TEST_F(ShellMessageBoxTest, BoxOverADialogGivesTheDialogBackItsTaps)
+TEST_F(MessageBoxTest, BoxOverADialogGivesTheDialogBackItsTaps)
 {
     namespace td = testdialog;
     int answer = 0;
