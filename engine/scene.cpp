@@ -1,15 +1,12 @@
 #include "engine/scene.h"
 
-// Before the standard headers: clock.h names a constant RAND_MAX, which
-// <cstdlib> defines as a macro.
-#include "platform/api/clock.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
 
 #include "engine/display.h"
+#include "platform/api/clock.h"
 #include "platform/api/gdi.h"
 
 Scene scene;
