@@ -52,6 +52,18 @@ std::vector<HWND>::iterator topOfBand(std::vector<HWND>& siblings, const Window&
                         [](HWND sibling) { return isTopmost(*findWindow(sibling)); });
 }
 
+// True when the window and each of its parents pass `test`.
+template <typename Test>
+bool upToTheTop(const Window& window, Test test)
+{
+    for (const Window* w = &window; w != nullptr; w = findWindow(w->parent)) {
+        if (!test(*w)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void appendTree(HWND handle, std::vector<HWND>& out)
 {
     out.push_back(handle);
@@ -200,12 +212,7 @@ RECT windowScreenRect(const Window& window)
 
 bool isShown(const Window& window)
 {
-    for (const Window* w = &window; w != nullptr; w = findWindow(w->parent)) {
-        if (!w->visible) {
-            return false;
-        }
-    }
-    return true;
+    return upToTheTop(window, [](const Window& w) { return w.visible; });
 }
 
 RECT shownScreenRect(const Window& window)
@@ -235,12 +242,7 @@ HWND windowAt(int x, int y)
 
 bool acceptsInput(const Window& window)
 {
-    for (const Window* w = &window; w != nullptr; w = findWindow(w->parent)) {
-        if (!w->enabled) {
-            return false;
-        }
-    }
-    return true;
+    return upToTheTop(window, [](const Window& w) { return w.enabled; });
 }
 
 // ---- the main window -----------------------------------------------------------
