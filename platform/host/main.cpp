@@ -83,8 +83,13 @@ int main(int argc, char** argv)
     device::startDevice({device::defaultStoreFolder(options.home), options.trace});
     bool stopped = false;
     status = runWinMain(stopped);
-    // The screen as the program left it, before its windows go.
-    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, device::screen(), error)) {
+    // What the player last saw: the screen when the program was closed, or
+    // as the program left it when it ended by itself.
+    const auto* headless = dynamic_cast<const device::HeadlessHost*>(host.get());
+    const device::Screen& shown =
+        headless != nullptr && headless->screenAtClose() != nullptr ? *headless->screenAtClose()
+                                                                     : device::screen();
+    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error)) {
         complain("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }

@@ -123,6 +123,9 @@ void HeadlessHost::type(std::u32string_view text)
 
 void HeadlessHost::close()
 {
+    if (!closingScreen) {
+        closingScreen = screen();
+    }
     deliver(InputEvent{InputEvent::Kind::Close});
     closedAt = clock;
 }

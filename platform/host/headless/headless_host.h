@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/screen.h"
 #include "platform/host/headless/script.h"
 #include "platform/host/host.h"
 
@@ -85,6 +86,9 @@ public:
 
     std::uint64_t virtualTime() const { return clock; }
     bool hasPendingInput() const { return !pending.empty(); }
+    // The screen when the program was first asked to close: what the player
+    // last saw, before the windows went. Null until then.
+    const Screen* screenAtClose() const { return closingScreen ? &*closingScreen : nullptr; }
     // The program waits for input (GetMessageW), not for time to pass (Sleep):
     // a move or an animation has run to its end.
     bool waitingForInput() const { return waitsForInput; }
@@ -100,6 +104,7 @@ private:
     std::deque<InputEvent> pending;
     std::vector<SoundCue> cues;
     bool waitsForInput = false;
+    std::optional<Screen> closingScreen;
     std::optional<std::uint64_t> closedAt;  // the last close, unless input followed it
     std::optional<std::uint64_t> doneAt;    // when the feed was found done, since the last input
 };
