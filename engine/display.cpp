@@ -1,5 +1,6 @@
 #include "engine/display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/scene.h"
@@ -52,7 +53,11 @@ void presentDirty(const Scene* source)
     if (screen == nullptr) {
         return;
     }
-    const RECT& dirty = source->dirtyRect;
+    // Only what lies in the back buffer, whatever a caller stored in dirtyRect.
+    const RECT& asked = source->dirtyRect;
+    const RECT dirty = {std::max<LONG>(asked.left, 0), std::max<LONG>(asked.top, 0),
+                        std::min<LONG>(asked.right, source->width),
+                        std::min<LONG>(asked.bottom, source->height)};
     const std::ptrdiff_t xPitch = source->display->props.cbxPitch;
     const std::ptrdiff_t yPitch = source->display->props.cbyPitch;
     BYTE* destinationRow = screen + (dirty.left + source->originX) * xPitch +

@@ -99,6 +99,16 @@ TEST_F(DisplayTest, EmptyRectangleWritesNothing)
     closeDisplay(&panel);
 }
 
+TEST_F(DisplayTest, RectangleBeyondTheSceneCopiesOnlyWhatLiesInside)
+{
+    useFrameBuffer(PlainPanelBytes, 0, 2, 480);
+    scene.dirtyRect = {230, 260, 300, 400};
+    presentDirty(&scene);
+    EXPECT_EQ(written(), 10u * 5u);
+    EXPECT_EQ(at(239 * 2 + (264 + 29) * 480), pattern(239, 264));
+    closeDisplay(&panel);
+}
+
 TEST_F(DisplayTest, SuspendedFrameBufferGetsNoPixelButTheFrameStillAdvances)
 {
     useFrameBuffer(PlainPanelBytes, 0, 2, 480);
