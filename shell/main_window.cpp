@@ -49,6 +49,21 @@ void destroyMainWindow()
     PostQuitMessage(0);
 }
 
+int runMessageLoop()
+{
+    HACCEL accelerators = LoadAcceleratorsW(appInstance, MAKEINTRESOURCEW(IDA_ACCELERATORS));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0)) {
+        if (!TranslateAcceleratorW(message.hwnd, accelerators, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
 void startEngine()
 {
     openDisplay(&display, mainWindow, 0);
@@ -67,21 +82,6 @@ void stopEngine()
     releaseCatalogue();
     releaseSlotArrays();
 }
-
-int runMessageLoop()
-{
-    HACCEL accelerators = LoadAcceleratorsW(appInstance, MAKEINTRESOURCEW(IDA_ACCELERATORS));
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0)) {
-        if (!TranslateAcceleratorW(message.hwnd, accelerators, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return static_cast<int>(message.wParam);
-}
-
-}  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
             int showCommand)

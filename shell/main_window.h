@@ -7,3 +7,9 @@ bool initInstance(HINSTANCE instance, int showCommand);
 void registerMainClass(HINSTANCE instance, LPCWSTR className);
 HWND createMenuBar(HWND window);
 LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The engine's objects and the slot arrays for mainWindow, in start-up
+// order (display, image bank with its blank frame, slot arrays, scene,
+// catalogue); stopEngine releases them in shutdown order.
+void startEngine();
+void stopEngine();

@@ -21,6 +21,7 @@
 #include "platform/host/host.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
+#include "shell/main_window.h"
 #include "shell/messages.h"
 #include "shell/shell_state.h"
 #include "store/top_ten.h"
@@ -155,23 +156,14 @@ void GameTest::SetUp()
     appInstance = device::programInstance();
     mainWindow = makeWindow(L"GameTestWindow", testWindowProc, WS_VISIBLE);
     menuBar = makeWindow(L"GameTestMenuBar", DefWindowProcW, 0);
-    openDisplay(&display, mainWindow, 0);
-    loadImageBank(&imageBank, 67, IDB_FIRST_GEM, 66, appInstance);
-    statusLineFrame = appendBlankFrame(&imageBank, 240, 13);
-    allocateSlotArrays();
-    createScene(&scene, &imageBank, &display, 200, 0, 0, 29, 240, 265);
-    buildCatalogue();
+    startEngine();
     soundOn = 1;
     takeQueue();
 }
 
 void GameTest::TearDown()
 {
-    destroyScene(&scene);
-    releaseImageBank(&imageBank);
-    closeDisplay(&display);
-    releaseCatalogue();
-    releaseSlotArrays();
+    stopEngine();
     device::stopDevice();
     std::error_code ignored;
     std::filesystem::remove_all(storeFolder, ignored);
