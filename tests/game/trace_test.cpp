@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +24,24 @@ protected:
             result.push_back(line);
         }
         return result;
+    }
+
+    // The line a move leaves, from the game as it stands after the move.
+    static std::string moveLine(int move, int launcher)
+    {
+        std::ostringstream line;
+        line << "move " << move << " launcher " << launcher << " score " << score
+             << " attempts " << int{attemptsLeft} << "/" << int{roundAttempts} << " colours "
+             << int{coloursLeft} << " sides";
+        for (int side = 0; side < 4; ++side) {
+            line << " " << int{sideColour(side)};
+        }
+        line << " next";
+        for (BYTE next : nextSideColour) {
+            line << " " << int{next};
+        }
+        line << " board " << board();
+        return line.str();
     }
 };
 
@@ -51,32 +68,15 @@ TEST_F(MoveTrace, EveryLaunchedMoveWritesOneLineWhenItEnds)
     newGame();
     testing::internal::CaptureStdout();
     shoot(21);
+    EXPECT_EQ(lines(testing::internal::GetCapturedStdout()),
+              std::vector<std::string>{moveLine(1, 21)});
+    testing::internal::CaptureStdout();
     playMove(cellX(60), cellY(60));  // no launcher: no line
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
     shoot(24);
-    const std::vector<std::string> written = lines(testing::internal::GetCapturedStdout());
-    ASSERT_EQ(written.size(), 2u);
-    const std::regex shape(
-        "move ([0-9]+) launcher ([0-9]+) score ([0-9]+) attempts ([0-9]+)/([0-9]+) colours "
-        "([0-9]+) sides [0-5] [0-5] [0-5] [0-5] next [0-5] [0-5] [0-5] [0-5] board "
-        "([0-5.]{121})");
-    std::smatch fields;
-    ASSERT_TRUE(std::regex_match(written[0], fields, shape)) << written[0];
-    EXPECT_EQ(fields[1], "1");
-    EXPECT_EQ(fields[2], "21");
-    ASSERT_TRUE(std::regex_match(written[1], fields, shape)) << written[1];
-    EXPECT_EQ(fields[1], "2");
-    EXPECT_EQ(fields[2], "24");
-    EXPECT_EQ(fields[3], std::to_string(score));
-    EXPECT_EQ(fields[4], std::to_string(attemptsLeft));
-    EXPECT_EQ(fields[5], std::to_string(roundAttempts));
-    EXPECT_EQ(fields[6], std::to_string(coloursLeft));
-    EXPECT_EQ(fields[7], board());
-    std::ostringstream sidesAndNext;
-    sidesAndNext << "sides " << int{sideColour(0)} << " " << int{sideColour(1)} << " "
-                 << int{sideColour(2)} << " " << int{sideColour(3)} << " next "
-                 << int{nextSideColour[0]} << " " << int{nextSideColour[1]} << " "
-                 << int{nextSideColour[2]} << " " << int{nextSideColour[3]} << " board";
-    EXPECT_NE(written[1].find(sidesAndNext.str()), std::string::npos);
+    EXPECT_EQ(lines(testing::internal::GetCapturedStdout()),
+              std::vector<std::string>{moveLine(2, 24)});
 }
 
 TEST_F(MoveTrace, MoveThatEndsTheGameIsWrittenToo)
