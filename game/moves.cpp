@@ -46,6 +46,11 @@ int launcherAt(SHORT x, SHORT y)
     return -1;
 }
 
+// Set while a move runs. The game-over dialog that a move may open hands
+// the taps made during the move's animation to the main window; they play
+// nothing, so the finished board and its score stay as the dialog shows them.
+bool moveRunning;
+
 // A tap plays nothing on a finished board whose game ended before its
 // launchers were updated (a shown launcher whose shot could not enter), nor
 // once every colour is retired (no colour is left to draw).
@@ -152,10 +157,12 @@ void resolveMove(BYTE launcher)
 void playMove(SHORT x, SHORT y)
 {
     const int launcher = launcherAt(x, y);
-    if (launcher < 0 || !mayPlay(static_cast<BYTE>(launcher))) {
+    if (moveRunning || launcher < 0 || !mayPlay(static_cast<BYTE>(launcher))) {
         return;
     }
+    moveRunning = true;
     resolveMove(static_cast<BYTE>(launcher));
+    moveRunning = false;
     traceMove(static_cast<BYTE>(launcher));
 }
 

@@ -213,6 +213,13 @@ BYTE GameTest::sideColour(int side)
 
 void GameTest::shoot(BYTE launcher) { playMove(launcherX(launcher), launcherY(launcher)); }
 
+void GameTest::queueTapOn(BYTE launcher)
+{
+    const auto clientY = static_cast<WORD>(launcherY(launcher) + 3);
+    PostMessageW(mainWindow, WM_LBUTTONDOWN, MK_LBUTTON,
+                 static_cast<LPARAM>(MAKELPARAM(launcherX(launcher), clientY)));
+}
+
 std::string GameTest::board()
 {
     std::string cells;

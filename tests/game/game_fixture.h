@@ -40,6 +40,9 @@ protected:
     static BYTE sideColour(int side);
     // A move at the launcher's own position.
     static void shoot(BYTE launcher);
+    // A tap on the launcher, queued for the main window as if made while a
+    // move animates.
+    static void queueTapOn(BYTE launcher);
     // The 121 cells, '0'..'5' or '.', row by row.
     static std::string board();
     static int gemsOfColour(int colour);

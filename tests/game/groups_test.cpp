@@ -170,4 +170,19 @@ TEST_F(Removal, EmptyingTheBoardDoublesTheScoreOnceAndEndsTheGame)
     EXPECT_EQ(newGemCount, newGemsBefore);
 }
 
+// The game-over dialog's loop hands over the taps made while the move
+// animated; the finished board takes none of them.
+TEST_F(Removal, TapQueuedDuringTheLastRemovalLeavesTheFinishedBoard)
+{
+    setBoard({"...........", "...........", "...........", "...........", "...........",
+              "...........", "...........", "...........", "...0.......", "...0.......",
+              "...0......."});
+    queueTapOn(5);
+    shoot(3);
+    EXPECT_EQ(gameOverDialogs, 1);
+    EXPECT_EQ(score, 200u);
+    EXPECT_EQ(countGems(), 0);
+    EXPECT_EQ(lastLauncher, 3);
+}
+
 }  // namespace

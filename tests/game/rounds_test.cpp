@@ -130,4 +130,26 @@ TEST_F(Rounds, OneColourLeftWithNoAttemptsEndsTheGameOnAFailedMoveOnly)
     EXPECT_EQ(score, 100u);
 }
 
+// A tap made while the last failed move animated is handed to the window by
+// the game-over dialog's loop; it plays no second move and opens no second
+// dialog.
+TEST_F(Rounds, TapQueuedDuringTheLastFailedMoveOpensNoSecondDialog)
+{
+    newGame();
+    setBoard({"...........", "...........", "...........", "...........", "...........",
+              "...........", "...........", "...0.......", "...0.......", "...0.......",
+              "0.........."});
+    setAllSideColours(0);
+    for (int colour = 1; colour < 6; ++colour) {
+        colourCleared[colour] = 1;
+    }
+    coloursLeft = 1;
+    attemptsLeft = 0;
+    queueTapOn(7);
+    shoot(5);
+    EXPECT_EQ(gameOverDialogs, 1);
+    EXPECT_EQ(countGems(), 5);
+    EXPECT_EQ(lastLauncher, 5);
+}
+
 }  // namespace
