@@ -44,15 +44,18 @@ struct Side {
     signed char dx, dy;
 };
 
-constexpr Side sides[4] = {
+constexpr Side sides[SideCount] = {
     {39, 16, 7, 0, 0, 1, 110, 1, +11, 0, +2},           // top, shooting down
     {231, 0, 39, 16, 10, 11, 0, 11, -1, -2, 0},         // right, shooting left
     {199, -16, 231, 0, 120, -1, 10, -1, -11, 0, -2},    // bottom, shooting up
     {7, 0, 199, -16, 110, -11, 120, -11, +1, +2, 0},    // left, shooting right
 };
 
-const Side& sideOf(BYTE launcher) { return sides[launcher < 33 ? launcher / 11 : 3]; }
-int placeOf(BYTE launcher) { return launcher % 11; }
+const Side& sideOf(BYTE launcher)
+{
+    return sides[launcher < LauncherCount ? launcher / LaunchersPerSide : SideCount - 1];
+}
+int placeOf(BYTE launcher) { return launcher % LaunchersPerSide; }
 
 bool occupied(int cell) { return boardCells[cell] != nullptr; }
 
@@ -144,6 +147,17 @@ void spawnLauncher(BYTE launcher, BYTE colour)
 {
     spawnSprite(launcherSlots, launcher, scene, catalogue[LauncherGemEntry + colour], 1,
                 launcherX(launcher), launcherY(launcher));
+}
+
+void spawnBoardGem(BYTE cell, BYTE colour)
+{
+    spawnSprite(boardCells, cell, scene, catalogue[BoardGemEntry + colour], 1, cellX(cell),
+                cellY(cell));
+}
+
+BYTE currentSideColour(int side)
+{
+    return static_cast<BYTE>(launcherSlots[LaunchersPerSide * side]->colour);
 }
 
 void updateLaunchers()

@@ -12,6 +12,8 @@ constexpr int CellCount = 121;
 // after the gem comes to rest, until the next launch.
 constexpr int InFlightSlot = 121;
 constexpr int LauncherCount = 44;
+constexpr int SideCount = 4;
+constexpr int LaunchersPerSide = 11;
 constexpr BYTE NoCell = 255;
 constexpr BYTE EmptyCellColour = 6;
 
@@ -64,6 +66,10 @@ int countGems();
 
 // Spawns launcher i, visible, as the launcher gem of the colour.
 void spawnLauncher(BYTE launcher, BYTE colour);
+// Spawns a board gem of the colour on the cell, visible, into the cell's slot.
+void spawnBoardGem(BYTE cell, BYTE colour);
+// The colour a side's launchers carry: that of its first launcher.
+BYTE currentSideColour(int side);
 // Shows every launcher that may shoot and hides the others; opens the
 // game-over dialog when none may.
 void updateLaunchers();

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int SideCount = 4;
-constexpr int LaunchersPerSide = 11;
 // Gems each retired colour adds to every later refill.
 constexpr BYTE RefillGrowth = 2;
 
@@ -25,11 +23,6 @@ bool isNextColour(BYTE colour)
 {
     return std::find(std::begin(nextSideColour), std::end(nextSideColour), colour) !=
            std::end(nextSideColour);
-}
-
-BYTE sideColour(int side)
-{
-    return static_cast<BYTE>(launcherSlots[LaunchersPerSide * side]->colour);
 }
 
 BYTE sideOfLastLauncher() { return static_cast<BYTE>(lastLauncher / LaunchersPerSide); }
@@ -58,7 +51,7 @@ bool sideIsDue(int side)
     if (gameType != SmartMix && gameType != AdvancedMix) {
         return true;
     }
-    return colourCleared[sideColour(side)] || side == sideOfLastLauncher();
+    return colourCleared[currentSideColour(side)] || side == sideOfLastLauncher();
 }
 
 // The sprite keeps its place and animation state and shows the new colour's

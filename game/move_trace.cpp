@@ -35,9 +35,9 @@ char cellChar(int cell)
 // The fields a move line and a resume line share, from " score" to the board.
 void appendGameFields(std::string& line)
 {
-    BYTE sides[4];
-    for (int side = 0; side < 4; ++side) {
-        sides[side] = static_cast<BYTE>(launcherSlots[11 * side]->colour);
+    BYTE sides[SideCount];
+    for (int side = 0; side < SideCount; ++side) {
+        sides[side] = currentSideColour(side);
     }
     appendFormatted(line, " score %u", score);
     appendFormatted(line, " attempts %u", attemptsLeft);

@@ -53,8 +53,7 @@ void scatterStartingGems()
     for (int i = 0; i < StartingGems; ++i) {
         const auto cell = static_cast<BYTE>(2 * i);
         colourStreak = StreakLimit;
-        const BYTE colour = pickColour();
-        spawnSprite(boardCells, cell, scene, catalogue[BoardGemEntry + colour], 1, cellX(cell), cellY(cell));
+        spawnBoardGem(cell, pickColour());
     }
 }
 
@@ -106,7 +105,8 @@ void spellLevelWord()
         return;
     }
     for (int j = 0; j < LevelLetterSlots; ++j) {
-        spawnSprite(levelLetterSlots, static_cast<WORD>(j), scene, catalogue[letterEntry(levelWords[level][j])],
-                    1, static_cast<SHORT>(LevelLetterX + LevelLetterPitch * j), LevelLetterY);
+        spawnSprite(levelLetterSlots, static_cast<WORD>(j), scene,
+                    catalogue[letterEntry(levelWords[level][j])], 1,
+                    static_cast<SHORT>(LevelLetterX + LevelLetterPitch * j), LevelLetterY);
     }
 }

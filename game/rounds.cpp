@@ -1,6 +1,5 @@
 #include "game/rounds.h"
 
-#include "engine/catalogue.h"
 #include "engine/scene.h"
 #include "game/board.h"
 #include "game/colours.h"
@@ -55,9 +54,8 @@ bool addNewGems(BYTE count)
     const bool overflows = freeCells < count;
     const int drops = overflows ? freeCells : count;
     for (int i = 0; i < drops; ++i) {
-        const BYTE colour = pickColour();
-        const BYTE cell = randomEmptyCell();
-        spawnSprite(boardCells, cell, scene, catalogue[BoardGemEntry + colour], 1, cellX(cell), cellY(cell));
+        const BYTE colour = pickColour();  // the colour is drawn before the cell
+        spawnBoardGem(randomEmptyCell(), colour);
     }
     runFrames(GrowFrames, 0);
     if (overflows) {

@@ -135,12 +135,6 @@ std::string makeStoreFolder()
     return mkdtemp(folder) != nullptr ? folder : "/tmp";
 }
 
-void spawnBoardGem(int cell, BYTE colour)
-{
-    spawnSprite(boardCells, static_cast<WORD>(cell), scene, catalogue[BoardGemEntry + colour], 1,
-                cellX(cell), cellY(cell));
-}
-
 }  // namespace
 
 void GameTest::SetUp()
@@ -188,7 +182,7 @@ void GameTest::setBoard(const std::vector<std::string>& rows)
     for (int cell = 0; cell < CellCount; ++cell) {
         const char ch = rows.at(static_cast<std::size_t>(cell / 11)).at(cell % 11);
         if (ch != '.') {
-            spawnBoardGem(cell, static_cast<BYTE>(ch - '0'));
+            spawnBoardGem(static_cast<BYTE>(cell), static_cast<BYTE>(ch - '0'));
         }
     }
     runFrames(10, 0);
@@ -206,10 +200,7 @@ void GameTest::setSideColours(BYTE top, BYTE right, BYTE bottom, BYTE left)
     }
 }
 
-BYTE GameTest::sideColour(int side)
-{
-    return static_cast<BYTE>(launcherSlots[11 * side]->colour);
-}
+BYTE GameTest::sideColour(int side) { return currentSideColour(side); }
 
 void GameTest::shoot(BYTE launcher) { playMove(launcherX(launcher), launcherY(launcher)); }
 
