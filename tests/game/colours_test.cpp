@@ -9,37 +9,28 @@
 #include "game/game_state.h"
 #include "game_fixture.h"
 #include "platform/api/clock.h"
+#include "reference_supply.h"
 #include "resources/resource_ids.h"
 
 namespace {
 
-// The device's generator, as documented, to follow the draws.
-struct Generator {
-    unsigned state;
-    int next()
-    {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7FFF);
-    }
-};
-
 TEST(ColourSupply, DrawsTheCoinFirstAndRepeatsAtMostFiveTimes)
 {
     crt::srand(7);
-    Generator generator{7};
+    ReferenceSupply generator{7};
     colourStreak = StreakLimit;
     int repeats = 0;
     for (int call = 0; call < 2000; ++call) {
         const BYTE streakBefore = colourStreak;
         const BYTE lastBefore = lastColour;
         const BYTE colour = pickColour();
-        const bool repeat = generator.next() % 2 == 0 && streakBefore < StreakLimit;
+        const bool repeat = generator.draw() % 2 == 0 && streakBefore < StreakLimit;
         if (repeat) {
             ASSERT_EQ(colour, lastBefore);
             ASSERT_EQ(colourStreak, streakBefore + 1);
             ++repeats;
         } else {
-            ASSERT_EQ(colour, generator.next() % 6) << call;
+            ASSERT_EQ(colour, generator.draw() % 6) << call;
             ASSERT_EQ(colourStreak, 0);
         }
         ASSERT_LE(colourStreak, StreakLimit);

@@ -9,6 +9,7 @@
 #include "game/status.h"
 #include "game_fixture.h"
 #include "platform/api/clock.h"
+#include "reference_supply.h"
 
 namespace {
 
@@ -87,29 +88,6 @@ TEST_F(NewGame, SameSeedGivesTheSameGameAndSeedZeroTakesTheTickCount)
     EXPECT_EQ(board(), tickBoard);
     EXPECT_NE(tickBoard, firstBoard);
 }
-
-// The colour supply as documented, on the device's generator.
-struct ReferenceSupply {
-    unsigned state;
-    int last = 0;
-    int streak = 5;
-
-    int draw()
-    {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7FFF);
-    }
-    int pick()
-    {
-        if (draw() % 2 == 0 && streak < 5) {
-            ++streak;
-            return last;
-        }
-        last = draw() % 6;
-        streak = 0;
-        return last;
-    }
-};
 
 // The draws follow the set-up: the side colour, the next colour, then one
 // fresh colour per starting gem in cell order.

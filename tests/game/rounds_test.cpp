@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/colours.h"
 #include "game/game_state.h"
 #include "game/rounds.h"
 #include "game_fixture.h"
+#include "platform/api/clock.h"
+#include "reference_supply.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -48,6 +51,26 @@ TEST_F(Rounds, RoundAfterTheRoundOfNoAttemptsRestartsFromTheColoursLeft)
         EXPECT_EQ(roundAttempts, c.restart) << int{c.level} << " " << int{c.colours};
         EXPECT_EQ(attemptsLeft, c.restart) << int{c.level} << " " << int{c.colours};
     }
+}
+
+// Each dropped gem draws its colour first, then cells until one is empty.
+TEST_F(Rounds, RefillDrawsEachGemsColourBeforeItsCell)
+{
+    newGame();
+    crt::srand(5);
+    colourStreak = StreakLimit;
+    ReferenceSupply supply{5};
+    std::string expected = board();
+    for (int gem = 0; gem < 8; ++gem) {
+        const int colour = supply.pick();
+        std::size_t cell;
+        do {
+            cell = static_cast<std::size_t>(supply.draw() % 121);
+        } while (expected[cell] != '.');
+        expected[cell] = static_cast<char>('0' + colour);
+    }
+    EXPECT_FALSE(addNewGems(8));
+    EXPECT_EQ(board(), expected);
 }
 
 TEST_F(Rounds, MasterWithTwoColoursAtRoundZeroDropsGemsOnEveryFailure)
