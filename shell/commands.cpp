@@ -32,12 +32,6 @@ bool inside(const ClientRegion& region, int x, int y)
     return x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
 }
 
-bool confirmLosingGame(HWND owner)
-{
-    return MessageBoxW(owner, ConfirmText, ConfirmCaption, MB_ICONINFORMATION | MB_OKCANCEL) ==
-           IDOK;
-}
-
 void leaveTitleForNewGame(HWND window)
 {
     blackenTopStrip();

@@ -82,8 +82,7 @@ void acceptOptions(HWND dialog)
         PostMessageW(mainWindow, WM_PAINT, 0, 0);
         return;
     }
-    if (MessageBoxW(dialog, ConfirmText, ConfirmCaption, MB_ICONINFORMATION | MB_OKCANCEL) !=
-        IDOK) {
+    if (!confirmLosingGame(dialog)) {
         // The dialog stays open with the new values already in effect.
         return;
     }
@@ -106,6 +105,12 @@ void restoreOptions(HWND dialog)
 }
 
 }  // namespace
+
+bool confirmLosingGame(HWND owner)
+{
+    return MessageBoxW(owner, ConfirmText, ConfirmCaption, MB_ICONINFORMATION | MB_OKCANCEL) ==
+           IDOK;
+}
 
 void runDialog(WORD id, DLGPROC procedure)
 {

@@ -6,6 +6,8 @@
 // The question asked before a game in progress is given up.
 constexpr const WCHAR* ConfirmText = L"Your current game will be lost.";
 constexpr const WCHAR* ConfirmCaption = L"Confirm";
+// Asks that question over `owner`; true when the player answered OK.
+bool confirmLosingGame(HWND owner);
 
 // Runs dialog template `id` modally over the main window; returns when it has closed.
 void runDialog(WORD id, DLGPROC procedure);
