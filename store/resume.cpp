@@ -1,58 +1,59 @@
 #include "store/resume.h"
 
-#include "engine/catalogue.h"
 #include "engine/scene.h"
-#include "engine/sprite.h"
 #include "game/board.h"
+#include "game/colours.h"
 #include "game/game_state.h"
 #include "game/move_trace.h"
 #include "game/new_game.h"
 #include "game/status.h"
 #include "platform/api/device.h"
-#include "shell/shell_state.h"
 #include "shell/view.h"
 #include "store/bytes.h"
 #include "store/saved_state.h"
 
 namespace {
 
+constexpr BYTE LastColour = ColourCount - 1;
+
 // A record from disk may hold any byte: a cell is a colour or empty, a side
-// carries a colour.
+// carries a colour, each corrected to the nearest such value.
 BYTE cellByte(int cell)
 {
     const BYTE value = loadedRecord[record::Cells + cell];
     return value > record::EmptyCell ? record::EmptyCell : value;
 }
 
-BYTE sideColour(int side)
+BYTE settledColour(int offset)
 {
-    const BYTE value = loadedRecord[record::SideColours + side];
-    return value > 5 ? 5 : value;
+    const BYTE value = loadedRecord[offset];
+    return value > LastColour ? LastColour : value;
 }
+
+BYTE sideColour(int side) { return settledColour(record::SideColours + side); }
 
 void buildBoard()
 {
     for (int cell = 0; cell < CellCount; ++cell) {
         const BYTE colour = cellByte(cell);
         if (colour != record::EmptyCell) {
-            spawnSprite(boardCells, static_cast<WORD>(cell), scene,
-                        catalogue[BoardGemEntry + colour], 1, cellX(cell), cellY(cell));
+            spawnBoardGem(static_cast<BYTE>(cell), colour);
         }
     }
 }
 
 void deriveColours()
 {
-    int gems[6] = {};
+    int gems[ColourCount] = {};
     for (int cell = 0; cell < CellCount; ++cell) {
         const BYTE colour = cellByte(cell);
         if (colour != record::EmptyCell) {
             ++gems[colour];
         }
     }
-    for (int colour = 0; colour < 6; ++colour) {
+    for (int colour = 0; colour < ColourCount; ++colour) {
         bool present = gems[colour] > 0;
-        for (int side = 0; side < 4; ++side) {
+        for (int side = 0; side < SideCount; ++side) {
             present = present || sideColour(side) == colour;
         }
         if (present) {
@@ -68,8 +69,8 @@ void deriveColours()
 
 void resumeSavedGame()
 {
-    colourStreak = 5;
-    lastLauncher = 255;
+    colourStreak = StreakLimit;
+    lastLauncher = NoLauncher;
     score = getU32(loadedRecord + record::Score);
     attemptsLeft = loadedRecord[record::AttemptsLeft];
     roundAttempts = loadedRecord[record::RoundAttempts];
@@ -83,17 +84,16 @@ void resumeSavedGame()
     coloursLeft = 0;
     newGemCount = 4;
 
-    BYTE sides[4];
-    for (int side = 0; side < 4; ++side) {
+    BYTE sides[SideCount];
+    for (int side = 0; side < SideCount; ++side) {
         sides[side] = sideColour(side);
     }
     buildLaunchers(sides);
     buildBoard();
     spellLevelWord();
     deriveColours();
-    for (int side = 0; side < 4; ++side) {
-        const BYTE next = loadedRecord[record::NextSideColours + side];
-        nextSideColour[side] = next > 5 ? 5 : next;
+    for (int side = 0; side < SideCount; ++side) {
+        nextSideColour[side] = settledColour(record::NextSideColours + side);
     }
 
     drawStatus();

@@ -65,12 +65,13 @@ void putGame(BYTE* to)
     to[record::RoundAttempts] = roundAttempts;
     to[record::AttemptsLeft] = attemptsLeft;
     std::memcpy(to + record::NextSideColours, nextSideColour, 4);
-    for (int side = 0; side < 4; ++side) {
-        const Sprite* launcher = launcherSlots != nullptr ? launcherSlots[static_cast<std::size_t>(11 * side)] : nullptr;
+    for (int side = 0; side < SideCount; ++side) {
+        const bool launchersExist =
+            launcherSlots != nullptr && launcherSlots[LaunchersPerSide * side] != nullptr;
         to[record::SideColours + side] =
-            launcher != nullptr ? static_cast<BYTE>(launcher->colour) : record::Absent;
+            launchersExist ? currentSideColour(side) : record::Absent;
     }
-    for (int cell = 0; cell < 121; ++cell) {
+    for (int cell = 0; cell < CellCount; ++cell) {
         BYTE colour = record::Absent;
         if (boardCells != nullptr) {
             const Sprite* gem = boardCells[cell];
