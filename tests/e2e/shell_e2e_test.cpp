@@ -115,6 +115,25 @@ TEST(TitleScreen, PlayOnAFirstRunResumesAnEmptyRecordWhichEndsAtOnce)
     expectRunEnded(result);
 }
 
+TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
+{
+    // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;
+    // the scene starts at client row 3.
+    const int launcherClientY = launcherY(3) + 3;
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        {{"just above its reach", gameOnScreen,
+          driver::tap(screenX(launcherX(3)), screenY(launcherClientY - 8))},
+         {"no move", gameOnScreen, driver::call([] { EXPECT_EQ(lastLauncher, NoLauncher); })},
+         {"at the lower edge of its reach", nullptr,
+          driver::tap(screenX(launcherX(3)), screenY(launcherClientY + 7))},
+         {"moved", [] { return gameOnScreen() && lastLauncher != NoLauncher; },
+          driver::call([] { EXPECT_EQ(lastLauncher, 3); })},
+         {"close", nullptr, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
 TEST(Commands, NewGameAsksOnlyWhileAGameIsInProgress)
 {
     BYTE launcherBefore = 0;
