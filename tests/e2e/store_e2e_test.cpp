@@ -318,6 +318,81 @@ TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
         {folder.path}));
 }
 
+TEST(SavedGame, ResumingRetiresEveryColourThatNoGemAndNoSideCarries)
+{
+    StoreFolder folder;
+    Record bytes{};
+    putU32At(bytes, record::Score, 300);
+    bytes[record::RoundAttempts] = 5;
+    bytes[record::AttemptsLeft] = 5;
+    // Gems of colours 0 and 1 only; a side carries 2; colour 3 comes only
+    // as a next side colour, which does not keep a colour in play.
+    const BYTE sides[4] = {2, 0, 0, 1};
+    for (int side = 0; side < 4; ++side) {
+        bytes[static_cast<std::size_t>(record::SideColours + side)] = sides[side];
+        bytes[static_cast<std::size_t>(record::NextSideColours + side)] = 3;
+    }
+    for (int cell = 0; cell < CellCount; ++cell) {
+        bytes[static_cast<std::size_t>(record::Cells + cell)] = record::EmptyCell;
+    }
+    bytes[record::Cells + 60] = 0;
+    bytes[record::Cells + 62] = 1;
+    bytes[record::GameType] = 1;
+    writeRecord(folder.path, bytes);
+
+    expectClean(driver::runProgram(
+        join({{{"title", titleUp, driver::call([] {})}},
+              chooseMenuItem(true, IDM_CONTINUE),
+              {{"resumed", gameOnScreen, driver::call([] {
+                    EXPECT_EQ(coloursLeft, 3);
+                    EXPECT_EQ(newGemCount, 4 + 2 * 3);
+                    const BYTE retired[6] = {0, 0, 0, 1, 1, 1};
+                    for (int colour = 0; colour < 6; ++colour) {
+                        EXPECT_EQ(colourCleared[colour], retired[colour]) << colour;
+                    }
+                    EXPECT_EQ(score, 300u) << "retiring on resume doubles nothing";
+                    EXPECT_EQ(colourStreak, 5);
+                    EXPECT_EQ(lastLauncher, NoLauncher);
+                    EXPECT_EQ(gameInProgress, 1);
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+}
+
+TEST(SavedGame, ClosingDuringAGameKeepsTheReservedBytesAndZerosTheGap)
+{
+    StoreFolder folder;
+    Record handMade{};
+    handMade[record::GameType] = 1;
+    handMade[record::Sound] = 1;
+    for (int i = 0; i < record::ReservedSize; ++i) {
+        handMade[static_cast<std::size_t>(record::Reserved + i)] = static_cast<BYTE>(0x40 + i);
+    }
+    for (std::size_t gap = record::Reserved + record::ReservedSize; gap < record::Tables; ++gap) {
+        handMade[gap] = 0xEE;
+    }
+    writeRecord(folder.path, handMade);
+
+    expectClean(driver::runProgram(
+        join({newGameFromTitle(), {{"close", nullptr, driver::close()}}}), {folder.path}));
+    const Record written = readRecord(folder.path);
+    for (int i = 0; i < record::ReservedSize; ++i) {
+        const auto at = static_cast<std::size_t>(record::Reserved + i);
+        EXPECT_EQ(written[at], handMade[at]) << "byte " << at;
+    }
+    for (std::size_t gap = record::Reserved + record::ReservedSize; gap < record::Tables; ++gap) {
+        EXPECT_EQ(written[gap], 0) << "byte " << gap;
+    }
+    // The game just started holds 61 gems and no value of 7.
+    int gems = 0;
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const BYTE colour = written[static_cast<std::size_t>(record::Cells + cell)];
+        EXPECT_LE(colour, record::EmptyCell) << "cell " << cell;
+        gems += colour != record::EmptyCell ? 1 : 0;
+    }
+    EXPECT_EQ(gems, 61);
+}
+
 TEST(SavedGame, DamagedRecordsNeverCrashResumeOrPlay)
 {
     std::mt19937 random(20261222);

@@ -30,6 +30,25 @@ TEST(ContestCode, RoundTripsEveryLevelAndTheScoreExtremes)
     }
 }
 
+// Codes worked out by hand from the organiser's constants: the check byte,
+// the masks and the chain, each byte with its leading zero.
+TEST(ContestCode, MatchesTheOrganisersCodes)
+{
+    struct Case {
+        std::uint8_t level;
+        std::uint32_t score;
+        const char* code;
+    };
+    const Case cases[] = {
+        {1, 450, "525CCD9340EA"},
+        {0, 50, "C4C95806D48E"},
+        {2, 0xFFFFFFFFu, "E4EB8524099E"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(encoded(c.level, c.score), c.code) << int{c.level} << " " << c.score;
+    }
+}
+
 TEST(ContestCode, EmptyTableGivesZerosAndDecodesAsEmpty)
 {
     EXPECT_EQ(encoded(1, 0), "000000000000");
