@@ -36,7 +36,10 @@ const BYTE* entryAt(const TopTenTable& table, int place)
 
 // The table of the current level; `level` is kept within 0..2 by the saved
 // state and by the "Top 10" dialog's cycling.
-TopTenTable& currentTable() { return topTenTables[level < TopTenLevels ? level : TopTenLevels - 1]; }
+TopTenTable& currentTable()
+{
+    return topTenTables[level < TopTenLevels ? level : TopTenLevels - 1];
+}
 
 void swapEntries(BYTE* upper, BYTE* lower)
 {
@@ -69,21 +72,12 @@ void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
 
 void clearTopTenTables() { std::memset(topTenTables, 0, sizeof topTenTables); }
 
-void readTopTenTables(const BYTE* from)
-{
-    for (int table = 0; table < TopTenLevels; ++table) {
-        std::memcpy(topTenTables[table].bytes, from + static_cast<std::size_t>(table) * TopTenTableSize,
-                    TopTenTableSize);
-    }
-}
+// The tables lie one after the other, Novice first, as in the record.
+static_assert(sizeof topTenTables == TopTenLevels * TopTenTableSize, "tables are contiguous");
 
-void writeTopTenTables(BYTE* to)
-{
-    for (int table = 0; table < TopTenLevels; ++table) {
-        std::memcpy(to + static_cast<std::size_t>(table) * TopTenTableSize, topTenTables[table].bytes,
-                    TopTenTableSize);
-    }
-}
+void readTopTenTables(const BYTE* from) { std::memcpy(topTenTables, from, sizeof topTenTables); }
+
+void writeTopTenTables(BYTE* to) { std::memcpy(to, topTenTables, sizeof topTenTables); }
 
 DWORD topTenScore(const TopTenTable& table, int place)
 {
@@ -99,8 +93,8 @@ void insertTopTenEntry(HWND dialog)
 
     WCHAR typed[TopTenNameLength + 1] = {};
     typed[0] = static_cast<WCHAR>(TopTenNameLength);
-    const LRESULT count =
-        SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_GETLINE, 0, reinterpret_cast<LPARAM>(typed));
+    const LRESULT count = SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_GETLINE, 0,
+                                              reinterpret_cast<LPARAM>(typed));
     if (count <= 0 || typed[0] == 0) {
         std::memcpy(entry, AnonymousName, sizeof AnonymousName - 1);
     } else {

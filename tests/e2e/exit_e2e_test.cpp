@@ -29,7 +29,14 @@ using namespace e2e;
 // Each way runs in a process of its own, as the program does.
 // The window closed during a move: the close queues while the move animates
 // and must survive the input drain at the move's end.
-enum class WayOut { ExitCommand, OkButton, WindowClosed, ClosedDuringAGame, ClosedDuringAMove, ClosedDuringTheDemo };
+enum class WayOut {
+    ExitCommand,
+    OkButton,
+    WindowClosed,
+    ClosedDuringAGame,
+    ClosedDuringAMove,
+    ClosedDuringTheDemo,
+};
 
 std::vector<driver::Step> stepsFor(WayOut way)
 {
@@ -47,7 +54,8 @@ std::vector<driver::Step> stepsFor(WayOut way)
     case WayOut::ClosedDuringAMove:
         return join({{{"title", titleUp, driver::call([] {})}},
                      chooseMenuItem(true, IDM_NEW_GAME),
-                     {{"game", gameOnScreen, tapLauncher(3)}, {"moving", nullptr, driver::close()}}});
+                     {{"game", gameOnScreen, tapLauncher(3)},
+                      {"moving", nullptr, driver::close()}}});
     case WayOut::ClosedDuringTheDemo:
         return {{"title", titleUp, driver::tap(30, 275)},
                 {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::close()}};
