@@ -234,6 +234,31 @@ TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
     expectRunEnded(result);
 }
 
+TEST(OptionsDialog, ATypeOutsideTheRangeShowsNoneAndIsKeptWithoutAQuestion)
+{
+    const driver::RunResult result = driver::runProgram(join({
+        fromTitleToGame(),
+        {{"a move", gameOnScreen, tapLauncher(3)},
+         {"odd type", [] { return gameOnScreen() && lastLauncher == 3; },
+          driver::call([] { gameType = 0; })}},
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_UNICOLOR); }, driver::call([] {
+              HWND dialog = frontWindow();
+              for (const int id : {IDC_UNICOLOR, IDC_QUADCOLOR, IDC_SMARTMIX, IDC_ADVANCED_MIX}) {
+                  EXPECT_EQ(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0),
+                            static_cast<LRESULT>(BST_UNCHECKED));
+              }
+          })},
+         {"ok", nullptr, tapOk()},
+         {"closed without a question", settled, driver::call([] {
+              EXPECT_EQ(gameType, 0);
+              EXPECT_EQ(lastLauncher, 3) << "the game goes on";
+          })},
+         {"close", nullptr, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
 TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
 {
     const driver::RunResult result = driver::runProgram(join({
