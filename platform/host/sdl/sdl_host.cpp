@@ -46,7 +46,16 @@ void releaseSignals()
     sigaction(SIGTERM, &previousTerminate, nullptr);
 }
 
-bool onScreen(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }
+bool onScreen(SDL_Point at) { return at.x >= 0 && at.x < ScreenWidth && at.y >= 0 && at.y < ScreenHeight; }
+
+// Division that rounds towards minus infinity, so that the margin left of and
+// above the screen maps below 0, as the margin right of and below it maps
+// past the last pixel.
+int floorDivide(int value, int divisor)
+{
+    const int quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
 
 int virtualKey(SDL_Keycode key)
 {
@@ -94,11 +103,36 @@ unsigned modifiersOf(Uint16 held)
     return modifiers;
 }
 
-InputEvent pointer(InputEvent::Kind kind, int x, int y)
+// Where the screen lies in the renderer's output: scaled by the largest whole
+// number that fits, centred on the black margin.
+struct Viewport {
+    int left;
+    int top;
+    int scale;  // output pixels a screen pixel
+};
+
+Viewport viewportOf(SDL_Renderer* renderer)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
+    return {(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2, scale};
+}
+
+// A window point in screen pixels. Without SDL_WINDOW_ALLOW_HIGHDPI the
+// output has the window's size, so window points are output pixels.
+SDL_Point toScreen(SDL_Renderer* renderer, int windowX, int windowY)
+{
+    const Viewport view = viewportOf(renderer);
+    return {floorDivide(windowX - view.left, view.scale), floorDivide(windowY - view.top, view.scale)};
+}
+
+InputEvent pointer(InputEvent::Kind kind, SDL_Point at)
 {
     InputEvent event{kind};
-    event.x = std::clamp(x, 0, ScreenWidth - 1);
-    event.y = std::clamp(y, 0, ScreenHeight - 1);
+    event.x = std::clamp(at.x, 0, ScreenWidth - 1);
+    event.y = std::clamp(at.y, 0, ScreenHeight - 1);
     return event;
 }
 
@@ -132,8 +166,6 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
         return nullptr;
     }
     SDL_SetWindowMinimumSize(host->sdlWindow, ScreenWidth, ScreenHeight);
-    SDL_RenderSetLogicalSize(host->renderer, ScreenWidth, ScreenHeight);
-    SDL_RenderSetIntegerScale(host->renderer, SDL_TRUE);
     SDL_SetTextureScaleMode(host->texture, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     host->audio = std::make_unique<SdlAudio>();
@@ -221,35 +253,35 @@ void SdlHost::translate(const SDL_Event& event)
             mustPresent = true;
         }
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        // Mouse positions arrive in screen pixels (the renderer's logical
-        // size); a press in the black margin is not on the device.
-        if (event.button.button == SDL_BUTTON_LEFT && onScreen(event.button.x, event.button.y)) {
+    case SDL_MOUSEBUTTONDOWN: {
+        // A press in the black margin is not on the device.
+        const SDL_Point at = toScreen(renderer, event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT && onScreen(at)) {
             stylusHeld = true;
-            pending.push_back(pointer(InputEvent::Kind::PointerDown, event.button.x, event.button.y));
+            pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
         }
         break;
+    }
     case SDL_MOUSEMOTION:
         if (stylusHeld) {
-            pending.push_back(pointer(InputEvent::Kind::PointerMove, event.motion.x, event.motion.y));
+            pending.push_back(pointer(InputEvent::Kind::PointerMove,
+                                      toScreen(renderer, event.motion.x, event.motion.y)));
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && stylusHeld) {
             stylusHeld = false;
-            pending.push_back(pointer(InputEvent::Kind::PointerUp, event.button.x, event.button.y));
+            pending.push_back(pointer(InputEvent::Kind::PointerUp,
+                                      toScreen(renderer, event.button.x, event.button.y)));
         }
         break;
     case SDL_MOUSEWHEEL: {
-        int windowX = 0;
-        int windowY = 0;
-        SDL_GetMouseState(&windowX, &windowY);
-        float x = 0;
-        float y = 0;
-        SDL_RenderWindowToLogical(renderer, windowX, windowY, &x, &y);
+        SDL_Point mouse = {};
+        SDL_GetMouseState(&mouse.x, &mouse.y);
+        const SDL_Point at = toScreen(renderer, mouse.x, mouse.y);
         const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        if (notches != 0 && onScreen(static_cast<int>(x), static_cast<int>(y))) {
-            InputEvent wheel = pointer(InputEvent::Kind::Wheel, static_cast<int>(x), static_cast<int>(y));
+        if (notches != 0 && onScreen(at)) {
+            InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
             wheel.wheel = notches;
             pending.push_back(wheel);
         }
@@ -309,10 +341,12 @@ void SdlHost::present()
         return;
     }
     SDL_UpdateTexture(texture, nullptr, screen().pixels, ScreenStride);
-    // The letterbox margins are outside the logical viewport: clear them too.
+    // The whole window is cleared, the margins included.
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    const Viewport view = viewportOf(renderer);
+    const SDL_Rect shown = {view.left, view.top, ScreenWidth * view.scale, ScreenHeight * view.scale};
+    SDL_RenderCopy(renderer, texture, nullptr, &shown);
     SDL_RenderPresent(renderer);
     presentedGeneration = generation;
     mustPresent = false;

@@ -188,6 +188,27 @@ TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
     EXPECT_TRUE(drain().empty());
 }
 
+TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
+{
+    // Scale 2, the screen at window (260, 30) .. (740, 670).
+    SDL_SetWindowSize(host->window(), 1000, 700);
+    drain();
+    for (const SDL_Point outside : {SDL_Point{259, 100}, SDL_Point{300, 29}, SDL_Point{740, 100},
+                                    SDL_Point{300, 670}}) {
+        push(mouseButton(SDL_MOUSEBUTTONDOWN, outside.x, outside.y));
+        push(mouseButton(SDL_MOUSEBUTTONUP, outside.x, outside.y));
+        EXPECT_TRUE(drain().empty()) << outside.x << ", " << outside.y;
+    }
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 260, 30));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 739, 669));
+    const std::vector<InputEvent> corners = drain();
+    ASSERT_EQ(corners.size(), 2u);
+    EXPECT_EQ(corners[0].x, 0);
+    EXPECT_EQ(corners[0].y, 0);
+    EXPECT_EQ(corners[1].x, 239);
+    EXPECT_EQ(corners[1].y, 319);
+}
+
 TEST_F(SdlHostTest, KeysBecomeVirtualKeysWithTheirModifiers)
 {
     push(key(SDL_KEYDOWN, SDLK_n, KMOD_LCTRL));
