@@ -57,6 +57,16 @@ int floorDivide(int value, int divisor)
     return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
+// SDL falls back to its offscreen driver when no display can be reached: a
+// window nobody sees, which only asking for that driver by name may give.
+bool showsNothingUnasked()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && SDL_strcmp(driver, "offscreen") == 0 &&
+           (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+}
+
 int virtualKey(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z) {
@@ -145,6 +155,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
+        return nullptr;
+    }
+    if (showsNothingUnasked()) {
+        SDL_Quit();
+        error = "no display can be reached";
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost);

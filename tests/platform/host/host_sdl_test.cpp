@@ -305,6 +305,21 @@ TEST(SdlHostWithoutDisplay, ReportsWhyNoWindowOpens)
     EXPECT_FALSE(error.empty());
 }
 
+TEST(SdlHostWithoutDisplay, NeverFallsBackToAWindowNobodySees)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::string error;
+    const std::unique_ptr<SdlHost> host = SdlHost::open({}, error);
+    if (host == nullptr) {
+        EXPECT_FALSE(error.empty());
+    } else {
+        // A console with a graphics device may still show it.
+        EXPECT_STRNE(SDL_GetCurrentVideoDriver(), "offscreen");
+    }
+}
+
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override { SDL_Init(0); }
