@@ -18,8 +18,21 @@ namespace {
 
 // Set by SIGINT and SIGTERM; the next look at the host turns it into Close.
 std::atomic<bool> closeRequested{false};
+// A signal's Close has been handed to the program.
+std::atomic<bool> closeTaken{false};
 
-extern "C" void requestClose(int /*signal*/) { closeRequested.store(true); }
+// A signal that comes while the last one still waits to be taken adds
+// nothing (`timeout` signals the program, then its group); one that comes
+// after the program was asked to close ends a program that no longer answers.
+extern "C" void requestClose(int signal)
+{
+    if (closeTaken.load()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    closeRequested.store(true);
+}
 
 // Longest single wait, so that a signal is noticed even where it does not
 // interrupt SDL's wait.
@@ -31,11 +44,10 @@ struct sigaction previousTerminate = {};
 void catchSignals()
 {
     closeRequested.store(false);
+    closeTaken.store(false);
     struct sigaction action = {};
     action.sa_handler = requestClose;
     sigemptyset(&action.sa_mask);
-    // A second signal ends a program that no longer answers.
-    action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, &previousInterrupt);
     sigaction(SIGTERM, &action, &previousTerminate);
 }
@@ -240,6 +252,7 @@ void SdlHost::wake()
 bool SdlHost::pollEvent(InputEvent& event)
 {
     if (pending.empty() && closeRequested.exchange(false)) {
+        closeTaken.store(true);
         pending.push_back(InputEvent{InputEvent::Kind::Close});
     }
     SDL_Event sdlEvent;

@@ -289,6 +289,19 @@ TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsAClose)
     EXPECT_EQ(events[0].kind, Kind::Close);
 }
 
+TEST_F(SdlHostTest, ASignalRepeatedBeforeTheCloseIsTakenIsOneClose)
+{
+    drain();
+    std::raise(SIGTERM);  // as `timeout` does: the program, then its group
+    std::raise(SIGTERM);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+
+    // Once the program has its Close, another signal ends it.
+    EXPECT_EXIT(std::raise(SIGINT), ::testing::KilledBySignal(SIGINT), "");
+}
+
 TEST_F(SdlHostTest, IdleWaitsForItsTimeWithoutInput)
 {
     drain();  // the window's own start-up events
