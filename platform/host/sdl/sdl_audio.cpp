@@ -1,8 +1,11 @@
 #include "platform/host/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 namespace device {
 
@@ -38,6 +41,37 @@ std::vector<std::uint8_t> convert(const std::uint8_t* wave, std::size_t size, co
     return data;
 }
 
+// Audio back ends report a missing device on standard error themselves
+// (ALSA names each card it cannot find); here that is only silence.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved >= 0 && nowhere >= 0) {
+            ::dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (saved >= 0) {
+            ::dup2(saved, STDERR_FILENO);
+            ::close(saved);
+        }
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved = -1;
+};
+
 }  // namespace
 
 SdlAudio::~SdlAudio()
@@ -52,6 +86,7 @@ SdlAudio::~SdlAudio()
 
 void SdlAudio::start()
 {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
