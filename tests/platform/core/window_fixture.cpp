@@ -8,7 +8,10 @@ namespace {
 
 LRESULT recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    WindowTest::log().push_back({window, message, wParam, lParam});
+    const LPVOID createParam = message == WM_CREATE
+                                   ? reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams
+                                   : nullptr;
+    WindowTest::log().push_back({window, message, wParam, lParam, createParam});
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

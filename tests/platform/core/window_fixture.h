@@ -15,6 +15,8 @@ struct Received {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    // WM_CREATE: the creation parameter, read while its record was alive.
+    LPVOID createParam = nullptr;
 };
 
 class WindowTest : public ::testing::Test {

@@ -56,7 +56,7 @@ TEST_F(WindowsTest, DefaultTopLevelRectangleAndCreateBeforeReturn)
     ASSERT_NE(window, nullptr);
     const std::vector<Received> create = received(window, WM_CREATE);
     ASSERT_EQ(create.size(), 1u);
-    EXPECT_EQ(reinterpret_cast<const CREATESTRUCTW*>(create[0].lParam)->lpCreateParams, &parameter);
+    EXPECT_EQ(create[0].createParam, &parameter);
     RECT rect;
     GetWindowRect(window, &rect);
     EXPECT_EQ(rect, (RECT{0, 26, 240, 320}));
