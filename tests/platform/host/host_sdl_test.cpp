@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -359,6 +360,19 @@ TEST_F(SdlAudioTest, ANewSoundReplacesThePlayingOne)
     const std::uint8_t garbage[] = {'R', 'I', 'F', 'F', 1, 2, 3};
     audio.play(garbage, sizeof garbage, 7002);
     EXPECT_EQ(audio.queuedBytes(), 0u);
+}
+
+TEST_F(SdlAudioTest, StartingWritesNothingOnStandardErrorAndLeavesItInPlace)
+{
+    // Without a sound card the ALSA library lists what it cannot find.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::testing::internal::CaptureStderr();
+    {
+        device::SdlAudio audio;
+        audio.start();
+    }
+    std::fputs("after\n", stderr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "after\n");
 }
 
 TEST_F(SdlAudioTest, NoAudioDeviceIsSilence)
