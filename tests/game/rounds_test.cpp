@@ -115,6 +115,26 @@ TEST_F(Rounds, RefillThatDoesNotFitFillsTheBoardAndEndsTheGameOnce)
     EXPECT_EQ(attemptsLeft, 0);
 }
 
+// The launchers were not updated after the refill: a tap on one still shown
+// finds both its cells taken, and its shot would have nowhere to rest.
+TEST_F(Rounds, FinishedBoardTakesNoShotFromALauncherLeftShown)
+{
+    newGame();
+    setBoard(fullBoardButColumnZero());
+    attemptsLeft = 0;
+    newGemCount = 12;
+    shoot(0);
+    ASSERT_EQ(countGems(), 121);
+    const std::string finished = board();
+    for (BYTE launcher : {BYTE{0}, BYTE{32}, BYTE{33}, BYTE{40}}) {
+        ASSERT_EQ(launcherSlots[launcher]->visible, 1) << int{launcher};
+        shoot(launcher);
+        EXPECT_EQ(lastLauncher, 0) << int{launcher};
+    }
+    EXPECT_EQ(board(), finished);
+    EXPECT_EQ(gameOverDialogs, 1);
+}
+
 TEST_F(Rounds, RefillThatFillsTheBoardExactlyEndsTheGameThroughTheLaunchers)
 {
     newGame();
