@@ -28,7 +28,7 @@ constexpr BYTE DemoFrameDelay = 50;
 constexpr WPARAM DemoSeed = 1;
 constexpr WPARAM TickCountSeed = 0;
 constexpr DWORD PauseBetweenMoves = 1000;
-// The input ranges a move drains: everything up to 1000 but WM_PAINT and
+// The input ranges a move drains: messages 1 to 1000 but WM_PAINT and
 // WM_CLOSE. A close of the window during a move stays queued, so that the
 // program still ends (and saves) when it is closed at any moment.
 constexpr UINT BeforePaintFirst = WM_CREATE;
