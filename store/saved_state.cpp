@@ -1,5 +1,6 @@
 #include "store/saved_state.h"
 
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 
@@ -66,8 +67,8 @@ void putGame(BYTE* to)
     to[record::AttemptsLeft] = attemptsLeft;
     std::memcpy(to + record::NextSideColours, nextSideColour, 4);
     for (int side = 0; side < SideCount; ++side) {
-        const bool launchersExist =
-            launcherSlots != nullptr && launcherSlots[LaunchersPerSide * side] != nullptr;
+        const auto first = static_cast<std::size_t>(LaunchersPerSide * side);
+        const bool launchersExist = launcherSlots != nullptr && launcherSlots[first] != nullptr;
         to[record::SideColours + side] =
             launchersExist ? currentSideColour(side) : record::Absent;
     }

@@ -72,8 +72,9 @@ void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
 
 void clearTopTenTables() { std::memset(topTenTables, 0, sizeof topTenTables); }
 
-// The tables lie one after the other, Novice first, as in the record.
-static_assert(sizeof topTenTables == TopTenLevels * TopTenTableSize, "tables are contiguous");
+// A table is its bytes alone, so the three lie end to end, Novice first, as
+// in the record.
+static_assert(sizeof(TopTenTable) == TopTenTableSize, "a table has no padding");
 
 void readTopTenTables(const BYTE* from) { std::memcpy(topTenTables, from, sizeof topTenTables); }
 

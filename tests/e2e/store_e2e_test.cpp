@@ -82,6 +82,19 @@ void putU32At(Record& bytes, int offset, DWORD value)
     }
 }
 
+// The game fields of a record: counters and the four sides' colours.
+void putGameFields(Record& bytes, DWORD score, BYTE roundAttempts, BYTE attemptsLeft,
+                   const BYTE (&sides)[4], const BYTE (&next)[4])
+{
+    putU32At(bytes, record::Score, score);
+    bytes[record::RoundAttempts] = roundAttempts;
+    bytes[record::AttemptsLeft] = attemptsLeft;
+    for (int side = 0; side < 4; ++side) {
+        bytes[static_cast<std::size_t>(record::SideColours + side)] = sides[side];
+        bytes[static_cast<std::size_t>(record::NextSideColours + side)] = next[side];
+    }
+}
+
 // What a player sees of a game: everything resuming must bring back.
 struct GameView {
     DWORD score;
@@ -268,15 +281,9 @@ TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
 {
     StoreFolder folder;
     Record bytes{};
-    putU32At(bytes, record::Score, 12345);
-    bytes[record::RoundAttempts] = 9;
-    bytes[record::AttemptsLeft] = 4;
     const BYTE next[4] = {1, 2, 3, 4};
     const BYTE sides[4] = {5, 0, 1, 2};
-    for (int side = 0; side < 4; ++side) {
-        bytes[static_cast<std::size_t>(record::NextSideColours + side)] = next[side];
-        bytes[static_cast<std::size_t>(record::SideColours + side)] = sides[side];
-    }
+    putGameFields(bytes, 12345, 9, 4, sides, next);
     // Row r holds colour r mod 6 in its even columns; odd columns are empty.
     for (int cell = 0; cell < CellCount; ++cell) {
         const int row = cell / 11;
@@ -322,16 +329,11 @@ TEST(SavedGame, ResumingRetiresEveryColourThatNoGemAndNoSideCarries)
 {
     StoreFolder folder;
     Record bytes{};
-    putU32At(bytes, record::Score, 300);
-    bytes[record::RoundAttempts] = 5;
-    bytes[record::AttemptsLeft] = 5;
     // Gems of colours 0 and 1 only; a side carries 2; colour 3 comes only
     // as a next side colour, which does not keep a colour in play.
     const BYTE sides[4] = {2, 0, 0, 1};
-    for (int side = 0; side < 4; ++side) {
-        bytes[static_cast<std::size_t>(record::SideColours + side)] = sides[side];
-        bytes[static_cast<std::size_t>(record::NextSideColours + side)] = 3;
-    }
+    const BYTE next[4] = {3, 3, 3, 3};
+    putGameFields(bytes, 300, 5, 5, sides, next);
     for (int cell = 0; cell < CellCount; ++cell) {
         bytes[static_cast<std::size_t>(record::Cells + cell)] = record::EmptyCell;
     }
