@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board.h"
@@ -393,6 +394,18 @@ TEST(SavedGame, ClosingDuringAGameKeepsTheReservedBytesAndZerosTheGap)
         gems += colour != record::EmptyCell ? 1 : 0;
     }
     EXPECT_EQ(gems, 61);
+}
+
+TEST(SavedGame, OptionBytesFromDiskTakeTheNearestSettledValue)
+{
+    const std::pair<BYTE, BYTE> types[] = {{0, 1}, {1, 1}, {3, 3}, {4, 4}, {5, 4}, {255, 4}};
+    for (const auto& [stored, settled] : types) {
+        EXPECT_EQ(settledGameType(stored), settled) << int{stored};
+    }
+    const std::pair<BYTE, BYTE> levels[] = {{0, 0}, {2, 2}, {3, 2}, {255, 2}};
+    for (const auto& [stored, settled] : levels) {
+        EXPECT_EQ(settledLevel(stored), settled) << int{stored};
+    }
 }
 
 TEST(SavedGame, DamagedRecordsNeverCrashResumeOrPlay)
