@@ -155,11 +155,15 @@ TEST_F(Removal, PushedGemOfTheShotsColourCountsOnce)
     EXPECT_EQ(gemsOfColour(0), 1);
 }
 
+// The board's last gems: three of colour 0 in column 3, which the shot of
+// launcher 3 completes.
+const std::vector<std::string> lastThreeGems = {
+    "...........", "...........", "...........", "...........", "...........", "...........",
+    "...........", "...........", "...0.......", "...0.......", "...0......."};
+
 TEST_F(Removal, EmptyingTheBoardDoublesTheScoreOnceAndEndsTheGame)
 {
-    setBoard({"...........", "...........", "...........", "...........", "...........",
-              "...........", "...........", "...........", "...0.......", "...0.......",
-              "...0......."});
+    setBoard(lastThreeGems);
     const BYTE newGemsBefore = newGemCount;
     shoot(3);
     EXPECT_EQ(countGems(), 0);
@@ -174,9 +178,7 @@ TEST_F(Removal, EmptyingTheBoardDoublesTheScoreOnceAndEndsTheGame)
 // animated; the finished board takes none of them.
 TEST_F(Removal, TapQueuedDuringTheLastRemovalLeavesTheFinishedBoard)
 {
-    setBoard({"...........", "...........", "...........", "...........", "...........",
-              "...........", "...........", "...........", "...0.......", "...0.......",
-              "...0......."});
+    setBoard(lastThreeGems);
     queueTapOn(5);
     shoot(3);
     EXPECT_EQ(gameOverDialogs, 1);

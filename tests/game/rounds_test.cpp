@@ -14,7 +14,24 @@
 
 namespace {
 
-using Rounds = GameTest;
+class Rounds : public GameTest {
+protected:
+    // Colour 0 alone is left, with no attempt: three gems of it in column 3
+    // and a lone one on cell 110.
+    static void lastColourWithoutAttempts()
+    {
+        newGame();
+        setBoard({"...........", "...........", "...........", "...........", "...........",
+                  "...........", "...........", "...0.......", "...0.......", "...0.......",
+                  "0.........."});
+        setAllSideColours(0);
+        for (int colour = 1; colour < 6; ++colour) {
+            colourCleared[colour] = 1;
+        }
+        coloursLeft = 1;
+        attemptsLeft = 0;
+    }
+};
 
 TEST_F(Rounds, NoviceCountsDownTwelveThenDropsGemsAndGrantsEleven)
 {
@@ -113,18 +130,10 @@ TEST_F(Rounds, RefillThatDoesNotFitFillsTheBoardAndEndsTheGameOnce)
     EXPECT_EQ(gameOverDialogs, 1);
     EXPECT_EQ(roundAttempts, roundBefore);  // the move stopped at the refill
     EXPECT_EQ(attemptsLeft, 0);
-}
 
-// The launchers were not updated after the refill: a tap on one still shown
-// finds both its cells taken, and its shot would have nowhere to rest.
-TEST_F(Rounds, FinishedBoardTakesNoShotFromALauncherLeftShown)
-{
-    newGame();
-    setBoard(fullBoardButColumnZero());
-    attemptsLeft = 0;
-    newGemCount = 12;
-    shoot(0);
-    ASSERT_EQ(countGems(), 121);
+    // The launchers were not updated after the refill: a tap on one still
+    // shown finds both its cells taken, and its shot would have nowhere to
+    // rest. The finished board takes no shot.
     const std::string finished = board();
     for (BYTE launcher : {BYTE{0}, BYTE{32}, BYTE{33}, BYTE{40}}) {
         ASSERT_EQ(launcherSlots[launcher]->visible, 1) << int{launcher};
@@ -153,16 +162,7 @@ TEST_F(Rounds, RefillThatFillsTheBoardExactlyEndsTheGameThroughTheLaunchers)
 
 TEST_F(Rounds, OneColourLeftWithNoAttemptsEndsTheGameOnAFailedMoveOnly)
 {
-    newGame();
-    setBoard({"...........", "...........", "...........", "...........", "...........",
-              "...........", "...........", "...0.......", "...0.......", "...0.......",
-              "0.........."});
-    setAllSideColours(0);
-    for (int colour = 1; colour < 6; ++colour) {
-        colourCleared[colour] = 1;
-    }
-    coloursLeft = 1;
-    attemptsLeft = 0;
+    lastColourWithoutAttempts();
     shoot(5);  // a lone gem on cell 115: nothing removed
     EXPECT_EQ(gameOverDialogs, 1);
     EXPECT_EQ(countGems(), 5);  // no gems dropped
@@ -178,16 +178,7 @@ TEST_F(Rounds, OneColourLeftWithNoAttemptsEndsTheGameOnAFailedMoveOnly)
 // dialog.
 TEST_F(Rounds, TapQueuedDuringTheLastFailedMoveOpensNoSecondDialog)
 {
-    newGame();
-    setBoard({"...........", "...........", "...........", "...........", "...........",
-              "...........", "...........", "...0.......", "...0.......", "...0.......",
-              "0.........."});
-    setAllSideColours(0);
-    for (int colour = 1; colour < 6; ++colour) {
-        colourCleared[colour] = 1;
-    }
-    coloursLeft = 1;
-    attemptsLeft = 0;
+    lastColourWithoutAttempts();
     queueTapOn(7);
     shoot(5);
     EXPECT_EQ(gameOverDialogs, 1);
