@@ -118,8 +118,7 @@ void startDemoFromTitle()
 
 void startDemoFromMenu()
 {
-    if (gameInProgress && MessageBoxW(mainWindow, ConfirmText, ConfirmCaption,
-                                      MB_ICONINFORMATION | MB_OKCANCEL) != IDOK) {
+    if (gameInProgress && !confirmLosingGame(mainWindow)) {
         return;
     }
     enterDemoSettings();
