@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr const WCHAR* ConfirmText = L"Your current game will be lost.";
+constexpr const WCHAR* ConfirmCaption = L"Confirm";
+
 // The common pattern: the dialog's own set-up on WM_INITDIALOG, IDOK closes.
 BOOL plainDialog(HWND dialog, UINT message, WPARAM wParam, void (*setUp)(HWND))
 {

@@ -3,10 +3,8 @@
 
 #include "platform/api/device.h"
 
-// The question asked before a game in progress is given up.
-constexpr const WCHAR* ConfirmText = L"Your current game will be lost.";
-constexpr const WCHAR* ConfirmCaption = L"Confirm";
-// Asks that question over `owner`; true when the player answered OK.
+// Asks, over `owner`, before a game in progress is given up; true when the
+// player answered OK.
 bool confirmLosingGame(HWND owner);
 
 // Runs dialog template `id` modally over the main window; returns when it has closed.
