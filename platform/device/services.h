@@ -58,6 +58,11 @@ std::vector<RECT> visibleClientRegion(HWND window);
 // follows (the program ends), the bar keeps what it shows.
 void setForegroundListener(std::function<void(HWND)> listener);
 
+// For BeginPaint: whether the window was invalidated with erase since it was
+// last painted (a window above it went away, or it was shown); the request
+// is taken, so the next paint erases only after a new one.
+bool takeEraseRequest(HWND window);
+
 // ---- gdi ------------------------------------------------------------------
 
 // Loads the dialog font (fonts-wine's 13-pixel face, or a fontconfig

@@ -97,8 +97,9 @@ bool registerClass(const WNDCLASSW& windowClass)
         windowClass.lpfnWndProc == nullptr || findClass(windowClass.lpszClassName) != nullptr) {
         return false;
     }
-    list().classes.push_back(std::make_unique<WindowClass>(WindowClass{
-        windowClass.lpszClassName, windowClass.lpfnWndProc, list().registeringDeviceClasses}));
+    list().classes.push_back(std::make_unique<WindowClass>(
+        WindowClass{windowClass.lpszClassName, windowClass.lpfnWndProc, windowClass.hbrBackground,
+                    list().registeringDeviceClasses}));
     return true;
 }
 

@@ -13,7 +13,8 @@ namespace device {
 struct WindowClass {
     std::wstring name;
     WNDPROC procedure;
-    bool deviceClass;  // registered by startShell: bars, popups, dialogs, controls
+    HBRUSH background;  // what DefWindowProcW erases with; null: nothing
+    bool deviceClass;   // registered by startShell: bars, popups, dialogs, controls
 };
 
 // A window has no frame: its client area is its whole rectangle.
@@ -33,6 +34,7 @@ struct Window {
     bool enabled = true;
     bool deviceWindow = false;
     bool destroying = false;
+    bool eraseWanted = false;  // invalidated with erase since it was last painted
 };
 
 // ---- classes ------------------------------------------------------------------

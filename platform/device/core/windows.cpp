@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "platform/api/gdi.h"
 #include "platform/api/windows.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/names.h"
@@ -119,6 +120,19 @@ RECT creationRect(bool child, int x, int y, int width, int height)
     return rect;
 }
 
+// WM_ERASEBKGND: the client area filled with the class's background brush.
+bool eraseBackground(HWND window, HDC dc)
+{
+    const Window* record = findWindow(window);
+    const WindowClass* windowClass = record != nullptr ? findClass(record->className.c_str()) : nullptr;
+    if (windowClass == nullptr || windowClass->background == nullptr) {
+        return false;
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    return FillRect(dc, &client, windowClass->background) != 0;
+}
+
 std::vector<HWND> ownedWindows(HWND owner)
 {
     std::vector<HWND> owned;
@@ -170,6 +184,12 @@ std::vector<RECT> visibleClientRegion(HWND window)
 void setForegroundListener(std::function<void(HWND)> listener)
 {
     activation().foregroundListener = std::move(listener);
+}
+
+bool takeEraseRequest(HWND window)
+{
+    Window* record = findWindow(window);
+    return record != nullptr && std::exchange(record->eraseWanted, false);
 }
 
 void destroyAllWindows()
@@ -281,10 +301,13 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR title)
     return instance::findRemote(className, title);
 }
 
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/)
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/)
 {
     if (message == WM_CLOSE) {
         DestroyWindow(window);
+    }
+    if (message == WM_ERASEBKGND) {
+        return eraseBackground(window, reinterpret_cast<HDC>(wParam)) ? 1 : 0;
     }
     return 0;
 }
@@ -520,12 +543,13 @@ LPARAM GetWindowLongPtrW(HWND window, int index)
     return (record == nullptr || index != GWLP_USERDATA) ? 0 : record->userData;
 }
 
-BOOL InvalidateRect(HWND window, const RECT* /*rect*/, BOOL /*erase*/)
+BOOL InvalidateRect(HWND window, const RECT* /*rect*/, BOOL erase)
 {
-    const Window* record = findWindow(window);
+    Window* record = findWindow(window);
     if (record == nullptr) {
         return FALSE;
     }
+    record->eraseWanted = record->eraseWanted || erase != FALSE;
     // Windows repaint whole; a hidden one is painted when it is shown.
     if (isShown(*record) && !isMessageQueued(window, WM_PAINT)) {
         PostMessageW(window, WM_PAINT, 0, 0);

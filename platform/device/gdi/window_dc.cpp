@@ -45,7 +45,8 @@ int ReleaseDC(HWND /*window*/, HDC dc)
 }
 
 // Painting takes care of a repaint that is still queued for the window, as
-// InvalidateRect queues at most one.
+// InvalidateRect queues at most one, and erases the background when the
+// invalidation asked for it (fErase: the window did not erase it).
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
 {
     HDC dc = windowDc(window);
@@ -54,6 +55,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     *paint = {};
     paint->hdc = dc;
     GetClientRect(window, &paint->rcPaint);
+    if (device::takeEraseRequest(window)) {
+        paint->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+    }
     return dc;
 }
 

@@ -206,6 +206,39 @@ TEST_F(WindowDc, BeginPaintTakesThePendingRepaint)
     EXPECT_EQ(PatBlt(dc, 0, 0, 1, 1, WHITENESS), FALSE) << "the DC ends with EndPaint";
 }
 
+TEST_F(WindowDc, PaintingAfterAWindowAboveWentErasesWithTheClassBackground)
+{
+    WNDCLASSW backed{};
+    backed.lpfnWndProc = plainProcedure;
+    backed.lpszClassName = L"Backed";
+    backed.hbrBackground = GetStockObject(WHITE_BRUSH);
+    ASSERT_NE(RegisterClassW(&backed), 0);
+    HWND window = CreateWindowExW(0, L"Backed", L"Backed", WS_POPUP | WS_VISIBLE, 0, 60, 240, 200, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND above = CreateWindowExW(0, L"GdiTestWindow", L"Above", WS_POPUP | WS_VISIBLE, 40, 100, 100, 100,
+                                 window, nullptr, nullptr, nullptr);
+    PAINTSTRUCT paint{};
+    const auto paintOnce = [&] {
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+    };
+    paintOnce();  // the paint of its showing
+    fillClient(above, RGB(0, 0, 255));
+    DestroyWindow(above);
+
+    paintOnce();
+    EXPECT_EQ(screen().pixels[150][90], 0xFFFF) << "what the window above left is erased";
+    EXPECT_EQ(screen().pixels[50][90], 0) << "only the window's own area";
+    EXPECT_EQ(paint.fErase, FALSE);
+
+    // A paint nothing asked to erase for (the program posts WM_PAINT itself)
+    // leaves the background to the program.
+    fillClient(window, RGB(255, 0, 0));
+    PostMessageW(window, WM_PAINT, 0, 0);
+    paintOnce();
+    EXPECT_EQ(screen().pixels[150][90], 0xF800);
+}
+
 TEST(FrameBuffer, DescribesTheScreenAndOpensOnIt)
 {
     const GXDisplayProperties props = GXGetDisplayProperties();
