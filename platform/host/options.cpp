@@ -128,7 +128,8 @@ const char* hostUsage()
            "                      wait MS, close (- reads standard input)\n"
            "  --screenshot FILE.png  write the screen when the program ends\n"
            "  --trace             print one line per finished move\n"
-           "  --scale N           window pixels per screen pixel at start (1 to 8, default 2)\n"
+           "  --scale N           window pixels per screen pixel at start (1 to 8, default 2;\n"
+           "                      less when the desktop is too small)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --help              show this text\n";
 }

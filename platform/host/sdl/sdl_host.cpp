@@ -79,6 +79,21 @@ bool showsNothingUnasked()
            (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }
 
+// The asked scale, or the largest whole number below it whose window still
+// fits the desktop, so that the whole screen and its bars can be reached.
+int fittingScale(int asked)
+{
+    SDL_Rect desktop = {};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
+        return asked;
+    }
+    int scale = asked;
+    while (scale > 1 && (ScreenWidth * scale > desktop.w || ScreenHeight * scale > desktop.h)) {
+        --scale;
+    }
+    return scale;
+}
+
 int virtualKey(SDL_Keycode key)
 {
     if (key >= SDLK_a && key <= SDLK_z) {
@@ -175,8 +190,9 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
-    host->windowedWidth = ScreenWidth * options.scale;
-    host->windowedHeight = ScreenHeight * options.scale;
+    const int scale = fittingScale(options.scale);
+    host->windowedWidth = ScreenWidth * scale;
+    host->windowedHeight = ScreenHeight * scale;
     host->fullscreen = options.fullscreen;
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
     host->sdlWindow = SDL_CreateWindow("Orbshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -133,6 +133,25 @@ TEST_F(SdlHostTest, OpensAResizableWindowAtTwiceTheScreen)
     host->setIcon(icon, 2, 2);
 }
 
+TEST(SdlHostScale, AScaleTooLargeForTheDesktopStartsAtTheLargestThatFits)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    const std::unique_ptr<SdlHost> host = SdlHost::open({8, false}, error);
+    ASSERT_NE(host, nullptr) << error;
+    SDL_Rect desktop = {};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
+    ASSERT_LT(desktop.h, 8 * device::ScreenHeight) << "the dummy display is 1024 x 768";
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(host->window(), &width, &height);
+    EXPECT_EQ(width % device::ScreenWidth, 0);
+    EXPECT_EQ(width / device::ScreenWidth, height / device::ScreenHeight);
+    EXPECT_LE(height, desktop.h);
+    EXPECT_GT(height + device::ScreenHeight, desktop.h) << "the largest whole number that fits";
+}
+
 TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
 {
     device::Screen& screen = device::screen();
