@@ -113,7 +113,8 @@ WriteResult writeStoreFile(const std::string& folder, const Store& store)
 
 ReadResult readStoreFile(const std::string& folder, Store& store, std::string& problem)
 {
-    int fd = ::open(storePath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO in the file's place is refused, not waited on.
+    int fd = ::open(storePath(folder).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) {
             return ReadResult::Missing;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -301,6 +302,18 @@ TEST(RegistryStore, UnreadableFileIsLeftAloneAndTheRunKeepsItsSettingsInMemory)
     EXPECT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key), ERROR_SUCCESS);
     EXPECT_EQ(readFile(folder / "registry/keep"), "x");
     EXPECT_FALSE(std::filesystem::exists(folder / "registry.bad"));
+    closeStore();
+}
+
+TEST(RegistryStore, AFifoInPlaceOfTheFileIsLeftAloneWithoutWaitingForAWriter)
+{
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "registry").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "registry"));
     closeStore();
 }
 
