@@ -107,7 +107,6 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     dialog.procedure = shell::messageBoxProc;
     dialog.border = true;
     dialog.captionStrip = true;
-    dialog.doneButton = true;
     if (!shell::createDialogWindow(dialog, shell::centreInWorkArea(shell::BoxWidth, 1), caption)) {
         return 0;
     }

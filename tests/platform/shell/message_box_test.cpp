@@ -1,5 +1,5 @@
-// Message boxes: OK and Cancel, the navigation bar's "ok", wrapped text, and
-// a box over a dialog.
+// Message boxes: OK and Cancel, no "ok" in the navigation bar, wrapped text,
+// and a box over a dialog.
 #include <cstdio>
 
 #include "platform/device/screen.h"
@@ -38,13 +38,20 @@ TEST_F(MessageBoxTest, ButtonsGiveTheirAnswer)
     }
 }
 
-TEST_F(MessageBoxTest, NavigationBarOkAnswersOk)
+// The bar's "ok" belongs to the main window and to done-button dialogs: a
+// box answers only through its own buttons, so a habitual tap up there
+// cannot confirm a question by accident.
+TEST_F(MessageBoxTest, NavigationBarOffersNoOkForABox)
 {
     host.step([this] {
-        EXPECT_EQ(shell::okTarget(), box());
+        EXPECT_EQ(shell::okTarget(), nullptr);
         host.tap(222, 13);
     });
-    EXPECT_EQ(ask(mainWindow), IDOK);
+    host.step([this] {
+        EXPECT_EQ(GetForegroundWindow(), box()) << "the box is still open";
+        tapCentre(GetDlgItem(box(), IDCANCEL));
+    });
+    EXPECT_EQ(ask(mainWindow), IDCANCEL);
 }
 
 TEST_F(MessageBoxTest, LongTextWrapsIntoATallerBox)
