@@ -51,10 +51,12 @@ void sunkenEdge(HDC dc, const RECT& rect)
     bottomRight(dc, inner, Face);
 }
 
+// On a white dialog a white lower edge would vanish; the face grey keeps
+// the box closed while still lit from the top left.
 void thinSunkenEdge(HDC dc, const RECT& rect)
 {
     topLeft(dc, rect, Shadow);
-    bottomRight(dc, rect, White);
+    bottomRight(dc, rect, Face);
 }
 
 void drawText(HDC dc, const std::wstring& text, RECT rect, UINT format, COLORREF colour)
