@@ -44,6 +44,9 @@ public:
     // Sets the host window's icon from a 32-bit RGBA image (SDL host only):
     // one 0xRRGGBBAA value a pixel, rows top-down.
     virtual void setIcon(const std::uint32_t* /*rgba*/, int /*width*/, int /*height*/) {}
+    // Brings the host window to the front of the desktop, restored if it
+    // was minimised: another start of the program asked for it (SDL host only).
+    virtual void raise() {}
     // Ends a wait in idle() soon, so that the device looks at its queue and
     // at other processes' requests; may be called from any thread.
     virtual void wake() {}

@@ -168,6 +168,9 @@ void carryOut(const Request& request)
     }
     if (request.kind == Kind::Foreground) {
         SetForegroundWindow(window);
+        if (hasHost()) {
+            host().raise();  // on the desktop too, not only among the device's windows
+        }
     } else {
         PostMessageW(window, request.message, request.wParam, request.lParam);
     }

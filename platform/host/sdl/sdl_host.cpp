@@ -401,6 +401,14 @@ void SdlHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned res
     audio->play(wave, size, resourceId);
 }
 
+void SdlHost::raise()
+{
+    if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED) != 0) {
+        SDL_RestoreWindow(sdlWindow);
+    }
+    SDL_RaiseWindow(sdlWindow);
+}
+
 void SdlHost::setIcon(const std::uint32_t* rgba, int width, int height)
 {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(rgba), width, height,

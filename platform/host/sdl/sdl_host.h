@@ -41,6 +41,7 @@ public:
     bool pollEvent(InputEvent& event) override;
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
     void setIcon(const std::uint32_t* rgba, int width, int height) override;
+    void raise() override;
 
     SDL_Window* window() const { return sdlWindow; }
 

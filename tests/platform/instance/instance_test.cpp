@@ -54,8 +54,10 @@ public:
         }
         woken.notify_one();
     }
+    void raise() override { raised = true; }
 
     bool timedOut = false;
+    bool raised = false;
 
 private:
     std::mutex mutex;
@@ -230,6 +232,7 @@ TEST_P(TwoProcesses, SecondFindsTheOwnerBringsItForwardAndPostsToIt)
     EXPECT_FALSE(host.timedOut) << "every request woke the idle owner";
     EXPECT_EQ(received(), std::vector<UINT>{WM_PAINT});
     EXPECT_EQ(GetForegroundWindow(), main);
+    EXPECT_TRUE(host.raised) << "the host window comes to the front of the desktop";
 
     instance::stop();
     closeStore();
