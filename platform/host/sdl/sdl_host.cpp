@@ -194,7 +194,10 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     host->windowedWidth = ScreenWidth * scale;
     host->windowedHeight = ScreenHeight * scale;
     host->fullscreen = options.fullscreen;
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
+    // Hidden until the first present: a second start, which only brings
+    // the first one forward, never shows a window of its own.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                         (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
     host->sdlWindow = SDL_CreateWindow("Orbshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        host->windowedWidth, host->windowedHeight, flags);
     if (host->sdlWindow != nullptr) {
@@ -383,6 +386,9 @@ void SdlHost::present()
     const std::uint64_t generation = screen().generation;
     if (!mustPresent && generation == presentedGeneration) {
         return;
+    }
+    if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_HIDDEN) != 0) {
+        SDL_ShowWindow(sdlWindow);
     }
     SDL_UpdateTexture(texture, nullptr, screen().pixels, ScreenStride);
     // The whole window is cleared, the margins included.

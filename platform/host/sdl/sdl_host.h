@@ -33,7 +33,8 @@ public:
     SdlHost& operator=(const SdlHost&) = delete;
 
     std::uint32_t now() override;
-    // Presents the screen when it changed, then waits for an SDL event.
+    // Presents the screen when it changed (the first time showing the
+    // window), then waits for an SDL event.
     void idle(std::uint32_t milliseconds) override;
     // Pushes an event of no meaning, which ends SDL's wait.
     void wake() override;

@@ -129,6 +129,11 @@ TEST_F(SdlHostTest, OpensAResizableWindowAtTwiceTheScreen)
     EXPECT_EQ(width, device::ScreenWidth);
     EXPECT_EQ(height, device::ScreenHeight);
     EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_RESIZABLE, 0u);
+    // Shown with the first present: a program that ends before (a second
+    // start of it) never shows a window.
+    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_HIDDEN, 0u);
+    host->idle(0);
+    EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_SHOWN, 0u);
     const std::uint32_t icon[4] = {0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFFFF00};
     host->setIcon(icon, 2, 2);
 }
@@ -324,7 +329,8 @@ TEST_F(SdlHostTest, ASignalRepeatedBeforeTheCloseIsTakenIsOneClose)
 
 TEST_F(SdlHostTest, IdleWaitsForItsTimeWithoutInput)
 {
-    drain();  // the window's own start-up events
+    host->idle(0);  // the window shows at its first present
+    drain();        // with events of its own
     const std::uint32_t start = host->now();
     host->idle(30);
     EXPECT_GE(host->now() - start, 30u);
