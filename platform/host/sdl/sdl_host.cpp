@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <iterator>
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
@@ -16,7 +17,7 @@ namespace device {
 
 namespace {
 
-// Set by SIGINT and SIGTERM; the next look at the host turns it into Close.
+// Set by the closing signals; the next look at the host turns it into Close.
 std::atomic<bool> closeRequested{false};
 // A signal's Close has been handed to the program.
 std::atomic<bool> closeTaken{false};
@@ -38,8 +39,10 @@ extern "C" void requestClose(int signal)
 // interrupt SDL's wait.
 constexpr Uint32 WaitSliceMs = 100;
 
-struct sigaction previousInterrupt = {};
-struct sigaction previousTerminate = {};
+// Ctrl+C, a polite kill, and the terminal that started the program going
+// away: each saves the state like closing the window.
+constexpr int ClosingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[std::size(ClosingSignals)] = {};
 
 void catchSignals()
 {
@@ -48,14 +51,16 @@ void catchSignals()
     struct sigaction action = {};
     action.sa_handler = requestClose;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInterrupt);
-    sigaction(SIGTERM, &action, &previousTerminate);
+    for (std::size_t i = 0; i < std::size(ClosingSignals); ++i) {
+        sigaction(ClosingSignals[i], &action, &previousActions[i]);
+    }
 }
 
 void releaseSignals()
 {
-    sigaction(SIGINT, &previousInterrupt, nullptr);
-    sigaction(SIGTERM, &previousTerminate, nullptr);
+    for (std::size_t i = 0; i < std::size(ClosingSignals); ++i) {
+        sigaction(ClosingSignals[i], &previousActions[i], nullptr);
+    }
 }
 
 bool onScreen(SDL_Point at) { return at.x >= 0 && at.x < ScreenWidth && at.y >= 0 && at.y < ScreenHeight; }

@@ -38,7 +38,7 @@ public:
     void idle(std::uint32_t milliseconds) override;
     // Pushes an event of no meaning, which ends SDL's wait.
     void wake() override;
-    // Closing the window, SIGINT and SIGTERM arrive as Close.
+    // Closing the window, SIGINT, SIGTERM and SIGHUP arrive as Close.
     bool pollEvent(InputEvent& event) override;
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
     void setIcon(const std::uint32_t* rgba, int width, int height) override;

@@ -314,6 +314,15 @@ TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsAClose)
     EXPECT_EQ(events[0].kind, Kind::Close);
 }
 
+TEST_F(SdlHostTest, TheTerminalGoingAwayIsAClose)
+{
+    drain();
+    std::raise(SIGHUP);
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+}
+
 TEST_F(SdlHostTest, ASignalRepeatedBeforeTheCloseIsTakenIsOneClose)
 {
     drain();
