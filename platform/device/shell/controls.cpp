@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 
 #include "platform/api/resources.h"
+#include "platform/device/core/names.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/shell_window.h"
@@ -12,16 +12,6 @@
 namespace device::shell {
 
 namespace {
-
-bool sameClass(LPCWSTR a, LPCWSTR b)
-{
-    for (; *a && *b; ++a, ++b) {
-        if (std::towupper(static_cast<wint_t>(*a)) != std::towupper(static_cast<wint_t>(*b))) {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 LPCWSTR classOf(ControlKind kind)
 {
@@ -55,15 +45,15 @@ bool controlKind(LPCWSTR windowClass, DWORD style, ControlKind* kind)
     if (!windowClass) {
         return false;
     }
-    if (sameClass(windowClass, WC_STATIC)) {
+    if (sameName(windowClass, WC_STATIC)) {
         *kind = (style & SS_TYPEMASK) == SS_BITMAP ? ControlKind::Picture : ControlKind::Text;
         return true;
     }
-    if (sameClass(windowClass, WC_EDIT)) {
+    if (sameName(windowClass, WC_EDIT)) {
         *kind = (style & ES_MULTILINE) ? ControlKind::TextView : ControlKind::LineEdit;
         return true;
     }
-    if (!sameClass(windowClass, WC_BUTTON)) {
+    if (!sameName(windowClass, WC_BUTTON)) {
         return false;
     }
     switch (style & BS_TYPEMASK) {
