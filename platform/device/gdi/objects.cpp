@@ -284,10 +284,11 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
     if (bits) *bits = nullptr;
     if (!info || usage != DIB_RGB_COLORS) return nullptr;
     const BITMAPINFOHEADER& header = info->bmiHeader;
-    const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || height <= 0 ||
-        header.biWidth > MaxBitmapSide || height > MaxBitmapSide)
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight == 0 ||
+        header.biWidth > MaxBitmapSide || header.biHeight > MaxBitmapSide ||
+        header.biHeight < -MaxBitmapSide)
         return nullptr;
+    const LONG height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     PixelFormat format{};
     std::vector<Rgb> palette;
     if (!dibFormat(info, format, palette)) return nullptr;

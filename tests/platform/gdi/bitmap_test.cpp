@@ -1,6 +1,7 @@
 // DIB sections, memory DCs and bitmaps loaded from BMP resources.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/api/gdi.h"
@@ -57,6 +58,9 @@ TEST(DibSection, RefusesWhatItCannotDraw)
     info.header.biWidth = 100000;
     EXPECT_EQ(CreateDIBSection(nullptr, asInfo, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     info.header.biWidth = 4;
+    info.header.biHeight = std::numeric_limits<LONG>::min();  // no height to turn top-down
+    EXPECT_EQ(CreateDIBSection(nullptr, asInfo, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    info.header.biHeight = -4;
     info.header.biBitCount = 4;
     EXPECT_EQ(CreateDIBSection(nullptr, asInfo, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     info.header.biBitCount = 16;
