@@ -144,7 +144,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 // The top-level window with this class and title (either may be null to
 // match any), in this process or in another process on the same store.
 HWND FindWindowW(LPCWSTR className, LPCWSTR title);
-// WM_CLOSE destroys the window; everything else is ignored and returns 0.
+// WM_CLOSE destroys the window; WM_ERASEBKGND fills the client area with the
+// class's background brush (1 when there is one); everything else is
+// ignored and returns 0.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends WM_DESTROY to the window and its children, then frees them; the
 // windows beneath it are asked to repaint.
@@ -179,7 +181,8 @@ int GetWindowTextLengthW(HWND window);
 constexpr int GWLP_USERDATA = -21;
 LPARAM SetWindowLongPtrW(HWND window, int index, LPARAM value);
 LPARAM GetWindowLongPtrW(HWND window, int index);
-// Marks the window for a repaint: posts WM_PAINT unless one is queued for it.
+// Marks the window for a repaint: posts WM_PAINT unless one is queued for
+// it; with `erase`, its next BeginPaint sends WM_ERASEBKGND first.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 
 // Device context of the window's client area, clipped to the parts not
