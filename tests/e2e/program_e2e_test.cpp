@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -96,28 +98,52 @@ TEST(Program, WithoutATraceItPrintsNothingAndExitsCleanly)
     EXPECT_TRUE(run.lines.empty());
 }
 
+// The first program runs in real time on the SDL host's dummy drivers and
+// waits for input; a second start on its store must find its window, say
+// nothing and leave with status 0. One that did not find it would run a
+// program of its own and say that its settings cannot be saved.
 TEST(Program, ASecondStartOnTheSameStoreLeavesAtOnce)
 {
     e2e::StoreFolder store;
-    const std::string first = std::string(ORBSHIFT_PROGRAM) + " --headless --home " + store.path +
-                              " --script - > /dev/null";
-    FILE* running = popen(first.c_str(), "w");
-    ASSERT_NE(running, nullptr);
-    // The first instance waits on its script; give it time to create its window.
-    bool sawWindow = false;
-    for (int attempt = 0; attempt < 100 && !sawWindow; ++attempt) {
-        std::ifstream socket(store.path + "/socket");
-        sawWindow = socket.good() || std::ifstream(store.path + "/lock").good();
-        if (!sawWindow) {
-            usleep(20000);
-        }
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl(ORBSHIFT_PROGRAM, ORBSHIFT_PROGRAM, "--home", store.path.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
     }
-    usleep(200000);
+    // The owner's socket appears once the first holds the store.
+    bool owned = false;
+    for (int attempt = 0; attempt < 200 && !owned; ++attempt) {
+        usleep(25000);
+        owned = access((store.path + "/socket").c_str(), F_OK) == 0;
+    }
+    ASSERT_TRUE(owned) << "the first program never took its store";
     const std::string second = std::string(ORBSHIFT_PROGRAM) + " --headless --home " +
-                               store.path + " --script /dev/null";
-    EXPECT_EQ(std::system(second.c_str()), 0);
-    std::fputs("close\n", running);
-    EXPECT_EQ(pclose(running), 0);
+                               store.path + " --script /dev/null 2>&1";
+    bool found = false;
+    for (int attempt = 0; attempt < 100 && !found; ++attempt) {
+        usleep(50000);
+        FILE* output = popen(second.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        char buffer[512];
+        std::string said;
+        while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
+            said += buffer;
+        }
+        const int status = pclose(output);
+        found = status == 0 && said.empty();
+    }
+    EXPECT_TRUE(found) << "the second start never found the first";
+    // The first saves and ends on SIGTERM, as on a window close.
+    kill(first, SIGTERM);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream registry(store.path + "/registry");
+    EXPECT_TRUE(registry.good()) << "the first program wrote its state";
 }
 
 }  // namespace
