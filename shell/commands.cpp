@@ -7,6 +7,7 @@
 #include "game/sound_cue.h"
 #include "platform/api/device.h"
 #include "resources/resource_ids.h"
+#include "resources/title_layout.h"
 #include "shell/dialogs.h"
 #include "shell/messages.h"
 #include "shell/shell_state.h"
@@ -15,22 +16,6 @@
 #include "store/top_ten.h"
 
 namespace {
-
-struct ClientRegion {
-    int left;
-    int top;
-    int right;
-    int bottom;
-};
-
-constexpr ClientRegion DemoButton = {12, 239, 67, 259};
-constexpr ClientRegion PlayButton = {179, 239, 224, 259};
-constexpr int SceneClientY = 3;
-
-bool inside(const ClientRegion& region, int x, int y)
-{
-    return x >= region.left && x <= region.right && y >= region.top && y <= region.bottom;
-}
 
 void leaveTitleForNewGame(HWND window)
 {
@@ -71,8 +56,8 @@ void playFromTitle(HWND window)
 
 }  // namespace
 
-bool insideDemoButton(int x, int y) { return inside(DemoButton, x, y); }
-bool insidePlayButton(int x, int y) { return inside(PlayButton, x, y); }
+bool insideDemoButton(int x, int y) { return title::DemoButton.contains(x, y); }
+bool insidePlayButton(int x, int y) { return title::PlayButton.contains(x, y); }
 
 LRESULT handleCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {

@@ -1,14 +1,11 @@
 #include "shell/view.h"
 
 #include "platform/api/device.h"
+#include "resources/title_layout.h"
 #include "shell/shell_state.h"
 
 namespace {
 
-constexpr int SceneClientY = 3;
-constexpr int TitleClientY = 2;
-constexpr int TitleWidth = 240;
-constexpr int TitleHeight = 270;
 constexpr int TopStripHeight = 12;
 constexpr COLORREF NothingTransparent = 0xFFFFFFFF;
 
@@ -31,8 +28,8 @@ void drawScene(HDC dc)
 
 void drawTitle(HDC dc)
 {
-    TransparentImage(dc, 0, TitleClientY, TitleWidth, TitleHeight, titleBitmap, 0, 0, TitleWidth,
-                     TitleHeight, NothingTransparent);
+    TransparentImage(dc, 0, title::ClientY, title::Width, title::Height, titleBitmap, 0, 0,
+                     title::Width, title::Height, NothingTransparent);
 }
 
 void showScene() { withWindowDC(drawScene); }

@@ -4,7 +4,11 @@
 
 #include "platform/api/types.h"
 
-// The scene's back buffer at client (0, 3).
+// The scene is shown at client (0, SceneClientY): a tap at client (x, y) is
+// scene point (x, y - SceneClientY).
+constexpr int SceneClientY = 3;
+
+// The scene's back buffer at client (0, SceneClientY).
 void drawScene(HDC dc);
 // The title picture at client (0, 2).
 void drawTitle(HDC dc);

@@ -11,12 +11,12 @@
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
+#include "shell/view.h"
 
 namespace e2e {
 namespace {
 
 constexpr int MainClientTop = 26;
-constexpr int SceneClientY = 3;
 constexpr int MenuBarTop = 294;
 constexpr int MenuBarMiddle = MenuBarTop + 13;
 // The bar's buttons are as wide as their labels and padding: these points
