@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board.h"
+#include "platform/device/services.h"
 #include "game/game_state.h"
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
@@ -120,6 +121,57 @@ std::vector<Step> join(std::initializer_list<std::vector<Step>> parts)
         steps.insert(steps.end(), part.begin(), part.end());
     }
     return steps;
+}
+
+namespace {
+
+// The store outside a run of the program.
+struct OpenStore {
+    explicit OpenStore(const std::string& folder) { device::openStore(folder); }
+    ~OpenStore() { device::closeStore(); }
+    OpenStore(const OpenStore&) = delete;
+    OpenStore& operator=(const OpenStore&) = delete;
+};
+
+}  // namespace
+
+void writeRecord(const std::string& folder, const Record& bytes)
+{
+    OpenStore store(folder);
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, nullptr, 0, 0, nullptr, &key,
+                              &disposition),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, bytes.data(), record::Size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+Record readRecord(const std::string& folder, bool& found, bool& keyExists)
+{
+    OpenStore store(folder);
+    Record bytes{};
+    HKEY key = nullptr;
+    found = false;
+    keyExists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, 0, &key) == ERROR_SUCCESS;
+    if (keyExists) {
+        DWORD size = record::Size;
+        DWORD type = 0;
+        found = RegQueryValueExW(key, StoreValue, nullptr, &type, bytes.data(), &size) ==
+                ERROR_SUCCESS;
+        RegCloseKey(key);
+    }
+    return bytes;
+}
+
+Record readRecord(const std::string& folder)
+{
+    bool found = false;
+    bool keyExists = false;
+    Record bytes = readRecord(folder, found, keyExists);
+    EXPECT_TRUE(found);
+    return bytes;
 }
 
 StoreFolder::StoreFolder()

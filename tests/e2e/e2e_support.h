@@ -2,11 +2,13 @@
 // over the program's state and the windows it shows, and taps on them.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/api/device.h"
 #include "platform/host/headless/driver.h"
+#include "store/saved_state.h"
 
 namespace e2e {
 
@@ -45,6 +47,16 @@ std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);
 
 // Puts steps one after the other.
 std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
+
+// The saved-state record in a store folder, outside a run of the program.
+using Record = std::array<BYTE, record::Size>;
+constexpr const WCHAR* StoreKey = L"Media settings";
+constexpr const WCHAR* StoreValue = L"Screen";
+void writeRecord(const std::string& folder, const Record& bytes);
+// The stored value; `found` tells whether the key holds one.
+Record readRecord(const std::string& folder, bool& found, bool& keyExists);
+// The stored value, which must be there.
+Record readRecord(const std::string& folder);
 
 // A fresh store folder for one test, removed by the destructor.
 struct StoreFolder {

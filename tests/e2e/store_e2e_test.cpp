@@ -14,6 +14,7 @@
 #include "platform/device/services.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
+#include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/saved_state.h"
 #include "store/top_ten.h"
@@ -23,71 +24,11 @@ namespace {
 
 using driver::Step;
 using namespace e2e;
-using Record = std::array<BYTE, record::Size>;
-
-constexpr const WCHAR* StoreKey = L"Media settings";
-constexpr const WCHAR* StoreValue = L"Screen";
-
-// The store outside a run of the program.
-struct OpenStore {
-    explicit OpenStore(const std::string& folder) { device::openStore(folder); }
-    ~OpenStore() { device::closeStore(); }
-    OpenStore(const OpenStore&) = delete;
-    OpenStore& operator=(const OpenStore&) = delete;
-};
-
-void writeRecord(const std::string& folder, const Record& bytes)
-{
-    OpenStore store(folder);
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, nullptr, 0, 0, nullptr, &key,
-                              &disposition),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, bytes.data(), record::Size),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
-// The stored value; `found` tells whether the key holds one.
-Record readRecord(const std::string& folder, bool& found, bool& keyExists)
-{
-    OpenStore store(folder);
-    Record bytes{};
-    HKEY key = nullptr;
-    found = false;
-    keyExists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, 0, &key) == ERROR_SUCCESS;
-    if (keyExists) {
-        DWORD size = record::Size;
-        DWORD type = 0;
-        found = RegQueryValueExW(key, StoreValue, nullptr, &type, bytes.data(), &size) ==
-                ERROR_SUCCESS;
-        RegCloseKey(key);
-    }
-    return bytes;
-}
-
-Record readRecord(const std::string& folder)
-{
-    bool found = false;
-    bool keyExists = false;
-    Record bytes = readRecord(folder, found, keyExists);
-    EXPECT_TRUE(found);
-    return bytes;
-}
-
-void putU32At(Record& bytes, int offset, DWORD value)
-{
-    for (int i = 0; i < 4; ++i) {
-        bytes[static_cast<std::size_t>(offset + i)] = static_cast<BYTE>(value >> (8 * i));
-    }
-}
-
 // The game fields of a record: counters and the four sides' colours.
 void putGameFields(Record& bytes, DWORD score, BYTE roundAttempts, BYTE attemptsLeft,
                    const BYTE (&sides)[4], const BYTE (&next)[4])
 {
-    putU32At(bytes, record::Score, score);
+    putU32(bytes.data() + record::Score, score);
     bytes[record::RoundAttempts] = roundAttempts;
     bytes[record::AttemptsLeft] = attemptsLeft;
     for (int side = 0; side < 4; ++side) {

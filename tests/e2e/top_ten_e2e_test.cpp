@@ -12,6 +12,7 @@
 #include "platform/device/services.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
+#include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/saved_state.h"
 #include "store/top_ten.h"
@@ -32,10 +33,8 @@ struct Entry {
 void writeFinishedGame(const std::string& folder, DWORD finalScore,
                        const std::vector<std::vector<Entry>>& tables)
 {
-    std::array<BYTE, record::Size> bytes{};
-    for (int i = 0; i < 4; ++i) {
-        bytes[static_cast<std::size_t>(record::Score + i)] = static_cast<BYTE>(finalScore >> (8 * i));
-    }
+    Record bytes{};
+    putU32(bytes.data() + record::Score, finalScore);
     bytes[record::GameType] = 1;
     bytes[record::Sound] = 1;
     for (std::size_t table = 0; table < tables.size(); ++table) {
@@ -43,19 +42,10 @@ void writeFinishedGame(const std::string& folder, DWORD finalScore,
             BYTE* entry = bytes.data() + record::Tables + table * TopTenTableSize +
                           place * TopTenEntrySize;
             std::memcpy(entry, tables[table][place].name.data(), tables[table][place].name.size());
-            for (int i = 0; i < 4; ++i) {
-                entry[TopTenNameSize + i] = static_cast<BYTE>(tables[table][place].score >> (8 * i));
-            }
+            putU32(entry + TopTenNameSize, tables[table][place].score);
         }
     }
-    device::openStore(folder);
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr, &key,
-                    &disposition);
-    RegSetValueExW(key, L"Screen", 0, REG_BINARY, bytes.data(), record::Size);
-    RegCloseKey(key);
-    device::closeStore();
+    writeRecord(folder, bytes);
 }
 
 std::string nameAt(int table, int place)
