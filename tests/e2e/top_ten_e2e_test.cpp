@@ -9,7 +9,6 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
-#include "platform/device/services.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
 #include "store/bytes.h"
