@@ -15,6 +15,9 @@ constexpr int LauncherCount = 44;
 constexpr int SideCount = 4;
 constexpr int LaunchersPerSide = 11;
 constexpr BYTE NoCell = 255;
+// Frames run after new gems were spawned (a new game, a refill, a resumed
+// game), so that they grow to full size.
+constexpr BYTE GrowFrames = 10;
 constexpr BYTE EmptyCellColour = 6;
 
 extern Sprite** boardCells;         // 122: cells 0..120, then the gem in flight

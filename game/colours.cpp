@@ -16,9 +16,6 @@
 
 namespace {
 
-// Gems each retired colour adds to every later refill.
-constexpr BYTE RefillGrowth = 2;
-
 bool isNextColour(BYTE colour)
 {
     return std::find(std::begin(nextSideColour), std::end(nextSideColour), colour) !=

@@ -9,6 +9,10 @@ constexpr int ColourCount = 6;
 // pickColour repeats its last colour at most this often in a row; setting
 // colourStreak to it forces a fresh draw.
 constexpr BYTE StreakLimit = 5;
+// Gems a refill drops at the start of a game, and the gems each retired
+// colour adds to every later refill.
+constexpr BYTE StartingNewGemCount = 4;
+constexpr BYTE RefillGrowth = 2;
 
 // A colour not retired, tending to repeat the last one. Needs a colour that
 // is not retired; checkClearedColours ends the game before none is left.

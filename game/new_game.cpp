@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int StartingGems = 61;
-constexpr BYTE StartingNewGemCount = 4;
-constexpr BYTE GrowFrames = 10;
 constexpr int LevelLetterX = 82;
 constexpr int LevelLetterPitch = 9;
 constexpr SHORT LevelLetterY = 249;

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr BYTE GrowFrames = 10;
-
 BYTE randomEmptyCell()
 {
     int cell;

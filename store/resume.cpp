@@ -60,7 +60,7 @@ void deriveColours()
             ++coloursLeft;
         } else {
             colourCleared[colour] = 1;
-            newGemCount = static_cast<BYTE>(newGemCount + 2);
+            newGemCount = static_cast<BYTE>(newGemCount + RefillGrowth);
         }
     }
 }
@@ -82,7 +82,7 @@ void resumeSavedGame()
         cleared = 0;
     }
     coloursLeft = 0;
-    newGemCount = 4;
+    newGemCount = StartingNewGemCount;
 
     BYTE sides[SideCount];
     for (int side = 0; side < SideCount; ++side) {
@@ -98,7 +98,7 @@ void resumeSavedGame()
 
     drawStatus();
     updateLaunchers();
-    runFrames(10, 0);
+    runFrames(GrowFrames, 0);
     showScene();
     gameInProgress = 1;
     traceResume(static_cast<unsigned>(seed));
