@@ -60,7 +60,6 @@ void startDevice(const StartOptions& options)
     tracing = options.trace;
     openStore(options.storeFolder);
     instance::start(options.storeFolder);
-    loadFonts();
     setRegisteringDeviceClasses(true);
     startShell();
     setRegisteringDeviceClasses(false);
