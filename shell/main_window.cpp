@@ -105,8 +105,10 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*command
         ~EngineRun() { stopEngine(); }
     } engineRun;
     loadState();
-    if (autorun) {
+    if (autorun && savedGameExists()) {
         resumeSavedGame();
+    } else if (autorun) {
+        PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0);
     } else {
         titleShowing = 1;
         PostMessageW(mainWindow, MSG_SHOW_TITLE, 0, 0);

@@ -13,6 +13,7 @@ constexpr int AttemptsLeft = 5;
 constexpr int NextSideColours = 6;
 constexpr int SideColours = 10;
 constexpr int Cells = 14;
+constexpr int GameSize = 135;  // bytes 0..134: the game fields above
 constexpr int GameType = 135;
 constexpr int Level = 136;
 constexpr int Sound = 137;

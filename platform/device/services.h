@@ -71,9 +71,7 @@ bool takeEraseRequest(HWND window);
 
 // ---- gdi ------------------------------------------------------------------
 
-// Loads the dialog font (fonts-wine's 13-pixel face, or a fontconfig
-// fallback with one line on standard error).
-void loadFonts();
+// The dialog font's measures (its glyphs: platform/device/gdi/font.h).
 struct FontMetrics {
     int height;   // line height in pixels (baseY)
     int ascent;

@@ -100,21 +100,6 @@ TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
     EXPECT_EQ(result.sounds.front().resourceId, static_cast<unsigned>(IDW_CLICK));
 }
 
-TEST(TitleScreen, PlayOnAFirstRunResumesAnEmptyRecordWhichEndsAtOnce)
-{
-    // A record that never held a game resumes as a full board of colour 0:
-    // no launcher can shoot, the game-over dialog opens with a score of 0,
-    // and a new game follows.
-    const driver::RunResult result = driver::runProgram({
-        {"title", titleUp, driver::tap(screenX(224), screenY(259))},
-        {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, tapOk()},
-        {"new game", [] { return gameOnScreen() && countGems() == 61; },
-         driver::call([] { EXPECT_EQ(score, 0u); })},
-        {"close", nullptr, driver::close()},
-    });
-    expectRunEnded(result);
-}
-
 TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
 {
     // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;

@@ -81,7 +81,6 @@ void startDevice(const StartOptions& options)
     tracing = options.trace;
     openStore(options.storeFolder);
     instance::start(options.storeFolder);
-    loadFonts();
     setRegisteringDeviceClasses(true);
     startShell();
     setRegisteringDeviceClasses(false);
