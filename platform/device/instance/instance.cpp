@@ -155,6 +155,7 @@ void shutDown()
     for (Proxy& proxy : proxies) {
         proxy = Proxy{};
     }
+    nextProxy = 0;
 }
 
 }  // namespace
