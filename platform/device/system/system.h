@@ -14,6 +14,10 @@
 
 namespace device::system {
 
+// Brings the system's services back to their program-start state: no lock,
+// no channel, nothing a test put in place of the real calls.
+void reset();
+
 // ---- environment -------------------------------------------------------------
 
 // The variable's value; empty when it is not set.
