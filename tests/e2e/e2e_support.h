@@ -20,6 +20,11 @@ int screenY(int clientY);
 
 // The top-level window in front (a dialog or message box while one runs).
 HWND frontWindow();
+// The menu bar's open popup, or null.
+HWND openPopup();
+// The window and its controls show on the screen exactly what they paint:
+// nothing else drew over them. Repaints them to compare.
+bool showsWhole(HWND window);
 // A dialog or message box is in front and has a control of this id.
 bool showsControl(int id);
 // The program waits for input with the main window in front, no popup open.
