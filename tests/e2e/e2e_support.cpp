@@ -191,6 +191,13 @@ Record readRecord(const std::string& folder, bool& found, bool& keyExists)
     return bytes;
 }
 
+void copyStoreOnDisk(const std::string& from, const std::string& to)
+{
+    std::filesystem::copy_file(std::filesystem::path(from) / "registry",
+                               std::filesystem::path(to) / "registry",
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 Record readRecord(const std::string& folder)
 {
     bool found = false;

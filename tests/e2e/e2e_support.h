@@ -62,6 +62,9 @@ void writeRecord(const std::string& folder, const Record& bytes);
 Record readRecord(const std::string& folder, bool& found, bool& keyExists);
 // The stored value, which must be there.
 Record readRecord(const std::string& folder);
+// What a kill at this moment would leave behind: the store's file as it is
+// on disk, copied from one store folder to another.
+void copyStoreOnDisk(const std::string& from, const std::string& to);
 
 // A fresh store folder for one test, removed by the destructor.
 struct StoreFolder {
