@@ -31,6 +31,10 @@ constexpr BYTE Absent = 7;  // a launcher or board array that did not exist
 // The bytes read at start-up; unchanged for the rest of the run.
 extern BYTE loadedRecord[record::Size];
 
+// The saved state's globals as at program start: the record, the top-ten
+// tables and the contest code all zero.
+void resetStoreGlobals();
+
 void loadState();
 // At exit: the game in progress, or the loaded game when none is.
 void saveState();

@@ -332,6 +332,31 @@ TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
     expectRunEnded(result);
 }
 
+// A step not reached while the options dialog and the question over it are
+// open stops the run with the step's message; the next run in the process
+// starts as the first one did.
+TEST(StoppedRun, InsideTwoModalLoopsFailsTheStepAndLeavesNothingBehind)
+{
+    const std::vector<Step> titleOnly = {{"title", titleUp, driver::close()}};
+    const driver::RunResult first = driver::runProgram(titleOnly);
+    const std::vector<Step> steps = join({
+        fromTitleToGame(),
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
+         {"quadcolor chosen", nullptr, tapOk()},
+         {"question", [] { return showsControl(IDCANCEL); }, driver::call([] {})},
+         {"never", [] { return false; }, driver::close(), 1000}},
+    });
+    const driver::RunResult stopped = driver::runProgram(steps);
+    EXPECT_EQ(stopped.failure, "step " + std::to_string(steps.size()) +
+                                   " \"never\" was not reached within 1000 ms of virtual time");
+    EXPECT_EQ(stopped.exitCode, 1);
+
+    const driver::RunResult again = driver::runProgram(titleOnly);
+    expectRunEnded(again);
+    EXPECT_TRUE(again.screen == first.screen) << "the title looks as in the first run";
+}
+
 std::string helpDialogName(const ::testing::TestParamInfo<UINT>& param)
 {
     return param.param == static_cast<UINT>(IDM_RULES)     ? "Rules"

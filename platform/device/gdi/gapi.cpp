@@ -84,6 +84,7 @@ int GXCloseDisplay()
     frameBuffer().open = false;
     frameBuffer().suspended = false;
     frameBuffer().owner = nullptr;
+    frameBuffer().drawingToShadow = false;
     return 1;
 }
 

@@ -27,6 +27,7 @@ class WindowDc : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        device::resetDevice();
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = plainProcedure;
         windowClass.lpszClassName = L"GdiTestWindow";
@@ -270,7 +271,13 @@ TEST_F(WindowDc, FrameBufferDrawingNeverCoversAWindowAbove)
     GXCloseDisplay();
 }
 
-TEST(FrameBuffer, DescribesTheScreenAndOpensOnIt)
+// Each test starts with the frame buffer closed, as the device starts.
+class FrameBuffer : public ::testing::Test {
+protected:
+    void SetUp() override { device::resetDevice(); }
+};
+
+TEST_F(FrameBuffer, DescribesTheScreenAndOpensOnIt)
 {
     const GXDisplayProperties props = GXGetDisplayProperties();
     EXPECT_EQ(props.cxWidth, 240u);
@@ -289,7 +296,7 @@ TEST(FrameBuffer, DescribesTheScreenAndOpensOnIt)
     EXPECT_EQ(GXBeginDraw(), nullptr);
 }
 
-TEST(FrameBuffer, GivesNoAddressWhileSuspended)
+TEST_F(FrameBuffer, GivesNoAddressWhileSuspended)
 {
     GXOpenDisplay(nullptr, GX_FULLSCREEN);
     GXSuspend();
@@ -299,7 +306,7 @@ TEST(FrameBuffer, GivesNoAddressWhileSuspended)
     EXPECT_EQ(GXBeginDraw(), &screen().pixels[0][0]);
 }
 
-TEST(FrameBuffer, OverrideHandsOutABufferWithOtherPitches)
+TEST_F(FrameBuffer, OverrideHandsOutABufferWithOtherPitches)
 {
     // A panel stored rotated: x runs down memory, y across.
     std::vector<std::uint16_t> panel(240 * 320, 0);
