@@ -17,6 +17,8 @@ struct Scene {
     Display* display;         // where frames are presented (not owned)
     Sprite** spriteList;      // main list, `capacity` places
     Sprite** redrawList;      // sprites to draw in the current frame
+    RECT* shownBounds;        // per main-list place: where its sprite was last
+                              // drawn, empty before its first frame
     WORD spriteCount;
     WORD redrawCount;
     WORD capacity;
@@ -36,6 +38,10 @@ struct Scene {
 extern Scene scene;
 // Milliseconds runFrames sleeps after each frame (33; 50 in the demo).
 extern BYTE frameDelayMs;
+
+// The engine's globals as at program start: no scene, frameDelayMs 33, and
+// the catalogue's globals zero. The run's start calls it before anything else.
+void resetEngineGlobals();
 
 Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
                    WORD background, SHORT originX, SHORT originY, SHORT width, SHORT height);

@@ -13,6 +13,7 @@
 #include "shell/shell_state.h"
 #include "shell/view.h"
 #include "store/resume.h"
+#include "store/saved_state.h"
 #include "store/top_ten.h"
 
 namespace {
@@ -25,8 +26,13 @@ void leaveTitleForNewGame(HWND window)
     PostMessageW(window, MSG_NEW_GAME, 0, 0);
 }
 
+// A record without a game starts a new one, as New game does from the title.
 void continueSavedGame(HWND window)
 {
+    if (!savedGameExists()) {
+        leaveTitleForNewGame(window);
+        return;
+    }
     titleShowing = 0;
     blackenTopStrip();
     resumeSavedGame();
@@ -51,7 +57,11 @@ void playFromTitle(HWND window)
     playCue(IDW_CLICK);
     titleShowing = 0;
     PostMessageW(window, WM_PAINT, 0, 0);
-    resumeSavedGame();
+    if (savedGameExists()) {
+        resumeSavedGame();
+    } else {
+        PostMessageW(window, MSG_NEW_GAME, 0, 0);
+    }
 }
 
 }  // namespace
@@ -124,10 +134,12 @@ void handleTap(SHORT x, SHORT y)
         return;
     }
     playMove(x, static_cast<SHORT>(y - SceneClientY));
+    saveProgressAfterMove();
 }
 
 void handleNewGame(DWORD seed)
 {
+    noteGameStarted();
     startNewGame(static_cast<int>(seed));
     showScene();
 }

@@ -67,8 +67,19 @@ void deriveColours()
 
 }  // namespace
 
+bool savedGameExists()
+{
+    for (int offset = 0; offset < record::GameSize; ++offset) {
+        if (loadedRecord[offset] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void resumeSavedGame()
 {
+    noteGameStarted();
     colourStreak = StreakLimit;
     lastLauncher = NoLauncher;
     score = getU32(loadedRecord + record::Score);

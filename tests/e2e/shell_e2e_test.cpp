@@ -2,6 +2,8 @@
 // commands and the dialogs, played through taps on the headless host.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,21 +102,6 @@ TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
     EXPECT_EQ(result.sounds.front().resourceId, static_cast<unsigned>(IDW_CLICK));
 }
 
-TEST(TitleScreen, PlayOnAFirstRunResumesAnEmptyRecordWhichEndsAtOnce)
-{
-    // A record that never held a game resumes as a full board of colour 0:
-    // no launcher can shoot, the game-over dialog opens with a score of 0,
-    // and a new game follows.
-    const driver::RunResult result = driver::runProgram({
-        {"title", titleUp, driver::tap(screenX(224), screenY(259))},
-        {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, tapOk()},
-        {"new game", [] { return gameOnScreen() && countGems() == 61; },
-         driver::call([] { EXPECT_EQ(score, 0u); })},
-        {"close", nullptr, driver::close()},
-    });
-    expectRunEnded(result);
-}
-
 TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
 {
     // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;
@@ -195,6 +182,70 @@ TEST(Commands, DemoFromTheMenuAsksDuringAGame)
          {"stopped", [] { return !demoRunning && gameOnScreen(); }, driver::close()}},
     }));
     expectRunEnded(result);
+}
+
+// A tap on the menu bar while the scene animates: the popup opens whole,
+// stays whole while frames are drawn under it, and its item works.
+std::vector<Step> menuTapThenTopTen(std::uint64_t& start, std::uint32_t offset)
+{
+    auto opened = std::make_shared<std::uint64_t>(0);
+    const auto now = [] { return driver::runningHost().virtualTime(); };
+    return {
+        {"the moment", [&start, offset, now] { return now() >= start + offset; }, tapGameMenu()},
+        {"popup open", [] { return openPopup() != nullptr; },
+         driver::call([opened, now] { *opened = now(); })},
+        {"popup still open later", [opened, now] { return now() >= *opened + 2500; },
+         driver::call([] {
+             ASSERT_NE(openPopup(), nullptr);
+             EXPECT_TRUE(showsWhole(openPopup()));
+         })},
+        {"choose", nullptr, tapMenuItem(IDM_TOP_TEN)},
+        {"top ten up", [] { return showsControl(IDC_TOPTEN_CODE); },
+         driver::call([opened, now] { *opened = now(); })},
+        {"top ten still up later", [opened, now] { return now() >= *opened + 2500; },
+         driver::call([] {
+             EXPECT_TRUE(showsControl(IDC_TOPTEN_CODE));
+             EXPECT_TRUE(showsWhole(frontWindow()));
+         })},
+        {"ok", nullptr, tapOk()},
+        {"back at the main window",
+         [] { return frontWindow() == mainWindow && openPopup() == nullptr; }, driver::close()},
+    };
+}
+
+TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
+{
+    // Every 300 ms of the demo's first six seconds: its first moves and the
+    // one-second pauses after them.
+    for (std::uint32_t offset = 0; offset <= 6000; offset += 300) {
+        SCOPED_TRACE(offset);
+        std::uint64_t start = 0;
+        const driver::RunResult result = driver::runProgram(join({
+            {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
+             {"demo", [] { return demoRunning == 1; },
+              driver::call([&] { start = driver::runningHost().virtualTime(); })}},
+            menuTapThenTopTen(start, offset),
+        }));
+        expectRunEnded(result);
+    }
+}
+
+TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
+{
+    for (const std::uint32_t offset : {0u, 100u, 400u, 900u}) {
+        SCOPED_TRACE(offset);
+        std::uint64_t start = 0;
+        // The game follows the demo, so that no earlier run's game asks for a confirmation.
+        const driver::RunResult result = driver::runProgram(join({
+            {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
+             {"demo", [] { return demoRunning == 1; }, driver::tap(120, 150)},
+             {"game", [] { return gameOnScreen() && demoRunning == 0; }, tapLauncher(3)},
+             {"moving", nullptr,
+              driver::call([&] { start = driver::runningHost().virtualTime(); })}},
+            menuTapThenTopTen(start, offset),
+        }));
+        expectRunEnded(result);
+    }
 }
 
 TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
@@ -279,6 +330,31 @@ TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
          {"close", nullptr, driver::close()}},
     }));
     expectRunEnded(result);
+}
+
+// A step not reached while the options dialog and the question over it are
+// open stops the run with the step's message; the next run in the process
+// starts as the first one did.
+TEST(StoppedRun, InsideTwoModalLoopsFailsTheStepAndLeavesNothingBehind)
+{
+    const std::vector<Step> titleOnly = {{"title", titleUp, driver::close()}};
+    const driver::RunResult first = driver::runProgram(titleOnly);
+    const std::vector<Step> steps = join({
+        fromTitleToGame(),
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
+         {"quadcolor chosen", nullptr, tapOk()},
+         {"question", [] { return showsControl(IDCANCEL); }, driver::call([] {})},
+         {"never", [] { return false; }, driver::close(), 1000}},
+    });
+    const driver::RunResult stopped = driver::runProgram(steps);
+    EXPECT_EQ(stopped.failure, "step " + std::to_string(steps.size()) +
+                                   " \"never\" was not reached within 1000 ms of virtual time");
+    EXPECT_EQ(stopped.exitCode, 1);
+
+    const driver::RunResult again = driver::runProgram(titleOnly);
+    expectRunEnded(again);
+    EXPECT_TRUE(again.screen == first.screen) << "the title looks as in the first run";
 }
 
 std::string helpDialogName(const ::testing::TestParamInfo<UINT>& param)

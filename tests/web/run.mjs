@@ -59,16 +59,17 @@ async function runPage(context, steps, query = {}) {
   const search = new URLSearchParams({ headless: '1', trace: '1', script: steps.join(';'), ...query });
   await page.goto(address + '?' + search);
   await page.waitForFunction(() => orbshiftPage.status !== null, null, { timeout: 60000 });
-  const shown = await page.evaluate(() => {
+  const storeKey = 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
+  const shown = await page.evaluate((storeKey) => {
     const canvas = document.getElementById('screen');
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return {
       status: orbshiftPage.status,
       rgb: Array.from(rgba.filter((_, i) => i % 4 !== 3)),
-      store: localStorage.getItem('orbshift' + (new URLSearchParams(location.search).get('home') ? ':' + new URLSearchParams(location.search).get('home') : '')),
+      store: localStorage.getItem(storeKey),
       notice: document.getElementById('notice').textContent,
     };
-  });
+  }, storeKey);
   await page.close();
   return { ...shown, lines, errors, pixels: Buffer.from(shown.rgb), store: shown.store && Buffer.from(shown.store, 'base64') };
 }

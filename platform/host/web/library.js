@@ -45,17 +45,21 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  orbshift_stored_size: function (name) {
-    var stored = orbshiftPage.stored(UTF8ToString(name));
-    return stored === null ? -1 : stored.length;
+  orbshift_item_size: function (key) {
+    var item = orbshiftPage.item(UTF8ToString(key));
+    return item === undefined ? -2 : item === null ? -1 : item.length;
   },
 
-  orbshift_stored_bytes: function (name, bytes) {
-    HEAPU8.set(orbshiftPage.stored(UTF8ToString(name)), bytes);
+  orbshift_item_bytes: function (key, bytes) {
+    HEAPU8.set(orbshiftPage.item(UTF8ToString(key)), bytes);
   },
 
-  orbshift_keep_store: function (name, bytes, size) {
-    return orbshiftPage.keep(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + size)) ? 1 : 0;
+  orbshift_set_item: function (key, bytes, size) {
+    return orbshiftPage.setItem(UTF8ToString(key), HEAPU8.subarray(bytes, bytes + size)) ? 1 : 0;
+  },
+
+  orbshift_remove_item: function (key) {
+    orbshiftPage.removeItem(UTF8ToString(key));
   },
 
   orbshift_ended: function (status) {

@@ -27,11 +27,12 @@ void orbshift_play(const std::uint8_t* wave, int size, int resourceId);
 // Takes the store's lock for this page, held while the page lives; 0 when
 // another page holds it (this one then says so on the page). Asynchronous.
 int orbshift_claim_store(const char* name);
-// The stored bytes of the store: their count (-1: none), then the bytes.
-int orbshift_stored_size(const char* name);
-void orbshift_stored_bytes(const char* name, std::uint8_t* bytes);
-// Replaces the stored bytes; 0 when local storage refused them.
-int orbshift_keep_store(const char* name, const std::uint8_t* bytes, int size);
+// A local storage item as a file: its size in bytes (-1: none, -2: storage
+// cannot be read), its bytes, replacing it (0 when storage refused it), removing it.
+int orbshift_item_size(const char* key);
+void orbshift_item_bytes(const char* key, char* bytes);
+int orbshift_set_item(const char* key, const char* bytes, int size);
+void orbshift_remove_item(const char* key);
 
 // The program ended with `status`: the page shows it and tests read it.
 void orbshift_ended(int status);

@@ -175,7 +175,8 @@ var orbshiftPage = (function () {
     }, 200);
   };
 
-  page.stored = function (key) {
+  // Items as bytes: null when there is none, undefined when storage cannot be read.
+  page.item = function (key) {
     try {
       var text = localStorage.getItem(key);
       if (text === null) return null;
@@ -184,11 +185,11 @@ var orbshiftPage = (function () {
       for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
       return bytes;
     } catch (e) {
-      return null;
+      return undefined;
     }
   };
 
-  page.keep = function (key, bytes) {
+  page.setItem = function (key, bytes) {
     var binary = '';
     for (var i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     try {
@@ -197,6 +198,10 @@ var orbshiftPage = (function () {
     } catch (e) {
       return false;
     }
+  };
+
+  page.removeItem = function (key) {
+    try { localStorage.removeItem(key); } catch (e) { /* nothing to remove then */ }
   };
 
   page.ended = function (status) {

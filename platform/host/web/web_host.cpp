@@ -11,7 +11,6 @@
 #include "platform/device/screen.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/web/page.h"
-#include "platform/host/web/page_store.h"
 
 namespace device {
 
@@ -108,7 +107,6 @@ void WebHost::idle(std::uint32_t milliseconds)
         showScreen(screen(), false);
         shownGeneration = screen().generation;
     }
-    keepPageStore();
     if (orbshift_pending_events() == 0) {
         orbshift_wait(milliseconds == WaitForever ? -1.0 : static_cast<double>(milliseconds));
     }
@@ -152,8 +150,7 @@ void PageHeadlessHost::idle(std::uint32_t milliseconds)
     const double real = emscripten_get_now();
     if (real - lastYield >= HeadlessSliceMs) {
         showScreen(screen(), false);
-        keepPageStore();
-        emscripten_sleep(0);
+            emscripten_sleep(0);
         lastYield = emscripten_get_now();
     }
     headless.idle(milliseconds);

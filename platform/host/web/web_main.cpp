@@ -48,17 +48,16 @@ int main()
     } else {
         host = std::make_unique<device::WebHost>();
     }
-    device::openPageStore(options.home);
+    const std::string folder = device::openPageStore(options.home);
     device::setHost(host.get());
     device::installResources(programResources());
-    device::startDevice({device::PageStoreFolder, options.trace});
+    device::startDevice({folder, options.trace});
     const int status = runWinMain();
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const device::PageHeadlessHost*>(host.get());
     const device::Screen* atClose = headless != nullptr ? headless->inner().screenAtClose() : nullptr;
     device::showScreen(atClose != nullptr ? *atClose : device::screen(), true);
     device::stopDevice();
-    device::keepPageStore();
     device::setHost(nullptr);
     orbshift_ended(status);
     return status;
