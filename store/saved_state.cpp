@@ -1,22 +1,19 @@
 #include "store/saved_state.h"
 
-#include <cstddef>
 #include <cstring>
 #include <cwchar>
 
-#include "game/board.h"
 #include "game/game_state.h"
 #include "platform/api/registry.h"
-#include "store/bytes.h"
 #include "store/top_ten.h"
 
 BYTE loadedRecord[record::Size];
 
 namespace {
 
-constexpr const WCHAR* StoreKey = L"Media settings";
 constexpr const WCHAR* StoreKeyClass = L"Binary";
-constexpr const WCHAR* StoreValue = L"Screen";
+
+}  // namespace
 
 HKEY openStoreKey(DWORD& disposition)
 {
@@ -24,12 +21,14 @@ HKEY openStoreKey(DWORD& disposition)
     disposition = 0;
     WCHAR keyClass[8];
     std::wcscpy(keyClass, StoreKeyClass);
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, keyClass, REG_OPTION_NON_VOLATILE, 0,
-                        nullptr, &key, &disposition) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, record::StoreKey, 0, keyClass,
+                        REG_OPTION_NON_VOLATILE, 0, nullptr, &key, &disposition) != ERROR_SUCCESS) {
         return nullptr;
     }
     return key;
 }
+
+namespace {
 
 void setDefaultOptions()
 {
@@ -47,39 +46,6 @@ void takeOptions(const BYTE* from)
     soundOn = from[record::Sound] != 0 ? 1 : 0;
     autorun = from[record::Autorun] != 0 ? 1 : 0;
     readTopTenTables(from + record::Tables);
-}
-
-void putOptions(BYTE* to)
-{
-    // While the demo plays, gameType is the demo's Unicolor; the player's
-    // own type waits in savedGameType.
-    to[record::GameType] = demoRunning ? savedGameType : gameType;
-    to[record::Level] = level;
-    to[record::Sound] = soundOn;
-    to[record::Autorun] = autorun;
-    std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
-}
-
-void putGame(BYTE* to)
-{
-    putU32(to + record::Score, score);
-    to[record::RoundAttempts] = roundAttempts;
-    to[record::AttemptsLeft] = attemptsLeft;
-    std::memcpy(to + record::NextSideColours, nextSideColour, 4);
-    for (int side = 0; side < SideCount; ++side) {
-        const auto first = static_cast<std::size_t>(LaunchersPerSide * side);
-        const bool launchersExist = launcherSlots != nullptr && launcherSlots[first] != nullptr;
-        to[record::SideColours + side] =
-            launchersExist ? currentSideColour(side) : record::Absent;
-    }
-    for (int cell = 0; cell < CellCount; ++cell) {
-        BYTE colour = record::Absent;
-        if (boardCells != nullptr) {
-            const Sprite* gem = boardCells[cell];
-            colour = gem != nullptr ? static_cast<BYTE>(gem->colour) : record::EmptyCell;
-        }
-        to[record::Cells + cell] = colour;
-    }
 }
 
 }  // namespace
@@ -105,7 +71,8 @@ void loadState()
         DWORD size = record::Size;
         DWORD type = 0;
         BYTE read[record::Size] = {};
-        if (RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, record::StoreValue, nullptr, &type, read, &size) ==
+            ERROR_SUCCESS) {
             std::memcpy(loadedRecord, read, record::Size);
             takeOptions(loadedRecord);
         } else {
@@ -117,26 +84,4 @@ void loadState()
     if (key != nullptr) {
         RegCloseKey(key);
     }
-}
-
-void saveState()
-{
-    BYTE buffer[record::Size] = {};
-    if (gameInProgress) {
-        putGame(buffer);
-        writeTopTenTables(buffer + record::Tables);
-    } else {
-        std::memcpy(buffer, loadedRecord, record::Size);
-    }
-    putOptions(buffer);
-
-    DWORD disposition = 0;
-    HKEY key = openStoreKey(disposition);
-    if (key == nullptr) {
-        return;
-    }
-    if (disposition == REG_OPENED_EXISTING_KEY) {
-        RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size);
-    }
-    RegCloseKey(key);
 }

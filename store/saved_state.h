@@ -24,12 +24,21 @@ constexpr int TablesSize = 600;
 
 constexpr BYTE EmptyCell = 6;
 constexpr BYTE Absent = 7;  // a launcher or board array that did not exist
+
+// Where the record is kept: a registry key of HKEY_LOCAL_MACHINE, one value.
+constexpr const WCHAR* StoreKey = L"Media settings";
+constexpr const WCHAR* StoreValue = L"Screen";
 }  // namespace record
 
 // The bytes read at start-up; unchanged for the rest of the run.
 extern BYTE loadedRecord[record::Size];
 
+// Opens the record's key, creating it when missing; null when the store
+// refuses. `disposition` tells whether the key existed.
+HKEY openStoreKey(DWORD& disposition);
+
 void loadState();
+// In a file of its own, so that a test can link a saveState of its own.
 void saveState();
 
 // Corrects option bytes of a record from disk to the nearest settled values,

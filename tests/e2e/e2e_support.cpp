@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "game/board.h"
-#include "platform/device/services.h"
 #include "game/game_state.h"
+#include "platform/api/winmain.h"
+#include "platform/device/services.h"
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
+#include "resources/resource_table.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 
@@ -35,6 +37,12 @@ void tapCentreOf(HWND window)
 HWND openPopup() { return FindWindowW(device::shell::PopupMenuClass, nullptr); }
 
 }  // namespace
+
+const device::Program& gameProgram()
+{
+    static const device::Program program = {WinMain, &programResources()};
+    return program;
+}
 
 int screenX(int clientX) { return clientX; }
 int screenY(int clientY) { return clientY + MainClientTop; }

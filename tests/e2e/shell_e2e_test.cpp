@@ -54,7 +54,7 @@ TEST(TitleScreen, ButtonRegionsIncludeTheirBounds)
 TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
 {
     bool checked = false;
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(gameProgram(), {
         {"title", titleUp, driver::tap(screenX(120), screenY(TitleButtonY))},
         {"tap between the buttons did nothing", settled, driver::call([&] {
              EXPECT_EQ(titleShowing, 1);
@@ -82,7 +82,7 @@ TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
 
 TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
 {
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(gameProgram(), {
         {"title", titleUp, driver::tap(screenX(12), screenY(239))},
         {"demo plays", [] { return demoRunning && frameDelayMs == 50 && gameType == Unicolor; },
          driver::call([] { EXPECT_EQ(gameInProgress, 0); })},
@@ -105,7 +105,7 @@ TEST(TitleScreen, PlayOnAFirstRunResumesAnEmptyRecordWhichEndsAtOnce)
     // A record that never held a game resumes as a full board of colour 0:
     // no launcher can shoot, the game-over dialog opens with a score of 0,
     // and a new game follows.
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(gameProgram(), {
         {"title", titleUp, driver::tap(screenX(224), screenY(259))},
         {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, tapOk()},
         {"new game", [] { return gameOnScreen() && countGems() == 61; },
@@ -120,7 +120,7 @@ TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
     // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;
     // the scene starts at client row 3.
     const int launcherClientY = launcherY(3) + 3;
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"just above its reach", gameOnScreen,
           driver::tap(screenX(launcherX(3)), screenY(launcherClientY - 8))},
@@ -137,7 +137,7 @@ TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
 TEST(Commands, NewGameAsksOnlyWhileAGameIsInProgress)
 {
     BYTE launcherBefore = 0;
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"first move", gameOnScreen, tapLauncher(3)},
          {"moved", [] { return gameOnScreen() && lastLauncher == 3; },
@@ -167,7 +167,7 @@ TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
         }
         return false;
     };
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         {{"title", titleUp, tapGameMenu()},
          {"popup over the title", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
           driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
@@ -184,7 +184,7 @@ TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
 
 TEST(Commands, DemoFromTheMenuAsksDuringAGame)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         chooseMenuItem(true, IDM_DEMO),
         {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
@@ -199,7 +199,7 @@ TEST(Commands, DemoFromTheMenuAsksDuringAGame)
 
 TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"before", nullptr, driver::call([] { ASSERT_EQ(gameType, Unicolor); })}},
         chooseMenuItem(true, IDM_OPTIONS),
@@ -216,7 +216,7 @@ TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
 
 TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         chooseMenuItem(true, IDM_OPTIONS),
         {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
@@ -236,7 +236,7 @@ TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
 
 TEST(OptionsDialog, ATypeOutsideTheRangeShowsNoneAndIsKeptWithoutAQuestion)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"a move", gameOnScreen, tapLauncher(3)},
          {"odd type", [] { return gameOnScreen() && lastLauncher == 3; },
@@ -261,7 +261,7 @@ TEST(OptionsDialog, ATypeOutsideTheRangeShowsNoneAndIsKeptWithoutAQuestion)
 
 TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"odd level", nullptr, driver::call([] { level = 7; })}},
         chooseMenuItem(true, IDM_OPTIONS),
@@ -292,7 +292,7 @@ class HelpDialog : public ::testing::TestWithParam<UINT> {};
 
 TEST_P(HelpDialog, OpensOverTheTitleAndClosesWithOk)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         {{"title", titleUp, driver::call([] {})}},
         chooseMenuItem(false, GetParam()),
         {{"dialog", dialogUp, tapOk()},

@@ -104,7 +104,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
 {
     StoreFolder folder;
     GameView saved{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({newGameFromTitle(), playMoves(),
               {{"remember", nullptr, driver::call([&] { saved = viewGame(); })},
                {"close", nullptr, driver::close()}}}),
@@ -112,7 +112,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
     ASSERT_GT(saved.score + saved.attemptsLeft, 0u);
 
     GameView viaContinue{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([&] { viaContinue = viewGame(); })},
@@ -121,7 +121,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
     EXPECT_TRUE(viaContinue == saved);
 
     GameView viaPlay{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
          {"resumed", gameOnScreen, driver::call([&] {
               viaPlay = viewGame();
@@ -132,7 +132,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
     EXPECT_TRUE(viaPlay == saved);
 
     GameView viaAutorun{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         {{"resumed at start", gameOnScreen, driver::call([&] {
               EXPECT_EQ(titleShowing, 0);
               viaAutorun = viewGame();
@@ -145,7 +145,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 {
     StoreFolder folder;
-    expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
                                         EXPECT_EQ(gameType, Unicolor);
                                         EXPECT_EQ(level, 0);
                                         EXPECT_EQ(soundOn, 1);
@@ -165,7 +165,7 @@ TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
 {
     StoreFolder folder;
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         {{"title", titleUp, driver::call([] { RegDeleteKeyW(HKEY_LOCAL_MACHINE, StoreKey); })},
          {"close", nullptr, driver::close()}},
         {folder.path}));
@@ -175,7 +175,7 @@ TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
     EXPECT_TRUE(keyExists);
     EXPECT_FALSE(found);
     // The next start finds a key without a readable value and plays with the defaults.
-    expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
                                         EXPECT_EQ(gameType, Unicolor);
                                         EXPECT_EQ(soundOn, 1);
                                     })},
@@ -199,7 +199,7 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
     }
     writeRecord(folder.path, handMade);
 
-    expectClean(driver::runProgram({{"title", titleUp, driver::call([] { soundOn = 0; })},
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] { soundOn = 0; })},
                                     {"close", nullptr, driver::close()}},
                                    {folder.path}));
     Record expected = handMade;
@@ -209,7 +209,7 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
         EXPECT_EQ(afterTitle[i], expected[i]) << "byte " << i;
     }
 
-    expectClean(driver::runProgram({{"title", titleUp, driver::tap(30, 275)},
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::tap(30, 275)},
                                     {"demo", [] { return demoRunning && demoPosition >= 2; },
                                      driver::close()}},
                                    {folder.path}));
@@ -235,7 +235,7 @@ TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
     bytes[record::Level] = 2;
     writeRecord(folder.path, bytes);
 
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([&] {
@@ -282,7 +282,7 @@ TEST(SavedGame, ResumingRetiresEveryColourThatNoGemAndNoSideCarries)
     bytes[record::GameType] = 1;
     writeRecord(folder.path, bytes);
 
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([] {
@@ -315,7 +315,7 @@ TEST(SavedGame, ClosingDuringAGameKeepsTheReservedBytesAndZerosTheGap)
     }
     writeRecord(folder.path, handMade);
 
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({newGameFromTitle(), {{"close", nullptr, driver::close()}}}), {folder.path}));
     const Record written = readRecord(folder.path);
     for (int i = 0; i < record::ReservedSize; ++i) {
@@ -360,7 +360,7 @@ TEST(SavedGame, DamagedRecordsNeverCrashResumeOrPlay)
         }
         bytes[record::Autorun] = 0;
         writeRecord(folder.path, bytes);
-        const driver::RunResult result = driver::runProgram(
+        const driver::RunResult result = driver::runProgram(gameProgram(),
             {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
              {"resumed or over", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},
              {"maybe a name", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},

@@ -94,7 +94,7 @@ TEST(TopTen, AScoreEqualToAnEntryGoesBelowIt)
     StoreFolder folder;
     writeFinishedGame(folder.path, 500, {{{"Bob", 500}}});
     std::vector<Entry> table;
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"500"), enterName("Alice"), newGameFollows(),
               {{"look", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 0), "Bob");
@@ -109,7 +109,7 @@ TEST(TopTen, AnEmptyTableTakesTheFirstScoreToTheTop)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 7, {});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"7"), enterName(""), newGameFollows(),
               {{"look", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 0), "Anonymous");
@@ -124,7 +124,7 @@ TEST(TopTen, ANameTakesAtMostTwelveCharactersAndKeepsLatinOne)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 90, {});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"90"), enterName("Zo\xC3\xA9 the Great Player"), newGameFollows(),
               {{"look", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 0), "Zo\xE9 the Grea");
@@ -141,7 +141,7 @@ TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
         full.push_back({"P" + std::to_string(place), 1000 - 100 * place});
     }
     writeFinishedGame(folder.path, 100, {full});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"100"), newGameFollows(),
               {{"table unchanged", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 9), "P9");
@@ -155,7 +155,7 @@ TEST(TopTen, ScoreZeroNeverEnters)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 0, {});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"0"), newGameFollows(),
               {{"empty", nullptr, driver::call([] {
                     EXPECT_EQ(topTenScore(topTenTables[0], 0), 0u);
@@ -182,7 +182,7 @@ TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME), firstName);
         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE), firstScore);
     };
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] { level = 0; })}},
               chooseMenuItem(true, IDM_TOP_TEN),
               {{"novice", [] { return showsControl(IDC_TOPTEN_CODE); }, driver::call([=] {

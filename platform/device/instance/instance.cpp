@@ -16,11 +16,11 @@
 
 #include "platform/api/windows.h"
 #include "platform/device/core/host_access.h"
+#include "platform/device/host.h"
 #include "platform/device/instance/channel.h"
 #include "platform/device/instance/folder_lock.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
-#include "platform/host/host.h"
 
 namespace device::instance {
 

@@ -1,4 +1,4 @@
-// A small program of the test's own (its WinMain and its resources) run on
+// A small program of the test's own (its entry point and resources) run on
 // the headless host through the device: when script steps and driver steps
 // reach it in virtual time, the close at the end, the bound on a program
 // that does not end, the sound record and the screen it leaves.
@@ -9,7 +9,6 @@
 #include "platform/api/device.h"
 #include "platform/device/services.h"
 #include "platform/host/headless/driver.h"
-#include "resources/resource_table.h"
 
 namespace {
 
@@ -69,6 +68,29 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+const device::ResourceTable resourceTable = {entries, sizeof entries / sizeof entries[0]};
+
+int entryPoint(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"HostTestProgram";
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(0, L"HostTestProgram", L"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    ShowWindow(window, showCommand);
+    GXOpenDisplay(window, 0);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    GXCloseDisplay();
+    return static_cast<int>(message.wParam);
+}
+
+const device::Program program = {entryPoint, &resourceTable};
+
 std::vector<UINT> messages()
 {
     std::vector<UINT> kinds;
@@ -79,14 +101,14 @@ std::vector<UINT> messages()
 }
 
 // Runs the program on the script as --headless --script does; the result
-// holds WinMain's result, or the status of a stop in its failure.
+// holds the entry point's result, or the status of a stop in its failure.
 driver::RunResult runScript(const std::string& script)
 {
     std::istringstream input(script);
     std::vector<device::ScriptStep> steps;
     device::ScriptError error;
     EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
-    return driver::runScript(std::move(steps));
+    return driver::runScript(program, std::move(steps));
 }
 
 TEST(ScriptedProgram, StepsArriveInVirtualTimeWhileTheProgramAnimatesAndWaits)
@@ -129,7 +151,7 @@ TEST(ScriptedProgram, AProgramThatIgnoresTheCloseIsStopped)
 TEST(DrivenProgram, RunsStepsWhenTheirConditionsHold)
 {
     std::vector<DWORD> seen;
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(program, {
         {"the program waits", [] { return driver::runningHost().waitingForInput(); }, driver::tap(100, 150)},
         {"the tap animated", [] { return GetTickCount() >= AnimationFrames * FrameMs; }, driver::type("é")},
         {"two seconds have passed", [] { return GetTickCount() >= 2000; },
@@ -154,7 +176,7 @@ TEST(DrivenProgram, RunsStepsWhenTheirConditionsHold)
 
 TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
 {
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(program, {
         {"a tap", nullptr, driver::tap(10, 100)},
         {"a miracle", [] { return false; }, driver::close(), 5000},
     });
@@ -164,7 +186,7 @@ TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
 
 TEST(DrivenProgram, AProgramThatEndsEarlyFailsTheRemainingStep)
 {
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(program, {
         {"close", nullptr, driver::close()},
         {"after the end", [] { return true; }, driver::tap(1, 1)},
     });
@@ -174,33 +196,8 @@ TEST(DrivenProgram, AProgramThatEndsEarlyFailsTheRemainingStep)
 TEST(DrivenProgram, AProgramThatIgnoresTheCloseFails)
 {
     ignoresClose = true;
-    const driver::RunResult result = driver::runProgram({});
+    const driver::RunResult result = driver::runProgram(program, {});
     EXPECT_NE(result.failure.find("did not end"), std::string::npos) << result.failure;
 }
 
 }  // namespace
-
-const device::ResourceTable& programResources()
-{
-    static const device::ResourceTable table = {entries, sizeof entries / sizeof entries[0]};
-    return table;
-}
-
-int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
-{
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = L"HostTestProgram";
-    RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, L"HostTestProgram", L"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
-    ShowWindow(window, showCommand);
-    GXOpenDisplay(window, 0);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        DispatchMessageW(&message);
-    }
-    GXCloseDisplay();
-    return static_cast<int>(message.wParam);
-}

@@ -14,10 +14,10 @@
 
 #include "platform/api/registry.h"
 #include "platform/api/windows.h"
+#include "platform/device/host.h"
 #include "platform/device/instance/channel.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
-#include "platform/host/host.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {
