@@ -17,8 +17,11 @@ BOOL aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL rulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL supportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// The game-over flow (game over, then the name when the score enters the
-// top ten) and the "Top 10" dialog.
+// The game-over flow: the game is noted as ended and the state written, then
+// the game-over dialog runs, and the name dialog when the score enters the
+// top ten. openGameOverDialog (game/application.h) runs it for the rules.
+void runGameOverDialog();
+// The game-over flow's dialogs and the "Top 10" dialog.
 BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

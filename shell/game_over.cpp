@@ -1,7 +1,6 @@
 // The program's game-over dialog for the rules. It is alone in its file so
 // that a test can link a game-over dialog of its own in its place.
 #include "game/application.h"
-#include "resources/resource_ids.h"
 #include "shell/dialogs.h"
 
-void openGameOverDialog() { runDialog(IDD_GAME_OVER, gameOverDialogProc); }
+void openGameOverDialog() { runGameOverDialog(); }

@@ -6,6 +6,7 @@
 #include "platform/api/device.h"
 #include "resources/resource_ids.h"
 #include "shell/dialogs.h"
+#include "store/saved_state.h"
 #include "store/top_ten.h"
 
 namespace {
@@ -13,6 +14,13 @@ namespace {
 void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
 
 }  // namespace
+
+void runGameOverDialog()
+{
+    noteGameEnded();
+    saveProgress();
+    runDialog(IDD_GAME_OVER, gameOverDialogProc);
+}
 
 BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
 {
@@ -43,6 +51,7 @@ BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lPar
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         insertTopTenEntry(dialog);
+        saveProgress();
         EndDialog(dialog, IDOK);
         postNewGame();
         return TRUE;

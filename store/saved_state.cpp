@@ -1,10 +1,14 @@
 #include "store/saved_state.h"
 
+#include <cstddef>
 #include <cstring>
 #include <cwchar>
 
+#include "game/board.h"
 #include "game/game_state.h"
+#include "platform/api/clock.h"
 #include "platform/api/registry.h"
+#include "store/bytes.h"
 #include "store/top_ten.h"
 
 BYTE loadedRecord[record::Size];
@@ -18,9 +22,12 @@ void resetStoreGlobals()
 
 namespace {
 
+constexpr const WCHAR* StoreKey = L"Media settings";
 constexpr const WCHAR* StoreKeyClass = L"Binary";
+constexpr const WCHAR* StoreValue = L"Screen";
 
-}  // namespace
+bool gameEnded = false;   // the board shows a finished game
+DWORD lastWriteTick = 0;  // when the record was last read or written
 
 HKEY openStoreKey(DWORD& disposition)
 {
@@ -28,14 +35,12 @@ HKEY openStoreKey(DWORD& disposition)
     disposition = 0;
     WCHAR keyClass[8];
     std::wcscpy(keyClass, StoreKeyClass);
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, record::StoreKey, 0, keyClass,
-                        REG_OPTION_NON_VOLATILE, 0, nullptr, &key, &disposition) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, keyClass, REG_OPTION_NON_VOLATILE, 0,
+                        nullptr, &key, &disposition) != ERROR_SUCCESS) {
         return nullptr;
     }
     return key;
 }
-
-namespace {
 
 void setDefaultOptions()
 {
@@ -55,7 +60,59 @@ void takeOptions(const BYTE* from)
     readTopTenTables(from + record::Tables);
 }
 
+void putOptions(BYTE* to)
+{
+    // While the demo plays, gameType is the demo's Unicolor; the player's
+    // own type waits in savedGameType.
+    to[record::GameType] = demoRunning ? savedGameType : gameType;
+    to[record::Level] = level;
+    to[record::Sound] = soundOn;
+    to[record::Autorun] = autorun;
+    std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
+}
+
 }  // namespace
+
+void putGame(BYTE* to)
+{
+    putU32(to + record::Score, score);
+    to[record::RoundAttempts] = roundAttempts;
+    to[record::AttemptsLeft] = attemptsLeft;
+    std::memcpy(to + record::NextSideColours, nextSideColour, 4);
+    for (int side = 0; side < SideCount; ++side) {
+        const auto first = static_cast<std::size_t>(LaunchersPerSide * side);
+        const bool launchersExist = launcherSlots != nullptr && launcherSlots[first] != nullptr;
+        to[record::SideColours + side] =
+            launchersExist ? currentSideColour(side) : record::Absent;
+    }
+    for (int cell = 0; cell < CellCount; ++cell) {
+        BYTE colour = record::Absent;
+        if (boardCells != nullptr) {
+            const Sprite* gem = boardCells[cell];
+            colour = gem != nullptr ? static_cast<BYTE>(gem->colour) : record::EmptyCell;
+        }
+        to[record::Cells + cell] = colour;
+    }
+}
+
+// Options and tables as they are now, then the record to the store. A key
+// that had to be created now is left without a value.
+void writeRecord(BYTE* buffer)
+{
+    putOptions(buffer);
+    writeTopTenTables(buffer + record::Tables);
+    lastWriteTick = GetTickCount();
+
+    DWORD disposition = 0;
+    HKEY key = openStoreKey(disposition);
+    if (key == nullptr) {
+        return;
+    }
+    if (disposition == REG_OPENED_EXISTING_KEY) {
+        RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size);
+    }
+    RegCloseKey(key);
+}
 
 BYTE settledGameType(BYTE type)
 {
@@ -78,8 +135,7 @@ void loadState()
         DWORD size = record::Size;
         DWORD type = 0;
         BYTE read[record::Size] = {};
-        if (RegQueryValueExW(key, record::StoreValue, nullptr, &type, read, &size) ==
-            ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size) == ERROR_SUCCESS) {
             std::memcpy(loadedRecord, read, record::Size);
             takeOptions(loadedRecord);
         } else {
@@ -91,4 +147,28 @@ void loadState()
     if (key != nullptr) {
         RegCloseKey(key);
     }
+    lastWriteTick = GetTickCount();
 }
+
+void saveProgress()
+{
+    BYTE buffer[record::Size] = {};
+    // A player's game that is over, played or resumed, is kept as none.
+    const bool playersGameOver = gameEnded && !demoRunning;
+    if (gameInProgress && !playersGameOver) {
+        putGame(buffer);
+    } else if (!playersGameOver) {
+        std::memcpy(buffer, loadedRecord, record::Size);
+    }
+    writeRecord(buffer);
+}
+
+void saveProgressAfterMove()
+{
+    if (gameInProgress && !gameEnded && GetTickCount() - lastWriteTick >= ProgressIntervalMs) {
+        saveProgress();
+    }
+}
+
+void noteGameEnded() { gameEnded = true; }
+void noteGameStarted() { gameEnded = false; }

@@ -1,5 +1,6 @@
 // The saved-state record: options, top-ten tables and the game in progress in
-// one 768-byte registry value, read once at start-up and written at shutdown.
+// one 768-byte registry value, read once at start-up and written at shutdown
+// and whenever progress is worth keeping.
 #pragma once
 
 #include "platform/api/types.h"
@@ -25,10 +26,6 @@ constexpr int TablesSize = 600;
 
 constexpr BYTE EmptyCell = 6;
 constexpr BYTE Absent = 7;  // a launcher or board array that did not exist
-
-// Where the record is kept: a registry key of HKEY_LOCAL_MACHINE, one value.
-constexpr const WCHAR* StoreKey = L"Media settings";
-constexpr const WCHAR* StoreValue = L"Screen";
 }  // namespace record
 
 // The bytes read at start-up; unchanged for the rest of the run.
@@ -38,13 +35,28 @@ extern BYTE loadedRecord[record::Size];
 // tables and the contest code all zero.
 void resetStoreGlobals();
 
-// Opens the record's key, creating it when missing; null when the store
-// refuses. `disposition` tells whether the key existed.
-HKEY openStoreKey(DWORD& disposition);
-
 void loadState();
-// In a file of its own, so that a test can link a saveState of its own.
+// At exit: the game in progress, or the loaded game when none is. It is in a
+// file of its own, so that a test can link a saveState of its own.
 void saveState();
+
+// Progress written between exits, so that a crash or a kill loses little.
+// The record is the one saveState writes, except that a game which has
+// ended is written as no game (game bytes zero: the next PLAY starts anew).
+void saveProgress();
+// After a player's move: saveProgress when 30 s or more have passed since
+// the state was last read or written.
+void saveProgressAfterMove();
+constexpr DWORD ProgressIntervalMs = 30000;
+// The game on the board has ended (the game-over dialog opens) or a new
+// one takes its place.
+void noteGameEnded();
+void noteGameStarted();
+
+// The parts of a save: the game in progress into a record's game fields;
+// the options and tables into the record, then the record to the store.
+void putGame(BYTE* to);
+void writeRecord(BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.

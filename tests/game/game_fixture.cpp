@@ -293,5 +293,5 @@ void openGameOverDialog()
     if (scoreEntersTopTen()) {
         answerWhenWaiting(VK_RETURN);
     }
-    runDialog(IDD_GAME_OVER, gameOverDialogProc);
+    runGameOverDialog();
 }
