@@ -1,6 +1,6 @@
 // Draws the program's bitmaps and icon and synthesises its sounds into a
 // folder, the same bytes on every run:
-//     orbshift_art OUTPUT_FOLDER [--preview SHEET.png]
+//     orbshift_art OUTPUT_FOLDER [--preview SHEET.png] [--status-sheet SHEET.png]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,10 +32,13 @@ int main(int argc, char** argv)
 {
     std::string folder;
     std::string preview;
+    std::string statusSheet;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--preview" && i + 1 < argc) {
             preview = argv[++i];
+        } else if (argument == "--status-sheet" && i + 1 < argc) {
+            statusSheet = argv[++i];
         } else if (folder.empty() && argument.rfind("--", 0) != 0) {
             folder = argument;
         } else {
@@ -44,7 +47,8 @@ int main(int argc, char** argv)
         }
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: orbshift_art OUTPUT_FOLDER [--preview SHEET.png]\n");
+        std::fprintf(stderr, "usage: orbshift_art OUTPUT_FOLDER [--preview SHEET.png] "
+                             "[--status-sheet SHEET.png]\n");
         return 2;
     }
     std::error_code error;
@@ -56,6 +60,9 @@ int main(int argc, char** argv)
         }
     }
     if (!preview.empty() && !writePreview(artwork, preview, PreviewZoom)) {
+        return 1;
+    }
+    if (!statusSheet.empty() && !writeStatusSheet(artwork, statusSheet)) {
         return 1;
     }
     return 0;

@@ -239,55 +239,34 @@ TEST(ResourcesArt, EveryGemSizeIsLitFromTheTopLeft)
 
 bool isKey(const Rgb& pixel) { return pixel == Rgb{204, 204, 255}; }
 
-// Key pixels enclosed by the outline, not reachable from the tile's edge.
-int strokePixels(const Bitmap& glyph)
+// A 24-bit colour in the image bank's 16-bit format.
+std::uint16_t inFrameFormat(const Rgb& pixel)
 {
-    std::vector<bool> outside(64, false);
-    std::vector<std::pair<int, int>> pending;
-    for (int i = 0; i < 8; ++i) {
-        for (const auto& [x, y] : {std::pair{i, 0}, {i, 7}, {0, i}, {7, i}}) {
-            pending.emplace_back(x, y);
-        }
-    }
-    while (!pending.empty()) {
-        const auto [x, y] = pending.back();
-        pending.pop_back();
-        if (x < 0 || y < 0 || x > 7 || y > 7 || outside[y * 8 + x] || !isKey(glyph.at(x, y))) {
-            continue;
-        }
-        outside[y * 8 + x] = true;
-        pending.insert(pending.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
-    }
-    int strokes = 0;
-    for (int i = 0; i < 64; ++i) {
-        strokes += isKey(glyph.at(i % 8, i / 8)) && !outside[i] ? 1 : 0;
-    }
-    return strokes;
+    return static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 3) << 6 | pixel[2] >> 3);
 }
 
-TEST(ResourcesArt, GlyphsAreKeyedTilesOutlinedInBlueGrey)
+TEST(ResourcesArt, GlyphsAreSolidBrightStrokesOnTheKeyColour)
 {
+    const std::uint16_t key = inFrameFormat({204, 204, 255});
     for (int id = 1042; id <= 1065; ++id) {
         const Bitmap glyph = bitmap(id);
         EXPECT_EQ(glyph.width, 8) << id;
         EXPECT_EQ(glyph.height, 8) << id;
         EXPECT_EQ(glyph.bitsPerPixel, 24) << id;
         EXPECT_TRUE(isKey(glyph.at(0, 0))) << id;
-        EXPECT_GE(strokePixels(glyph), 5) << id;
-        std::vector<Rgb> shades;
+        int strokes = 0;
         for (const Rgb& pixel : glyph.pixels) {
-            if (!isKey(pixel) && std::find(shades.begin(), shades.end(), pixel) == shades.end()) {
-                shades.push_back(pixel);
+            if (isKey(pixel)) {
+                continue;
             }
+            ++strokes;
+            // Bright blue-grey, never dim edging, and not turned into the key
+            // by the image bank's conversion.
+            EXPECT_TRUE(pixel[2] > pixel[0] && pixel[2] >= pixel[1]) << id;
+            EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 3 * 160) << id;
+            EXPECT_NE(inFrameFormat(pixel), key) << id;
         }
-        EXPECT_GE(shades.size(), 2u) << id;
-        EXPECT_LE(shades.size(), 4u) << id;
-        int brightest = 0;
-        for (const Rgb& shade : shades) {
-            EXPECT_TRUE(shade[2] > shade[0] && shade[2] >= shade[1]) << id;
-            brightest = std::max(brightest, shade[0] + shade[1] + shade[2]);
-        }
-        EXPECT_GT(brightest, 3 * 160) << id;
+        EXPECT_GE(strokes, 7) << id;
     }
 }
 
