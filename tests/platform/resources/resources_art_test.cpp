@@ -15,6 +15,7 @@
 
 #include "platform/api/resources.h"
 #include "resources/resource_table.h"
+#include "tools/colour_vision/colour_vision.h"
 
 namespace {
 
@@ -164,9 +165,12 @@ TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)
             EXPECT_EQ(gem.width, size) << id;
             EXPECT_EQ(gem.height, size) << id;
             EXPECT_EQ(gem.bitsPerPixel, 24) << id;
-            const Rgb centre = gem.at(size / 2, size / 2);
-            EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * (square[0] + square[1] + square[2]))
-                << id;
+            // The brightest pixel: the centre may lie on the colour's mark.
+            int brightest = 0;
+            for (const Rgb& pixel : gem.pixels) {
+                brightest = std::max(brightest, pixel[0] + pixel[1] + pixel[2]);
+            }
+            EXPECT_GT(brightest, 3 * (square[0] + square[1] + square[2])) << id;
             // The circles of 3 and 5 pixels still reach into their corner pixels.
             if (size >= 7) {
                 for (const auto& [x, y] :
@@ -233,6 +237,51 @@ TEST(ResourcesArt, EveryGemSizeIsLitFromTheTopLeft)
             }
             EXPECT_LT(brightestX, gem.width / 2) << "colour " << colour << " size " << gem.width;
             EXPECT_LT(brightestY, gem.height / 2) << "colour " << colour << " size " << gem.width;
+        }
+    }
+}
+
+using colour_vision::Deficiency;
+
+// The gem bitmap of `colour` at `size` pixels, each pixel as `deficiency`
+// shows it (or as it is, without one).
+std::vector<colour_vision::Rgb> gemAsSeen(int colour, int size,
+                                          std::optional<Deficiency> deficiency)
+{
+    const Bitmap gem = bitmap(1000 + 7 * colour + (size - 3) / 2);
+    std::vector<colour_vision::Rgb> seen;
+    for (const Rgb& pixel : gem.pixels) {
+        const colour_vision::Rgb plain = {pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0};
+        seen.push_back(deficiency ? colour_vision::simulate(*deficiency, plain) : plain);
+    }
+    return seen;
+}
+
+TEST(ResourcesArt, EveryPairOfGemColoursStaysApartForEachKindOfColourBlindness)
+{
+    // A pixel differs clearly at this CIELAB distance; a pair must differ
+    // clearly in at least a row's worth of pixels at the board's and the
+    // launchers' sizes. Unmarked, red, orange and green share all but a few.
+    constexpr double ClearDifference = 20;
+    const std::optional<Deficiency> visions[] = {std::nullopt, Deficiency::Protanopia,
+                                                 Deficiency::Deuteranopia, Deficiency::Tritanopia};
+    for (int size = 11; size <= 15; size += 2) {
+        for (const std::optional<Deficiency>& vision : visions) {
+            std::vector<std::vector<colour_vision::Rgb>> gems;
+            for (int colour = 0; colour < 6; ++colour) {
+                gems.push_back(gemAsSeen(colour, size, vision));
+            }
+            for (int a = 0; a < 6; ++a) {
+                for (int b = a + 1; b < 6; ++b) {
+                    int clear = 0;
+                    for (std::size_t i = 0; i < gems[a].size(); ++i) {
+                        clear += colour_vision::difference(gems[a][i], gems[b][i]) >= ClearDifference;
+                    }
+                    EXPECT_GE(clear, size) << "colours " << a << " and " << b << ", " << size
+                                           << " pixels, "
+                                           << (vision ? colour_vision::name(*vision) : "normal");
+                }
+            }
         }
     }
 }
