@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -411,7 +412,7 @@ std::optional<Wave> decodeWave(const std::uint8_t* bytes, std::size_t size)
 TEST(ResourcesArt, SoundsAreShortMonoPcmWavesWithGentleEnds)
 {
     const std::tuple<int, double, double> cues[] = {
-        {7000, 0.45, 0.8}, {7001, 0.02, 0.08}, {7002, 0.3, 0.55}, {7003, 0.2, 0.45}};
+        {7000, 1.0, 1.6}, {7001, 0.02, 0.08}, {7002, 0.3, 0.55}, {7003, 0.2, 0.45}};
     for (const auto& [id, shortest, longest] : cues) {
         const device::ResourceEntry* entry = find(0, L"WAVE", id);
         ASSERT_NE(entry, nullptr) << id;
@@ -435,6 +436,37 @@ TEST(ResourcesArt, SoundsAreShortMonoPcmWavesWithGentleEnds)
             EXPECT_LT(std::abs(wave->samples[wave->samples.size() - 1 - i]), peak / 4) << id;
         }
     }
+}
+
+// The loudness of each successive 50 ms of a wave: its root mean square.
+std::vector<double> loudnessByWindow(const Wave& wave)
+{
+    const std::size_t window = wave.rate / 20;
+    std::vector<double> loudness;
+    for (std::size_t start = 0; start + window <= wave.samples.size(); start += window) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i) {
+            sum += static_cast<double>(wave.samples[i]) * wave.samples[i];
+        }
+        loudness.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    return loudness;
+}
+
+TEST(ResourcesArt, FanfareRingsOutInsteadOfBeingCutOff)
+{
+    const device::ResourceEntry* entry = find(0, L"WAVE", 7000);
+    ASSERT_NE(entry, nullptr);
+    const auto wave = decodeWave(static_cast<const std::uint8_t*>(entry->data), entry->size);
+    ASSERT_TRUE(wave.has_value());
+    const std::vector<double> loudness = loudnessByWindow(*wave);
+    ASSERT_GE(loudness.size(), 10u);
+    const auto loudest = std::max_element(loudness.begin(), loudness.end());
+    // After the chord's last note it only grows quieter, down to a whisper.
+    for (auto window = loudest + 1; window != loudness.end(); ++window) {
+        EXPECT_LE(*window, *(window - 1) * 1.02) << "window " << window - loudness.begin();
+    }
+    EXPECT_LT(loudness.back(), *loudest / 50);
 }
 
 }  // namespace
