@@ -1,11 +1,17 @@
 // The sprite engine against the usual approaches: dirty-rectangle frames
-// against redrawing the whole scene every frame, and drawSprite against
-// SDL's colour-keyed surface blit. Each benchmark reports its ratio.
+// against redrawing the whole scene every frame (both presenting with the
+// same row copies), and against writing their dirty bytes once; drawSprite
+// against SDL's colour-keyed surface blit. Each benchmark reports its ratio.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench/demo_frames.h"
 
 #include "engine/catalogue.h"
 #include "engine/display.h"
@@ -82,53 +88,91 @@ void buildGameScene()
 
 enum class Redraw { DirtyRectangle, WholeScene };
 
-void runFrame(Redraw redraw)
+// Bytes of the dirty rectangle left by the frame just run.
+std::size_t dirtyBytes()
 {
-    if (redraw == Redraw::DirtyRectangle) {
-        frameStep(&scene);
-        return;
+    const RECT& dirty = scene.dirtyRect;
+    if (dirty.right <= dirty.left || dirty.bottom <= dirty.top) {
+        return 0;
     }
-    scene.dirtyRect = {0, 0, scene.width, scene.height};
-    collectOverlapping(&scene);
-    redrawDirty(&scene);
+    return static_cast<std::size_t>(dirty.right - dirty.left) *
+           static_cast<std::size_t>(dirty.bottom - dirty.top) * sizeof(WORD);
 }
 
-double timeFrames(Redraw redraw, int frames, void (*beforeFrame)(int frame))
+// Frames of one kind; the dirty bytes of each are noted for the copy
+// they are measured against.
+struct Frames {
+    double seconds = 0;
+    std::vector<std::size_t> bytes;
+};
+
+void runFrame(Redraw redraw, Frames& frames)
 {
     const auto start = Clock::now();
-    for (int frame = 0; frame < frames; ++frame) {
-        beforeFrame(frame);
-        runFrame(redraw);
+    if (redraw == Redraw::DirtyRectangle) {
+        frameStep(&scene);
+    } else {
+        scene.dirtyRect = {0, 0, scene.width, scene.height};
+        collectOverlapping(&scene);
+        redrawDirty(&scene);
     }
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    frames.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    frames.bytes.push_back(dirtyBytes());
+}
+
+// Writing each frame's dirty bytes once, with memcpy between two buffers of
+// the back buffer's size; repeated so that the clock's own cost is small.
+double copyTime(const std::vector<std::size_t>& bytes)
+{
+    constexpr int Repeats = 32;
+    static std::vector<BYTE> from(std::size_t{240} * 265 * 2, 0x5A);
+    static std::vector<BYTE> to(from.size());
+    const auto start = Clock::now();
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        for (const std::size_t count : bytes) {
+            std::memcpy(to.data(), from.data(), count);
+            benchmark::ClobberMemory();
+        }
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count() / Repeats;
+}
+
+Frames timeFrames(Redraw redraw, int count, void (*beforeFrame)(int frame))
+{
+    Frames frames;
+    for (int frame = 0; frame < count; ++frame) {
+        beforeFrame(frame);
+        runFrame(redraw, frames);
+    }
+    return frames;
 }
 
 void nothing(int /*frame*/) {}
 
 // A gem appears in front of a launcher and grows in over seven frames.
-double growIn(Redraw redraw)
+Frames growIn(Redraw redraw)
 {
     spawnSprite(slots, InFlightSlot, scene, catalogue[BoardGemEntry + 2], 1, cellX(1), 23);
-    const double seconds = timeFrames(redraw, 7, nothing);
+    Frames frames = timeFrames(redraw, 7, nothing);
     removeSprite(&scene, slots[InFlightSlot]);
-    return seconds;
+    return frames;
 }
 
 // A gem slides one cell: eight frames of two pixels.
-double slideOneCell(Redraw redraw)
+Frames slideOneCell(Redraw redraw)
 {
     spawnSprite(slots, InFlightSlot, scene, catalogue[BoardGemEntry + 2], 1, cellX(1), 23);
     settle();
-    const double seconds = timeFrames(redraw, 8, [](int /*frame*/) {
+    Frames frames = timeFrames(redraw, 8, [](int /*frame*/) {
         Sprite* gem = slots[InFlightSlot];
         moveSprite(gem, gem->x, static_cast<SHORT>(gem->y + 2));
     });
     removeSprite(&scene, slots[InFlightSlot]);
-    return seconds;
+    return frames;
 }
 
 // A group of five gems vanishes: six frames and the extra one.
-double vanishGroup(Redraw redraw)
+Frames vanishGroup(Redraw redraw)
 {
     const int cells[] = {23, 24, 25, 35, 36};
     for (int i = 0; i < 5; ++i) {
@@ -143,18 +187,23 @@ double vanishGroup(Redraw redraw)
 }
 
 // Reports the dirty-rectangle frames' time; the counter `whole/dirty` is how
-// many times dearer redrawing the whole scene was for the same frames.
-void compareRedraws(benchmark::State& state, double (*scenario)(Redraw))
+// many times dearer redrawing the whole scene was for the same frames, and
+// `dirty/memcpy` how many times dearer the frames were than writing their
+// dirty bytes once.
+void compareRedraws(benchmark::State& state, Frames (*scenario)(Redraw))
 {
     double dirty = 0;
     double whole = 0;
+    double copies = 0;
     for (auto _ : state) {
-        const double seconds = scenario(Redraw::DirtyRectangle);
-        whole += scenario(Redraw::WholeScene);
-        dirty += seconds;
-        state.SetIterationTime(seconds);
+        const Frames frames = scenario(Redraw::DirtyRectangle);
+        whole += scenario(Redraw::WholeScene).seconds;
+        copies += copyTime(frames.bytes);
+        dirty += frames.seconds;
+        state.SetIterationTime(frames.seconds);
     }
     state.counters["whole/dirty"] = whole / dirty;
+    state.counters["dirty/memcpy"] = dirty / copies;
 }
 
 void BM_GrowInAtLauncher(benchmark::State& state) { compareRedraws(state, growIn); }
@@ -164,14 +213,41 @@ BENCHMARK(BM_GrowInAtLauncher)->UseManualTime();
 BENCHMARK(BM_SlideOneCell)->UseManualTime();
 BENCHMARK(BM_VanishGroupOfFive)->UseManualTime();
 
+// The demo's own frames (grow-ins, slides, vanishes, launchers recoloured
+// after a move, the status line), recorded before the benchmarks run.
+std::vector<bench::ReplayFrame> demoFrames;
+
+Frames replayDemo(Redraw redraw)
+{
+    Frames frames;
+    for (bench::ReplayFrame& frame : demoFrames) {
+        frame.stage(scene);
+        runFrame(redraw, frames);
+    }
+    return frames;
+}
+
+// The bench's game scene steps aside while the recorded frames are staged.
+void BM_DemoFrameMix(benchmark::State& state)
+{
+    const std::vector<Sprite*> gameSprites(scene.spriteList, scene.spriteList + scene.spriteCount);
+    compareRedraws(state, replayDemo);
+    state.counters["frames"] = static_cast<double>(demoFrames.size());
+    bench::unstage(scene);
+    std::copy(gameSprites.begin(), gameSprites.end(), scene.spriteList);
+    scene.spriteCount = static_cast<WORD>(gameSprites.size());
+}
+BENCHMARK(BM_DemoFrameMix)->UseManualTime();
+
 // drawSprite against SDL_BlitSurface of the same pixels between 16-bit
 // surfaces (keyed on the image's top-left pixel when the sprite is keyed).
 // One iteration is a thousand draws; `ours/SDL` is our time over SDL's.
-void compareBlits(benchmark::State& state, int entry)
+void compareBlits(benchmark::State& state, int entry, WORD position)
 {
     constexpr int Draws = 1000;
     Sprite sprite{};
     initSprite(&sprite, catalogue[entry], 1, 100, 100);
+    setFrameHeld(&sprite, position);
     const ImageFrame& frame = bank.frames[sprite.frames[0]];
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
         frame.pixels, frameWidth(frame), frameHeight(frame), 16, static_cast<int>(frame.stride),
@@ -211,8 +287,9 @@ void compareBlits(benchmark::State& state, int entry)
     SDL_FreeSurface(source);
 }
 
-void BM_DrawKeyedGlyph(benchmark::State& state) { compareBlits(state, DigitEntry + 8); }
-void BM_DrawOpaqueGem(benchmark::State& state) { compareBlits(state, BoardGemEntry + 3); }
+void BM_DrawKeyedGlyph(benchmark::State& state) { compareBlits(state, DigitEntry + 8, 0); }
+// The board gem at full size (15 x 15), as it rests on the board.
+void BM_DrawOpaqueGem(benchmark::State& state) { compareBlits(state, BoardGemEntry + 3, 6); }
 BENCHMARK(BM_DrawKeyedGlyph)->UseManualTime();
 BENCHMARK(BM_DrawOpaqueGem)->UseManualTime();
 
@@ -221,6 +298,10 @@ BENCHMARK(BM_DrawOpaqueGem)->UseManualTime();
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const std::vector<bench::ShownScene> shown = bench::recordDemo();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        demoFrames.emplace_back(shown[i - 1], shown[i]);
+    }
     buildGameScene();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

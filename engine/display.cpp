@@ -47,6 +47,42 @@ void releaseKeys(Display* target)
     }
 }
 
+namespace {
+
+// The rows of the back buffer's rectangle `area` to the panel at `panel`,
+// its pixels `xPitch` and its rows `yPitch` bytes apart.
+void copyToPanel(const Scene& source, const RECT& area, BYTE* panel, std::ptrdiff_t xPitch,
+                 std::ptrdiff_t yPitch)
+{
+    const BYTE* sourceRow = reinterpret_cast<const BYTE*>(source.pixels) +
+                            area.top * static_cast<std::ptrdiff_t>(source.stride) +
+                            std::ptrdiff_t{2} * area.left;
+    const LONG width = area.right - area.left;
+    if (xPitch == std::ptrdiff_t{sizeof(WORD)}) {
+        // Pixels side by side on the panel too: a row is one copy.
+        const auto bytes = static_cast<std::size_t>(width) * sizeof(WORD);
+        for (LONG row = area.top; row < area.bottom; ++row) {
+            std::memcpy(panel, sourceRow, bytes);
+            panel += yPitch;
+            sourceRow += source.stride;
+        }
+        return;
+    }
+    for (LONG row = area.top; row < area.bottom; ++row) {
+        BYTE* destination = panel;
+        const BYTE* pixel = sourceRow;
+        for (LONG column = 0; column < width; ++column) {
+            std::memcpy(destination, pixel, sizeof(WORD));
+            destination += xPitch;
+            pixel += sizeof(WORD);
+        }
+        panel += yPitch;
+        sourceRow += source.stride;
+    }
+}
+
+}  // namespace
+
 void presentDirty(const Scene* source)
 {
     auto* screen = static_cast<BYTE*>(GXBeginDraw());
@@ -58,24 +94,12 @@ void presentDirty(const Scene* source)
     const RECT dirty = {std::max<LONG>(asked.left, 0), std::max<LONG>(asked.top, 0),
                         std::min<LONG>(asked.right, source->width),
                         std::min<LONG>(asked.bottom, source->height)};
-    const std::ptrdiff_t xPitch = source->display->props.cbxPitch;
-    const std::ptrdiff_t yPitch = source->display->props.cbyPitch;
-    BYTE* destinationRow = screen + (dirty.left + source->originX) * xPitch +
-                           (dirty.top + source->originY) * yPitch;
-    const BYTE* sourceRow = reinterpret_cast<const BYTE*>(source->pixels) +
-                            dirty.top * static_cast<std::ptrdiff_t>(source->stride) +
-                            std::ptrdiff_t{2} * dirty.left;
-    const LONG width = dirty.right - dirty.left;
-    for (LONG row = dirty.top; row < dirty.bottom; ++row) {
-        BYTE* destination = destinationRow;
-        const BYTE* pixel = sourceRow;
-        for (LONG column = 0; column < width; ++column) {
-            std::memcpy(destination, pixel, sizeof(WORD));
-            destination += xPitch;
-            pixel += sizeof(WORD);
-        }
-        destinationRow += yPitch;
-        sourceRow += source->stride;
+    if (dirty.left < dirty.right && dirty.top < dirty.bottom) {
+        const std::ptrdiff_t xPitch = source->display->props.cbxPitch;
+        const std::ptrdiff_t yPitch = source->display->props.cbyPitch;
+        copyToPanel(*source, dirty, screen + (dirty.left + source->originX) * xPitch +
+                                        (dirty.top + source->originY) * yPitch,
+                    xPitch, yPitch);
     }
     GXEndDraw();
 }

@@ -5,12 +5,24 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/catalogue.h"
 #include "engine/display.h"
 #include "platform/api/clock.h"
 #include "platform/api/gdi.h"
 
 Scene scene;
 BYTE frameDelayMs = 33;
+
+void resetEngineGlobals()
+{
+    scene = Scene{};
+    frameDelayMs = 33;
+    std::memset(boardGemModes, 0, sizeof boardGemModes);
+    std::memset(launcherGemModes, 0, sizeof launcherGemModes);
+    std::memset(launcherGemJumps, 0, sizeof launcherGemJumps);
+    catalogue = nullptr;
+    statusLineFrame = 0;
+}
 
 namespace {
 

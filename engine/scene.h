@@ -37,6 +37,10 @@ extern Scene scene;
 // Milliseconds runFrames sleeps after each frame (33; 50 in the demo).
 extern BYTE frameDelayMs;
 
+// The engine's globals as at program start: no scene, frameDelayMs 33, and
+// the catalogue's globals zero. The run's start calls it before anything else.
+void resetEngineGlobals();
+
 Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
                    WORD background, SHORT originX, SHORT originY, SHORT width, SHORT height);
 // Frees the back buffer, every sprite and both lists; the record is left

@@ -43,6 +43,11 @@ extern BYTE savedLevel;
 extern BYTE savedSound;
 extern BYTE savedAutorun;
 
+// Every global of the game as at program start: the variables above, the
+// slot-array pointers (null), the group snapshot, the move flag and the
+// trace's move count. The run's start calls it before anything else.
+void resetGameGlobals();
+
 constexpr BYTE NoLauncher = 255;
 
 enum GameType : BYTE {

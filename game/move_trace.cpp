@@ -7,9 +7,9 @@
 #include "game/game_state.h"
 #include "platform/api/trace.h"
 
-namespace {
-
 unsigned movesTraced;
+
+namespace {
 
 void appendFormatted(std::string& line, const char* format, unsigned value)
 {

@@ -8,6 +8,9 @@
 
 #include "platform/api/types.h"
 
+// Moves traced since the program started.
+extern unsigned movesTraced;
+
 // The seed in use, after the tick count has replaced 0.
 void traceNewGame(unsigned seed);
 // Moves count from 1 since the program started.

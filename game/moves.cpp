@@ -18,6 +18,11 @@
 #include "shell/shell_state.h"
 #include "shell/view.h"
 
+// The game-over dialog that a move may open hands the taps made during the
+// move's animation to the main window; they play nothing, so the finished
+// board and its score stay as the dialog shows them.
+bool moveRunning;
+
 namespace {
 
 constexpr int HitReach = 7;
@@ -45,11 +50,6 @@ int launcherAt(SHORT x, SHORT y)
     }
     return -1;
 }
-
-// Set while a move runs. The game-over dialog that a move may open hands
-// the taps made during the move's animation to the main window; they play
-// nothing, so the finished board and its score stay as the dialog shows them.
-bool moveRunning;
 
 // A tap plays nothing on a finished board whose game ended before its
 // launchers were updated (a shown launcher whose shot could not enter), nor

@@ -4,6 +4,9 @@
 
 #include "platform/api/types.h"
 
+// Set while a move runs.
+extern bool moveRunning;
+
 // Plays the move of the shown launcher within 7 pixels of the scene point;
 // anywhere else nothing happens. Returns when the move has been animated,
 // resolved and drawn.

@@ -25,8 +25,13 @@ void leaveTitleForNewGame(HWND window)
     PostMessageW(window, MSG_NEW_GAME, 0, 0);
 }
 
+// A record without a game starts a new one, as New game does from the title.
 void continueSavedGame(HWND window)
 {
+    if (!savedGameExists()) {
+        leaveTitleForNewGame(window);
+        return;
+    }
     titleShowing = 0;
     blackenTopStrip();
     resumeSavedGame();
@@ -51,7 +56,11 @@ void playFromTitle(HWND window)
     playCue(IDW_CLICK);
     titleShowing = 0;
     PostMessageW(window, WM_PAINT, 0, 0);
-    resumeSavedGame();
+    if (savedGameExists()) {
+        resumeSavedGame();
+    } else {
+        PostMessageW(window, MSG_NEW_GAME, 0, 0);
+    }
 }
 
 }  // namespace

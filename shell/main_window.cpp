@@ -83,23 +83,37 @@ void stopEngine()
     releaseSlotArrays();
 }
 
+void resetProgramGlobals()
+{
+    resetEngineGlobals();
+    resetGameGlobals();
+    resetShellGlobals();
+    resetStoreGlobals();
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
             int showCommand)
 {
+    resetProgramGlobals();
     if (!initInstance(instance, showCommand)) {
         return 0;
     }
     startEngine();
+    // The engine goes after the loop, and also when the host stops the run
+    // from inside it (an exception out of its idle).
+    struct EngineRun {
+        ~EngineRun() { stopEngine(); }
+    } engineRun;
     loadState();
-    if (autorun) {
+    if (autorun && savedGameExists()) {
         resumeSavedGame();
+    } else if (autorun) {
+        PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0);
     } else {
         titleShowing = 1;
         PostMessageW(mainWindow, MSG_SHOW_TITLE, 0, 0);
     }
-    const int exitCode = runMessageLoop();
-    stopEngine();
-    return exitCode;
+    return runMessageLoop();
 }
 
 bool initInstance(HINSTANCE instance, int showCommand)

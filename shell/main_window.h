@@ -13,3 +13,8 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // catalogue); stopEngine releases them in shutdown order.
 void startEngine();
 void stopEngine();
+
+// Every global of the program (engine, game, shell objects, saved state) as
+// at program start. WinMain calls it first, so each run in a process starts
+// as the first did.
+void resetProgramGlobals();

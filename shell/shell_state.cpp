@@ -7,3 +7,14 @@ SHACTIVATEINFO shellActivateInfo;
 HBITMAP titleBitmap;
 Display display;
 ImageBank imageBank;
+
+void resetShellGlobals()
+{
+    appInstance = nullptr;
+    mainWindow = nullptr;
+    menuBar = nullptr;
+    shellActivateInfo = SHACTIVATEINFO{};
+    titleBitmap = nullptr;
+    display = Display{};
+    imageBank = ImageBank{};
+}

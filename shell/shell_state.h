@@ -16,3 +16,6 @@ extern SHACTIVATEINFO shellActivateInfo;
 extern HBITMAP titleBitmap;
 extern Display display;
 extern ImageBank imageBank;
+
+// These objects as at program start: every one null or zero.
+void resetShellGlobals();

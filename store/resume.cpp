@@ -67,6 +67,16 @@ void deriveColours()
 
 }  // namespace
 
+bool savedGameExists()
+{
+    for (int offset = 0; offset < record::GameSize; ++offset) {
+        if (loadedRecord[offset] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void resumeSavedGame()
 {
     colourStreak = StreakLimit;

@@ -12,6 +12,13 @@
 
 BYTE loadedRecord[record::Size];
 
+void resetStoreGlobals()
+{
+    std::memset(loadedRecord, 0, sizeof loadedRecord);
+    std::memset(topTenTables, 0, sizeof topTenTables);
+    std::memset(contestCodeText, 0, sizeof contestCodeText);
+}
+
 namespace {
 
 constexpr const WCHAR* StoreKey = L"Media settings";

@@ -13,6 +13,7 @@ constexpr int AttemptsLeft = 5;
 constexpr int NextSideColours = 6;
 constexpr int SideColours = 10;
 constexpr int Cells = 14;
+constexpr int GameSize = 135;  // bytes 0..134: the game fields above
 constexpr int GameType = 135;
 constexpr int Level = 136;
 constexpr int Sound = 137;
@@ -28,6 +29,10 @@ constexpr BYTE Absent = 7;  // a launcher or board array that did not exist
 
 // The bytes read at start-up; unchanged for the rest of the run.
 extern BYTE loadedRecord[record::Size];
+
+// The saved state's globals as at program start: the record, the top-ten
+// tables and the contest code all zero.
+void resetStoreGlobals();
 
 void loadState();
 void saveState();

@@ -19,9 +19,15 @@ struct StartOptions {
     std::string storeFolder;  // folder of the registry store and the instance lock
     bool trace = false;       // --trace: trace::line writes to standard output
 };
-// Order: host set, resources installed, then startDevice. It opens the store,
+// Order: host set, resources installed, then startDevice. It brings the
+// device back to its program-start state (resetDevice), opens the store,
 // claims the instance lock, loads the fonts and starts the shell (bars).
 void startDevice(const StartOptions& options);
+// Everything but the host and the installed resources as at program start:
+// no window, class, message, GDI object, hot key, store or instance lock;
+// a blank screen, the frame buffer closed, the random generator as if seeded
+// with 1. The dialog font, once loaded, stays: it is only read.
+void resetDevice();
 // Destroys every remaining window (the program's own get no more messages:
 // it has ended), closes the store and the instance lock.
 void stopDevice();
@@ -65,9 +71,7 @@ bool takeEraseRequest(HWND window);
 
 // ---- gdi ------------------------------------------------------------------
 
-// Loads the dialog font (fonts-wine's 13-pixel face, or a fontconfig
-// fallback with one line on standard error).
-void loadFonts();
+// The dialog font's measures (its glyphs: platform/device/gdi/font.h).
 struct FontMetrics {
     int height;   // line height in pixels (baseY)
     int ascent;

@@ -72,6 +72,10 @@ int main(int argc, char** argv)
         std::fputs(device::hostUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("orbshift %s\n", ORBSHIFT_VERSION);
+        return 0;
+    }
     int status = 0;
     std::unique_ptr<device::InputFeed> feed;
     std::unique_ptr<device::Host> host = makeHost(options, feed, status);

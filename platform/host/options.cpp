@@ -14,6 +14,9 @@ struct Argument {
 
 Argument split(std::string_view text)
 {
+    if (text == "-h") {
+        return {"--help", std::nullopt};
+    }
     const std::size_t equals = text.find('=');
     if (text.substr(0, 2) != "--" || equals == std::string_view::npos) {
         return {text, std::nullopt};
@@ -67,7 +70,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
                                 name == "--scale";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--fullscreen" ||
-                            name == "--help";
+                            name == "--help" || name == "--version";
         if (!takesValue && !isFlag) {
             error = name.substr(0, 1) == "-" ? "unknown option " + std::string(name)
                                              : "unexpected argument " + std::string(name);
@@ -101,6 +104,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             windowOptionGiven = true;
         } else if (name == "--help") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--home") {
             options.home = value;
         } else if (name == "--script") {
@@ -116,7 +121,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             windowOptionGiven = true;
         }
     }
-    return options.help || checkHostChoice(options, windowOptionGiven, error);
+    return options.help || options.version || checkHostChoice(options, windowOptionGiven, error);
 }
 
 const char* hostUsage()
@@ -131,7 +136,12 @@ const char* hostUsage()
            "  --scale N           window pixels per screen pixel at start (1 to 8, default 2;\n"
            "                      less when the desktop is too small)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
-           "  --help              show this text\n";
+           "  --version           show the program's version\n"
+           "  -h, --help          show this text\n"
+           "\n"
+           "The saved state (options, top-ten tables, the game in progress) lives in\n"
+           "$XDG_DATA_HOME/orbshift, usually ~/.local/share/orbshift; --home DIR or the\n"
+           "ORBSHIFT_HOME variable put it elsewhere.\n";
 }
 
 }  // namespace device

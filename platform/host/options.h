@@ -15,17 +15,19 @@ struct HostOptions {
     int scale = 2;  // window pixels a screen pixel, at start
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
 };
 
 constexpr int LargestScale = 8;
 
 // Parses the arguments after the program's name, "--name value" or
-// "--name=value". False with one line for the user in `error` for an unknown
-// option, a missing or bad value, or options of the other host.
+// "--name=value"; "-h" is "--help". False with one line for the user in
+// `error` for an unknown option, a missing or bad value, or options of the
+// other host.
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error);
 
-// The --help text: every option, one a line.
+// The --help text: every option, one a line, and where the saved state lives.
 const char* hostUsage();
 
 }  // namespace device

@@ -26,7 +26,6 @@ namespace {
 
 using namespace e2e;
 
-// Each way runs in a process of its own, as the program does.
 // The window closed during a move: the close queues while the move animates
 // and must survive the input drain at the move's end.
 enum class WayOut {
@@ -75,6 +74,7 @@ class Exit : public ::testing::TestWithParam<WayOut> {};
 
 TEST_P(Exit, SavesOnceAndEndsTheLoop)
 {
+    saves = 0;
     const driver::RunResult result = driver::runProgram(stepsFor(GetParam()));
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.exitCode, 0);

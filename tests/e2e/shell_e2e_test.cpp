@@ -100,21 +100,6 @@ TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
     EXPECT_EQ(result.sounds.front().resourceId, static_cast<unsigned>(IDW_CLICK));
 }
 
-TEST(TitleScreen, PlayOnAFirstRunResumesAnEmptyRecordWhichEndsAtOnce)
-{
-    // A record that never held a game resumes as a full board of colour 0:
-    // no launcher can shoot, the game-over dialog opens with a score of 0,
-    // and a new game follows.
-    const driver::RunResult result = driver::runProgram({
-        {"title", titleUp, driver::tap(screenX(224), screenY(259))},
-        {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, tapOk()},
-        {"new game", [] { return gameOnScreen() && countGems() == 61; },
-         driver::call([] { EXPECT_EQ(score, 0u); })},
-        {"close", nullptr, driver::close()},
-    });
-    expectRunEnded(result);
-}
-
 TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
 {
     // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;
@@ -279,6 +264,31 @@ TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
          {"close", nullptr, driver::close()}},
     }));
     expectRunEnded(result);
+}
+
+// A step not reached while the options dialog and the question over it are
+// open stops the run with the step's message; the next run in the process
+// starts as the first one did.
+TEST(StoppedRun, InsideTwoModalLoopsFailsTheStepAndLeavesNothingBehind)
+{
+    const std::vector<Step> titleOnly = {{"title", titleUp, driver::close()}};
+    const driver::RunResult first = driver::runProgram(titleOnly);
+    const std::vector<Step> steps = join({
+        fromTitleToGame(),
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
+         {"quadcolor chosen", nullptr, tapOk()},
+         {"question", [] { return showsControl(IDCANCEL); }, driver::call([] {})},
+         {"never", [] { return false; }, driver::close(), 1000}},
+    });
+    const driver::RunResult stopped = driver::runProgram(steps);
+    EXPECT_EQ(stopped.failure, "step " + std::to_string(steps.size()) +
+                                   " \"never\" was not reached within 1000 ms of virtual time");
+    EXPECT_EQ(stopped.exitCode, 1);
+
+    const driver::RunResult again = driver::runProgram(titleOnly);
+    expectRunEnded(again);
+    EXPECT_TRUE(again.screen == first.screen) << "the title looks as in the first run";
 }
 
 std::string helpDialogName(const ::testing::TestParamInfo<UINT>& param)

@@ -2,6 +2,7 @@
 // resumed through Continue, PLAY and Autorun; the top-ten flow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -140,6 +141,68 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
          {"close", nullptr, driver::close()}},
         {folder.path}));
     EXPECT_TRUE(viaAutorun == saved);
+}
+
+TEST(SavedGame, ARecordWithoutAGameStartsANewOneWhereOthersResume)
+{
+    enum class Way { Play, Continue, Autorun };
+    struct Case {
+        const char* name;
+        bool storeExists;
+        Way way;
+        int nonZeroGameByte;  // -1: every game byte is zero
+        bool newGame;
+    };
+    const Case cases[] = {
+        {"PLAY on a fresh store", false, Way::Play, -1, true},
+        {"Continue on a record without a game", true, Way::Continue, -1, true},
+        {"Autorun on a record without a game", true, Way::Autorun, -1, true},
+        // One colour-1 gem in the last cell: a full board that resumes and ends at once.
+        {"PLAY on a record whose last game byte is set", true, Way::Play, record::GameSize - 1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder folder;
+        Record bytes{};
+        bytes[record::GameType] = 3;
+        bytes[record::Level] = 2;
+        bytes[record::Autorun] = c.way == Way::Autorun ? 1 : 0;
+        putU32(bytes.data() + record::Tables + 2 * 200 + 16, 900);
+        if (c.nonZeroGameByte >= 0) {
+            bytes[static_cast<std::size_t>(c.nonZeroGameByte)] = 1;
+        }
+        if (c.storeExists) {
+            writeRecord(folder.path, bytes);
+        }
+        bool gameOverShown = false;
+        const auto gameOrOver = [&] {
+            gameOverShown = gameOverShown || showsControl(IDC_GAME_OVER_SCORE);
+            return gameOnScreen() || gameOverShown;
+        };
+        std::vector<Step> steps;
+        if (c.way == Way::Play) {
+            steps = {{"title", titleUp, driver::tap(screenX(200), screenY(250))}};
+        } else if (c.way == Way::Continue) {
+            steps = join({{{"title", titleUp, driver::call([] {})}},
+                          chooseMenuItem(true, IDM_CONTINUE)});
+        }
+        steps.push_back({"game or its end", gameOrOver, driver::call([&] {
+                             EXPECT_EQ(gameOverShown, !c.newGame);
+                             if (c.newGame) {
+                                 EXPECT_EQ(countGems(), 61);
+                                 EXPECT_EQ(score, 0u);
+                                 EXPECT_EQ(gameInProgress, 1);
+                                 EXPECT_EQ(titleShowing, 0);
+                                 EXPECT_EQ(gameType, c.storeExists ? SmartMix : Unicolor);
+                             }
+                             // The loaded record stays as it was read.
+                             EXPECT_TRUE(!c.storeExists ||
+                                         std::equal(bytes.begin(), bytes.end(), loadedRecord));
+                         })});
+        steps.push_back({"close", nullptr, driver::close()});
+        expectClean(driver::runProgram(steps, {folder.path}));
+    }
 }
 
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)

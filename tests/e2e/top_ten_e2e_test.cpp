@@ -34,6 +34,8 @@ void writeFinishedGame(const std::string& folder, DWORD finalScore,
 {
     Record bytes{};
     putU32(bytes.data() + record::Score, finalScore);
+    // A round of one attempt marks the record as holding a game even at score 0.
+    bytes[record::RoundAttempts] = 1;
     bytes[record::GameType] = 1;
     bytes[record::Sound] = 1;
     for (std::size_t table = 0; table < tables.size(); ++table) {

@@ -69,7 +69,12 @@ TEST_F(DisplayTest, CopiesTheDirtyRectangleWithThePanelsPitches)
         std::size_t zeroOffset;  // the rotated panel keeps column 0 at its end
     };
     constexpr std::size_t Column = 640;  // a rotated panel: 240 columns of 640 bytes
-    const Case cases[] = {{2, 480, PlainPanelBytes, 0}, {-640, 2, Column * 240, Column * 239}};
+    // Rows of pixels side by side, packed or padded, go by row copies; any
+    // other pitch pixel by pixel.
+    const Case cases[] = {{2, 480, PlainPanelBytes, 0},
+                          {2, 512, std::size_t{512} * 320, 0},
+                          {-640, 2, Column * 240, Column * 239},
+                          {4, 960, std::size_t{960} * 320, 0}};
     for (const Case& c : cases) {
         useFrameBuffer(c.bytes, c.zeroOffset, c.xPitch, c.yPitch);
         scene.dirtyRect = {3, 3, 38, 18};

@@ -139,6 +139,10 @@ std::string makeStoreFolder()
 
 void GameTest::SetUp()
 {
+    testHost = TestHost{};
+    handledMessages.clear();
+    gameOverDialogs = 0;
+    resetProgramGlobals();
     device::setHost(&testHost);
     device::installResources(programResources());
     storeFolder = makeStoreFolder();

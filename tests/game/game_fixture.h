@@ -1,7 +1,7 @@
 // A fixture that brings up the device on a test host with the program's
 // resources and runs the shell's start-up steps (display, image bank, slot
 // arrays, scene, catalogue) under a main window of a test class, so that the
-// game rules run as in the program. Each test runs in its own process.
+// game rules run as in the program, each test from the program's start.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -40,10 +40,12 @@ Artwork drawArtwork()
     }
     artwork.title = quantise(drawTitle(), 256);
     for (int size : IconSizes) {
-        artwork.icons.push_back(drawGem(0, size));
+        artwork.icons.push_back(drawIcon(size));
     }
     return artwork;
 }
+
+Image drawIcon(int size) { return drawGem(0, size); }
 
 std::vector<OutputFile> artworkFiles(const Artwork& artwork)
 {

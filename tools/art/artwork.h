@@ -9,6 +9,8 @@
 
 constexpr int GemSizeCount = 7;  // 3, 5, ..., 15 pixels
 constexpr int IconSizes[] = {16, 32, 48};
+// The desktop's icon theme takes larger ones too.
+constexpr int DesktopIconSizes[] = {16, 32, 48, 64, 128, 256};
 
 struct Artwork {
     std::vector<Image> gems;    // colour-major, as the bitmaps 1000..1041
@@ -18,6 +20,8 @@ struct Artwork {
 };
 
 Artwork drawArtwork();
+// The program's icon, `size` pixels square, transparent around it.
+Image drawIcon(int size);
 
 struct OutputFile {
     std::string name;  // the resource id, then the kind: "1000.bmp", "7000.wav"

@@ -1,13 +1,10 @@
 #include "tools/art/preview.h"
 
-#include <png.h>
-
-#include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <memory>
 
 #include "tools/art/glyphs.h"
+#include "tools/art/png.h"
 #include "tools/art/title.h"
 
 namespace {
@@ -126,10 +123,6 @@ Image composeSheet(const Artwork& artwork)
     return sheet;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The level names, scores and attempts counters, each at 1x, 2x and 4x.
 Image composeStatusSheet(const Artwork& artwork)
 {
@@ -151,50 +144,14 @@ Image composeStatusSheet(const Artwork& artwork)
     return sheet;
 }
 
-bool writePng(const Image& sheet, const std::string& path, int zoom)
-{
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        std::fprintf(stderr, "orbshift_art: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fprintf(stderr, "orbshift_art: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file.get());
-    const auto width = static_cast<png_uint_32>(sheet.width * zoom);
-    const auto height = static_cast<png_uint_32>(sheet.height * zoom);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(std::size_t{width} * 3);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        for (png_uint_32 x = 0; x < width; ++x) {
-            const Colour& pixel = sheet.at(static_cast<int>(x) / zoom, static_cast<int>(y) / zoom);
-            png_byte* out = &row[std::size_t{x} * 3];
-            out[0] = toByte(pixel.r);
-            out[1] = toByte(pixel.g);
-            out[2] = toByte(pixel.b);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 }  // namespace
 
 bool writePreview(const Artwork& artwork, const std::string& path, int zoom)
 {
-    return writePng(composeSheet(artwork), path, zoom);
+    return writePng(composeSheet(artwork), path, zoom, PngChannels::Rgb);
 }
 
 bool writeStatusSheet(const Artwork& artwork, const std::string& path)
 {
-    return writePng(composeStatusSheet(artwork), path, 1);
+    return writePng(composeStatusSheet(artwork), path, 1, PngChannels::Rgb);
 }

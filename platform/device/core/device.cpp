@@ -1,14 +1,20 @@
 // The device as a whole: its screen, its host, starting and stopping its services.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "platform/api/clock.h"
+#include "platform/api/gapi.h"
 #include "platform/api/resources.h"
 #include "platform/api/trace.h"
 #include "platform/device/core/host_access.h"
+#include "platform/device/core/hot_keys.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/input.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/gdi/objects.h"
+#include "platform/device/registry/store_file.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "platform/host/host.h"
@@ -55,12 +61,26 @@ Host& host()
     return *currentHost;
 }
 
+void resetDevice()
+{
+    stopDevice();
+    // The shell's dialogs, menus and bars are records of its windows: they
+    // went with them.
+    gdi::resetObjects();
+    clearHotKeys();
+    setFrameBufferOverride(nullptr, nullptr);
+    GXCloseDisplay();
+    registry::setFileOps(nullptr);
+    std::memset(&screen(), 0, sizeof(Screen));
+    crt::srand(1);
+}
+
 void startDevice(const StartOptions& options)
 {
+    resetDevice();
     tracing = options.trace;
     openStore(options.storeFolder);
     instance::start(options.storeFolder);
-    loadFonts();
     setRegisteringDeviceClasses(true);
     startShell();
     setRegisteringDeviceClasses(false);

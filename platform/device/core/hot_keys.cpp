@@ -1,5 +1,7 @@
 // Dynamic libraries and the hardware buttons. Only "coredll.dll" and its
 // "UnregisterFunc1" exist; every call is recorded for tests.
+#include "platform/device/core/hot_keys.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -39,6 +41,8 @@ BOOL unregisterFunc1(UINT modifiers, UINT virtualKey)
 
 const std::vector<HotKeyRegistration>& registeredHotKeys() { return hotKeys().registered; }
 const std::vector<std::string>& hotKeyLog() { return hotKeys().log; }
+
+void clearHotKeys() { hotKeys() = HotKeys{}; }
 
 }  // namespace device
 

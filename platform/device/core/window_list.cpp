@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uintptr_t FirstHandle = 0x10000;
 constexpr std::uintptr_t HandleStep = 4;  // the low bits stay clear
+constexpr WORD FirstAtom = 0xC000;
 
 struct WindowList {
     std::vector<std::unique_ptr<WindowClass>> classes;
@@ -22,6 +23,7 @@ struct WindowList {
     std::unordered_map<std::uintptr_t, Window> windows;
     std::vector<HWND> topLevel;  // bottom to top: the normal band, then the topmost band
     std::uintptr_t nextHandle = FirstHandle;
+    WORD nextAtom = FirstAtom;
     HWND main = nullptr;
     Activation activation;
 };
@@ -91,16 +93,16 @@ const WindowClass* findClass(LPCWSTR name)
     return nullptr;
 }
 
-bool registerClass(const WNDCLASSW& windowClass)
+WORD registerClass(const WNDCLASSW& windowClass)
 {
     if (windowClass.lpszClassName == nullptr || IS_INTRESOURCE(windowClass.lpszClassName) ||
         windowClass.lpfnWndProc == nullptr || findClass(windowClass.lpszClassName) != nullptr) {
-        return false;
+        return 0;
     }
     list().classes.push_back(std::make_unique<WindowClass>(
         WindowClass{windowClass.lpszClassName, windowClass.lpfnWndProc, windowClass.hbrBackground,
                     list().registeringDeviceClasses}));
-    return true;
+    return list().nextAtom++;
 }
 
 // ---- records and z-order -------------------------------------------------------

@@ -41,7 +41,8 @@ struct Window {
 
 // Classes registered while this is set belong to the device, not the program.
 void setRegisteringDeviceClasses(bool device);
-bool registerClass(const WNDCLASSW& windowClass);
+// The new class's atom, or 0 when the class is refused.
+WORD registerClass(const WNDCLASSW& windowClass);
 // Class names compare without regard to ASCII case.
 const WindowClass* findClass(LPCWSTR name);
 

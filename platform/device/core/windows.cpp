@@ -215,11 +215,7 @@ using namespace device;
 
 WORD RegisterClassW(const WNDCLASSW* windowClass)
 {
-    static WORD nextAtom = 0xC000;
-    if (windowClass == nullptr || !registerClass(*windowClass)) {
-        return 0;
-    }
-    return nextAtom++;
+    return windowClass != nullptr ? registerClass(*windowClass) : 0;
 }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,

@@ -1,14 +1,12 @@
-// The dialog font: one face at one size, rendered as one-bit glyphs.
+// The dialog font: one face at one size as one-bit glyphs, baked into the
+// program at build time (tools/font) so text is the same pixels on every host.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
+
+#include "platform/device/services.h"
 
 namespace device::gdi {
-
-// fonts-wine's face whose 13-pixel strike is the dialog font.
-constexpr const char* DialogFontPath = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 
 struct Glyph {
     int left;     // from the pen to the first column
@@ -16,17 +14,16 @@ struct Glyph {
     int width;
     int rows;
     int advance;  // pen movement to the next character
-    std::vector<std::uint8_t> ink;  // width x rows, 1 where the glyph is drawn
+    const std::uint8_t* ink;  // width x rows, 1 where the glyph is drawn
 };
 
-// Loads the face at `path`, or after one line on standard error a sans face
-// that fontconfig finds. Replaces a font loaded before.
-void loadFontFrom(const std::string& path);
-// The family of the loaded face ("" when no face could be loaded).
-const std::string& loadedFontFamily();
+// The baked table: Latin-1 by code, then the face's default glyph.
+constexpr int BakedGlyphCount = 0x100 + 1;
+extern const Glyph bakedGlyphs[BakedGlyphCount];
+extern const FontMetrics bakedFontMetrics;
 
-// The glyph of a character; control characters and characters the face
-// lacks without a default glyph are empty. Loads the fonts on first use.
+// The glyph of a character: control characters are empty, characters beyond
+// Latin-1 draw the face's default glyph.
 const Glyph& glyphOf(char32_t character);
 
 }  // namespace device::gdi

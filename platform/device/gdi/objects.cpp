@@ -40,17 +40,24 @@ struct Table {
     void remove(const void* handle) { records.erase(reinterpret_cast<std::uintptr_t>(handle)); }
 };
 
-Table<Object>& objects()
+// Every object and DC of the run, and the stock objects GetStockObject and
+// new memory DCs share, made on first use.
+struct Objects {
+    Table<Object> objects{FirstObjectHandle, {}};
+    Table<DeviceContext> dcs{FirstDcHandle, {}};
+    std::array<Object*, 6> stockBrushes{};
+    Object* stockBitmap = nullptr;
+};
+
+Objects& state()
 {
-    static Table<Object> table{FirstObjectHandle, {}};
-    return table;
+    static Objects all;
+    return all;
 }
 
-Table<DeviceContext>& dcs()
-{
-    static Table<DeviceContext> table{FirstDcHandle, {}};
-    return table;
-}
+Table<Object>& objects() { return state().objects; }
+
+Table<DeviceContext>& dcs() { return state().dcs; }
 
 Object* adopt(std::unique_ptr<Object> object) { return objects().add(std::move(object)); }
 
@@ -64,13 +71,13 @@ Object* makeBrush(COLORREF colour, bool hollow, bool stock)
     return adopt(std::move(brush));
 }
 
-// GetStockObject's brushes by index, made on first use.
+// GetStockObject's brushes by index.
 Object* stockBrush(int index)
 {
     static constexpr std::array<COLORREF, 6> colours = {
         RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
         RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
-    static std::array<Object*, 6> brushes{};
+    auto& brushes = state().stockBrushes;
     if (index < 0 || index >= static_cast<int>(brushes.size())) return nullptr;
     auto slot = static_cast<std::size_t>(index);
     if (!brushes[slot]) brushes[slot] = makeBrush(colours[slot], index == NULL_BRUSH, true);
@@ -80,12 +87,12 @@ Object* stockBrush(int index)
 // The 1 x 1 monochrome bitmap every memory DC starts with.
 Object* stockBitmap()
 {
-    static Object* bitmap = [] {
-        Object* made = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0),
-                                         {{0, 0, 0}, {255, 255, 255}}, false);
-        made->stock = true;
-        return made;
-    }();
+    Object*& bitmap = state().stockBitmap;
+    if (!bitmap) {
+        bitmap = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0), {{0, 0, 0}, {255, 255, 255}},
+                              false);
+        bitmap->stock = true;
+    }
     return bitmap;
 }
 
@@ -199,6 +206,8 @@ void destroyDc(DeviceContext* dc)
     select(dc->brush, nullptr);
     dcs().remove(dc->handle);
 }
+
+void resetObjects() { state() = Objects{}; }
 
 Surface screenSurface()
 {

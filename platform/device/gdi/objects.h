@@ -64,4 +64,7 @@ void destroyDc(DeviceContext* dc);
 Surface targetSurface(const DeviceContext& dc);
 Surface screenSurface();
 
+// Frees every object and DC: the tables start again as at program start.
+void resetObjects();
+
 }  // namespace device::gdi

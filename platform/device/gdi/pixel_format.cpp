@@ -77,14 +77,41 @@ void store16(std::uint8_t* row, int x, std::uint16_t value)
     std::memcpy(row + 2 * x, &value, sizeof value);
 }
 
+// Rows go in blocks of eight pixels through local arrays, which the
+// compiler turns into vector operations; the last few go one by one.
+// `convert(in, out)` is the pixel to store over `out` for source pixel `in`.
+constexpr int Block = 8;
+
+template <typename Convert>
+void copyRow16(const std::uint8_t* from, std::uint8_t* to, int count, Convert convert)
+{
+    int i = 0;
+    for (; i + Block <= count; i += Block) {
+        std::uint16_t in[Block];
+        std::uint16_t out[Block];
+        std::memcpy(in, from + 2 * i, sizeof in);
+        std::memcpy(out, to + 2 * i, sizeof out);
+        for (int j = 0; j < Block; ++j) out[j] = convert(in[j], out[j]);
+        std::memcpy(to + 2 * i, out, sizeof out);
+    }
+    for (; i < count; ++i) store16(to, i, convert(load16(from, i), load16(to, i)));
+}
+
 void copyRow16(const std::uint8_t* from, std::uint8_t* to, int count, DWORD mask,
                const ColourKey& key, DWORD keyMask)
 {
-    for (int i = 0; i < count; ++i) {
-        const std::uint16_t value = load16(from, i);
-        if (key.enabled && (value & keyMask) == key.value) continue;
-        store16(to, i, static_cast<std::uint16_t>(value & mask));
+    const auto kept = static_cast<std::uint16_t>(mask);
+    if (!key.enabled) {
+        copyRow16(from, to, count, [kept](std::uint16_t in, std::uint16_t) {
+            return static_cast<std::uint16_t>(in & kept);
+        });
+        return;
     }
+    const auto compared = static_cast<std::uint16_t>(keyMask);
+    const auto skipped = static_cast<std::uint16_t>(key.value);
+    copyRow16(from, to, count, [=](std::uint16_t in, std::uint16_t out) {
+        return (in & compared) == skipped ? out : static_cast<std::uint16_t>(in & kept);
+    });
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void drawGlyph(const Surface& target, const RECT& part, const Glyph& glyph, int 
     RECT visible;
     if (!IntersectRect(&visible, &box, &part)) return;
     for (int y = visible.top; y < visible.bottom; ++y) {
-        const std::uint8_t* row = glyph.ink.data() + (y - top) * glyph.width;
+        const std::uint8_t* row = glyph.ink + (y - top) * glyph.width;
         std::uint8_t* out = target.row(y);
         for (int x = visible.left; x < visible.right; ++x) {
             if (row[x - left]) writePixel(target.format, out, x, ink);

@@ -283,6 +283,7 @@ void shutDown()
     for (Proxy& proxy : proxies) {
         proxy = Proxy{};
     }
+    nextProxy = 0;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/device/core/window_list.h"
 #include "platform/device/services.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
@@ -193,6 +194,12 @@ void addTemplateControls(Dialog& dialog, const DLGTEMPLATE& dialogTemplate)
                    controls.end());
 }
 
+void forgetDialog(Dialog& dialog)
+{
+    auto& dialogs = openDialogs();
+    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), &dialog), dialogs.end());
+}
+
 }  // namespace
 
 void registerDialogClass()
@@ -233,25 +240,33 @@ INT_PTR runModal(Dialog& dialog, LPARAM initParam, INT_PTR quitResult)
     openDialogs().push_back(&dialog);
     beginModal(dialog.window, dialog.owner);
 
-    HWND focus = defaultFocus(dialog);
-    LRESULT defaultFocusWanted = SendMessageW(dialog.window, WM_INITDIALOG,
-                                              reinterpret_cast<WPARAM>(focus), initParam);
-    if (!dialog.ended && IsWindow(dialog.window)) {
-        HWND chosen = defaultFocusWanted ? (focus ? focus : dialog.window) : GetFocus();
-        ShowWindow(dialog.window, SW_SHOW);
-        SetForegroundWindow(dialog.window);
-        if (chosen && belongsTo(chosen, dialog)) {
-            SetFocus(chosen);
+    try {
+        HWND focus = defaultFocus(dialog);
+        LRESULT defaultFocusWanted = SendMessageW(dialog.window, WM_INITDIALOG,
+                                                  reinterpret_cast<WPARAM>(focus), initParam);
+        if (!dialog.ended && IsWindow(dialog.window)) {
+            HWND chosen = defaultFocusWanted ? (focus ? focus : dialog.window) : GetFocus();
+            ShowWindow(dialog.window, SW_SHOW);
+            SetForegroundWindow(dialog.window);
+            if (chosen && belongsTo(chosen, dialog)) {
+                SetFocus(chosen);
+            }
+            runLoop(dialog);
         }
-        runLoop(dialog);
+    } catch (...) {
+        // The host stopped the run from inside the loop: the program has
+        // ended, so every window goes now, while this record still lives.
+        destroyAllWindows();
+        endModal(dialog.window, nullptr);
+        forgetDialog(dialog);
+        throw;
     }
 
     endModal(dialog.window, dialog.owner);
     if (IsWindow(dialog.window)) {
         DestroyWindow(dialog.window);
     }
-    auto& dialogs = openDialogs();
-    dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), &dialog), dialogs.end());
+    forgetDialog(dialog);
     refreshNavigationBar();
     return dialog.result;
 }

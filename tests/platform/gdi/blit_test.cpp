@@ -140,6 +140,44 @@ TEST_F(Transparent, TakesADcAsSourceAndRefusesStretching)
     EXPECT_EQ(TransparentImage(target.dc, 0, 0, 4, 1, nullptr, 0, 0, 4, 1, 0xFFFFFFFF), FALSE);
 }
 
+// Rows longer than a block of pixels, starting off its alignment: every
+// pixel, the last few included, is converted or skipped on its own.
+TEST(TransparentImage, LongRowsConvertEveryPixelBetweenTheSixteenBitFormats)
+{
+    struct Case {
+        DWORD sourceGreen;
+        DWORD targetGreen;
+        std::uint16_t key;  // RGB(204, 204, 255) in the source format
+        COLORREF transparent;
+    };
+    constexpr int Width = 23;
+    for (const Case c : {Case{FrameGreen, Green565, 0xCE5F, RGB(204, 204, 255)},
+                         Case{Green565, FrameGreen, 0xCE7F, RGB(204, 204, 255)},
+                         Case{FrameGreen, Green565, 0, CLR_NONE_TRANSPARENT}}) {
+        const Dib source = makeDib(Width, 2, c.sourceGreen);
+        const Dib target = makeDib(Width, 2, c.targetGreen);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const bool keyed = c.key != 0 && (x * 7 + y) % 5 == 0;
+                source.set(x, y, keyed ? c.key : static_cast<std::uint16_t>(0x1F3D * (x + 1) + y));
+            }
+        }
+        target.fill(0x0042);
+        ASSERT_EQ(TransparentImage(target.dc, 1, 0, Width - 3, 2, source.bitmap, 2, 0, Width - 3, 2,
+                                   c.transparent),
+                  TRUE);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < Width; ++x) {
+                const int sx = x + 1;
+                const bool copied = x >= 1 && x < Width - 2 && source.at(sx, y) != c.key;
+                const auto expected =
+                    copied ? static_cast<std::uint16_t>(source.at(sx, y) & 0xFFDF) : std::uint16_t{0x0042};
+                EXPECT_EQ(target.at(x, y), expected) << "green " << c.sourceGreen << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Rectangles, IntersectUnionAndPointTests)
 {
     RECT a, b, out;

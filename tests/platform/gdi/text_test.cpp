@@ -1,10 +1,7 @@
 // The dialog font and text drawing.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <string>
 
 #include "platform/api/gdi.h"
 #include "platform/device/gdi/font.h"
@@ -14,16 +11,6 @@
 using namespace gdi_test;
 
 namespace {
-
-bool wineFaceInstalled()
-{
-    struct stat info {};
-    return stat(device::gdi::DialogFontPath, &info) == 0;
-}
-
-#define REQUIRE_WINE_FACE()                                                                 \
-    if (!wineFaceInstalled())                                                               \
-    GTEST_SKIP() << device::gdi::DialogFontPath << " is missing: install the package fonts-wine"
 
 constexpr std::uint16_t Yellow = 0xFFC0;  // RGB(255, 255, 0) in the frame format
 
@@ -64,39 +51,30 @@ int widthOf(LPCWSTR text)
     return size.cx;
 }
 
-TEST(DialogFont, WineFaceGivesTheDialogUnits)
+TEST(DialogFont, BakedFaceGivesTheDialogUnits)
 {
-    REQUIRE_WINE_FACE();
-    device::loadFonts();
     const device::FontMetrics& metrics = device::dialogFontMetrics();
     EXPECT_EQ(metrics.baseX, 6);
     EXPECT_EQ(metrics.baseY, 13);
     EXPECT_EQ(metrics.height, 13);
     EXPECT_EQ(metrics.ascent, 11);
-    EXPECT_EQ(device::gdi::loadedFontFamily(), "MS Sans Serif");
 }
 
-TEST(DialogFont, MissingFaceFallsBackWithOneLineNamingThePackage)
+TEST(DialogFont, ControlsAreEmptyAndCharactersBeyondLatinOneDrawTheDefaultGlyph)
 {
-    ::testing::internal::CaptureStderr();
-    device::gdi::loadFontFrom("/nonexistent/ms_sans_serif.ttf");
-    const std::string error = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(error.find("fonts-wine"), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
-    const device::FontMetrics& metrics = device::dialogFontMetrics();
-    EXPECT_GT(metrics.height, 0);
-    EXPECT_LE(metrics.height, 13);
-    EXPECT_GT(metrics.baseX, 0);
-    // The fallback face measures and draws; with no face at all text is empty.
-    const bool found = !device::gdi::loadedFontFamily().empty();
-    EXPECT_EQ(widthOf(L"Orbshift") > 0, found);
-    const Dib dib = drawn(60, 13, L"Orbshift", {0, 0, 60, 13}, DT_SINGLELINE);
-    EXPECT_EQ(countOf(dib, Yellow, {0, 0, 60, 13}) > 0, found);
+    for (char32_t control : {U'\0', U'\t', U'\x1F', U'\x7F'}) {
+        EXPECT_EQ(device::gdi::glyphOf(control).advance, 0) << static_cast<unsigned>(control);
+        EXPECT_EQ(device::gdi::glyphOf(control).width, 0) << static_cast<unsigned>(control);
+    }
+    const device::gdi::Glyph& fallback = device::gdi::glyphOf(U'\u20AC');
+    EXPECT_GT(fallback.advance, 0);
+    EXPECT_EQ(&device::gdi::glyphOf(U'\U0001F600'), &fallback);
+    EXPECT_EQ(&device::gdi::glyphOf(0xFFFFFFFF), &fallback);
+    EXPECT_NE(&device::gdi::glyphOf(U'\u00FF'), &fallback);
 }
 
 TEST(DrawText, CentresASingleLineInItsRectangle)
 {
-    REQUIRE_WINE_FACE();
     const wchar_t* text = L"1 attempt left to clear the board";
     const int width = widthOf(text);
     ASSERT_GT(width, 100);
@@ -116,7 +94,6 @@ TEST(DrawText, CentresASingleLineInItsRectangle)
 
 TEST(DrawText, OpaqueModeFillsTheTextBoxWithTheBackground)
 {
-    REQUIRE_WINE_FACE();
     const int width = widthOf(L"Top 10");
     const Dib dib = drawn(100, 20, L"Top 10", {0, 0, 100, 20}, DT_SINGLELINE, OPAQUE);
     const int ink = countOf(dib, Yellow, {0, 0, width, 13});
@@ -128,7 +105,6 @@ TEST(DrawText, OpaqueModeFillsTheTextBoxWithTheBackground)
 
 TEST(DrawText, ClipsToItsRectangleAndMeasuresWithCalcRect)
 {
-    REQUIRE_WINE_FACE();
     const Dib clipped = drawn(100, 13, L"WWWWWWWWWWWWWWWW", {10, 0, 30, 13}, DT_SINGLELINE);
     EXPECT_GT(countOf(clipped, Yellow, {10, 0, 30, 13}), 0);
     EXPECT_EQ(countOf(clipped, Yellow, {0, 0, 10, 13}) + countOf(clipped, Yellow, {30, 0, 100, 13}), 0);
@@ -151,7 +127,6 @@ TEST(DrawText, ClipsToItsRectangleAndMeasuresWithCalcRect)
 
 TEST(DrawText, CountsCharactersAndDrawsLatinOneAccents)
 {
-    REQUIRE_WINE_FACE();
     EXPECT_EQ(widthOf(L"ab"), widthOf(L"a") + widthOf(L"b"));
     HDC dc = CreateCompatibleDC(nullptr);
     SIZE size{};
@@ -170,7 +145,6 @@ TEST(DrawText, CountsCharactersAndDrawsLatinOneAccents)
 
 TEST(DrawText, DrawsIntoEitherSixteenBitFormat)
 {
-    REQUIRE_WINE_FACE();
     const Dib frame = drawn(40, 13, L"Score", {0, 0, 40, 13}, DT_SINGLELINE);
     Dib screen = makeDib(40, 13, Green565);
     PatBlt(screen.dc, 0, 0, 40, 13, BLACKNESS);

@@ -27,6 +27,7 @@ class WindowDc : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        device::resetDevice();
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = plainProcedure;
         windowClass.lpszClassName = L"GdiTestWindow";
@@ -239,7 +240,13 @@ TEST_F(WindowDc, PaintingAfterAWindowAboveWentErasesWithTheClassBackground)
     EXPECT_EQ(screen().pixels[150][90], 0xF800);
 }
 
-TEST(FrameBuffer, DescribesTheScreenAndOpensOnIt)
+// Each test starts with the frame buffer closed, as the device starts.
+class FrameBuffer : public ::testing::Test {
+protected:
+    void SetUp() override { device::resetDevice(); }
+};
+
+TEST_F(FrameBuffer, DescribesTheScreenAndOpensOnIt)
 {
     const GXDisplayProperties props = GXGetDisplayProperties();
     EXPECT_EQ(props.cxWidth, 240u);
@@ -258,7 +265,7 @@ TEST(FrameBuffer, DescribesTheScreenAndOpensOnIt)
     EXPECT_EQ(GXBeginDraw(), nullptr);
 }
 
-TEST(FrameBuffer, GivesNoAddressWhileSuspended)
+TEST_F(FrameBuffer, GivesNoAddressWhileSuspended)
 {
     GXOpenDisplay(nullptr, GX_FULLSCREEN);
     GXSuspend();
@@ -268,7 +275,7 @@ TEST(FrameBuffer, GivesNoAddressWhileSuspended)
     EXPECT_EQ(GXBeginDraw(), &screen().pixels[0][0]);
 }
 
-TEST(FrameBuffer, OverrideHandsOutABufferWithOtherPitches)
+TEST_F(FrameBuffer, OverrideHandsOutABufferWithOtherPitches)
 {
     // A panel stored rotated: x runs down memory, y across.
     std::vector<std::uint16_t> panel(240 * 320, 0);

@@ -61,6 +61,15 @@ TEST_F(ProgramCommandLine, HelpListsTheOptionsOnStandardOutput)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.out.find("--screenshot FILE.png"), std::string::npos);
     EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(run("-h").out, outcome.out);
+}
+
+TEST_F(ProgramCommandLine, VersionIsTheProjectsOnStandardOutput)
+{
+    const Outcome outcome = run("--version");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "orbshift " ORBSHIFT_VERSION "\n");
+    EXPECT_EQ(outcome.err, "");
 }
 
 TEST_F(ProgramCommandLine, ABadScriptLineIsNamedAndEndsTheRunWithStatusTwo)

@@ -52,14 +52,17 @@ TEST(HostOptions, ReadsGoodCommandLines)
         {{"--screenshot", "shot.png", "--home=a=b"},
          with([](HostOptions& o) { o.screenshot = "shot.png"; o.home = "a=b"; })},
         {{"--script", "run.txt", "--help"}, with([](HostOptions& o) { o.help = true; })},
+        {{"--headless", "--scale", "3", "-h"}, with([](HostOptions& o) { o.help = true; })},
+        {{"--script", "run.txt", "--version"}, with([](HostOptions& o) { o.version = true; })},
     };
     for (const Case& c : cases) {
         HostOptions options;
         std::string error;
         const std::string line = ::testing::PrintToString(c.arguments);
         ASSERT_TRUE(parse(c.arguments, options, error)) << line << ": " << error;
-        if (c.expected.help) {
-            EXPECT_TRUE(options.help) << line;
+        if (c.expected.help || c.expected.version) {
+            EXPECT_EQ(options.help, c.expected.help) << line;
+            EXPECT_EQ(options.version, c.expected.version) << line;
             continue;
         }
         EXPECT_EQ(options.headless, c.expected.headless) << line;
@@ -80,7 +83,8 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
     };
     const Case cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
-        {{"-h"}, "unknown option -h"},
+        {{"-v"}, "unknown option -v"},
+        {{"--version=1"}, "--version takes no value"},
         {{"game.sav"}, "unexpected argument game.sav"},
         {{"--home"}, "--home needs a value"},
         {{"--home", "--trace"}, "--home needs a value"},
@@ -109,7 +113,8 @@ TEST(HostOptions, HelpListsEveryOption)
 {
     const std::string usage = device::hostUsage();
     for (const char* option : {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
-                               "--scale N", "--fullscreen", "--help"}) {
+                               "--scale N", "--fullscreen", "--version", "-h, --help",
+                               "~/.local/share/orbshift", "ORBSHIFT_HOME"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -54,6 +54,9 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_CHAR:
         logged.push_back({message, wParam, lParam, GetTickCount()});
+        if (message == WM_CHAR && wParam == 'm') {
+            MessageBoxW(window, L"Waiting", L"Test", MB_OK);
+        }
         return 0;
     case WM_CLOSE:
         logged.push_back({message, wParam, lParam, GetTickCount()});
@@ -121,6 +124,7 @@ TEST(ScriptedProgram, AProgramThatIgnoresTheCloseIsStopped)
 {
     ignoresClose = true;
     const driver::RunResult result = runScript("tap 1 30\n");
+    ignoresClose = false;
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_NE(result.failure.find("did not end"), std::string::npos) << result.failure;
     EXPECT_EQ(messages().back(), UINT{WM_CLOSE});
@@ -162,6 +166,22 @@ TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
     EXPECT_LE(result.virtualTime, 5000u + AnimationFrames * FrameMs + 10);
 }
 
+// The bound stops the run inside the message box's loop: the box goes with
+// the program's windows, and the next run in the process is whole.
+TEST(DrivenProgram, AStepNeverReachedInsideAMessageBoxFailsAndTheBoxGoes)
+{
+    const driver::RunResult stopped = driver::runProgram({
+        {"a message box", nullptr, driver::type("m")},
+        {"a miracle", [] { return false; }, driver::close(), 5000},
+    });
+    EXPECT_EQ(stopped.failure, "step 2 \"a miracle\" was not reached within 5000 ms of virtual time");
+    EXPECT_EQ(stopped.exitCode, 1);
+
+    const driver::RunResult next = driver::runProgram({{"close", nullptr, driver::close()}});
+    EXPECT_EQ(next.failure, "");
+    EXPECT_EQ(next.exitCode, 7);
+}
+
 TEST(DrivenProgram, AProgramThatEndsEarlyFailsTheRemainingStep)
 {
     const driver::RunResult result = driver::runProgram({
@@ -175,6 +195,7 @@ TEST(DrivenProgram, AProgramThatIgnoresTheCloseFails)
 {
     ignoresClose = true;
     const driver::RunResult result = driver::runProgram({});
+    ignoresClose = false;
     EXPECT_NE(result.failure.find("did not end"), std::string::npos) << result.failure;
 }
 
@@ -188,6 +209,7 @@ const device::ResourceTable& programResources()
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
 {
+    logged.clear();
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
