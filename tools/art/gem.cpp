@@ -118,7 +118,7 @@ Image renderGem(int colour, int size, bool marked)
     const Colour base = baseColour(colour);
     const Colour cut = markColour(base);
     const double radius = size / 2.0;
-    // Strokes about a ninth of the gem, never thinner than a pixel.
+    // Strokes an eighth of the gem wide, never thinner than a pixel.
     const double stroke = std::max(1.0, size / 8.0) / radius;
     const bool withMark = marked && size >= SmallestMarkedGem;
     Image image(size, size, {0, 0, 0, 0});
