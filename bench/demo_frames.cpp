@@ -107,6 +107,7 @@ void ReplayFrame::stage(Scene& target)
     const auto count = static_cast<WORD>(std::min<std::size_t>(working.size(), target.capacity));
     for (WORD i = 0; i < count; ++i) {
         target.spriteList[i] = &working[i];
+        target.shownBounds[i] = previousBounds(working[i], *target.bank);
     }
     target.spriteCount = count;
     target.redrawCount = 0;

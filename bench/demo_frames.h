@@ -29,8 +29,8 @@ std::vector<ShownScene> recordDemo();
 class ReplayFrame {
 public:
     ReplayFrame(const ShownScene& before, const ShownScene& after);
-    // Hands the sprites, fresh, to the scene's main list; the bench keeps
-    // owning them.
+    // Hands the sprites, fresh, to the scene's main list, each shown where
+    // it was before the frame; the bench keeps owning them.
     void stage(Scene& target);
 
 private:

@@ -26,11 +26,12 @@ void resetEngineGlobals()
 
 namespace {
 
+// One branch: the differences are or-ed together.
 bool isChanged(const Sprite& sprite)
 {
-    return sprite.visible != 0 &&
-           (sprite.x != sprite.prevX || sprite.y != sprite.prevY ||
-            sprite.framePos != sprite.prevFramePos || sprite.dirty != 0);
+    const int moved = (sprite.x ^ sprite.prevX) | (sprite.y ^ sprite.prevY) |
+                      (sprite.framePos ^ sprite.prevFramePos) | sprite.dirty;
+    return (sprite.visible != 0) & (moved != 0);
 }
 
 bool isEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
@@ -64,29 +65,55 @@ Pixel* pixelAt(Pixel* pixels, std::ptrdiff_t stride, LONG x, LONG y)
     return reinterpret_cast<Pixel*>(reinterpret_cast<Byte*>(pixels) + y * stride) + x;
 }
 
+bool overlaps(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // Takes entry `place` out of the main list; the last entry moves into it.
 void takeOut(Scene& target, WORD place)
 {
     --target.spriteCount;
     target.spriteList[place] = target.spriteList[target.spriteCount];
+    target.shownBounds[place] = target.shownBounds[target.spriteCount];
     target.spriteList[target.spriteCount] = nullptr;
 }
 
-// Walks the main list and moves every sprite that `take` picks to the
-// redraw list, examining a place again after its entry was taken out.
+// Puts a drawn sprite back in the main list, noting where it is shown.
+void putBack(Scene& target, Sprite* sprite, const RECT& shown)
+{
+    const WORD place = target.spriteCount;
+    addSprite(&target, sprite, target.spriteList, &target.spriteCount);
+    if (target.spriteCount > place) {
+        target.shownBounds[place] = shown;
+    }
+}
+
+// Walks the main list and moves every sprite that `take(sprite, place)`
+// picks to the redraw list, examining a place again after its entry was
+// taken out.
 template <typename Predicate>
 void collectWhere(Scene& target, Predicate take)
 {
+    // The list and its count stay in registers: moving a sprite to the
+    // redraw list writes memory the compiler cannot tell apart from them.
+    Sprite** const list = target.spriteList;
+    RECT* const shown = target.shownBounds;
+    WORD count = target.spriteCount;
     WORD place = 0;
-    while (place < target.spriteCount) {
-        Sprite* sprite = target.spriteList[place];
-        if (take(*sprite)) {
-            addSprite(&target, sprite, target.redrawList, &target.redrawCount);
-            takeOut(target, place);
-        } else {
+    while (place < count) {
+        Sprite* sprite = list[place];
+        if (!take(*sprite, place)) {
             ++place;
+            continue;
         }
+        addSprite(&target, sprite, target.redrawList, &target.redrawCount);
+        --count;
+        list[place] = list[count];
+        shown[place] = shown[count];
+        list[count] = nullptr;
     }
+    target.spriteCount = count;
 }
 
 // The step of the sprite's mode list after it was drawn; false when the
@@ -129,6 +156,18 @@ void drawKeyedRow(WORD* destination, const WORD* source, LONG count, WORD key)
     }
 }
 
+// collectOverlapping after collectChanged: the sprites left in the main
+// list are unchanged and show what they last drew, so their shown bounds are
+// tested first and only the sprites that touch the rectangle are looked at.
+void collectUnchangedOverlapping(Scene& target)
+{
+    const RECT dirty = target.dirtyRect;
+    const RECT* const shown = target.shownBounds;
+    collectWhere(target, [dirty, shown](const Sprite& sprite, WORD place) {
+        return overlaps(shown[place], dirty) && sprite.visible != 0;
+    });
+}
+
 }  // namespace
 
 Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
@@ -139,6 +178,7 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
     target->display = display;
     target->spriteList = new Sprite*[capacity]();
     target->redrawList = new Sprite*[capacity]();
+    target->shownBounds = new RECT[capacity]();
     target->capacity = capacity;
     target->background = background;
     target->info = describeBitmap(width, height);
@@ -163,12 +203,16 @@ void destroyScene(Scene* target)
     }
     delete[] target->spriteList;
     delete[] target->redrawList;
+    delete[] target->shownBounds;
     *target = Scene{};
 }
 
 void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count)
 {
     if (*count < target->capacity) {
+        if (list == target->spriteList) {
+            target->shownBounds[*count] = RECT{0, 0, 0, 0};
+        }
         list[*count] = sprite;
         ++*count;
     }
@@ -191,7 +235,7 @@ void frameStep(Scene* target)
     if (target->redrawCount == 0) {
         return;
     }
-    collectOverlapping(target);
+    collectUnchangedOverlapping(*target);
     redrawDirty(target);
 }
 
@@ -201,7 +245,7 @@ void collectChanged(Scene* target)
     dirty = RECT{0, 0, 0, 0};
     bool first = true;
     const ImageBank& bank = *target->bank;
-    collectWhere(*target, [&](const Sprite& sprite) {
+    collectWhere(*target, [&](const Sprite& sprite, WORD /*place*/) {
         if (!isChanged(sprite)) {
             return false;
         }
@@ -225,13 +269,8 @@ void collectOverlapping(Scene* target)
 {
     const ImageBank& bank = *target->bank;
     const RECT dirty = target->dirtyRect;
-    collectWhere(*target, [&](const Sprite& sprite) {
-        if (sprite.visible == 0) {
-            return false;
-        }
-        RECT overlap;
-        const RECT bounds = currentBounds(sprite, bank);
-        return IntersectRect(&overlap, &bounds, &dirty) != FALSE;
+    collectWhere(*target, [&](const Sprite& sprite, WORD /*place*/) {
+        return sprite.visible != 0 && overlaps(currentBounds(sprite, bank), dirty);
     });
 }
 
@@ -243,12 +282,13 @@ void redrawDirty(Scene* target)
     while (place < target->redrawCount) {
         Sprite* sprite = target->redrawList[place];
         drawSprite(target, *sprite);
+        const RECT shown = currentBounds(*sprite, *target->bank);
         sprite->prevX = sprite->x;
         sprite->prevY = sprite->y;
         sprite->prevFramePos = sprite->framePos;
         sprite->dirty = 0;
         if (carryOutMode(sprite)) {
-            addSprite(target, sprite, target->spriteList, &target->spriteCount);
+            putBack(*target, sprite, shown);
             ++place;
         } else {
             delete sprite;

@@ -17,6 +17,8 @@ struct Scene {
     Display* display;         // where frames are presented (not owned)
     Sprite** spriteList;      // main list, `capacity` places
     Sprite** redrawList;      // sprites to draw in the current frame
+    RECT* shownBounds;        // per main-list place: where its sprite was last
+                              // drawn, empty before its first frame
     WORD spriteCount;
     WORD redrawCount;
     WORD capacity;

@@ -91,6 +91,25 @@ TEST(Program, TheDemoTracesFiftyMovesOfSeedOneThenStartsAgain)
     EXPECT_EQ(again, first);
 }
 
+// The demo's first game, the first move of its second and the line before
+// it, exactly as they were recorded.
+TEST(Program, TheDemoTracesTheGoldenLines)
+{
+    std::ifstream file(ORBSHIFT_DEMO_TRACE);
+    std::vector<std::string> golden;
+    for (std::string line; std::getline(file, line);) {
+        golden.push_back(line);
+    }
+    ASSERT_EQ(golden.size(), 53u) << ORBSHIFT_DEMO_TRACE;
+
+    const ProgramRun run = runOrbshift("--trace", "tap 30 275\nwait 600000\nclose\n");
+    ASSERT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), golden.size());
+    for (std::size_t i = 0; i < golden.size(); ++i) {
+        ASSERT_EQ(run.lines[i], golden[i]) << "line " << i + 1 << " of " << ORBSHIFT_DEMO_TRACE;
+    }
+}
+
 TEST(Program, WithoutATraceItPrintsNothingAndExitsCleanly)
 {
     const ProgramRun run = runOrbshift("", "tap 30 275\nwait 5000\nclose\n");

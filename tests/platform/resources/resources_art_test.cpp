@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,38 @@ TEST(ResourcesArt, ToolDrawsTheSameBytesOnEveryRunAsTheProgramEmbeds)
         const auto* data = static_cast<const std::uint8_t*>(entry->data);
         EXPECT_EQ(std::vector<std::uint8_t>(data, data + entry->size), bytes) << name;
     }
+}
+
+// The art tool's whole output, pinned: a change of the drawing code, of the
+// compiler or of the maths library that alters one byte shows here. After
+// changing the art on purpose, put the hash the failure prints in its place.
+constexpr std::uint64_t ArtOutputHash = 0xDFE1091CC7D69DDC;
+
+// FNV-1a over every file's name and bytes, in name order.
+std::uint64_t hashOf(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)
+{
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3u; };
+    for (const auto& [name, bytes] : files) {
+        std::for_each(name.begin(), name.end(), [&add](char c) { add(static_cast<std::uint8_t>(c)); });
+        add(0);
+        std::for_each(bytes.begin(), bytes.end(), add);
+    }
+    return hash;
+}
+
+TEST(ResourcesArt, ToolOutputHasThePinnedHash)
+{
+    std::string pattern = (fs::temp_directory_path() / "orbshift-art-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const auto files = runArtTool(fs::path(pattern) / "out");
+    fs::remove_all(pattern);
+    const std::uint64_t hash = hashOf(files);
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hash));
+    EXPECT_EQ(hash, ArtOutputHash)
+        << "the art tool drew other bytes; if the art was changed on purpose, set ArtOutputHash in "
+        << __FILE__ << " to " << shown;
 }
 
 TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)
