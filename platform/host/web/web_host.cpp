@@ -150,7 +150,7 @@ void PageHeadlessHost::idle(std::uint32_t milliseconds)
     const double real = emscripten_get_now();
     if (real - lastYield >= HeadlessSliceMs) {
         showScreen(screen(), false);
-            emscripten_sleep(0);
+        emscripten_sleep(0);
         lastYield = emscripten_get_now();
     }
     headless.idle(milliseconds);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/device/host.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/host/host.h"
 
 namespace device {
 
