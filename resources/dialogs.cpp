@@ -70,10 +70,12 @@ constexpr DLGITEMTEMPLATE topTenName(int row)
                       {22, TopTenRowY(row), 68, 8}, L"------------");
 }
 
+// Wide enough for the ten digits of the largest score a record holds; the
+// extra width lies in the gap after the name, so shorter scores stay put.
 constexpr DLGITEMTEMPLATE topTenScore(int row)
 {
     return staticText(SS_RIGHT, static_cast<WORD>(IDC_TOPTEN_FIRST_SCORE + row),
-                      {97, TopTenRowY(row), 37, 8}, L"99999999");
+                      {93, TopTenRowY(row), 41, 8}, L"99999999");
 }
 
 constexpr DLGITEMTEMPLATE topTenItems[] = {

@@ -254,4 +254,31 @@ TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
         {folder.path}));
 }
 
+// The widest score a record can hold, ten digits, shows whole in every row.
+TEST(TopTenDialog, ATenDigitScoreShowsWhole)
+{
+    StoreFolder folder;
+    const std::vector<Entry> widest(TopTenPlaces, Entry{"Wide", 4294967295u});
+    writeFinishedGame(folder.path, 0, {widest, {}, {}});
+    expectClean(driver::runProgram(gameProgram(),
+        join({{{"title", titleUp, driver::call([] { level = 0; })}},
+              chooseMenuItem(true, IDM_TOP_TEN),
+              {{"novice", [] { return showsControl(IDC_TOPTEN_CODE); }, driver::call([] {
+                    for (int row = 0; row < TopTenPlaces; ++row) {
+                        HWND control = GetDlgItem(frontWindow(), IDC_TOPTEN_FIRST_SCORE + row);
+                        EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE + row), L"4294967295");
+                        RECT client{};
+                        GetClientRect(control, &client);
+                        HDC dc = GetDC(control);
+                        SIZE text{};
+                        GetTextExtentPoint32W(dc, L"4294967295", 10, &text);
+                        ReleaseDC(control, dc);
+                        EXPECT_LE(text.cx, client.right) << "row " << row;
+                    }
+                })},
+               {"ok", nullptr, tapOk()},
+               {"close", titleUp, driver::close()}}}),
+        {folder.path}));
+}
+
 }  // namespace
