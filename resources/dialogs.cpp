@@ -160,7 +160,8 @@ constexpr DLGITEMTEMPLATE aboutItems[] = {
 
 constexpr DLGITEMTEMPLATE gameOverItems[] = {
     staticText(SS_LEFT, IDC_STATIC, {23, 29, 47, 8}, L"Your score is:"),
-    staticText(SS_RIGHT, IDC_GAME_OVER_SCORE, {77, 29, 34, 8}, L"99999999"),
+    // Ten digits wide, reaching left into the gap after the label.
+    staticText(SS_RIGHT, IDC_GAME_OVER_SCORE, {71, 29, 40, 8}, L"99999999"),
     groupBox(0, {7, 7, 122, 67}, L"Game over"),
 };
 
