@@ -13,6 +13,7 @@
 #include "shell/shell_state.h"
 #include "shell/view.h"
 #include "store/resume.h"
+#include "store/saved_state.h"
 #include "store/top_ten.h"
 
 namespace {
@@ -133,10 +134,12 @@ void handleTap(SHORT x, SHORT y)
         return;
     }
     playMove(x, static_cast<SHORT>(y - SceneClientY));
+    saveProgressAfterMove();
 }
 
 void handleNewGame(DWORD seed)
 {
+    noteGameStarted();
     startNewGame(static_cast<int>(seed));
     showScene();
 }

@@ -79,6 +79,7 @@ bool savedGameExists()
 
 void resumeSavedGame()
 {
+    noteGameStarted();
     colourStreak = StreakLimit;
     lastLauncher = NoLauncher;
     score = getU32(loadedRecord + record::Score);

@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "platform/api/clock.h"
 #include "platform/api/registry.h"
 #include "store/bytes.h"
 #include "store/top_ten.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr const WCHAR* StoreKey = L"Media settings";
 constexpr const WCHAR* StoreKeyClass = L"Binary";
 constexpr const WCHAR* StoreValue = L"Screen";
+
+bool gameEnded = false;   // the board shows a finished game
+DWORD lastWriteTick = 0;  // when the record was last read or written
 
 HKEY openStoreKey(DWORD& disposition)
 {
@@ -89,6 +93,25 @@ void putGame(BYTE* to)
     }
 }
 
+// Options and tables as they are now, then the record to the store. A key
+// that had to be created now is left without a value.
+void writeRecord(BYTE* buffer)
+{
+    putOptions(buffer);
+    writeTopTenTables(buffer + record::Tables);
+    lastWriteTick = GetTickCount();
+
+    DWORD disposition = 0;
+    HKEY key = openStoreKey(disposition);
+    if (key == nullptr) {
+        return;
+    }
+    if (disposition == REG_OPENED_EXISTING_KEY) {
+        RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size);
+    }
+    RegCloseKey(key);
+}
+
 }  // namespace
 
 BYTE settledGameType(BYTE type)
@@ -124,6 +147,7 @@ void loadState()
     if (key != nullptr) {
         RegCloseKey(key);
     }
+    lastWriteTick = GetTickCount();
 }
 
 void saveState()
@@ -131,19 +155,31 @@ void saveState()
     BYTE buffer[record::Size] = {};
     if (gameInProgress) {
         putGame(buffer);
-        writeTopTenTables(buffer + record::Tables);
     } else {
         std::memcpy(buffer, loadedRecord, record::Size);
     }
-    putOptions(buffer);
-
-    DWORD disposition = 0;
-    HKEY key = openStoreKey(disposition);
-    if (key == nullptr) {
-        return;
-    }
-    if (disposition == REG_OPENED_EXISTING_KEY) {
-        RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size);
-    }
-    RegCloseKey(key);
+    writeRecord(buffer);
 }
+
+void saveProgress()
+{
+    BYTE buffer[record::Size] = {};
+    // A player's game that is over, played or resumed, is kept as none.
+    const bool playersGameOver = gameEnded && !demoRunning;
+    if (gameInProgress && !playersGameOver) {
+        putGame(buffer);
+    } else if (!playersGameOver) {
+        std::memcpy(buffer, loadedRecord, record::Size);
+    }
+    writeRecord(buffer);
+}
+
+void saveProgressAfterMove()
+{
+    if (gameInProgress && !gameEnded && GetTickCount() - lastWriteTick >= ProgressIntervalMs) {
+        saveProgress();
+    }
+}
+
+void noteGameEnded() { gameEnded = true; }
+void noteGameStarted() { gameEnded = false; }

@@ -1,5 +1,6 @@
 // The saved-state record: options, top-ten tables and the game in progress in
-// one 768-byte registry value, read once at start-up and written at shutdown.
+// one 768-byte registry value, read once at start-up and written at shutdown
+// and whenever progress is worth keeping.
 #pragma once
 
 #include "platform/api/types.h"
@@ -35,7 +36,21 @@ extern BYTE loadedRecord[record::Size];
 void resetStoreGlobals();
 
 void loadState();
+// At exit: the game in progress, or the loaded game when none is.
 void saveState();
+
+// Progress written between exits, so that a crash or a kill loses little.
+// The record is the one saveState writes, except that a game which has
+// ended is written as no game (game bytes zero: the next PLAY starts anew).
+void saveProgress();
+// After a player's move: saveProgress when 30 s or more have passed since
+// the state was last read or written.
+void saveProgressAfterMove();
+constexpr DWORD ProgressIntervalMs = 30000;
+// The game on the board has ended (the game-over dialog opens) or a new
+// one takes its place.
+void noteGameEnded();
+void noteGameStarted();
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.

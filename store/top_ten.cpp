@@ -14,6 +14,7 @@
 #include "shell/shell_state.h"
 #include "store/bytes.h"
 #include "store/contest_code.h"
+#include "store/saved_state.h"
 
 TopTenTable topTenTables[TopTenLevels];
 WCHAR contestCodeText[13];
@@ -140,7 +141,12 @@ void fillTopTenDialog(HWND dialog)
     }
 }
 
-void openGameOverDialog() { runDialog(IDD_GAME_OVER, gameOverDialogProc); }
+void openGameOverDialog()
+{
+    noteGameEnded();
+    saveProgress();
+    runDialog(IDD_GAME_OVER, gameOverDialogProc);
+}
 
 BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
 {
@@ -171,6 +177,7 @@ BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lPar
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
         insertTopTenEntry(dialog);
+        saveProgress();
         EndDialog(dialog, IDOK);
         postNewGame();
         return TRUE;

@@ -18,6 +18,8 @@ struct GXDisplayProperties {
 int GXOpenDisplay(HWND window, DWORD flags);
 int GXCloseDisplay();
 // Address of the screen's pixel (0, 0) until GXEndDraw; null while suspended.
+// While a window lies above the one the display was opened for, it is the
+// address of a copy, of which GXEndDraw shows only that window's visible part.
 void* GXBeginDraw();
 int GXEndDraw();
 GXDisplayProperties GXGetDisplayProperties();

@@ -2,11 +2,15 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/board.h"
+#include "platform/device/core/window_list.h"
+#include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "game/game_state.h"
 #include "platform/device/shell/popup_menu.h"
@@ -32,9 +36,31 @@ void tapCentreOf(HWND window)
     driver::runningHost().tap((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
+}  // namespace
+
 HWND openPopup() { return FindWindowW(device::shell::PopupMenuClass, nullptr); }
 
-}  // namespace
+bool showsWhole(HWND window)
+{
+    RECT rect;
+    if (window == nullptr || !GetWindowRect(window, &rect)) {
+        return false;
+    }
+    const auto area = [&] {
+        std::vector<std::uint16_t> pixels;
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            const std::uint16_t* row = device::screen().pixels[y];
+            pixels.insert(pixels.end(), row + rect.left, row + rect.right);
+        }
+        return pixels;
+    };
+    const std::vector<std::uint16_t> shown = area();
+    for (HWND part : device::windowTree(window)) {
+        InvalidateRect(part, nullptr, TRUE);
+        UpdateWindow(part);
+    }
+    return area() == shown;
+}
 
 int screenX(int clientX) { return clientX; }
 int screenY(int clientY) { return clientY + MainClientTop; }
@@ -163,6 +189,13 @@ Record readRecord(const std::string& folder, bool& found, bool& keyExists)
         RegCloseKey(key);
     }
     return bytes;
+}
+
+void copyStoreOnDisk(const std::string& from, const std::string& to)
+{
+    std::filesystem::copy_file(std::filesystem::path(from) / "registry",
+                               std::filesystem::path(to) / "registry",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 Record readRecord(const std::string& folder)

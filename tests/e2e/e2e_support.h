@@ -20,6 +20,11 @@ int screenY(int clientY);
 
 // The top-level window in front (a dialog or message box while one runs).
 HWND frontWindow();
+// The menu bar's open popup, or null.
+HWND openPopup();
+// The window and its controls show on the screen exactly what they paint:
+// nothing else drew over them. Repaints them to compare.
+bool showsWhole(HWND window);
 // A dialog or message box is in front and has a control of this id.
 bool showsControl(int id);
 // The program waits for input with the main window in front, no popup open.
@@ -57,6 +62,9 @@ void writeRecord(const std::string& folder, const Record& bytes);
 Record readRecord(const std::string& folder, bool& found, bool& keyExists);
 // The stored value, which must be there.
 Record readRecord(const std::string& folder);
+// What a kill at this moment would leave behind: the store's file as it is
+// on disk, copied from one store folder to another.
+void copyStoreOnDisk(const std::string& from, const std::string& to);
 
 // A fresh store folder for one test, removed by the destructor.
 struct StoreFolder {

@@ -2,6 +2,8 @@
 // commands and the dialogs, played through taps on the headless host.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,70 @@ TEST(Commands, DemoFromTheMenuAsksDuringAGame)
          {"stopped", [] { return !demoRunning && gameOnScreen(); }, driver::close()}},
     }));
     expectRunEnded(result);
+}
+
+// A tap on the menu bar while the scene animates: the popup opens whole,
+// stays whole while frames are drawn under it, and its item works.
+std::vector<Step> menuTapThenTopTen(std::uint64_t& start, std::uint32_t offset)
+{
+    auto opened = std::make_shared<std::uint64_t>(0);
+    const auto now = [] { return driver::runningHost().virtualTime(); };
+    return {
+        {"the moment", [&start, offset, now] { return now() >= start + offset; }, tapGameMenu()},
+        {"popup open", [] { return openPopup() != nullptr; },
+         driver::call([opened, now] { *opened = now(); })},
+        {"popup still open later", [opened, now] { return now() >= *opened + 2500; },
+         driver::call([] {
+             ASSERT_NE(openPopup(), nullptr);
+             EXPECT_TRUE(showsWhole(openPopup()));
+         })},
+        {"choose", nullptr, tapMenuItem(IDM_TOP_TEN)},
+        {"top ten up", [] { return showsControl(IDC_TOPTEN_CODE); },
+         driver::call([opened, now] { *opened = now(); })},
+        {"top ten still up later", [opened, now] { return now() >= *opened + 2500; },
+         driver::call([] {
+             EXPECT_TRUE(showsControl(IDC_TOPTEN_CODE));
+             EXPECT_TRUE(showsWhole(frontWindow()));
+         })},
+        {"ok", nullptr, tapOk()},
+        {"back at the main window",
+         [] { return frontWindow() == mainWindow && openPopup() == nullptr; }, driver::close()},
+    };
+}
+
+TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
+{
+    // Every 300 ms of the demo's first six seconds: its first moves and the
+    // one-second pauses after them.
+    for (std::uint32_t offset = 0; offset <= 6000; offset += 300) {
+        SCOPED_TRACE(offset);
+        std::uint64_t start = 0;
+        const driver::RunResult result = driver::runProgram(join({
+            {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
+             {"demo", [] { return demoRunning == 1; },
+              driver::call([&] { start = driver::runningHost().virtualTime(); })}},
+            menuTapThenTopTen(start, offset),
+        }));
+        expectRunEnded(result);
+    }
+}
+
+TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
+{
+    for (const std::uint32_t offset : {0u, 100u, 400u, 900u}) {
+        SCOPED_TRACE(offset);
+        std::uint64_t start = 0;
+        // The game follows the demo, so that no earlier run's game asks for a confirmation.
+        const driver::RunResult result = driver::runProgram(join({
+            {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
+             {"demo", [] { return demoRunning == 1; }, driver::tap(120, 150)},
+             {"game", [] { return gameOnScreen() && demoRunning == 0; }, tapLauncher(3)},
+             {"moving", nullptr,
+              driver::call([&] { start = driver::runningHost().virtualTime(); })}},
+            menuTapThenTopTen(start, offset),
+        }));
+        expectRunEnded(result);
+    }
 }
 
 TEST(OptionsDialog, OkWithoutAChangeAsksNothing)

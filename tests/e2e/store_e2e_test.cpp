@@ -205,6 +205,47 @@ TEST(SavedGame, ARecordWithoutAGameStartsANewOneWhereOthersResume)
     }
 }
 
+TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
+{
+    StoreFolder folder;
+    Record withoutGame{};
+    withoutGame[record::GameType] = 1;
+    writeRecord(folder.path, withoutGame);
+    StoreFolder early;
+    StoreFolder late;
+    GameView atLateMove{};
+    std::uint64_t started = 0;
+    const auto now = [] { return driver::runningHost().virtualTime(); };
+    expectClean(driver::runProgram(
+        join({newGameFromTitle(),
+              {{"a first move", gameOnScreen, tapLauncher(3)},
+               {"moved", gameOnScreen, driver::call([&] {
+                    started = now();
+                    copyStoreOnDisk(folder.path, early.path);
+                })},
+               {"half a minute later", [&] { return now() >= started + ProgressIntervalMs; },
+                tapLauncher(14)},
+               {"moved again", gameOnScreen, driver::call([&] {
+                    atLateMove = viewGame();
+                    copyStoreOnDisk(folder.path, late.path);
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+    // The first move came within 30 s of the start: the disk still holds no game.
+    EXPECT_TRUE(readRecord(early.path) == withoutGame);
+    const Record afterInterval = readRecord(late.path);
+    EXPECT_EQ(getU32(afterInterval.data() + record::Score), atLateMove.score);
+    EXPECT_EQ(afterInterval[record::AttemptsLeft], atLateMove.attemptsLeft);
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int gem = atLateMove.cells[static_cast<std::size_t>(cell)];
+        EXPECT_EQ(afterInterval[static_cast<std::size_t>(record::Cells + cell)],
+                  gem < 0 ? record::EmptyCell : gem)
+            << cell;
+    }
+    // The exit still writes the game as it is then.
+    EXPECT_TRUE(readRecord(folder.path) == afterInterval);
+}
+
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 {
     StoreFolder folder;

@@ -2,9 +2,11 @@
 // name entry, the tables and the "Top 10" dialog with its contest code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/board.h"
@@ -151,6 +153,46 @@ TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
                 })},
                {"close", nullptr, driver::close()}}}),
         {folder.path}));
+}
+
+TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
+{
+    StoreFolder folder;
+    StoreFolder atEnd;
+    StoreFolder afterEntry;
+    writeFinishedGame(folder.path, 500, {{{"Bob", 900}}});
+    expectClean(driver::runProgram(
+        join({{{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+               {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); },
+                driver::call([&] { copyStoreOnDisk(folder.path, atEnd.path); })},
+               {"ok", nullptr, tapOk()}},
+              enterName("Alice"),
+              newGameFollows(),
+              {{"after the entry", nullptr,
+                driver::call([&] { copyStoreOnDisk(folder.path, afterEntry.path); })},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+    const auto holdsNoGame = [](const Record& bytes) {
+        return std::all_of(bytes.begin(), bytes.begin() + record::GameSize,
+                           [](BYTE byte) { return byte == 0; });
+    };
+    const auto entry = [](const Record& bytes, int place) {
+        const BYTE* at = bytes.data() + record::Tables + place * TopTenEntrySize;
+        return std::make_pair(std::string(reinterpret_cast<const char*>(at)),
+                              getU32(at + TopTenNameSize));
+    };
+    // The finished game is gone from the disk as soon as it ends.
+    const Record ended = readRecord(atEnd.path);
+    EXPECT_TRUE(holdsNoGame(ended));
+    EXPECT_EQ(entry(ended, 0), std::make_pair(std::string("Bob"), DWORD{900}));
+    EXPECT_EQ(entry(ended, 1).second, 0u);
+    const Record entered = readRecord(afterEntry.path);
+    EXPECT_TRUE(holdsNoGame(entered));
+    EXPECT_EQ(entry(entered, 1), std::make_pair(std::string("Alice"), DWORD{500}));
+    // The exit writes the new game with the table.
+    const Record atExit = readRecord(folder.path);
+    EXPECT_FALSE(holdsNoGame(atExit));
+    EXPECT_EQ(entry(atExit, 1), std::make_pair(std::string("Alice"), DWORD{500}));
 }
 
 TEST(TopTen, ScoreZeroNeverEnters)

@@ -110,6 +110,9 @@ void press(HWND window, int index)
         bar->openButton = index;
         bar->popup = opened;
         repaint(window);
+        // The owner's modes end while its menu is open: a running animation
+        // of its own learns it through the queue.
+        PostMessageW(bar->owner, WM_CANCELMODE, 0, 0);
     }
 }
 

@@ -240,6 +240,37 @@ TEST_F(WindowDc, PaintingAfterAWindowAboveWentErasesWithTheClassBackground)
     EXPECT_EQ(screen().pixels[150][90], 0xF800);
 }
 
+TEST_F(WindowDc, FrameBufferDrawingNeverCoversAWindowAbove)
+{
+    GXOpenDisplay(main, GX_FULLSCREEN);
+    EXPECT_EQ(GXBeginDraw(), &screen().pixels[0][0]) << "nothing above: the screen itself";
+    GXEndDraw();
+
+    HWND above = popupAbove();
+    fillClient(above, RGB(0, 0, 255));
+    const std::uint16_t aboveColour = screen().pixels[150][90];
+    auto* pixels = static_cast<std::uint16_t*>(GXBeginDraw());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[150 * 240 + 90], aboveColour) << "the copy starts as the screen";
+    for (int i = 0; i < 240 * 320; ++i) {
+        pixels[i] = 0x1234;
+    }
+    const std::uint64_t before = screen().generation;
+    GXEndDraw();
+    EXPECT_GT(screen().generation, before);
+    EXPECT_EQ(screen().pixels[100][40], aboveColour);
+    EXPECT_EQ(screen().pixels[199][139], aboveColour);
+    EXPECT_EQ(screen().pixels[99][40], 0x1234);
+    EXPECT_EQ(screen().pixels[150][140], 0x1234);
+    EXPECT_EQ(screen().pixels[319][0], 0x1234);
+    EXPECT_EQ(screen().pixels[25][0], 0) << "outside the main window";
+
+    DestroyWindow(above);
+    EXPECT_EQ(GXBeginDraw(), &screen().pixels[0][0]);
+    GXEndDraw();
+    GXCloseDisplay();
+}
+
 // Each test starts with the frame buffer closed, as the device starts.
 class FrameBuffer : public ::testing::Test {
 protected:
