@@ -13,6 +13,7 @@
 
 #include "platform/api/registry.h"
 #include "platform/api/windows.h"
+#include "platform/device/host.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
 #include "platform/device/system/system.h"
