@@ -25,7 +25,7 @@ struct StartOptions {
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
-// claims the instance lock, loads the fonts and starts the shell (bars).
+// claims the instance lock and starts the shell (bars).
 void startDevice(const StartOptions& options);
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;

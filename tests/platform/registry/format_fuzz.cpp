@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     readAndRewrite(input);
     const std::size_t headerEnd = input.find('\n');
-    readAndRewrite(withTrueHeader(headerEnd == std::string_view::npos ? input
-                                                                      : input.substr(headerEnd + 1)));
+    readAndRewrite(
+        withTrueHeader(headerEnd == std::string_view::npos ? input : input.substr(headerEnd + 1)));
     return 0;
 }
