@@ -14,9 +14,9 @@
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/gdi/objects.h"
-#include "platform/device/registry/store_file.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
+#include "platform/device/system/system.h"
 #include "platform/host/host.h"
 
 namespace device {
@@ -70,7 +70,7 @@ void resetDevice()
     clearHotKeys();
     setFrameBufferOverride(nullptr, nullptr);
     GXCloseDisplay();
-    registry::setFileOps(nullptr);
+    system::reset();
     std::memset(&screen(), 0, sizeof(Screen));
     crt::srand(1);
 }

@@ -1,35 +1,22 @@
-// One program a store. The process holding the folder's lock listens on the
-// folder's socket; a thread reads what other processes ask and hands it to
-// poll(), which answers on the GUI thread with the device's own windows.
-// Any other process on the folder asks the owner instead of looking itself.
-#include <cerrno>
-#include <condition_variable>
+// One program a store. The process holding the folder's lock takes other
+// processes' requests from the system's channel in poll(), and answers them
+// with the device's own windows. Any other process on the folder asks the
+// owner instead of looking itself.
 #include <cstdio>
-#include <deque>
-#include <fcntl.h>
-#include <memory>
-#include <mutex>
 #include <set>
-#include <thread>
-#include <unistd.h>
-#include <utility>
 
 #include "platform/api/windows.h"
 #include "platform/device/core/host_access.h"
-#include "platform/device/instance/channel.h"
-#include "platform/device/instance/folder_lock.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
+#include "platform/device/system/system.h"
 #include "platform/host/host.h"
 
 namespace device::instance {
 
 namespace {
 
-constexpr int ConnectTimeoutMs = 1000;  // the owner may have the lock but no socket yet
-constexpr int RequestTimeoutMs = 2000;  // a connection quiet for longer is dropped
-constexpr auto AnswerTimeout = std::chrono::milliseconds(2000);
-constexpr int ReplyTimeoutMs = 3000;  // longer than the owner waits for its answer
+constexpr int ReplyTimeoutMs = 3000;
 constexpr std::size_t ProxyCount = 8;
 
 enum class Role {
@@ -38,42 +25,25 @@ enum class Role {
     Second,  // another process owns the folder
 };
 
-// Requests read by the serving thread, waiting for poll() on the GUI thread.
-struct Exchange {
-    std::mutex mutex;
-    std::condition_variable answered;
-    std::deque<std::pair<std::uint64_t, Request>> requests;  // with their sequence numbers
-    std::uint64_t lastSequence = 0;
-    std::uint64_t answeredSequence = 0;
-    Reply reply;
-    bool stopping = false;
-};
-
-struct Server {
-    SocketAddress address;
-    int listenFd = -1;
-    int stopPipe[2] = {-1, -1};  // readable once the server stops
-    std::thread thread;
-    Exchange exchange;
-    std::set<std::uint64_t> offered;  // windows named in replies, the only ones others may touch
-    bool polling = false;             // poll() is running: a nested call returns at once
-};
-
 // A window of the owner, as this process names it.
 struct Proxy {
     std::uint64_t remote = 0;
     bool used = false;
 };
 
+struct Owner {
+    bool serving = false;             // other processes can reach this one
+    std::set<std::uint64_t> offered;  // windows named in replies, the only ones others may touch
+    bool polling = false;             // poll() is running: a nested call returns at once
+};
+
 struct Client {
-    SocketAddress address;
     std::string folder;
-    int connection = -1;
     bool warned = false;
 };
 
 Role role = Role::Alone;
-std::unique_ptr<Server> server;
+Owner owner;
 Client client;
 // Proxy handles are the slots' addresses: even, and never a window of this
 // process.
@@ -82,71 +52,7 @@ std::size_t nextProxy = 0;
 
 void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
 
-// ---- the owner's serving thread ------------------------------------------
-
-// Queues the request for poll(); for a find, waits for its answer.
-Reply handOver(Server& owner, Request request)
-{
-    Exchange& exchange = owner.exchange;
-    bool find = request.kind == Kind::Find;
-    std::unique_lock<std::mutex> lock(exchange.mutex);
-    std::uint64_t sequence = ++exchange.lastSequence;
-    exchange.requests.emplace_back(sequence, std::move(request));
-    lock.unlock();
-    if (hasHost()) {
-        host().wake();
-    }
-    if (!find) {
-        return {};
-    }
-    lock.lock();
-    exchange.answered.wait_for(lock, AnswerTimeout, [&] {
-        return exchange.answeredSequence == sequence || exchange.stopping;
-    });
-    return exchange.answeredSequence == sequence ? exchange.reply : Reply{Answer::NoAnswer, 0};
-}
-
-void serveConnection(Server& owner, int connection)
-{
-    for (;;) {
-        std::uint8_t head[HeadSize];
-        Kind kind{};
-        std::size_t bodySize = 0;
-        if (!readExactly(connection, owner.stopPipe[0], head, HeadSize, RequestTimeoutMs) ||
-            !decodeHead(head, kind, bodySize)) {
-            return;
-        }
-        std::vector<std::uint8_t> body(bodySize);
-        Request request;
-        if (!readExactly(connection, owner.stopPipe[0], body.data(), bodySize, RequestTimeoutMs) ||
-            !decodeBody(kind, body, request)) {
-            return;
-        }
-        Reply reply = handOver(owner, std::move(request));
-        std::vector<std::uint8_t> bytes = encodeReply(reply);
-        if (kind == Kind::Find && !writeAll(connection, bytes.data(), bytes.size())) {
-            return;
-        }
-    }
-}
-
-// One connection at a time: other processes are rare and ask little.
-void serve(Server* owner)
-{
-    while (waitReadable(owner->listenFd, owner->stopPipe[0], -1) == Wait::Ready) {
-        int connection = ::accept4(owner->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // out of descriptors
-            continue;
-        }
-        if (sameUser(connection)) {
-            serveConnection(*owner, connection);
-        }
-        ::close(connection);
-    }
-}
-
-// ---- the owner's GUI thread ------------------------------------------------
+// ---- the owner ------------------------------------------------------------
 
 Reply answerFind(const Request& request)
 {
@@ -156,14 +62,14 @@ Reply answerFind(const Request& request)
         return {Answer::None, 0};
     }
     auto number = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
-    server->offered.insert(number);
+    owner.offered.insert(number);
     return {Answer::Found, number};
 }
 
 void carryOut(const Request& request)
 {
     auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
-    if (server->offered.count(request.window) == 0 || !IsWindow(window)) {
+    if (owner.offered.count(request.window) == 0 || !IsWindow(window)) {
         return;
     }
     if (request.kind == Kind::Foreground) {
@@ -176,67 +82,37 @@ void carryOut(const Request& request)
     }
 }
 
-void startServer(const SocketAddress& address)
+// A message of another process, as a request; false when it is not one.
+bool decodeMessage(const std::vector<std::uint8_t>& bytes, Request& request)
 {
-    server = std::make_unique<Server>();
-    server->address = address;
-    server->listenFd = listenOn(address);
-    if (server->listenFd < 0 || ::pipe2(server->stopPipe, O_CLOEXEC) != 0) {
-        std::string where = address.path.empty() ? "an abstract socket" : address.path;
-        warn("cannot listen on " + where + "; a second start will not find this one");
-        if (server->listenFd >= 0) {
-            ::close(server->listenFd);
-        }
-        server.reset();
-        return;
+    Kind kind{};
+    std::size_t bodySize = 0;
+    if (bytes.size() < HeadSize || !decodeHead(bytes.data(), kind, bodySize) ||
+        bodySize != bytes.size() - HeadSize) {
+        return false;
     }
-    server->thread = std::thread(serve, server.get());
+    return decodeBody(kind, std::vector<std::uint8_t>(bytes.begin() + HeadSize, bytes.end()),
+                      request);
 }
 
-void stopServer()
+void wakeHost()
 {
-    {
-        std::lock_guard<std::mutex> lock(server->exchange.mutex);
-        server->exchange.stopping = true;
+    if (hasHost()) {
+        host().wake();
     }
-    server->exchange.answered.notify_all();
-    char byte = 0;
-    while (::write(server->stopPipe[1], &byte, 1) < 0 && errno == EINTR) {
-    }
-    server->thread.join();
-    ::close(server->listenFd);
-    ::close(server->stopPipe[0]);
-    ::close(server->stopPipe[1]);
-    if (!server->address.path.empty()) {
-        ::unlink(server->address.path.c_str());
-    }
-    server.reset();
 }
 
 // ---- a second process --------------------------------------------------------
 
-// Sends the request to the owner and reads its reply when one is wanted; a
-// connection the owner dropped is made anew once.
+// Sends the request to the owner and reads its reply when one is wanted.
 bool ask(const Request& request, Reply* reply)
 {
-    std::vector<std::uint8_t> bytes = encodeRequest(request);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (client.connection < 0) {
-            client.connection = connectTo(client.address, ConnectTimeoutMs);
-        }
-        if (client.connection < 0) {
-            return false;
-        }
-        if (writeAll(client.connection, bytes.data(), bytes.size())) {
-            std::uint8_t answer[ReplySize];
-            return reply == nullptr ||
-                   (readExactly(client.connection, -1, answer, ReplySize, ReplyTimeoutMs) &&
-                    decodeReply(answer, *reply));
-        }
-        ::close(client.connection);
-        client.connection = -1;
+    std::vector<std::uint8_t> answer;
+    if (!system::send(client.folder, encodeRequest(request), reply != nullptr ? &answer : nullptr,
+                      ReplyTimeoutMs)) {
+        return false;
     }
-    return false;
+    return reply == nullptr || (answer.size() == ReplySize && decodeReply(answer.data(), *reply));
 }
 
 Proxy* proxyOf(HWND window)
@@ -272,12 +148,8 @@ bool tooLong(LPCWSTR text)
 
 void shutDown()
 {
-    if (server != nullptr) {
-        stopServer();
-    }
-    if (client.connection >= 0) {
-        ::close(client.connection);
-    }
+    system::closeChannel();
+    owner = Owner{};
     client = Client{};
     role = Role::Alone;
     for (Proxy& proxy : proxies) {
@@ -292,17 +164,15 @@ void start(const std::string& folder)
 {
     shutDown();
     std::string problem;
-    LockState lock = claimFolderLock(folder, problem);
-    SocketAddress address;
-    bool addressed = socketAddressFor(folder, address);
-    if (lock == LockState::Taken) {
+    system::LockState lock = system::claimStoreLock(folder, problem);
+    if (lock == system::LockState::Taken) {
         role = Role::Second;
-        client.address = address;
         client.folder = folder;
-    } else if (lock == LockState::Owner) {
+    } else if (lock == system::LockState::Owner) {
         role = Role::Owner;
-        if (addressed) {
-            startServer(address);
+        owner.serving = system::openChannel(folder, wakeHost, problem);
+        if (!owner.serving) {
+            warn(problem + "; a second start will not find this one");
         }
     }
 }
@@ -310,7 +180,7 @@ void start(const std::string& folder)
 void stop()
 {
     shutDown();
-    releaseFolderLock();
+    system::releaseStoreLock();
 }
 
 HWND findRemote(LPCWSTR className, LPCWSTR title)
@@ -365,29 +235,23 @@ void postRemote(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void poll()
 {
-    if (server == nullptr || server->polling) {
+    if (!owner.serving || owner.polling) {
         return;
     }
-    server->polling = true;
-    std::deque<std::pair<std::uint64_t, Request>> taken;
-    {
-        std::lock_guard<std::mutex> lock(server->exchange.mutex);
-        taken.swap(server->exchange.requests);
-    }
-    for (const auto& [sequence, request] : taken) {
-        if (request.kind != Kind::Find) {
+    owner.polling = true;
+    system::Message message;
+    while (system::receive(message)) {
+        Request request;
+        if (!decodeMessage(message.bytes, request)) {
+            continue;  // not one of ours: ignored
+        }
+        if (request.kind == Kind::Find) {
+            system::answer(message.sender, encodeReply(answerFind(request)));
+        } else {
             carryOut(request);
-            continue;
         }
-        Reply reply = answerFind(request);
-        {
-            std::lock_guard<std::mutex> lock(server->exchange.mutex);
-            server->exchange.answeredSequence = sequence;
-            server->exchange.reply = reply;
-        }
-        server->exchange.answered.notify_all();
     }
-    server->polling = false;
+    owner.polling = false;
 }
 
 }  // namespace device::instance

@@ -1,5 +1,5 @@
-// What a second process on a store asks its owner, as bytes on the socket.
-// Every message is a 12-byte head (magic, kind, body length; little-endian)
+// What a second process on a store asks its owner, one message of the
+// system's channel each. Every message is a 12-byte head (magic, kind, body length; little-endian)
 // and a body. Strings travel as UTF-32 code units, a length of 0xFFFFFFFF
 // standing for a null pointer.
 #pragma once
@@ -31,9 +31,8 @@ struct Request {
 };
 
 enum class Answer : std::uint32_t {
-    None = 0,      // the owner has no such window
-    Found = 1,     // `window` is it
-    NoAnswer = 2,  // the owner did not get round to looking in time
+    None = 0,   // the owner has no such window
+    Found = 1,  // `window` is it
 };
 
 struct Reply {

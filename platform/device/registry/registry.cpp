@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/device/instance/folder_lock.h"
 #include "platform/device/registry/store.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/registry/store_folder.h"
 #include "platform/device/services.h"
+#include "platform/device/system/system.h"
 
 namespace device {
 
@@ -157,17 +156,17 @@ void openStore(const std::string& folder)
         warn("no folder for the settings (set ORBSHIFT_HOME or HOME, or use --home); " + InMemory);
         return;
     }
-    if (!registry::makeFolders(folder, problem)) {
+    if (!system::makeFolders(folder, problem)) {
         warn("cannot make the settings folder " + problem + "; " + InMemory);
         return;
     }
-    instance::LockState lock = instance::claimFolderLock(folder, problem);
-    if (lock == instance::LockState::Unavailable) {
+    system::LockState lock = system::claimStoreLock(folder, problem);
+    if (lock == system::LockState::Unavailable) {
         warn("cannot use the settings folder " + folder + " (" + problem + "); " + InMemory);
         registry::readStoreFile(folder, current.store, problem);  // what can be read, quietly
         return;
     }
-    bool owner = lock == instance::LockState::Owner;
+    bool owner = lock == system::LockState::Owner;
     if (!loadFolder(folder, owner)) {
         return;
     }

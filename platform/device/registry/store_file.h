@@ -1,40 +1,18 @@
 // Reading the registry file and replacing it atomically.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
 #include <string>
 
 #include "platform/device/registry/store.h"
+#include "platform/device/system/system.h"
 
 namespace device::registry {
-
-// The steps of a replacement that can fail, one call each, so that a test
-// can make any of them fail and see the previous file survive.
-class FileOps {
-public:
-    virtual ~FileOps() = default;
-    // Returns the number of bytes written.
-    virtual std::size_t write(std::FILE* file, const char* data, std::size_t size);
-    virtual bool flush(std::FILE* file);
-    virtual bool sync(std::FILE* file);
-    virtual bool rename(const std::string& from, const std::string& to);
-    virtual bool syncFolder(const std::string& folder);
-};
-
-// The operations used from now on (null: the real ones).
-void setFileOps(FileOps* ops);
 
 // The store file of a folder.
 std::string storePath(const std::string& folder);
 
-enum class WriteResult {
-    Written,
-    Failed,     // the previous file is untouched
-    NotDurable  // the new file is in place, but the folder could not be synced
-};
-// Writes the store to a temporary file in the folder, syncs it and renames
-// it over the store file.
+using system::WriteResult;
+// Replaces the store file atomically with the store's text.
 WriteResult writeStoreFile(const std::string& folder, const Store& store);
 
 enum class ReadResult {

@@ -14,10 +14,11 @@
 
 #include "platform/api/registry.h"
 #include "platform/api/windows.h"
-#include "platform/device/instance/channel.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
+#include "platform/device/system/system.h"
 #include "platform/host/host.h"
+#include "platform/host/posix/socket.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {
@@ -253,9 +254,9 @@ class RawClient {
 public:
     explicit RawClient(const std::string& folder)
     {
-        instance::SocketAddress address;
-        if (instance::socketAddressFor(folder, address)) {
-            fd = instance::connectTo(address, 1000);
+        posix::SocketAddress address;
+        if (posix::socketAddressFor(folder, address)) {
+            fd = posix::connectTo(address, 1000);
         }
     }
     ~RawClient()
@@ -264,32 +265,25 @@ public:
             ::close(fd);
         }
     }
-    bool send(const std::vector<std::uint8_t>& bytes) const
-    {
-        return instance::writeAll(fd, bytes.data(), bytes.size());
-    }
+    bool send(const std::vector<std::uint8_t>& bytes) const { return posix::sendPacket(fd, bytes); }
     // The owner's reply, or nothing once the owner closed the connection.
     std::optional<instance::Reply> reply() const
     {
-        std::uint8_t bytes[instance::ReplySize];
+        std::uint8_t bytes[instance::ReplySize + 1];
         auto deadline = std::chrono::steady_clock::now() + Patience;
-        std::size_t got = 0;
-        while (got < sizeof bytes && std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline) {
             instance::poll();
-            if (instance::waitReadable(fd, -1, 5) != instance::Wait::Ready) {
+            if (posix::waitReadable(fd, -1, 5) != posix::Wait::Ready) {
                 continue;
             }
-            ssize_t read = ::recv(fd, bytes + got, sizeof bytes - got, 0);
-            if (read <= 0) {
+            instance::Reply decoded;
+            ssize_t got = ::recv(fd, bytes, sizeof bytes, 0);
+            if (got != instance::ReplySize || !instance::decodeReply(bytes, decoded)) {
                 return std::nullopt;
             }
-            got += static_cast<std::size_t>(read);
+            return decoded;
         }
-        instance::Reply decoded;
-        if (got != sizeof bytes || !instance::decodeReply(bytes, decoded)) {
-            return std::nullopt;
-        }
-        return decoded;
+        return std::nullopt;
     }
 
     int fd = -1;
@@ -333,10 +327,11 @@ TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
         std::vector<std::uint8_t> bytes;
         bool answered;  // the find sent after it still gets its reply
     } cases[] = {
-        {"not our protocol", {'G', 'E', 'T', ' ', '/', '\n', 0, 0, 0, 0, 0, 0}, false},
-        {"oversized body", oversized, false},
-        {"cut body", cut, false},
         {"post to a window not named yet", instance::encodeRequest(postRequest(mainNumber)), true},
+        {"not our protocol", {'G', 'E', 'T', ' ', '/', '\n', 0, 0, 0, 0, 0, 0}, true},
+        {"oversized body", oversized, true},
+        {"cut body", cut, true},
+        {"longer than any message", std::vector<std::uint8_t>(system::MaxMessageSize + 1, 0), false},
     };
     for (const Case& c : cases) {
         RawClient client(folder.path);

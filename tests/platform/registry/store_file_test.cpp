@@ -10,6 +10,7 @@
 #include "platform/api/registry.h"
 #include "platform/device/registry/store_file.h"
 #include "platform/device/services.h"
+#include "platform/host/posix/file_steps.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {
@@ -17,24 +18,24 @@ namespace {
 
 enum class Step { ShortWrite, Flush, Sync, Rename, SyncFolder };
 
-class FailingOps : public registry::FileOps {
+class FailingSteps : public posix::FileSteps {
 public:
-    explicit FailingOps(Step step) : failing(step) {}
+    explicit FailingSteps(Step step) : failing(step) {}
 
     std::size_t write(std::FILE* file, const char* data, std::size_t size) override
     {
         std::size_t half = failing == Step::ShortWrite ? size / 2 : size;
-        return FileOps::write(file, data, half);
+        return FileSteps::write(file, data, half);
     }
-    bool flush(std::FILE* file) override { return failing != Step::Flush && FileOps::flush(file); }
-    bool sync(std::FILE* file) override { return failing != Step::Sync && FileOps::sync(file); }
+    bool flush(std::FILE* file) override { return failing != Step::Flush && FileSteps::flush(file); }
+    bool sync(std::FILE* file) override { return failing != Step::Sync && FileSteps::sync(file); }
     bool rename(const std::string& from, const std::string& to) override
     {
-        return failing != Step::Rename && FileOps::rename(from, to);
+        return failing != Step::Rename && FileSteps::rename(from, to);
     }
     bool syncFolder(const std::string& folder) override
     {
-        return failing != Step::SyncFolder && FileOps::syncFolder(folder);
+        return failing != Step::SyncFolder && FileSteps::syncFolder(folder);
     }
 
     Step failing;
@@ -59,13 +60,13 @@ protected:
         ASSERT_EQ(setByte(key, 1), ERROR_SUCCESS);
         RegCloseKey(key);
         before = readFile(folder / "registry");
-        registry::setFileOps(&ops);
+        posix::setFileSteps(&ops);
         testing::internal::CaptureStderr();
     }
     void TearDown() override
     {
         testing::internal::GetCapturedStderr();
-        registry::setFileOps(nullptr);
+        posix::setFileSteps(nullptr);
         closeStore();
     }
 
@@ -92,7 +93,7 @@ protected:
     }
 
     TempFolder folder;
-    FailingOps ops{GetParam().step};
+    FailingSteps ops{GetParam().step};
     std::string before;
 };
 
@@ -111,7 +112,7 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
         << "no temporary file is left behind";
     EXPECT_EQ(byteOf(key), 1) << "the refused change is not kept in memory either";
 
-    registry::setFileOps(nullptr);
+    posix::setFileSteps(nullptr);
     closeStore();
     openStore(folder.path);
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
@@ -132,8 +133,8 @@ TEST(RegistryFile, UnsyncedFolderKeepsTheNewFileButReportsAFault)
 {
     TempFolder folder;
     openStore(folder.path);
-    FailingOps ops(Step::SyncFolder);
-    registry::setFileOps(&ops);
+    FailingSteps ops(Step::SyncFolder);
+    posix::setFileSteps(&ops);
     testing::internal::CaptureStderr();
     HKEY key = nullptr;
     DWORD disposition = 0;
@@ -142,7 +143,7 @@ TEST(RegistryFile, UnsyncedFolderKeepsTheNewFileButReportsAFault)
               ERROR_WRITE_FAULT);
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find(folder / "registry"), std::string::npos) << message;
-    registry::setFileOps(nullptr);
+    posix::setFileSteps(nullptr);
 
     EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
                               &key, &disposition),

@@ -1,12 +1,15 @@
-#include "platform/device/instance/folder_lock.h"
-
+// The store lock on a POSIX system: flock on <folder>/lock, held for as
+// long as the descriptor is open (the system lets it go when the process
+// dies).
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace device::instance {
+#include "platform/device/system/system.h"
+
+namespace device::system {
 
 namespace {
 
@@ -21,10 +24,10 @@ Claim claim;
 
 }  // namespace
 
-LockState claimFolderLock(const std::string& folder, std::string& problem)
+LockState claimStoreLock(const std::string& folder, std::string& problem)
 {
     if (!claim.made || claim.folder != folder) {
-        releaseFolderLock();
+        releaseStoreLock();
         claim.made = true;
         claim.folder = folder;
         std::string path = folder + "/lock";
@@ -47,7 +50,7 @@ LockState claimFolderLock(const std::string& folder, std::string& problem)
     return claim.state;
 }
 
-void releaseFolderLock()
+void releaseStoreLock()
 {
     if (claim.fd >= 0) {
         ::close(claim.fd);
@@ -55,4 +58,4 @@ void releaseFolderLock()
     claim = Claim{};
 }
 
-}  // namespace device::instance
+}  // namespace device::system

@@ -1,4 +1,4 @@
-#include "platform/device/instance/channel.h"
+#include "platform/host/posix/socket.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace device::instance {
+namespace device::posix {
 
 namespace {
 
@@ -57,7 +57,7 @@ bool socketAddressFor(const std::string& folder, SocketAddress& address)
 
 int listenOn(const SocketAddress& address)
 {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return -1;
     }
@@ -75,7 +75,7 @@ int listenOn(const SocketAddress& address)
 int connectTo(const SocketAddress& address, int timeoutMs)
 {
     for (int waited = 0;; waited += ConnectRetryMs) {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
         if (fd < 0) {
             return -1;
         }
@@ -125,41 +125,35 @@ Wait waitReadable(int fd, int stopFd, int timeoutMs)
     }
 }
 
-bool readExactly(int fd, int stopFd, void* bytes, std::size_t size, int timeoutMs)
+bool receivePacket(int fd, int stopFd, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                   int timeoutMs)
 {
-    auto* at = static_cast<char*>(bytes);
-    while (size > 0) {
-        if (waitReadable(fd, stopFd, timeoutMs) != Wait::Ready) {
-            return false;
-        }
-        ssize_t got = ::recv(fd, at, size, 0);
+    if (waitReadable(fd, stopFd, timeoutMs) != Wait::Ready) {
+        return false;
+    }
+    bytes.resize(limit + 1);
+    for (;;) {
+        ssize_t got = ::recv(fd, bytes.data(), bytes.size(), MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got <= 0 || static_cast<std::size_t>(got) > limit) {
             return false;
         }
-        at += got;
-        size -= static_cast<std::size_t>(got);
+        bytes.resize(static_cast<std::size_t>(got));
+        return true;
     }
-    return true;
 }
 
-bool writeAll(int fd, const void* bytes, std::size_t size)
+bool sendPacket(int fd, const std::vector<std::uint8_t>& bytes)
 {
-    const auto* at = static_cast<const char*>(bytes);
-    while (size > 0) {
-        ssize_t sent = ::send(fd, at, size, MSG_NOSIGNAL);
+    for (;;) {
+        ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && errno == EINTR) {
             continue;
         }
-        if (sent <= 0) {
-            return false;
-        }
-        at += sent;
-        size -= static_cast<std::size_t>(sent);
+        return sent == static_cast<ssize_t>(bytes.size());
     }
-    return true;
 }
 
-}  // namespace device::instance
+}  // namespace device::posix

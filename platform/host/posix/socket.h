@@ -1,14 +1,16 @@
-// The store folder's socket: where it is, and blocking I/O on it with time
-// limits and a way to stop a wait from another thread.
+// The store folder's socket: where it is, and waits on it with time limits
+// and a way to stop them from another thread. Messages keep their bounds
+// (sequenced packets), one message a packet.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 
-namespace device::instance {
+namespace device::posix {
 
 struct SocketAddress {
     sockaddr_un address{};
@@ -32,9 +34,11 @@ enum class Wait { Ready, TimedOut, Stopped };
 // Waits until `fd` can be read, `timeoutMs` pass (-1: no limit), or
 // `stopFd` becomes readable (-1: none).
 Wait waitReadable(int fd, int stopFd, int timeoutMs);
-// Reads exactly `size` bytes, each wait limited to `timeoutMs`.
-bool readExactly(int fd, int stopFd, void* bytes, std::size_t size, int timeoutMs);
-// Writes everything, never raising SIGPIPE.
-bool writeAll(int fd, const void* bytes, std::size_t size);
+// Waits (as waitReadable) for the next message and reads it whole; false
+// when none came, the peer hung up, or it was longer than `limit`.
+bool receivePacket(int fd, int stopFd, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                   int timeoutMs);
+// Sends one message without waiting, never raising SIGPIPE.
+bool sendPacket(int fd, const std::vector<std::uint8_t>& bytes);
 
-}  // namespace device::instance
+}  // namespace device::posix

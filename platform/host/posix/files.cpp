@@ -1,0 +1,219 @@
+// The store folder's files on a POSIX system: a replacement is written to a
+// temporary file in the same folder, flushed and synced, renamed over the
+// old file, and the folder is synced.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/device/system/system.h"
+#include "platform/host/posix/file_steps.h"
+
+namespace device {
+
+namespace {
+
+constexpr char TemporaryInfix[] = ".tmp-";
+
+posix::FileSteps realSteps;
+posix::FileSteps* currentSteps = &realSteps;
+
+std::string describeErrno() { return std::strerror(errno); }
+
+std::string folderOf(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool readAll(int fd, std::size_t limit, std::string& text)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > limit) {
+            return true;
+        }
+    }
+}
+
+// Writes, flushes and syncs the text into a new file named from `pattern`
+// (mkstemp's XXXXXX filled in); removes it again on failure.
+bool writeTemporary(std::vector<char>& pattern, const std::string& text)
+{
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        ::close(fd);
+        ::unlink(pattern.data());
+        return false;
+    }
+    bool written = currentSteps->write(file, text.data(), text.size()) == text.size() &&
+                   currentSteps->flush(file) && currentSteps->sync(file);
+    bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        ::unlink(pattern.data());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t posix::FileSteps::write(std::FILE* file, const char* data, std::size_t size)
+{
+    return std::fwrite(data, 1, size, file);
+}
+
+bool posix::FileSteps::flush(std::FILE* file) { return std::fflush(file) == 0; }
+
+bool posix::FileSteps::sync(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
+
+bool posix::FileSteps::rename(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool posix::FileSteps::syncFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+void posix::setFileSteps(FileSteps* steps) { currentSteps = steps != nullptr ? steps : &realSteps; }
+
+std::string system::environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string system::userHome()
+{
+    std::string home = environment("HOME");
+    if (home.empty()) {
+        if (const passwd* user = ::getpwuid(::getuid())) {
+            home = user->pw_dir != nullptr ? user->pw_dir : "";
+        }
+    }
+    return home;
+}
+
+bool system::makeFolders(const std::string& folder, std::string& problem)
+{
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        std::string prefix = folder.substr(0, end);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            problem = prefix + ": " + describeErrno();
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        problem = folder + ": " + describeErrno();
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        problem = folder + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
+system::ReadResult system::readFile(const std::string& path, std::size_t limit, std::string& text,
+                                    std::string& problem)
+{
+    // Without waiting: a FIFO in the file's place is refused, not waited on.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ReadResult::Missing;
+        }
+        problem = describeErrno();
+        return ReadResult::Unreadable;
+    }
+    struct stat status {};
+    bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bool read = regular && readAll(fd, limit, text);
+    if (!read) {
+        problem = regular ? describeErrno() : "not a regular file";
+    }
+    ::close(fd);
+    return read ? ReadResult::Read : ReadResult::Unreadable;
+}
+
+system::WriteResult system::replaceFile(const std::string& path, const std::string& text)
+{
+    std::string pattern = path + TemporaryInfix + "XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    if (!writeTemporary(temporary, text)) {
+        return WriteResult::Failed;
+    }
+    if (!currentSteps->rename(temporary.data(), path)) {
+        ::unlink(temporary.data());
+        return WriteResult::Failed;
+    }
+    return currentSteps->syncFolder(folderOf(path)) ? WriteResult::Written
+                                                    : WriteResult::NotDurable;
+}
+
+void system::removeUnfinishedReplacements(const std::string& path)
+{
+    DIR* dir = ::opendir(folderOf(path).c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::size_t slash = path.rfind('/');
+    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) +
+                         TemporaryInfix;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+bool system::exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool system::renameFile(const std::string& from, const std::string& to, std::string& problem)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
+        problem = describeErrno();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace device
