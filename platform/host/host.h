@@ -9,7 +9,8 @@ namespace device {
 
 struct InputEvent {
     enum class Kind {
-        PointerDown,  // stylus down at (x, y), screen pixels
+        PointerDown,  // stylus down at (x, y), screen pixels; off the screen: a press
+                      // beside it (no PointerUp follows)
         PointerUp,
         PointerMove,
         KeyDown,      // virtual key in `key`, modifiers held in `modifiers`
@@ -17,6 +18,8 @@ struct InputEvent {
         Text,         // one character typed, in `character`
         Wheel,        // `wheel` notches, positive away from the user, at (x, y)
         Close,        // the user closed the host window (or the script ended)
+        Minimised,    // the host window went out of sight (only unfocused is not this)
+        Restored,     // it came back from being minimised
     };
     Kind kind;
     int x = 0;

@@ -7,6 +7,7 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/screen.h"
 #include "platform/device/services.h"
 
 namespace device {
@@ -18,6 +19,7 @@ struct InputState {
     HWND stylusWindow = nullptr;  // the window that got the stylus down
     unsigned heldKeys = 0;        // modifiers as of the last event taken from the host
     unsigned currentKeys = 0;     // modifiers of the input message taken from the queue last
+    bool minimised = false;       // the host window is out of sight
 };
 
 InputState& state()
@@ -63,8 +65,15 @@ HWND tapTarget(const InputEvent& event)
     return (window != nullptr && acceptsInput(*window)) ? under : nullptr;
 }
 
-// Keys go to the focus window; with no focus, to the foreground window.
-HWND keyTarget() { return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow(); }
+// Keys go to the window holding the capture (an open popup menu), else to
+// the focus window, else to the foreground window.
+HWND keyTarget()
+{
+    if (GetCapture() != nullptr) {
+        return GetCapture();
+    }
+    return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow();
+}
 
 void postPointer(HWND window, UINT message, WPARAM wParam, const InputEvent& event)
 {
@@ -73,20 +82,35 @@ void postPointer(HWND window, UINT message, WPARAM wParam, const InputEvent& eve
     }
 }
 
+bool onScreen(const InputEvent& event)
+{
+    return event.x >= 0 && event.x < ScreenWidth && event.y >= 0 && event.y < ScreenHeight;
+}
+
 void routePointer(const InputEvent& event)
 {
     InputState& input = state();
     const HWND capture = GetCapture();
     switch (event.kind) {
     case InputEvent::Kind::PointerDown:
+        // A press beside the screen reaches only the capture (an open
+        // popup menu closes on it); no release follows it.
+        if (!onScreen(event)) {
+            postPointer(capture, WM_LBUTTONDOWN, MK_LBUTTON, event);
+            break;
+        }
         input.stylusDown = true;
         input.stylusWindow = capture != nullptr ? capture : tapTarget(event);
         postPointer(input.stylusWindow, WM_LBUTTONDOWN, MK_LBUTTON, event);
         break;
     case InputEvent::Kind::PointerMove:
+        // Without the stylus down only the capture (an open popup menu)
+        // follows the pointer.
         if (input.stylusDown) {
             postPointer(capture != nullptr ? capture : input.stylusWindow, WM_MOUSEMOVE, MK_LBUTTON,
                         event);
+        } else if (capture != nullptr) {
+            postPointer(capture, WM_MOUSEMOVE, 0, event);
         }
         break;
     case InputEvent::Kind::PointerUp:
@@ -145,6 +169,15 @@ void routeInput(const InputEvent& event)
     case InputEvent::Kind::Text:
         post(keyTarget(), WM_CHAR, static_cast<WPARAM>(event.character), 1, event);
         break;
+    case InputEvent::Kind::Minimised:
+        state().minimised = true;
+        break;
+    case InputEvent::Kind::Restored:
+        if (state().minimised) {
+            state().minimised = false;
+            repaintEveryWindow();
+        }
+        break;
     case InputEvent::Kind::Close:
         // Without a main window nothing would save or end the program: end
         // the message loop instead.
@@ -156,6 +189,8 @@ void routeInput(const InputEvent& event)
         break;
     }
 }
+
+bool hostMinimised() { return state().minimised; }
 
 void setCurrentKeyState(unsigned keyState) { state().currentKeys = keyState; }
 unsigned currentKeyState() { return state().currentKeys; }

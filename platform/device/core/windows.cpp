@@ -181,6 +181,8 @@ std::vector<RECT> visibleClientRegion(HWND window)
     return region;
 }
 
+void repaintEveryWindow() { repaintAll(paintOrder()); }
+
 void setForegroundListener(std::function<void(HWND)> listener)
 {
     activation().foregroundListener = std::move(listener);

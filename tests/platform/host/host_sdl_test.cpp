@@ -205,12 +205,17 @@ TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
     EXPECT_EQ(events[2].x, 10);
     EXPECT_EQ(events[2].y, 20);
 
-    // A press in the black margin is not on the device, nor is its release.
+    // A press in the black margin keeps its point off the screen, for an
+    // open popup to close on; no release follows it.
     SDL_SetWindowSize(host->window(), 1000, 700);
     drain();
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 300));
     push(mouseButton(SDL_MOUSEBUTTONUP, 100, 300));
-    EXPECT_TRUE(drain().empty());
+    events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::PointerDown);
+    EXPECT_EQ(events[0].x, -80);
+    EXPECT_EQ(events[0].y, 135);
 }
 
 TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
@@ -222,7 +227,11 @@ TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
                                     SDL_Point{300, 670}}) {
         push(mouseButton(SDL_MOUSEBUTTONDOWN, outside.x, outside.y));
         push(mouseButton(SDL_MOUSEBUTTONUP, outside.x, outside.y));
-        EXPECT_TRUE(drain().empty()) << outside.x << ", " << outside.y;
+        const std::vector<InputEvent> events = drain();
+        ASSERT_EQ(events.size(), 1u) << outside.x << ", " << outside.y;
+        const bool offScreen = events[0].x < 0 || events[0].x >= 240 || events[0].y < 0 ||
+                               events[0].y >= 320;
+        EXPECT_TRUE(offScreen) << outside.x << ", " << outside.y;
     }
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 260, 30));
     push(mouseButton(SDL_MOUSEBUTTONUP, 739, 669));
