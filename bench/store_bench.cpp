@@ -15,9 +15,11 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "platform/api/winmain.h"
 #include "platform/device/services.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/headless/headless_host.h"
+#include "resources/resource_table.h"
 #include "store/saved_state.h"
 
 namespace {
@@ -85,7 +87,7 @@ MoveTimes timeMoves(const std::string& folder)
                                      shownTo = now();
                                  })});
     steps.push_back({"close", nullptr, driver::close()});
-    const driver::RunResult result = driver::runProgram(steps, {folder});
+    const driver::RunResult result = driver::runProgram({WinMain, &programResources()}, steps, {folder});
     if (!result.failure.empty()) {
         std::fprintf(stderr, "store_bench: %s\n", result.failure.c_str());
     }

@@ -1,8 +1,8 @@
 // Sound: WAVE resources handed to the host, which plays them without waiting.
 #include "platform/api/resources.h"
 #include "platform/api/sound.h"
+#include "platform/device/host.h"
 #include "platform/device/services.h"
-#include "platform/host/host.h"
 
 BOOL PlaySoundW(LPCWSTR name, HMODULE module, DWORD flags)
 {
