@@ -54,9 +54,9 @@ const std::vector<std::string>& hotKeyLog();
 // The main window is the first top-level window made from a class that
 // startShell did not register; the host's Close goes to it.
 
-// While the host window is minimised the frame buffer gives no address (as
-// when suspended) and no cue plays; when it is restored every window is
-// repainted.
+// While the host window is minimised nothing drawn reaches the screen (the
+// frame buffer gives no address, as when suspended, and window DCs show
+// nothing) and no cue plays; when it is restored every window is repainted.
 bool hostMinimised();
 // Invalidates every shown window, so that the whole screen is painted anew.
 void repaintEveryWindow();

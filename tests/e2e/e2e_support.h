@@ -49,6 +49,10 @@ driver::Action tapGameMenu();
 driver::Action tapHelpMenu();
 // The item of the open popup with this command.
 driver::Action tapMenuItem(UINT command);
+// The pointer moves over it, no button held.
+driver::Action hoverMenuItem(UINT command);
+// The open popup shows that item highlighted.
+bool menuItemHighlighted(UINT command);
 
 // Steps that open a menu and choose an item.
 std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);

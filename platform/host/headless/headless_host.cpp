@@ -31,6 +31,26 @@ InputFeed::Next ScriptFeed::next(HeadlessHost& host)
             host.close();
             ++position;
             return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Key:
+            host.key(step.key);
+            ++position;
+            return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Hover:
+            host.hover(step.x, step.y);
+            ++position;
+            return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Outside:
+            host.clickOutside();
+            ++position;
+            return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Minimise:
+            host.minimise();
+            ++position;
+            return {Next::Kind::Delivered};
+        case ScriptStep::Kind::Restore:
+            host.restore();
+            ++position;
+            return {Next::Kind::Delivered};
         }
     }
     return {Next::Kind::Done};
@@ -120,6 +140,34 @@ void HeadlessHost::type(std::u32string_view text)
         deliver(event);
     }
 }
+
+void HeadlessHost::key(int virtualKey)
+{
+    InputEvent event{InputEvent::Kind::KeyDown};
+    event.key = virtualKey;
+    deliver(event);
+    event.kind = InputEvent::Kind::KeyUp;
+    deliver(event);
+}
+
+void HeadlessHost::hover(int x, int y)
+{
+    InputEvent event{InputEvent::Kind::PointerMove};
+    event.x = x;
+    event.y = y;
+    deliver(event);
+}
+
+void HeadlessHost::clickOutside()
+{
+    InputEvent event{InputEvent::Kind::PointerDown};
+    event.x = -1;
+    event.y = -1;
+    deliver(event);
+}
+
+void HeadlessHost::minimise() { deliver(InputEvent{InputEvent::Kind::Minimised}); }
+void HeadlessHost::restore() { deliver(InputEvent{InputEvent::Kind::Restored}); }
 
 void HeadlessHost::close()
 {

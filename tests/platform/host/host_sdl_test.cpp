@@ -269,6 +269,43 @@ TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
     EXPECT_EQ(events[0].y, 135);
 }
 
+// A move without the button is the pointer's hover, on the screen only.
+TEST_F(SdlHostTest, TheMouseHoversOverTheScreenWithoutAButton)
+{
+    for (const SDL_Point at : {SDL_Point{201, 101}, SDL_Point{700, 20}}) {
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(host->window());
+        motion.motion.x = at.x;
+        motion.motion.y = at.y;
+        push(motion);
+    }
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::PointerMove);
+    EXPECT_EQ(events[0].x, 100);
+    EXPECT_EQ(events[0].y, 50);
+}
+
+// Minimised and restored reach the device; only losing the focus does not:
+// an unfocused window keeps playing and showing.
+TEST_F(SdlHostTest, MinimisingAndRestoringAreToldFocusIsNot)
+{
+    drain();
+    for (const Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                               SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(host->window());
+        event.window.event = change;
+        push(event);
+    }
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::Minimised);
+    EXPECT_EQ(events[1].kind, Kind::Restored);
+}
+
 TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
 {
     // Scale 2, the screen at window (260, 30) .. (740, 670).
