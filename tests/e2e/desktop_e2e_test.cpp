@@ -19,20 +19,7 @@ namespace {
 using driver::Step;
 using namespace e2e;
 
-void expectRunEnded(const driver::RunResult& result)
-{
-    EXPECT_EQ(result.failure, "");
-    EXPECT_EQ(result.exitCode, 0);
-}
-
 bool popupUp() { return openPopup() != nullptr && driver::runningHost().waitingForInput(); }
-
-std::vector<Step> fromTitleToGame()
-{
-    return join({{{"title", titleUp, driver::call([] {})}},
-                 chooseMenuItem(true, IDM_NEW_GAME),
-                 {{"new game", gameOnScreen, driver::call([] { ASSERT_EQ(gameInProgress, 1); })}}});
-}
 
 TEST(Escape, ClosesAnOpenMenuThatThenOpensAndWorksAgain)
 {

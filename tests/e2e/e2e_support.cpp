@@ -194,6 +194,19 @@ std::vector<Step> join(std::initializer_list<std::vector<Step>> parts)
     return steps;
 }
 
+std::vector<Step> fromTitleToGame()
+{
+    return join({{{"title", titleUp, driver::call([] {})}},
+                 chooseMenuItem(true, IDM_NEW_GAME),
+                 {{"new game", gameOnScreen, driver::call([] { ASSERT_EQ(gameInProgress, 1); })}}});
+}
+
+void expectRunEnded(const driver::RunResult& result)
+{
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 namespace {
 
 // The store outside a run of the program.

@@ -60,6 +60,11 @@ std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);
 // Puts steps one after the other.
 std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
 
+// From the title, New game from the menu, up to the game on screen.
+std::vector<Step> fromTitleToGame();
+// The run did every step and the program ended with status 0.
+void expectRunEnded(const driver::RunResult& result);
+
 // The saved-state record in a store folder, outside a run of the program.
 using Record = std::array<BYTE, record::Size>;
 constexpr const WCHAR* StoreKey = L"Media settings";

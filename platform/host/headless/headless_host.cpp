@@ -4,54 +4,43 @@
 
 namespace device {
 
+namespace {
+
+// The input of a step other than a wait.
+void deliverStep(HeadlessHost& host, const ScriptStep& step)
+{
+    switch (step.kind) {
+    case ScriptStep::Kind::Tap: host.tap(step.x, step.y); break;
+    case ScriptStep::Kind::Type: host.type(step.text); break;
+    case ScriptStep::Kind::Close: host.close(); break;
+    case ScriptStep::Kind::Key: host.key(step.key); break;
+    case ScriptStep::Kind::Hover: host.hover(step.x, step.y); break;
+    case ScriptStep::Kind::Outside: host.clickOutside(); break;
+    case ScriptStep::Kind::Minimise: host.minimise(); break;
+    case ScriptStep::Kind::Restore: host.restore(); break;
+    case ScriptStep::Kind::Wait: break;
+    }
+}
+
+}  // namespace
+
 InputFeed::Next ScriptFeed::next(HeadlessHost& host)
 {
     while (position < steps.size()) {
         const ScriptStep& step = steps[position];
-        switch (step.kind) {
-        case ScriptStep::Kind::Wait:
-            if (!waitEnd) {
-                waitEnd = host.virtualTime() + step.milliseconds;
-            }
-            if (host.virtualTime() < *waitEnd) {
-                return {Next::Kind::WaitUntil, *waitEnd};
-            }
-            waitEnd.reset();
-            ++position;
-            break;
-        case ScriptStep::Kind::Tap:
-            host.tap(step.x, step.y);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Type:
-            host.type(step.text);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Close:
-            host.close();
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Key:
-            host.key(step.key);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Hover:
-            host.hover(step.x, step.y);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Outside:
-            host.clickOutside();
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Minimise:
-            host.minimise();
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Restore:
-            host.restore();
+        if (step.kind != ScriptStep::Kind::Wait) {
+            deliverStep(host, step);
             ++position;
             return {Next::Kind::Delivered};
         }
+        if (!waitEnd) {
+            waitEnd = host.virtualTime() + step.milliseconds;
+        }
+        if (host.virtualTime() < *waitEnd) {
+            return {Next::Kind::WaitUntil, *waitEnd};
+        }
+        waitEnd.reset();
+        ++position;
     }
     return {Next::Kind::Done};
 }
