@@ -18,8 +18,9 @@ struct InputEvent {
         Text,         // one character typed, in `character`
         Wheel,        // `wheel` notches, positive away from the user, at (x, y)
         Close,        // the user closed the host window (or the script ended)
-        Minimised,    // the host window went out of sight (only unfocused is not this)
-        Restored,     // it came back from being minimised
+        FocusLost,    // the host window went out of sight: minimised, the page hidden
+                      // (a window only unfocused on the desktop is not this)
+        FocusGained,  // and came back
     };
     Kind kind;
     int x = 0;

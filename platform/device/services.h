@@ -25,7 +25,7 @@ struct StartOptions {
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
-// claims the instance lock, loads the fonts and starts the shell (bars).
+// claims the instance lock and starts the shell (bars).
 void startDevice(const StartOptions& options);
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;
@@ -54,10 +54,10 @@ const std::vector<std::string>& hotKeyLog();
 // The main window is the first top-level window made from a class that
 // startShell did not register; the host's Close goes to it.
 
-// While the host window is minimised nothing drawn reaches the screen (the
-// frame buffer gives no address, as when suspended, and window DCs show
-// nothing) and no cue plays; when it is restored every window is repainted.
-bool hostMinimised();
+// While the host window is out of sight (minimised, the page hidden) the
+// focus window has lost the focus, window DCs and the frame buffer show
+// nothing and no cue plays; when it is back every window is repainted.
+bool hostOutOfSight();
 // Invalidates every shown window, so that the whole screen is painted anew.
 void repaintEveryWindow();
 

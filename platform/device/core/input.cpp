@@ -19,7 +19,8 @@ struct InputState {
     HWND stylusWindow = nullptr;  // the window that got the stylus down
     unsigned heldKeys = 0;        // modifiers as of the last event taken from the host
     unsigned currentKeys = 0;     // modifiers of the input message taken from the queue last
-    bool minimised = false;       // the host window is out of sight
+    HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
+    bool outOfSight = false;         // the host window is minimised (the page hidden)
 };
 
 InputState& state()
@@ -149,6 +150,30 @@ void routeKey(const InputEvent& event)
     post(keyTarget(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(event.key), flags, event);
 }
 
+// The host window out of sight (minimised, the page hidden) reaches the
+// device as the focus window's loss of the focus, and nothing drawn shows;
+// when it is back the focus returns and every window is painted anew.
+void routeFocus(bool gained)
+{
+    InputState& input = state();
+    if (!gained) {
+        if (GetFocus() != nullptr) {
+            input.focusBeforeLoss = GetFocus();
+        }
+        SetFocus(nullptr);
+        input.outOfSight = true;
+        return;
+    }
+    if (input.focusBeforeLoss != nullptr && GetFocus() == nullptr) {
+        SetFocus(input.focusBeforeLoss);
+    }
+    input.focusBeforeLoss = nullptr;
+    if (input.outOfSight) {
+        input.outOfSight = false;
+        repaintEveryWindow();
+    }
+}
+
 }  // namespace
 
 void routeInput(const InputEvent& event)
@@ -169,15 +194,6 @@ void routeInput(const InputEvent& event)
     case InputEvent::Kind::Text:
         post(keyTarget(), WM_CHAR, static_cast<WPARAM>(event.character), 1, event);
         break;
-    case InputEvent::Kind::Minimised:
-        state().minimised = true;
-        break;
-    case InputEvent::Kind::Restored:
-        if (state().minimised) {
-            state().minimised = false;
-            repaintEveryWindow();
-        }
-        break;
     case InputEvent::Kind::Close:
         // Without a main window nothing would save or end the program: end
         // the message loop instead.
@@ -187,10 +203,14 @@ void routeInput(const InputEvent& event)
             PostQuitMessage(0);
         }
         break;
+    case InputEvent::Kind::FocusLost:
+    case InputEvent::Kind::FocusGained:
+        routeFocus(event.kind == InputEvent::Kind::FocusGained);
+        break;
     }
 }
 
-bool hostMinimised() { return state().minimised; }
+bool hostOutOfSight() { return state().outOfSight; }
 
 void setCurrentKeyState(unsigned keyState) { state().currentKeys = keyState; }
 unsigned currentKeyState() { return state().currentKeys; }

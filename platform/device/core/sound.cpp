@@ -14,7 +14,7 @@ BOOL PlaySoundW(LPCWSTR name, HMODULE module, DWORD flags)
     if (wave == nullptr) {
         return FALSE;
     }
-    if (device::hostMinimised()) {
+    if (device::hostOutOfSight()) {
         return TRUE;
     }
     const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));

@@ -160,9 +160,9 @@ bool clientRectOnScreen(HWND window, RECT* rect)
 
 std::vector<RECT> visibleClientRegion(HWND window)
 {
-    // A minimised host window shows nothing: no drawing reaches the screen.
+    // A host window out of sight shows nothing: no drawing reaches the screen.
     const Window* record = findWindow(window);
-    if (record == nullptr || hostMinimised()) {
+    if (record == nullptr || hostOutOfSight()) {
         return {};
     }
     const RECT area = shownScreenRect(*record);

@@ -96,7 +96,7 @@ int GXCloseDisplay()
 void* GXBeginDraw()
 {
     FrameBuffer& state = frameBuffer();
-    if (!state.open || state.suspended || device::hostMinimised()) return nullptr;
+    if (!state.open || state.suspended) return nullptr;
     if (state.overridePixelZero) return state.overridePixelZero;
     state.drawingToShadow = ownerCovered(state.owner, state.visibleParts);
     if (!state.drawingToShadow) return &device::screen().pixels[0][0];

@@ -50,11 +50,13 @@ void HeadlessHost::idle(std::uint32_t milliseconds)
     const bool waitsForever = milliseconds == WaitForever;
     waitsForInput = waitsForever;
     const std::uint64_t deadline = clock + milliseconds;
-    while (pending.empty()) {
+    while (pending.empty() && !woken.exchange(false)) {
         const InputFeed::Next next = feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};
         switch (next.kind) {
         case InputFeed::Next::Kind::Delivered:
             break;
+        case InputFeed::Next::Kind::Stepped:
+            return;
         case InputFeed::Next::Kind::WaitUntil:
             if (!waitsForever && next.time >= deadline) {
                 clock = deadline;
@@ -106,9 +108,14 @@ bool HeadlessHost::pollEvent(InputEvent& event)
     return true;
 }
 
-void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned resourceId)
+void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t size, unsigned resourceId)
 {
-    cues.push_back({resourceId, now()});
+    cues.push_back({resourceId, now(), size});
+}
+
+void HeadlessHost::setIcon(const std::uint32_t* rgba, int width, int height)
+{
+    shownIcon = RecordedIcon{width, height, std::vector<std::uint32_t>(rgba, rgba + width * height)};
 }
 
 void HeadlessHost::tap(int x, int y)
@@ -116,9 +123,9 @@ void HeadlessHost::tap(int x, int y)
     InputEvent event{InputEvent::Kind::PointerDown};
     event.x = x;
     event.y = y;
-    deliver(event);
+    push(event);
     event.kind = InputEvent::Kind::PointerUp;
-    deliver(event);
+    push(event);
 }
 
 void HeadlessHost::type(std::u32string_view text)
@@ -126,7 +133,7 @@ void HeadlessHost::type(std::u32string_view text)
     for (const char32_t character : text) {
         InputEvent event{InputEvent::Kind::Text};
         event.character = character;
-        deliver(event);
+        push(event);
     }
 }
 
@@ -134,9 +141,9 @@ void HeadlessHost::key(int virtualKey)
 {
     InputEvent event{InputEvent::Kind::KeyDown};
     event.key = virtualKey;
-    deliver(event);
+    push(event);
     event.kind = InputEvent::Kind::KeyUp;
-    deliver(event);
+    push(event);
 }
 
 void HeadlessHost::hover(int x, int y)
@@ -144,7 +151,7 @@ void HeadlessHost::hover(int x, int y)
     InputEvent event{InputEvent::Kind::PointerMove};
     event.x = x;
     event.y = y;
-    deliver(event);
+    push(event);
 }
 
 void HeadlessHost::clickOutside()
@@ -152,22 +159,22 @@ void HeadlessHost::clickOutside()
     InputEvent event{InputEvent::Kind::PointerDown};
     event.x = -1;
     event.y = -1;
-    deliver(event);
+    push(event);
 }
 
-void HeadlessHost::minimise() { deliver(InputEvent{InputEvent::Kind::Minimised}); }
-void HeadlessHost::restore() { deliver(InputEvent{InputEvent::Kind::Restored}); }
+void HeadlessHost::minimise() { push(InputEvent{InputEvent::Kind::FocusLost}); }
+void HeadlessHost::restore() { push(InputEvent{InputEvent::Kind::FocusGained}); }
 
 void HeadlessHost::close()
 {
     if (!closingScreen) {
         closingScreen = screen();
     }
-    deliver(InputEvent{InputEvent::Kind::Close});
+    push(InputEvent{InputEvent::Kind::Close});
     closedAt = clock;
 }
 
-void HeadlessHost::deliver(const InputEvent& event)
+void HeadlessHost::push(const InputEvent& event)
 {
     pending.push_back(event);
     closedAt.reset();

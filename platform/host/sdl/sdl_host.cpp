@@ -329,9 +329,9 @@ void SdlHost::translate(const SDL_Event& event)
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             pending.push_back(InputEvent{InputEvent::Kind::Close});
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            pending.push_back(InputEvent{InputEvent::Kind::Minimised});
+            pending.push_back(InputEvent{InputEvent::Kind::FocusLost});
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-            pending.push_back(InputEvent{InputEvent::Kind::Restored});
+            pending.push_back(InputEvent{InputEvent::Kind::FocusGained});
             mustPresent = true;
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {

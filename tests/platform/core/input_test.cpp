@@ -1,6 +1,8 @@
 // Host input as window messages: taps, the wheel, keys, accelerators, Close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/api/gapi.h"
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
@@ -148,6 +150,36 @@ TEST_F(InputTest, KeysAndTextGoToTheFocusWindow)
     EXPECT_EQ(message.message, static_cast<UINT>(WM_CHAR));
     EXPECT_EQ(message.wParam, 0xE9u);
     EXPECT_EQ(next().message, static_cast<UINT>(WM_KEYUP));
+}
+
+TEST_F(InputTest, TheHostsFocusLossTakesTheFocusAndItsReturnGivesItBack)
+{
+    SetFocus(button);
+    forget();
+    MSG message;
+    host.push({InputEvent::Kind::FocusLost});
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(received(button, WM_KILLFOCUS).size(), 1u);
+    host.push({InputEvent::Kind::FocusLost});  // hidden twice: still given back
+    host.push({InputEvent::Kind::FocusGained});
+    // Back in sight, every window is painted anew.
+    std::vector<HWND> painted;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_PAINT));
+        painted.push_back(message.hwnd);
+    }
+    EXPECT_NE(std::find(painted.begin(), painted.end(), button), painted.end());
+    EXPECT_EQ(GetFocus(), button);
+    EXPECT_EQ(received(button, WM_SETFOCUS).size(), 1u);
+
+    // A focus window gone while the host was away gets nothing.
+    host.push({InputEvent::Kind::FocusLost});
+    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    DestroyWindow(button);
+    host.push({InputEvent::Kind::FocusGained});
+    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(GetFocus(), nullptr);
 }
 
 TEST_F(InputTest, CloseAsksTheMainWindowToClose)

@@ -97,8 +97,8 @@ TEST_F(HeadlessHostTest, TheDesktopStepsAreTheDesktopHostsEvents)
     EXPECT_EQ(events[2].y, 8);
     EXPECT_EQ(events[3].kind, Kind::PointerDown);
     EXPECT_LT(events[3].x, 0) << "off the screen";
-    EXPECT_EQ(events[4].kind, Kind::Minimised);
-    EXPECT_EQ(events[5].kind, Kind::Restored);
+    EXPECT_EQ(events[4].kind, Kind::FocusLost);
+    EXPECT_EQ(events[5].kind, Kind::FocusGained);
 }
 
 TEST_F(HeadlessHostTest, PendingInputEndsAnIdleAtOnce)

@@ -302,8 +302,8 @@ TEST_F(SdlHostTest, MinimisingAndRestoringAreToldFocusIsNot)
     }
     const std::vector<InputEvent> events = drain();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].kind, Kind::Minimised);
-    EXPECT_EQ(events[1].kind, Kind::Restored);
+    EXPECT_EQ(events[0].kind, Kind::FocusLost);
+    EXPECT_EQ(events[1].kind, Kind::FocusGained);
 }
 
 TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
