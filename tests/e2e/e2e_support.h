@@ -57,7 +57,8 @@ std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
 using Record = std::array<BYTE, record::Size>;
 constexpr const WCHAR* StoreKey = L"Media settings";
 constexpr const WCHAR* StoreValue = L"Screen";
-void writeRecord(const std::string& folder, const Record& bytes);
+// `extra` bytes after the record make a longer value, as written elsewhere.
+void writeRecord(const std::string& folder, const Record& bytes, std::size_t extra = 0);
 // The stored value; `found` tells whether the key holds one.
 Record readRecord(const std::string& folder, bool& found, bool& keyExists);
 // The stored value, which must be there.

@@ -321,6 +321,27 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
     EXPECT_TRUE(readRecord(folder.path) == expected);
 }
 
+TEST(SavedGame, ALongerValueIsReadAsTheRecordOfItsFirstBytes)
+{
+    for (std::size_t extra : {std::size_t{1}, std::size_t{5000}}) {
+        StoreFolder folder;
+        Record handMade{};
+        for (std::size_t i = 0; i < handMade.size(); ++i) {
+            handMade[i] = static_cast<BYTE>(i * 7 % 6);
+        }
+        handMade[record::GameType] = 3;
+        handMade[record::Sound] = 0;
+        writeRecord(folder.path, handMade, extra);
+        expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+                                            EXPECT_EQ(gameType, 3);
+                                            EXPECT_EQ(soundOn, 0);
+                                        })},
+                                        {"close", nullptr, driver::close()}},
+                                       {folder.path}));
+        EXPECT_TRUE(readRecord(folder.path) == handMade) << extra << " bytes more";
+    }
+}
+
 TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
 {
     StoreFolder folder;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "platform/device/registry/store.h"
 #include "platform/device/registry/store_file.h"
@@ -30,9 +31,15 @@ constexpr std::uintptr_t LastHandle = 0x7FFFFFFC;
 struct Registry {
     Store store = registry::emptyStore();
     std::string folder;
+    std::string file;  // the store file, links followed
     Backing backing = Backing::Memory;
     std::map<std::uintptr_t, KeyId> handles;
     std::uintptr_t nextHandle = FirstHandle;
+    // Values a query could not return whole (its buffer was too short) and
+    // that were not read whole since: replacing one keeps the old store aside.
+    std::set<std::pair<KeyId, std::wstring>> cutShort;
+    std::wstring playerNotice;  // what the player must be told of the store
+    bool durabilityWarned = false;
 };
 Registry current;
 
@@ -87,21 +94,25 @@ std::size_t walk(const Store& store, KeyId& at, const std::vector<std::wstring>&
     return found;
 }
 
-// Makes `changed` the store, writing it first when this process owns a file.
+// Makes `changed` the store, writing it first when this process owns a
+// file: the last good copy beside the file, then the file itself, so that
+// one of the two always holds a whole store.
 LONG commit(Store changed)
 {
     if (current.backing == Backing::ReadOnly) {
         return ERROR_ACCESS_DENIED;
     }
     if (current.backing == Backing::File) {
-        registry::WriteResult written = registry::writeStoreFile(current.folder, changed);
-        if (written != registry::WriteResult::Written) {
-            warn("cannot write " + registry::storePath(current.folder) + ": the change " +
-                 (written == registry::WriteResult::Failed ? "is not saved"
-                                                           : "may not survive a power loss"));
-        }
+        registry::writeStoreFile(registry::lastGoodPath(current.file), changed);
+        registry::WriteResult written = registry::writeStoreFile(current.file, changed);
         if (written == registry::WriteResult::Failed) {
+            warn("cannot write " + current.file + ": the change is not saved");
             return ERROR_WRITE_FAULT;
+        }
+        if (written == registry::WriteResult::NotDurable && !current.durabilityWarned) {
+            current.durabilityWarned = true;
+            warn("cannot sync the folder of " + current.file +
+                 ": saved changes may not survive a power loss");
         }
         current.store = std::move(changed);
         return written == registry::WriteResult::Written ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
@@ -110,39 +121,107 @@ LONG commit(Store changed)
     return ERROR_SUCCESS;
 }
 
+// The key's path from its root, for messages.
+std::wstring keyPath(KeyId key)
+{
+    std::wstring path;
+    for (KeyId at = key; at != 0 && at > registry::RootCount;
+         at = current.store.keys.at(at).parent) {
+        path = current.store.keys.at(at).name + (path.empty() ? L"" : L"\\" + path);
+    }
+    return path;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text) {
+        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return out;
+}
+
+// Before a value that could not be read is replaced: the store as it is,
+// written beside the file, with one line saying where.
+void keepUnreadValue(KeyId key, const std::wstring& foldedName)
+{
+    if (current.cutShort.erase({key, foldedName}) == 0 || current.backing != Backing::File) {
+        return;
+    }
+    const auto& values = current.store.keys.at(key).values;
+    auto value = values.find(foldedName);
+    if (value == values.end()) {
+        return;
+    }
+    std::string keptIn;
+    std::string what = narrow(keyPath(key)) + "\\" + narrow(value->second.name);
+    if (registry::keepAside(current.file, current.store, keptIn)) {
+        warn(what + " was replaced before it could be read; the store as it was is kept in " +
+             keptIn);
+    } else {
+        warn(what + " was replaced before it could be read and cannot be kept beside " +
+             current.file);
+    }
+}
+
 bool parsePath(LPCWSTR path, std::vector<std::wstring>& names)
 {
     return registry::splitPath(path != nullptr ? path : L"", names);
 }
 
-// Reads the folder's file into the store; false when the run must keep its
-// settings in memory.
-bool loadFolder(const std::string& folder, bool owner)
+const std::wstring LostNotice =
+    L"The saved settings were damaged and could not be recovered: they start empty.";
+const std::wstring RecoveredNotice =
+    L"The saved settings were damaged: the copy kept beside them was used instead.";
+
+// After the store file was found damaged and moved aside: the last good
+// copy, written back as the store file at once so that the next start finds
+// it too; false when there is none.
+bool recoverLastGood(const std::string& file)
 {
-    std::string path = registry::storePath(folder);
     std::string problem;
-    switch (registry::readStoreFile(folder, current.store, problem)) {
+    Store kept;
+    if (registry::readStoreFile(registry::lastGoodPath(file), kept, problem) !=
+            registry::ReadResult::Read ||
+        registry::writeStoreFile(file, kept) == registry::WriteResult::Failed) {
+        return false;
+    }
+    current.store = std::move(kept);
+    return true;
+}
+
+// Reads the store file into the store; false when the run must keep its
+// settings in memory.
+bool loadFile(const std::string& file, bool owner)
+{
+    std::string problem;
+    switch (registry::readStoreFile(file, current.store, problem)) {
     case registry::ReadResult::Read:
     case registry::ReadResult::Missing:
         return true;
     case registry::ReadResult::Unreadable:
-        warn("cannot read " + path + " (" + problem + "); " + InMemory);
+        warn("cannot read " + file + " (" + problem + "); " + InMemory);
         return false;
     case registry::ReadResult::Damaged:
         break;
     }
+    current.store = registry::emptyStore();
     if (!owner) {
         return true;  // the owner of the folder deals with it
     }
     std::string movedTo;
     std::string moveProblem;
-    if (!registry::moveAside(folder, movedTo, moveProblem)) {
-        warn(path + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
+    if (!registry::moveAside(file, movedTo, moveProblem)) {
+        warn(file + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
              "); " + InMemory);
+        current.playerNotice = LostNotice;
         return false;
     }
-    warn(path + " is damaged (" + problem + "); moved it to " + movedTo +
-         " and started with empty settings");
+    bool recovered = recoverLastGood(file);
+    warn(file + " is damaged (" + problem + "); moved it to " + movedTo +
+         (recovered ? " and used the last good copy " + registry::lastGoodPath(file)
+                    : " and started with empty settings"));
+    current.playerNotice = recovered ? RecoveredNotice : LostNotice;
     return true;
 }
 
@@ -163,21 +242,26 @@ void openStore(const std::string& folder)
     system::LockState lock = system::claimStoreLock(folder, problem);
     if (lock == system::LockState::Unavailable) {
         warn("cannot use the settings folder " + folder + " (" + problem + "); " + InMemory);
-        registry::readStoreFile(folder, current.store, problem);  // what can be read, quietly
+        // What can be read, quietly.
+        registry::readStoreFile(registry::storePath(folder), current.store, problem);
         return;
     }
     bool owner = lock == system::LockState::Owner;
-    if (!loadFolder(folder, owner)) {
+    std::string file = system::resolveLinks(registry::storePath(folder));
+    if (!loadFile(file, owner)) {
         return;
     }
     current.folder = folder;
+    current.file = file;
     current.backing = owner ? Backing::File : Backing::ReadOnly;
     if (owner) {
-        registry::removeLeftovers(folder);
+        registry::removeLeftovers(file);
     }
 }
 
 void closeStore() { current = Registry{}; }
+
+std::wstring takeStoreNotice() { return std::exchange(current.playerNotice, std::wstring()); }
 
 }  // namespace device
 
@@ -272,8 +356,10 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE
         return ERROR_SUCCESS;
     }
     if (!fits) {
+        current.cutShort.insert({at, found->first});
         return ERROR_MORE_DATA;
     }
+    current.cutShort.erase({at, found->first});
     if (length != 0) {
         std::memcpy(data, value.data.data(), length);
     }
@@ -292,9 +378,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, cons
         (data == nullptr && size != 0) || size > device::registry::MaxValueSize) {
         return ERROR_INVALID_PARAMETER;
     }
+    std::wstring folded = device::registry::foldCase(valueName);
+    device::keepUnreadValue(at, folded);
     device::registry::Store changed = current.store;
-    device::registry::Value& value =
-        changed.keys.at(at).values[device::registry::foldCase(valueName)];
+    device::registry::Value& value = changed.keys.at(at).values[folded];
     if (value.name.empty()) {
         value.name = valueName;  // a value keeps the case of its first name
     }

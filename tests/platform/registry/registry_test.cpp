@@ -258,6 +258,116 @@ TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
     EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
 }
 
+TEST_F(RegistryTest, ADamagedFileFallsBackToTheLastGoodCopyAndThePlayerIsTold)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    closeStore();
+    const std::string good = storeText();
+    ASSERT_EQ(readFile(folder / "registry.last"), good) << "the copy is written with each change";
+
+    struct Case {
+        const char* what;
+        std::string file;
+        bool lastGoodDamaged;
+        bool recovered;
+    } cases[] = {
+        {"a flipped bit", good.substr(0, 40) + char(good[40] ^ 1) + good.substr(41), false, true},
+        {"a byte cut off", good.substr(0, good.size() - 1), false, true},
+        {"an empty file", "", false, true},
+        {"the copy damaged too", "junk", true, false},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder / "registry", c.file);
+        if (c.lastGoodDamaged) {
+            writeFile(folder / "registry.last", "more junk");
+        }
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << c.what << message;
+        EXPECT_NE(takeStoreNotice(), L"") << c.what;
+        EXPECT_EQ(takeStoreNotice(), L"") << c.what << ": told once";
+        DWORD disposition = 0;
+        RegCloseKey(mediaSettings(&disposition));
+        EXPECT_EQ(disposition, c.recovered ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY)
+            << c.what;
+        if (c.recovered) {
+            EXPECT_EQ(storeText(), good) << c.what << ": written back at once";
+        }
+        closeStore();
+    }
+}
+
+TEST_F(RegistryTest, DamagedFilesPilingUpNeverStopTheSaving)
+{
+    closeStore();
+    for (int start = 1; start <= 8; ++start) {
+        writeFile(folder / "registry", "junk " + std::to_string(start));
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        testing::internal::GetCapturedStderr();
+        HKEY key = mediaSettings();
+        EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS) << start;
+        RegCloseKey(key);
+        closeStore();
+    }
+    EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4") << "the oldest went";
+    EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 8");
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.6.bad"));
+}
+
+TEST_F(RegistryTest, AValueReplacedAfterAFailedReadIsKeptAside)
+{
+    HKEY key = mediaSettings();
+    std::vector<BYTE> longer(RecordSize + 1, 0x41);
+    ASSERT_EQ(setRecord(key, longer), ERROR_SUCCESS);
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.kept")) << "never read: not kept";
+
+    ASSERT_EQ(setRecord(key, longer), ERROR_SUCCESS);
+    std::vector<BYTE> buffer(RecordSize);
+    DWORD size = RecordSize;
+    ASSERT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, buffer.data(), &size),
+              ERROR_MORE_DATA);
+    const std::string before = storeText();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readFile(folder / "registry.kept"), before);
+    EXPECT_NE(message.find("Media settings\\Screen"), std::string::npos) << message;
+    EXPECT_NE(message.find(folder / "registry.kept"), std::string::npos) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AStoreThatIsALinkIsReplacedWhereTheLinkPoints)
+{
+    closeStore();
+    TempFolder elsewhere;
+    struct Case {
+        const char* what;
+        bool dangling;
+    } cases[] = {{"a link", false}, {"a dangling link", true}};
+    for (const Case& c : cases) {
+        std::string target = elsewhere / (std::string(c.what) + " target");
+        if (!c.dangling) {
+            std::filesystem::copy_file(folder / "registry.last", target);  // an empty store
+        }
+        std::filesystem::remove(folder / "registry");
+        std::filesystem::create_symlink(target, folder / "registry");
+        openStore(folder.path);
+        HKEY key = mediaSettings();
+        ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS) << c.what;
+        RegCloseKey(key);
+        closeStore();
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / "registry")) << c.what;
+        EXPECT_NE(readFile(target).find("Media settings"), std::string::npos) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(target + ".last")) << c.what;
+    }
+}
+
 TEST_F(RegistryTest, LeftoverTemporaryFilesAreRemovedByTheOwner)
 {
     closeStore();
