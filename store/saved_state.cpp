@@ -73,6 +73,8 @@ void putOptions(BYTE* to)
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
 }
 
+}  // namespace
+
 void putGame(BYTE* to)
 {
     putU32(to + record::Score, score);
@@ -113,8 +115,6 @@ void writeRecord(BYTE* buffer)
     }
     RegCloseKey(key);
 }
-
-}  // namespace
 
 BYTE settledGameType(BYTE type)
 {
@@ -157,17 +157,6 @@ void loadState()
         RegCloseKey(key);
     }
     lastWriteTick = GetTickCount();
-}
-
-void saveState()
-{
-    BYTE buffer[record::Size] = {};
-    if (gameInProgress) {
-        putGame(buffer);
-    } else {
-        std::memcpy(buffer, loadedRecord, record::Size);
-    }
-    writeRecord(buffer);
 }
 
 void saveProgress()

@@ -19,7 +19,7 @@ Colour gemSquare() { return rgb(14, 14, 24); }
 Image gemOnSquare(int colour, int size)
 {
     Image image(size, size, gemSquare());
-    image.paste(drawGem(colour, size), 0, 0);
+    image.paste(drawMarkedGem(colour, size), 0, 0);
     return image;
 }
 

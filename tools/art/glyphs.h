@@ -1,6 +1,6 @@
 // The 8 x 8 status glyphs: digits, the slash and the letters of the level
-// names. Strokes and surroundings are the key colour, which the game skips,
-// so a glyph shows as black strokes outlined in blue-grey.
+// names. Solid blue-grey strokes stand on the key colour, which the game
+// skips; the top-left pixel, which the game reads as the key, is never a stroke.
 #pragma once
 
 #include "tools/art/image.h"

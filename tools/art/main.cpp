@@ -1,6 +1,7 @@
 // Draws the program's bitmaps and icon and synthesises its sounds into a
 // folder, the same bytes on every run:
-//     orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] [--icons THEME_FOLDER]
+//     orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] [--status-sheet SHEET.png]
+//                  [--icons THEME_FOLDER]
 // --icons writes the icon at every desktop size, as THEME_FOLDER/NxN/apps/orbshift.png.
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@ constexpr int PreviewZoom = 4;
 struct Request {
     std::string folder;
     std::string preview;
+    std::string statusSheet;
     std::string icons;
 };
 
@@ -28,6 +30,8 @@ bool parse(int argc, char** argv, Request& request)
         const std::string argument = argv[i];
         if (argument == "--preview" && i + 1 < argc) {
             request.preview = argv[++i];
+        } else if (argument == "--status-sheet" && i + 1 < argc) {
+            request.statusSheet = argv[++i];
         } else if (argument == "--icons" && i + 1 < argc) {
             request.icons = argv[++i];
         } else if (request.folder.empty() && argument.rfind("--", 0) != 0) {
@@ -36,8 +40,8 @@ bool parse(int argc, char** argv, Request& request)
             return false;
         }
     }
-    if (!request.preview.empty() && request.folder.empty()) {
-        return false;  // the sheet shows the artwork drawn into the folder
+    if ((!request.preview.empty() || !request.statusSheet.empty()) && request.folder.empty()) {
+        return false;  // the sheets show the artwork drawn into the folder
     }
     return !request.folder.empty() || !request.icons.empty();
 }
@@ -55,8 +59,9 @@ bool writeFile(const std::string& path, const Bytes& bytes)
     return true;
 }
 
-bool writeArtwork(const std::string& folder, const std::string& preview)
+bool writeArtwork(const Request& request)
 {
+    const std::string& folder = request.folder;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const Artwork artwork = drawArtwork();
@@ -65,7 +70,8 @@ bool writeArtwork(const std::string& folder, const std::string& preview)
             return false;
         }
     }
-    return preview.empty() || writePreview(artwork, preview, PreviewZoom);
+    return (request.preview.empty() || writePreview(artwork, request.preview, PreviewZoom)) &&
+           (request.statusSheet.empty() || writeStatusSheet(artwork, request.statusSheet));
 }
 
 bool writeDesktopIcons(const std::string& theme)
@@ -88,10 +94,11 @@ int main(int argc, char** argv)
     Request request;
     if (!parse(argc, argv, request)) {
         std::fprintf(stderr,
-                     "usage: orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] [--icons THEME_FOLDER]\n");
+                     "usage: orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] "
+                     "[--status-sheet SHEET.png] [--icons THEME_FOLDER]\n");
         return 2;
     }
-    if (!request.folder.empty() && !writeArtwork(request.folder, request.preview)) {
+    if (!request.folder.empty() && !writeArtwork(request)) {
         return 1;
     }
     if (!request.icons.empty() && !writeDesktopIcons(request.icons)) {

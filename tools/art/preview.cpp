@@ -1,5 +1,8 @@
 #include "tools/art/preview.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "tools/art/glyphs.h"
 #include "tools/art/png.h"
 #include "tools/art/title.h"
@@ -75,6 +78,40 @@ void drawIcons(Image& sheet, const Artwork& artwork, int top)
     }
 }
 
+// `image` with each pixel enlarged to `zoom` x `zoom`.
+Image enlarged(const Image& image, int zoom)
+{
+    Image out(image.width * zoom, image.height * zoom);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            out.at(x, y) = image.at(x / zoom, y / zoom);
+        }
+    }
+    return out;
+}
+
+// `text` in status glyphs on black, as the status area spells it: one
+// glyph every GlyphPitch pixels, drawn keyed, spaces left empty.
+Image statusLine(const Artwork& artwork, const std::string& text)
+{
+    Image line(GlyphPitch * static_cast<int>(text.size()), GlyphSize, rgb(0, 0, 0));
+    const Colour key = glyphKeyColour();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* found = std::strchr(GlyphOrder, text[i]);
+        if (text[i] == ' ' || found == nullptr) {
+            continue;
+        }
+        Image glyph = artwork.glyphs[static_cast<std::size_t>(found - GlyphOrder)];
+        for (Colour& pixel : glyph.pixels) {
+            if (pixel.r == key.r && pixel.g == key.g && pixel.b == key.b) {
+                pixel.a = 0;
+            }
+        }
+        line.paste(glyph, GlyphPitch * static_cast<int>(i), 0);
+    }
+    return line;
+}
+
 Image composeSheet(const Artwork& artwork)
 {
     Image sheet(SheetWidth, SheetHeight, rgb(70, 70, 80));
@@ -86,9 +123,35 @@ Image composeSheet(const Artwork& artwork)
     return sheet;
 }
 
+// The level names, scores and attempts counters, each at 1x, 2x and 4x.
+Image composeStatusSheet(const Artwork& artwork)
+{
+    const std::string lines[] = {"NOVICE", "EXPERT", "MASTER", "0", "1234567890", "10/4", " 9/12"};
+    constexpr int Zooms[] = {1, 2, 4};
+    constexpr int LineWidth = 10 * GlyphPitch;
+    constexpr int LineHeight = GlyphSize * 4 + 2 * Margin;
+    Image sheet(LineWidth * (1 + 2 + 4) + 4 * Margin, LineHeight * static_cast<int>(std::size(lines)),
+                rgb(0, 0, 0));
+    int top = Margin;
+    for (const std::string& text : lines) {
+        int left = Margin;
+        for (int zoom : Zooms) {
+            sheet.paste(enlarged(statusLine(artwork, text), zoom), left, top);
+            left += LineWidth * zoom + Margin;
+        }
+        top += LineHeight;
+    }
+    return sheet;
+}
+
 }  // namespace
 
 bool writePreview(const Artwork& artwork, const std::string& path, int zoom)
 {
     return writePng(composeSheet(artwork), path, zoom, PngChannels::Rgb);
+}
+
+bool writeStatusSheet(const Artwork& artwork, const std::string& path)
+{
+    return writePng(composeStatusSheet(artwork), path, 1, PngChannels::Rgb);
 }

@@ -51,6 +51,16 @@ void addTone(Signal& signal, const Tone& tone)
     }
 }
 
+// Lets the last `length` seconds of the cue die away along a raised cosine,
+// so that it ends in silence rather than being cut off while it rings.
+void fadeTail(Signal& signal, double length)
+{
+    const double end = seconds(signal.size());
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        signal[i] *= ramp(std::max(0.0, end - seconds(i)), length);
+    }
+}
+
 // Scales the cue to the common peak and fades both ends to silence.
 void finish(Signal& signal)
 {
@@ -102,11 +112,12 @@ Bytes waveFile(const Signal& signal)
 
 Bytes fanfareCue()
 {
-    Signal signal = silence(0.6);
+    Signal signal = silence(1.4);
     constexpr double Chord[] = {523.25, 659.26, 783.99, 1046.50};
     for (int i = 0; i < 4; ++i) {
         addTone(signal, {0.07 * i, Chord[i], 1.0, 3.0, 0.012});
     }
+    fadeTail(signal, 0.6);
     finish(signal);
     return waveFile(signal);
 }

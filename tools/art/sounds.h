@@ -3,7 +3,8 @@
 
 #include "tools/art/bmp.h"
 
-// A rising chord (about 0.6 s): a colour retired, or the game over.
+// A rising chord that rings out (about 1.4 s): a colour retired, or the
+// game over.
 Bytes fanfareCue();
 // A soft click (about 40 ms): a launch or a button.
 Bytes clickCue();

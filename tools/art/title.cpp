@@ -103,7 +103,7 @@ void drawPanel(Image& image)
 void placeGem(Image& image, int colour, int size, int column, int row)
 {
     const int inset = (Cell - size) / 2;
-    image.paste(drawGem(colour, size), cellLeft(column) + inset, cellTop(row) + inset);
+    image.paste(drawMarkedGem(colour, size), cellLeft(column) + inset, cellTop(row) + inset);
 }
 
 void drawLaunchers(Image& image, Sequence& colours)
@@ -119,7 +119,7 @@ void drawLaunchers(Image& image, Sequence& colours)
 // A gem shot in from the right launcher of `row`, sliding left, with its trail.
 void drawSlidingGem(Image& image, int colour, int row, int column)
 {
-    const Image gem = drawGem(colour, 11);
+    const Image gem = drawMarkedGem(colour, 11);
     const Colour tint = gem.at(5, 7);
     const int top = cellTop(row) + 3;
     const int from = cellLeft(column) + 6;
@@ -187,7 +187,7 @@ void drawGemRow(Image& image)
     const int left = (DemoButton.right + PlayButton.left) / 2 - (GemColourCount * Pitch) / 2 + 2;
     const int top = (DemoButton.top + DemoButton.bottom) / 2 - Size / 2;
     for (int colour = 0; colour < GemColourCount; ++colour) {
-        image.paste(drawGem(colour, Size), left + colour * Pitch, top);
+        image.paste(drawMarkedGem(colour, Size), left + colour * Pitch, top);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -74,18 +75,25 @@ private:
 
 }  // namespace
 
-SdlAudio::~SdlAudio()
+SdlAudio::~SdlAudio() { stop(); }
+
+void SdlAudio::stop()
 {
     if (device != 0) {
         SDL_CloseAudioDevice(device);
+        device = 0;
     }
     if (subsystemStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemStarted = false;
     }
+    startTried = false;
+    sounds.clear();
 }
 
 void SdlAudio::start()
 {
+    startTried = true;
     const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
@@ -109,6 +117,9 @@ void SdlAudio::start()
 
 void SdlAudio::play(const std::uint8_t* wave, std::size_t size, unsigned resourceId)
 {
+    if (!startTried) {
+        start();
+    }
     if (device == 0) {
         return;
     }
@@ -117,6 +128,26 @@ void SdlAudio::play(const std::uint8_t* wave, std::size_t size, unsigned resourc
     if (!samples.empty()) {
         SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size()));
     }
+    const std::uint64_t bytesPerSecond =
+        static_cast<std::uint64_t>(frequency) * channels * SDL_AUDIO_BITSIZE(format) / 8;
+    const std::uint64_t playMs = bytesPerSecond != 0 ? 1000 * samples.size() / bytesPerSecond : 0;
+    quietAt = SDL_GetTicks64() + playMs + LingerMs;
+}
+
+void SdlAudio::closeWhenQuiet()
+{
+    if (startTried && SDL_GetTicks64() >= quietAt && queuedBytes() == 0) {
+        stop();
+    }
+}
+
+std::uint32_t SdlAudio::msUntilQuiet() const
+{
+    if (!startTried) {
+        return 0xFFFFFFFF;
+    }
+    const std::uint64_t now = SDL_GetTicks64();
+    return now >= quietAt ? 1 : static_cast<std::uint32_t>(std::min<std::uint64_t>(quietAt - now, 0xFFFFFFFE));
 }
 
 std::uint32_t SdlAudio::queuedBytes() const { return device != 0 ? SDL_GetQueuedAudioSize(device) : 0; }

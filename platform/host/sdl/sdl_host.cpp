@@ -1,16 +1,22 @@
 #include "platform/host/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <iterator>
+#include <thread>
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
+#include "platform/host/sdl/window_painter.h"
 #include "platform/host/utf8.h"
 
 namespace device {
@@ -21,6 +27,8 @@ namespace {
 std::atomic<bool> closeRequested{false};
 // A signal's Close has been handed to the program.
 std::atomic<bool> closeTaken{false};
+// Where the handler wakes the loop; -1 while nothing listens.
+std::atomic<int> wakeWriteEnd{-1};
 
 // A signal that comes while the last one still waits to be taken adds
 // nothing (`timeout` signals the program, then its group); one that comes
@@ -33,11 +41,59 @@ extern "C" void requestClose(int signal)
         return;
     }
     closeRequested.store(true);
+    // The waker's pipe, so that SDL's wait ends; write() is safe here.
+    const int wakeEnd = wakeWriteEnd.load();
+    if (wakeEnd >= 0) {
+        const int savedErrno = errno;
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(wakeEnd, &byte, 1);
+        errno = savedErrno;
+    }
 }
 
-// Longest single wait, so that a signal is noticed even where it does not
-// interrupt SDL's wait.
-constexpr Uint32 WaitSliceMs = 100;
+// A closing signal ends SDL_WaitEvent, which has no timeout: the handler
+// writes a byte to a pipe, and a thread that sleeps in read() on it pushes
+// an event. The thread wakes for nothing else.
+int wakePipe[2] = {-1, -1};
+std::thread signalWaker;
+
+void pushWakeEvents(int readEnd)
+{
+    for (;;) {
+        char byte = 0;
+        const ssize_t got = ::read(readEnd, &byte, 1);
+        if (got > 0) {
+            SDL_Event event = {};
+            event.type = SDL_USEREVENT;
+            SDL_PushEvent(&event);
+        } else if (got == 0 || errno != EINTR) {
+            return;
+        }
+    }
+}
+
+void startWaker()
+{
+    if (::pipe2(wakePipe, O_CLOEXEC) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
+    signalWaker = std::thread(pushWakeEvents, wakePipe[0]);
+    wakeWriteEnd.store(wakePipe[1]);
+}
+
+// Closing the write end ends the thread's read.
+void stopWaker()
+{
+    if (wakePipe[1] < 0) {
+        return;
+    }
+    wakeWriteEnd.store(-1);
+    ::close(wakePipe[1]);
+    signalWaker.join();
+    ::close(wakePipe[0]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
 
 // Ctrl+C, a polite kill, and the terminal that started the program going
 // away: each saves the state like closing the window.
@@ -51,6 +107,7 @@ void catchSignals()
     struct sigaction action = {};
     action.sa_handler = requestClose;
     sigemptyset(&action.sa_mask);
+    startWaker();
     for (std::size_t i = 0; i < std::size(ClosingSignals); ++i) {
         sigaction(ClosingSignals[i], &action, &previousActions[i]);
     }
@@ -61,6 +118,7 @@ void releaseSignals()
     for (std::size_t i = 0; i < std::size(ClosingSignals); ++i) {
         sigaction(ClosingSignals[i], &previousActions[i], nullptr);
     }
+    stopWaker();
 }
 
 bool onScreen(SDL_Point at) { return at.x >= 0 && at.x < ScreenWidth && at.y >= 0 && at.y < ScreenHeight; }
@@ -145,28 +203,14 @@ unsigned modifiersOf(Uint16 held)
     return modifiers;
 }
 
-// Where the screen lies in the renderer's output: scaled by the largest whole
-// number that fits, centred on the black margin.
-struct Viewport {
-    int left;
-    int top;
-    int scale;  // output pixels a screen pixel
-};
-
-Viewport viewportOf(SDL_Renderer* renderer)
+// A window point in screen pixels. Without SDL_WINDOW_ALLOW_HIGHDPI the
+// window surface has the window's size, so window points are its pixels.
+SDL_Point toScreen(SDL_Window* window, int windowX, int windowY)
 {
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
-    const int scale = std::max(1, std::min(width / ScreenWidth, height / ScreenHeight));
-    return {(width - ScreenWidth * scale) / 2, (height - ScreenHeight * scale) / 2, scale};
-}
-
-// A window point in screen pixels. Without SDL_WINDOW_ALLOW_HIGHDPI the
-// output has the window's size, so window points are output pixels.
-SDL_Point toScreen(SDL_Renderer* renderer, int windowX, int windowY)
-{
-    const Viewport view = viewportOf(renderer);
+    SDL_GetWindowSize(window, &width, &height);
+    const Viewport view = viewportOf(width, height);
     return {floorDivide(windowX - view.left, view.scale), floorDivide(windowY - view.top, view.scale)};
 }
 
@@ -205,22 +249,14 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
                          (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
     host->sdlWindow = SDL_CreateWindow("Orbshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                        host->windowedWidth, host->windowedHeight, flags);
-    if (host->sdlWindow != nullptr) {
-        host->renderer = SDL_CreateRenderer(host->sdlWindow, -1, 0);
-    }
-    if (host->renderer != nullptr) {
-        host->texture = SDL_CreateTexture(host->renderer, SDL_PIXELFORMAT_RGB565,
-                                          SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-    }
-    if (host->texture == nullptr) {
+    if (host->sdlWindow == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
+    host->painter = std::make_unique<WindowPainter>();
     SDL_SetWindowMinimumSize(host->sdlWindow, ScreenWidth, ScreenHeight);
-    SDL_SetTextureScaleMode(host->texture, SDL_ScaleModeNearest);
     SDL_StartTextInput();
     host->audio = std::make_unique<SdlAudio>();
-    host->audio->start();
     host->startTicks = SDL_GetTicks64();
     catchSignals();
     host->signalsCaught = true;
@@ -232,12 +268,6 @@ SdlHost::~SdlHost()
     if (signalsCaught) {
         releaseSignals();
     }
-    if (texture != nullptr) {
-        SDL_DestroyTexture(texture);
-    }
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
-    }
     if (sdlWindow != nullptr) {
         SDL_DestroyWindow(sdlWindow);
     }
@@ -247,22 +277,20 @@ SdlHost::~SdlHost()
 
 std::uint32_t SdlHost::now() { return static_cast<std::uint32_t>(SDL_GetTicks64() - startTicks); }
 
+// Waits without a timeout unless one is asked for or a sound is still to
+// end: nothing wakes the program while nothing happens.
 void SdlHost::idle(std::uint32_t milliseconds)
 {
     present();
-    const std::uint64_t start = SDL_GetTicks64();
-    while (pending.empty() && !closeRequested.load()) {
-        std::uint64_t slice = WaitSliceMs;
-        if (milliseconds != WaitForever) {
-            const std::uint64_t waited = SDL_GetTicks64() - start;
-            if (waited >= milliseconds) {
-                return;
-            }
-            slice = std::min<std::uint64_t>(slice, milliseconds - waited);
-        }
-        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(slice)) != 0) {
-            return;
-        }
+    audio->closeWhenQuiet();
+    const std::uint32_t wait = std::min(milliseconds, audio->msUntilQuiet());
+    if (!pending.empty() || closeRequested.load()) {
+        return;
+    }
+    if (wait == WaitForever) {
+        SDL_WaitEvent(nullptr);
+    } else {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(wait, INT_MAX)));
     }
 }
 
@@ -307,7 +335,7 @@ void SdlHost::translate(const SDL_Event& event)
         break;
     case SDL_MOUSEBUTTONDOWN: {
         // A press in the black margin is not on the device.
-        const SDL_Point at = toScreen(renderer, event.button.x, event.button.y);
+        const SDL_Point at = toScreen(sdlWindow, event.button.x, event.button.y);
         if (event.button.button == SDL_BUTTON_LEFT && onScreen(at)) {
             stylusHeld = true;
             pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
@@ -317,20 +345,20 @@ void SdlHost::translate(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         if (stylusHeld) {
             pending.push_back(pointer(InputEvent::Kind::PointerMove,
-                                      toScreen(renderer, event.motion.x, event.motion.y)));
+                                      toScreen(sdlWindow, event.motion.x, event.motion.y)));
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && stylusHeld) {
             stylusHeld = false;
             pending.push_back(pointer(InputEvent::Kind::PointerUp,
-                                      toScreen(renderer, event.button.x, event.button.y)));
+                                      toScreen(sdlWindow, event.button.x, event.button.y)));
         }
         break;
     case SDL_MOUSEWHEEL: {
         SDL_Point mouse = {};
         SDL_GetMouseState(&mouse.x, &mouse.y);
-        const SDL_Point at = toScreen(renderer, mouse.x, mouse.y);
+        const SDL_Point at = toScreen(sdlWindow, mouse.x, mouse.y);
         const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         if (notches != 0 && onScreen(at)) {
             InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
@@ -389,20 +417,15 @@ void SdlHost::toggleFullscreen()
 void SdlHost::present()
 {
     const std::uint64_t generation = screen().generation;
-    if (!mustPresent && generation == presentedGeneration) {
+    if (!mustPresent && generation == presentedGeneration && !painter->sizeChanged(sdlWindow)) {
         return;
     }
     if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_HIDDEN) != 0) {
         SDL_ShowWindow(sdlWindow);
     }
-    SDL_UpdateTexture(texture, nullptr, screen().pixels, ScreenStride);
-    // The whole window is cleared, the margins included.
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    const Viewport view = viewportOf(renderer);
-    const SDL_Rect shown = {view.left, view.top, ScreenWidth * view.scale, ScreenHeight * view.scale};
-    SDL_RenderCopy(renderer, texture, nullptr, &shown);
-    SDL_RenderPresent(renderer);
+    if (!painter->paint(sdlWindow, screen(), mustPresent)) {
+        return;
+    }
     presentedGeneration = generation;
     mustPresent = false;
 }

@@ -7,16 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace device {
 
 class SdlAudio;
+class WindowPainter;
 
 struct SdlHostOptions {
     int scale = 2;  // window pixels a screen pixel at start
@@ -53,8 +52,7 @@ private:
     void toggleFullscreen();
 
     SDL_Window* sdlWindow = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    std::unique_ptr<WindowPainter> painter;
     std::unique_ptr<SdlAudio> audio;
     std::uint64_t startTicks = 0;
     std::uint64_t presentedGeneration = 0;

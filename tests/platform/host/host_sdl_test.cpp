@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/api/gapi.h"
@@ -15,6 +18,7 @@
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/window_painter.h"
 
 namespace {
 
@@ -182,6 +186,53 @@ TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
     EXPECT_EQ(windowPixel(260 + 101, 30 + 201).g, 255);
 }
 
+TEST(ChangedArea, BoundsEveryDifferingPixel)
+{
+    static device::Screen before{};
+    static device::Screen now{};
+    struct Case {
+        std::vector<SDL_Point> changed;
+        SDL_Rect area;
+    };
+    const Case cases[] = {
+        {{}, {0, 0, 0, 0}},
+        {{{50, 100}}, {50, 100, 1, 1}},
+        {{{239, 0}, {0, 319}}, {0, 0, 240, 320}},
+        {{{30, 10}, {12, 20}, {40, 15}}, {12, 10, 29, 11}},
+    };
+    for (const Case& c : cases) {
+        now = before;
+        for (const SDL_Point p : c.changed) {
+            now.pixels[p.y][p.x] = 0x1234;
+        }
+        const SDL_Rect area = device::changedArea(now, before);
+        EXPECT_EQ(area.w, c.area.w);
+        if (area.w != 0) {
+            EXPECT_EQ(area.x, c.area.x);
+            EXPECT_EQ(area.y, c.area.y);
+            EXPECT_EQ(area.h, c.area.h);
+        }
+    }
+}
+
+// Only the changed pixels are painted again: a pixel drawn on the window
+// surface behind the painter's back stays until its screen pixel changes.
+TEST_F(SdlHostTest, PaintsOnlyWhatChanged)
+{
+    device::Screen& screen = device::screen();
+    host->idle(0);
+    drain();
+    SDL_Surface* surface = SDL_GetWindowSurface(host->window());
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 255));
+    screen.pixels[10][20] = 0xF800;
+    device::touchScreen();
+    host->idle(0);
+    EXPECT_EQ(windowPixel(40, 20).r, 255);
+    EXPECT_EQ(windowPixel(41, 21).r, 255);
+    EXPECT_EQ(windowPixel(42, 20).b, 255) << "an unchanged pixel is not painted again";
+    screen.pixels[10][20] = 0;
+}
+
 TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
 {
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 201, 101));
@@ -314,6 +365,22 @@ TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsAClose)
     EXPECT_EQ(events[0].kind, Kind::Close);
 }
 
+// The wait has no timeout: a signal from elsewhere must end it.
+TEST_F(SdlHostTest, ASignalEndsAWaitWithoutTimeout)
+{
+    host->idle(0);
+    drain();
+    std::thread signaller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(::getpid(), SIGTERM);
+    });
+    host->idle(SdlHost::WaitForever);
+    signaller.join();
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Close);
+}
+
 TEST_F(SdlHostTest, TheTerminalGoingAwayIsAClose)
 {
     drain();
@@ -394,6 +461,21 @@ TEST_F(SdlAudioTest, ANewSoundReplacesThePlayingOne)
     const std::uint8_t garbage[] = {'R', 'I', 'F', 'F', 1, 2, 3};
     audio.play(garbage, sizeof garbage, 7002);
     EXPECT_EQ(audio.queuedBytes(), 0u);
+}
+
+TEST_F(SdlAudioTest, OpensAtTheFirstCue)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    device::SdlAudio audio;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(audio.msUntilQuiet(), 0xFFFFFFFFu) << "no wake-up for sound before any";
+    const std::vector<std::uint8_t> sound = wave(2205);
+    audio.play(sound.data(), sound.size(), 7000);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_GT(audio.queuedBytes(), 0u);
+    EXPECT_GT(audio.msUntilQuiet(), device::SdlAudio::LingerMs);
+    audio.closeWhenQuiet();
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "kept while the sound plays";
 }
 
 TEST_F(SdlAudioTest, StartingWritesNothingOnStandardErrorAndLeavesItInPlace)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 
 #include "platform/api/resources.h"
 #include "resources/resource_table.h"
+#include "tools/colour_vision/colour_vision.h"
 
 namespace {
 
@@ -156,7 +158,7 @@ TEST(ResourcesArt, ToolDrawsTheSameBytesOnEveryRunAsTheProgramEmbeds)
 // The art tool's whole output, pinned: a change of the drawing code, of the
 // compiler or of the maths library that alters one byte shows here. After
 // changing the art on purpose, put the hash the failure prints in its place.
-constexpr std::uint64_t ArtOutputHash = 0xDFE1091CC7D69DDC;
+constexpr std::uint64_t ArtOutputHash = 0xE3CED6A1223F3799;
 
 // FNV-1a over every file's name and bytes, in name order.
 std::uint64_t hashOf(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)
@@ -197,9 +199,12 @@ TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)
             EXPECT_EQ(gem.width, size) << id;
             EXPECT_EQ(gem.height, size) << id;
             EXPECT_EQ(gem.bitsPerPixel, 24) << id;
-            const Rgb centre = gem.at(size / 2, size / 2);
-            EXPECT_GT(centre[0] + centre[1] + centre[2], 3 * (square[0] + square[1] + square[2]))
-                << id;
+            // The brightest pixel: the centre may lie on the colour's mark.
+            int brightest = 0;
+            for (const Rgb& pixel : gem.pixels) {
+                brightest = std::max(brightest, pixel[0] + pixel[1] + pixel[2]);
+            }
+            EXPECT_GT(brightest, 3 * (square[0] + square[1] + square[2])) << id;
             // The circles of 3 and 5 pixels still reach into their corner pixels.
             if (size >= 7) {
                 for (const auto& [x, y] :
@@ -270,57 +275,81 @@ TEST(ResourcesArt, EveryGemSizeIsLitFromTheTopLeft)
     }
 }
 
-bool isKey(const Rgb& pixel) { return pixel == Rgb{204, 204, 255}; }
+using colour_vision::Deficiency;
 
-// Key pixels enclosed by the outline, not reachable from the tile's edge.
-int strokePixels(const Bitmap& glyph)
+// The gem bitmap of `colour` at `size` pixels, each pixel as `deficiency`
+// shows it (or as it is, without one).
+std::vector<colour_vision::Rgb> gemAsSeen(int colour, int size,
+                                          std::optional<Deficiency> deficiency)
 {
-    std::vector<bool> outside(64, false);
-    std::vector<std::pair<int, int>> pending;
-    for (int i = 0; i < 8; ++i) {
-        for (const auto& [x, y] : {std::pair{i, 0}, {i, 7}, {0, i}, {7, i}}) {
-            pending.emplace_back(x, y);
-        }
+    const Bitmap gem = bitmap(1000 + 7 * colour + (size - 3) / 2);
+    std::vector<colour_vision::Rgb> seen;
+    for (const Rgb& pixel : gem.pixels) {
+        const colour_vision::Rgb plain = {pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0};
+        seen.push_back(deficiency ? colour_vision::simulate(*deficiency, plain) : plain);
     }
-    while (!pending.empty()) {
-        const auto [x, y] = pending.back();
-        pending.pop_back();
-        if (x < 0 || y < 0 || x > 7 || y > 7 || outside[y * 8 + x] || !isKey(glyph.at(x, y))) {
-            continue;
-        }
-        outside[y * 8 + x] = true;
-        pending.insert(pending.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
-    }
-    int strokes = 0;
-    for (int i = 0; i < 64; ++i) {
-        strokes += isKey(glyph.at(i % 8, i / 8)) && !outside[i] ? 1 : 0;
-    }
-    return strokes;
+    return seen;
 }
 
-TEST(ResourcesArt, GlyphsAreKeyedTilesOutlinedInBlueGrey)
+TEST(ResourcesArt, EveryPairOfGemColoursStaysApartForEachKindOfColourBlindness)
 {
+    // A pixel differs clearly at this CIELAB distance; a pair must differ
+    // clearly in at least a row's worth of pixels at the board's and the
+    // launchers' sizes. Unmarked, red, orange and green share all but a few.
+    constexpr double ClearDifference = 20;
+    const std::optional<Deficiency> visions[] = {std::nullopt, Deficiency::Protanopia,
+                                                 Deficiency::Deuteranopia, Deficiency::Tritanopia};
+    for (int size = 11; size <= 15; size += 2) {
+        for (const std::optional<Deficiency>& vision : visions) {
+            std::vector<std::vector<colour_vision::Rgb>> gems;
+            for (int colour = 0; colour < 6; ++colour) {
+                gems.push_back(gemAsSeen(colour, size, vision));
+            }
+            for (int a = 0; a < 6; ++a) {
+                for (int b = a + 1; b < 6; ++b) {
+                    int clear = 0;
+                    for (std::size_t i = 0; i < gems[a].size(); ++i) {
+                        clear += colour_vision::difference(gems[a][i], gems[b][i]) >= ClearDifference;
+                    }
+                    EXPECT_GE(clear, size) << "colours " << a << " and " << b << ", " << size
+                                           << " pixels, "
+                                           << (vision ? colour_vision::name(*vision) : "normal");
+                }
+            }
+        }
+    }
+}
+
+bool isKey(const Rgb& pixel) { return pixel == Rgb{204, 204, 255}; }
+
+// A 24-bit colour in the image bank's 16-bit format.
+std::uint16_t inFrameFormat(const Rgb& pixel)
+{
+    return static_cast<std::uint16_t>((pixel[0] >> 3) << 11 | (pixel[1] >> 3) << 6 | pixel[2] >> 3);
+}
+
+TEST(ResourcesArt, GlyphsAreSolidBrightStrokesOnTheKeyColour)
+{
+    const std::uint16_t key = inFrameFormat({204, 204, 255});
     for (int id = 1042; id <= 1065; ++id) {
         const Bitmap glyph = bitmap(id);
         EXPECT_EQ(glyph.width, 8) << id;
         EXPECT_EQ(glyph.height, 8) << id;
         EXPECT_EQ(glyph.bitsPerPixel, 24) << id;
         EXPECT_TRUE(isKey(glyph.at(0, 0))) << id;
-        EXPECT_GE(strokePixels(glyph), 5) << id;
-        std::vector<Rgb> shades;
+        int strokes = 0;
         for (const Rgb& pixel : glyph.pixels) {
-            if (!isKey(pixel) && std::find(shades.begin(), shades.end(), pixel) == shades.end()) {
-                shades.push_back(pixel);
+            if (isKey(pixel)) {
+                continue;
             }
+            ++strokes;
+            // Bright blue-grey, never dim edging, and not turned into the key
+            // by the image bank's conversion.
+            EXPECT_TRUE(pixel[2] > pixel[0] && pixel[2] >= pixel[1]) << id;
+            EXPECT_GT(pixel[0] + pixel[1] + pixel[2], 3 * 160) << id;
+            EXPECT_NE(inFrameFormat(pixel), key) << id;
         }
-        EXPECT_GE(shades.size(), 2u) << id;
-        EXPECT_LE(shades.size(), 4u) << id;
-        int brightest = 0;
-        for (const Rgb& shade : shades) {
-            EXPECT_TRUE(shade[2] > shade[0] && shade[2] >= shade[1]) << id;
-            brightest = std::max(brightest, shade[0] + shade[1] + shade[2]);
-        }
-        EXPECT_GT(brightest, 3 * 160) << id;
+        EXPECT_GE(strokes, 7) << id;
     }
 }
 
@@ -416,7 +445,7 @@ std::optional<Wave> decodeWave(const std::uint8_t* bytes, std::size_t size)
 TEST(ResourcesArt, SoundsAreShortMonoPcmWavesWithGentleEnds)
 {
     const std::tuple<int, double, double> cues[] = {
-        {7000, 0.45, 0.8}, {7001, 0.02, 0.08}, {7002, 0.3, 0.55}, {7003, 0.2, 0.45}};
+        {7000, 1.0, 1.6}, {7001, 0.02, 0.08}, {7002, 0.3, 0.55}, {7003, 0.2, 0.45}};
     for (const auto& [id, shortest, longest] : cues) {
         const device::ResourceEntry* entry = find(0, L"WAVE", id);
         ASSERT_NE(entry, nullptr) << id;
@@ -440,6 +469,37 @@ TEST(ResourcesArt, SoundsAreShortMonoPcmWavesWithGentleEnds)
             EXPECT_LT(std::abs(wave->samples[wave->samples.size() - 1 - i]), peak / 4) << id;
         }
     }
+}
+
+// The loudness of each successive 50 ms of a wave: its root mean square.
+std::vector<double> loudnessByWindow(const Wave& wave)
+{
+    const std::size_t window = wave.rate / 20;
+    std::vector<double> loudness;
+    for (std::size_t start = 0; start + window <= wave.samples.size(); start += window) {
+        double sum = 0;
+        for (std::size_t i = start; i < start + window; ++i) {
+            sum += static_cast<double>(wave.samples[i]) * wave.samples[i];
+        }
+        loudness.push_back(std::sqrt(sum / static_cast<double>(window)));
+    }
+    return loudness;
+}
+
+TEST(ResourcesArt, FanfareRingsOutInsteadOfBeingCutOff)
+{
+    const device::ResourceEntry* entry = find(0, L"WAVE", 7000);
+    ASSERT_NE(entry, nullptr);
+    const auto wave = decodeWave(static_cast<const std::uint8_t*>(entry->data), entry->size);
+    ASSERT_TRUE(wave.has_value());
+    const std::vector<double> loudness = loudnessByWindow(*wave);
+    ASSERT_GE(loudness.size(), 10u);
+    const auto loudest = std::max_element(loudness.begin(), loudness.end());
+    // After the chord's last note it only grows quieter, down to a whisper.
+    for (auto window = loudest + 1; window != loudness.end(); ++window) {
+        EXPECT_LE(*window, *(window - 1) * 1.02) << "window " << window - loudness.begin();
+    }
+    EXPECT_LT(loudness.back(), *loudest / 50);
 }
 
 }  // namespace

@@ -1,0 +1,173 @@
+#include "platform/host/sdl/window_painter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace device {
+
+namespace {
+
+bool rowsDiffer(const Screen& a, const Screen& b, int y)
+{
+    return std::memcmp(a.pixels[y], b.pixels[y], sizeof a.pixels[y]) != 0;
+}
+
+// Copies a row of `count` pixels of `bytes` each, every pixel `scale` times.
+void widenRow(const std::uint8_t* from, std::uint8_t* to, int count, int bytes, int scale)
+{
+    if (bytes == 4) {
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, from + 4 * i, 4);
+            for (int k = 0; k < scale; ++k) {
+                std::memcpy(to, &pixel, 4);
+                to += 4;
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < scale; ++k) {
+            std::memcpy(to, from + bytes * i, static_cast<std::size_t>(bytes));
+            to += bytes;
+        }
+    }
+}
+
+// An RGB565 pixel's channels widened to eight bits by repeating their top
+// bits, so that full channels stay full.
+SDL_Color widened(std::uint16_t pixel)
+{
+    const auto red = static_cast<Uint8>(pixel >> 11);
+    const auto green = static_cast<Uint8>((pixel >> 5) & 0x3F);
+    const auto blue = static_cast<Uint8>(pixel & 0x1F);
+    return {static_cast<Uint8>(red << 3 | red >> 2), static_cast<Uint8>(green << 2 | green >> 4),
+            static_cast<Uint8>(blue << 3 | blue >> 2), 255};
+}
+
+// Screen pixels in the surface's format: by shifts for the usual 32-bit
+// formats, through SDL_MapRGB for any other.
+void convertRow(const std::uint16_t* from, std::uint8_t* to, int count, const SDL_PixelFormat* format)
+{
+    const int bytes = format->BytesPerPixel;
+    const bool byShifts = bytes == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Color colour = widened(from[i]);
+        if (byShifts) {
+            const Uint32 value = Uint32{colour.r} << format->Rshift | Uint32{colour.g} << format->Gshift |
+                                 Uint32{colour.b} << format->Bshift | format->Amask;
+            std::memcpy(to + 4 * i, &value, 4);
+        } else {
+            const Uint32 value = SDL_MapRGB(format, colour.r, colour.g, colour.b);
+            std::memcpy(to + bytes * i, &value, static_cast<std::size_t>(bytes));
+        }
+    }
+}
+
+}  // namespace
+
+Viewport viewportOf(int windowWidth, int windowHeight)
+{
+    const int scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
+    return {(windowWidth - ScreenWidth * scale) / 2, (windowHeight - ScreenHeight * scale) / 2, scale};
+}
+
+SDL_Rect changedArea(const Screen& now, const Screen& before)
+{
+    int top = 0;
+    while (top < ScreenHeight && !rowsDiffer(now, before, top)) {
+        ++top;
+    }
+    if (top == ScreenHeight) {
+        return {0, 0, 0, 0};
+    }
+    int bottom = ScreenHeight;
+    while (!rowsDiffer(now, before, bottom - 1)) {
+        --bottom;
+    }
+    int left = ScreenWidth;
+    int right = 0;
+    for (int y = top; y < bottom; ++y) {
+        const std::uint16_t* a = now.pixels[y];
+        const std::uint16_t* b = before.pixels[y];
+        int x = 0;
+        while (x < left && a[x] == b[x]) {
+            ++x;
+        }
+        left = std::min(left, x);
+        int end = ScreenWidth;
+        while (end > right && a[end - 1] == b[end - 1]) {
+            --end;
+        }
+        right = std::max(right, end);
+    }
+    return {left, top, std::max(right - left, 0), bottom - top};
+}
+
+bool WindowPainter::sizeChanged(SDL_Window* window) const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return width != paintedWidth || height != paintedHeight;
+}
+
+bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        return false;
+    }
+    whole = whole || surface != painted || surface->w != paintedWidth || surface->h != paintedHeight;
+    const Viewport view = viewportOf(surface->w, surface->h);
+    SDL_Rect area = {0, 0, ScreenWidth, ScreenHeight};
+    if (whole) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    } else {
+        area = changedArea(screen, shown);
+        if (area.w == 0) {
+            return true;
+        }
+    }
+    paintArea(surface, view, screen, area);
+    std::memcpy(shown.pixels, screen.pixels, sizeof shown.pixels);
+    painted = surface;
+    paintedWidth = surface->w;
+    paintedHeight = surface->h;
+    if (whole) {
+        SDL_UpdateWindowSurface(window);
+    } else {
+        const SDL_Rect onWindow = {view.left + area.x * view.scale, view.top + area.y * view.scale,
+                                   area.w * view.scale, area.h * view.scale};
+        SDL_UpdateWindowSurfaceRects(window, &onWindow, 1);
+    }
+    return true;
+}
+
+// The area converted once to the surface's format, then each pixel and
+// each row repeated `scale` times.
+void WindowPainter::paintArea(SDL_Surface* surface, const Viewport& view, const Screen& screen,
+                              const SDL_Rect& area)
+{
+    const int bytes = surface->format->BytesPerPixel;
+    const int pitch = area.w * bytes;
+    converted.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(area.h));
+    for (int y = 0; y < area.h; ++y) {
+        convertRow(&screen.pixels[area.y + y][area.x], converted.data() + y * pitch, area.w,
+                   surface->format);
+    }
+    SDL_LockSurface(surface);
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    const std::size_t scaledBytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(view.scale);
+    for (int y = 0; y < area.h; ++y) {
+        std::uint8_t* first = pixels + (view.top + (area.y + y) * view.scale) * surface->pitch +
+                              (view.left + area.x * view.scale) * bytes;
+        widenRow(converted.data() + y * pitch, first, area.w, bytes, view.scale);
+        for (int k = 1; k < view.scale; ++k) {
+            std::memcpy(first + k * surface->pitch, first, scaledBytes);
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
+}  // namespace device
