@@ -26,16 +26,13 @@ struct StartOptions {
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
 // claims the instance lock, loads the fonts, starts the shell (bars) and
-// tells the player when the store was found damaged.
+// shows the store's notice (takeStoreNotice) in a message box.
 void startDevice(const StartOptions& options);
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;
 // a blank screen, the frame buffer closed, the random generator as if seeded
 // with 1. The dialog font, once loaded, stays: it is only read.
 void resetDevice();
-// Shows the text in a message box of its own and waits until the player
-// closes it: what the player must know before playing on.
-void tellPlayer(const std::wstring& text);
 // Destroys every remaining window (the program's own get no more messages:
 // it has ended), closes the store and the instance lock.
 void stopDevice();
@@ -97,8 +94,9 @@ void setFrameBufferOverride(void* pixelZero, const GXDisplayProperties* properti
 // Opens the store file in the folder (created when missing).
 void openStore(const std::string& folder);
 void closeStore();
-// What the player must be told of the store opened last (it was damaged; a
-// copy was used or nothing could be saved), once; empty when all is well.
+// What the player must be told of the store opened last, once: it was
+// damaged, and its settings were lost or this run cannot save; empty when
+// nothing was lost.
 std::wstring takeStoreNotice();
 // The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,
 // else ~/.local/share/orbshift.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,12 @@ void copyStoreOnDisk(const std::string& from, const std::string& to)
     std::filesystem::copy_file(std::filesystem::path(from) / "registry",
                                std::filesystem::path(to) / "registry",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Record readRecord(const std::string& folder)

@@ -70,6 +70,9 @@ Record readRecord(const std::string& folder);
 // on disk, copied from one store folder to another.
 void copyStoreOnDisk(const std::string& from, const std::string& to);
 
+// The whole content of a file; empty when it cannot be read.
+std::string fileText(const std::string& path);
+
 // A fresh store folder for one test, removed by the destructor.
 struct StoreFolder {
     StoreFolder();

@@ -88,13 +88,9 @@ void startDevice(const StartOptions& options)
     showProgramIcon();
     std::wstring notice = takeStoreNotice();
     if (!notice.empty()) {
-        tellPlayer(notice);
+        // Before the program's first window: the player reads it first.
+        MessageBoxW(nullptr, notice.c_str(), L"Saved progress", MB_OK | MB_ICONINFORMATION);
     }
-}
-
-void tellPlayer(const std::wstring& text)
-{
-    MessageBoxW(nullptr, text.c_str(), L"Orbshift", MB_OK | MB_ICONINFORMATION);
 }
 
 void stopDevice()

@@ -30,16 +30,17 @@ constexpr std::uintptr_t LastHandle = 0x7FFFFFFC;
 
 struct Registry {
     Store store = registry::emptyStore();
-    std::string folder;
     std::string file;  // the store file, links followed
     Backing backing = Backing::Memory;
     std::map<std::uintptr_t, KeyId> handles;
     std::uintptr_t nextHandle = FirstHandle;
-    // Values a query could not return whole (its buffer was too short) and
-    // that were not read whole since: replacing one keeps the old store aside.
+    // The file was read whole at the start: each change writes its last
+    // good copy too.
+    bool keepsLastGood = false;
+    // Values a query could not return whole (its buffer was too short):
+    // replacing one keeps the store as it was aside.
     std::set<std::pair<KeyId, std::wstring>> cutShort;
     std::wstring playerNotice;  // what the player must be told of the store
-    bool durabilityWarned = false;
 };
 Registry current;
 
@@ -95,24 +96,24 @@ std::size_t walk(const Store& store, KeyId& at, const std::vector<std::wstring>&
 }
 
 // Makes `changed` the store, writing it first when this process owns a
-// file: the last good copy beside the file, then the file itself, so that
-// one of the two always holds a whole store.
+// file: its last good copy first, once it has one, then the file itself.
 LONG commit(Store changed)
 {
     if (current.backing == Backing::ReadOnly) {
         return ERROR_ACCESS_DENIED;
     }
     if (current.backing == Backing::File) {
-        registry::writeStoreFile(registry::lastGoodPath(current.file), changed);
-        registry::WriteResult written = registry::writeStoreFile(current.file, changed);
-        if (written == registry::WriteResult::Failed) {
-            warn("cannot write " + current.file + ": the change is not saved");
-            return ERROR_WRITE_FAULT;
+        if (current.keepsLastGood) {
+            registry::writeLastGood(current.file, changed);
         }
-        if (written == registry::WriteResult::NotDurable && !current.durabilityWarned) {
-            current.durabilityWarned = true;
-            warn("cannot sync the folder of " + current.file +
-                 ": saved changes may not survive a power loss");
+        registry::WriteResult written = registry::writeStoreFile(current.file, changed);
+        if (written != registry::WriteResult::Written) {
+            warn("cannot write " + current.file + ": the change " +
+                 (written == registry::WriteResult::Failed ? "is not saved"
+                                                           : "may not survive a power loss"));
+        }
+        if (written == registry::WriteResult::Failed) {
+            return ERROR_WRITE_FAULT;
         }
         current.store = std::move(changed);
         return written == registry::WriteResult::Written ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
@@ -121,29 +122,23 @@ LONG commit(Store changed)
     return ERROR_SUCCESS;
 }
 
-// The key's path from its root, for messages.
-std::wstring keyPath(KeyId key)
+// The key's path below its root and the value's name, for messages.
+std::string valuePath(KeyId key, const std::wstring& valueName)
 {
-    std::wstring path;
-    for (KeyId at = key; at != 0 && at > registry::RootCount;
-         at = current.store.keys.at(at).parent) {
-        path = current.store.keys.at(at).name + (path.empty() ? L"" : L"\\" + path);
+    std::wstring path = valueName;
+    for (KeyId at = key; at > registry::RootCount; at = current.store.keys.at(at).parent) {
+        path = current.store.keys.at(at).name + L"\\" + path;
     }
-    return path;
+    std::string printable;
+    for (wchar_t c : path) {
+        printable += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return printable;
 }
 
-std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text) {
-        out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-    }
-    return out;
-}
-
-// Before a value that could not be read is replaced: the store as it is,
-// written beside the file, with one line saying where.
-void keepUnreadValue(KeyId key, const std::wstring& foldedName)
+// Before a value that a query could not return whole is replaced: the store
+// as it is, written beside the file, with one line saying where.
+void keepCutShortValue(KeyId key, const std::wstring& foldedName)
 {
     if (current.cutShort.erase({key, foldedName}) == 0 || current.backing != Backing::File) {
         return;
@@ -153,13 +148,14 @@ void keepUnreadValue(KeyId key, const std::wstring& foldedName)
     if (value == values.end()) {
         return;
     }
+    std::string what = valuePath(key, value->second.name) + " (" +
+                       std::to_string(value->second.data.size()) + " bytes)";
     std::string keptIn;
-    std::string what = narrow(keyPath(key)) + "\\" + narrow(value->second.name);
     if (registry::keepAside(current.file, current.store, keptIn)) {
-        warn(what + " was replaced before it could be read; the store as it was is kept in " +
+        warn(what + " was replaced after a read too short for it; the store as it was is kept in " +
              keptIn);
     } else {
-        warn(what + " was replaced before it could be read and cannot be kept beside " +
+        warn(what + " was replaced after a read too short for it and cannot be kept beside " +
              current.file);
     }
 }
@@ -169,24 +165,62 @@ bool parsePath(LPCWSTR path, std::vector<std::wstring>& names)
     return registry::splitPath(path != nullptr ? path : L"", names);
 }
 
-const std::wstring LostNotice =
-    L"The saved settings were damaged and could not be recovered: they start empty.";
-const std::wstring RecoveredNotice =
-    L"The saved settings were damaged: the copy kept beside them was used instead.";
-
-// After the store file was found damaged and moved aside: the last good
-// copy, written back as the store file at once so that the next start finds
-// it too; false when there is none.
-bool recoverLastGood(const std::string& file)
+// The last good copy of the damaged file in its place in memory; an empty
+// store when the copy is not whole either.
+bool takeLastGood(const std::string& file)
 {
-    std::string problem;
+    std::string ignored;
     Store kept;
-    if (registry::readStoreFile(registry::lastGoodPath(file), kept, problem) !=
-            registry::ReadResult::Read ||
-        registry::writeStoreFile(file, kept) == registry::WriteResult::Failed) {
+    bool whole = registry::readStoreFile(registry::lastGoodPath(file), kept, ignored) ==
+                 registry::ReadResult::Read;
+    current.store = whole ? std::move(kept) : registry::emptyStore();
+    return whole;
+}
+
+std::wstring fileName(const std::string& path)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    return std::wstring(name.begin(), name.end());
+}
+
+// What the player is told when the damaged file cost something: the
+// settings it held, or the saving of this run.
+std::wstring damageNotice(bool recovered, bool saving, const std::string& movedTo)
+{
+    std::wstring notice =
+        recovered ? L"Your saved progress was damaged; its last good copy is used."
+                  : L"Your saved progress could not be read and no good copy of it was kept: "
+                    L"the game starts afresh.";
+    if (!saving) {
+        return notice + L" Nothing of this run can be saved, as the damaged file cannot be "
+                        L"moved aside.";
+    }
+    return recovered ? std::wstring() : notice + L" The damaged file is kept as " +
+                                            fileName(movedTo) + L".";
+}
+
+// The owner's answer to a damaged store file: the file moved aside and its
+// last good copy, when whole, written in its place; false when the file
+// cannot be moved and the run must keep its settings in memory.
+bool replaceDamaged(const std::string& file, const std::string& problem)
+{
+    bool recovered = takeLastGood(file);
+    std::string movedTo;
+    std::string moveProblem;
+    if (!registry::moveAside(file, movedTo, moveProblem)) {
+        warn(file + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
+             "); " + InMemory);
+        current.playerNotice = damageNotice(recovered, false, movedTo);
         return false;
     }
-    current.store = std::move(kept);
+    if (recovered) {
+        registry::writeStoreFile(file, current.store);
+        current.keepsLastGood = true;
+    }
+    warn(file + " is damaged (" + problem + "); moved it to " + movedTo +
+         (recovered ? " and used its last good copy " + registry::lastGoodPath(file)
+                    : " and started with empty settings"));
+    current.playerNotice = damageNotice(recovered, true, movedTo);
     return true;
 }
 
@@ -197,6 +231,11 @@ bool loadFile(const std::string& file, bool owner)
     std::string problem;
     switch (registry::readStoreFile(file, current.store, problem)) {
     case registry::ReadResult::Read:
+        if (owner) {
+            registry::matchLastGood(file, current.store);
+            current.keepsLastGood = true;
+        }
+        return true;
     case registry::ReadResult::Missing:
         return true;
     case registry::ReadResult::Unreadable:
@@ -205,24 +244,23 @@ bool loadFile(const std::string& file, bool owner)
     case registry::ReadResult::Damaged:
         break;
     }
-    current.store = registry::emptyStore();
     if (!owner) {
-        return true;  // the owner of the folder deals with it
+        takeLastGood(file);  // the owner of the folder deals with the file
+        return true;
     }
-    std::string movedTo;
-    std::string moveProblem;
-    if (!registry::moveAside(file, movedTo, moveProblem)) {
-        warn(file + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
-             "); " + InMemory);
-        current.playerNotice = LostNotice;
-        return false;
+    return replaceDamaged(file, problem);
+}
+
+// A link to a folder that does not exist cannot be followed by a write.
+bool reachable(const std::string& folder, const std::string& file)
+{
+    std::string link = registry::storePath(folder);
+    std::string target = file.substr(0, file.rfind('/'));
+    if (file == link || target.empty() || system::exists(target)) {
+        return true;
     }
-    bool recovered = recoverLastGood(file);
-    warn(file + " is damaged (" + problem + "); moved it to " + movedTo +
-         (recovered ? " and used the last good copy " + registry::lastGoodPath(file)
-                    : " and started with empty settings"));
-    current.playerNotice = recovered ? RecoveredNotice : LostNotice;
-    return true;
+    warn(link + " is a link to " + file + ", in a folder that does not exist; " + InMemory);
+    return false;
 }
 
 }  // namespace
@@ -239,19 +277,21 @@ void openStore(const std::string& folder)
         warn("cannot make the settings folder " + problem + "; " + InMemory);
         return;
     }
+    std::string file = system::resolveLinks(registry::storePath(folder));
     system::LockState lock = system::claimStoreLock(folder, problem);
     if (lock == system::LockState::Unavailable) {
         warn("cannot use the settings folder " + folder + " (" + problem + "); " + InMemory);
         // What can be read, quietly.
-        registry::readStoreFile(registry::storePath(folder), current.store, problem);
+        if (registry::readStoreFile(file, current.store, problem) ==
+            registry::ReadResult::Damaged) {
+            takeLastGood(file);
+        }
         return;
     }
     bool owner = lock == system::LockState::Owner;
-    std::string file = system::resolveLinks(registry::storePath(folder));
-    if (!loadFile(file, owner)) {
+    if (!reachable(folder, file) || !loadFile(file, owner)) {
         return;
     }
-    current.folder = folder;
     current.file = file;
     current.backing = owner ? Backing::File : Backing::ReadOnly;
     if (owner) {
@@ -359,7 +399,6 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE
         current.cutShort.insert({at, found->first});
         return ERROR_MORE_DATA;
     }
-    current.cutShort.erase({at, found->first});
     if (length != 0) {
         std::memcpy(data, value.data.data(), length);
     }
@@ -379,7 +418,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, cons
         return ERROR_INVALID_PARAMETER;
     }
     std::wstring folded = device::registry::foldCase(valueName);
-    device::keepUnreadValue(at, folded);
+    device::keepCutShortValue(at, folded);
     device::registry::Store changed = current.store;
     device::registry::Value& value = changed.keys.at(at).values[folded];
     if (value.name.empty()) {

@@ -8,7 +8,7 @@ namespace device::registry {
 namespace {
 
 constexpr char FileName[] = "registry";
-constexpr int KeptCount = 5;  // of damaged files, and of set-aside stores
+constexpr int KeptCount = 5;  // of damaged files, and of stores set aside
 
 std::string numbered(const std::string& file, int n, const char* suffix)
 {
@@ -16,7 +16,7 @@ std::string numbered(const std::string& file, int n, const char* suffix)
 }
 
 // The first free name of <file><suffix>, <file>.2<suffix> ...; when all are
-// taken, the oldest is dropped and the rest move down one to free the last.
+// taken, the oldest is dropped and the others move down one to free the last.
 bool freeName(const std::string& file, const char* suffix, std::string& name, std::string& problem)
 {
     for (int n = 1; n <= KeptCount; ++n) {
@@ -31,6 +31,7 @@ bool freeName(const std::string& file, const char* suffix, std::string& name, st
             return false;
         }
     }
+    name = numbered(file, KeptCount, suffix);
     return true;
 }
 
@@ -63,10 +64,28 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
     return parseStore(text, store, problem) ? ReadResult::Read : ReadResult::Damaged;
 }
 
+void writeLastGood(const std::string& file, const Store& store)
+{
+    std::string copy = lastGoodPath(file);
+    if (writeStoreFile(copy, store) == WriteResult::Failed) {
+        system::removeFile(copy);
+    }
+}
+
+void matchLastGood(const std::string& file, const Store& store)
+{
+    std::string text;
+    std::string problem;
+    if (system::readFile(lastGoodPath(file), MaxFileSize, text, problem) !=
+            system::ReadResult::Read ||
+        text != formatStore(store)) {
+        writeLastGood(file, store);
+    }
+}
+
 bool moveAside(const std::string& file, std::string& movedTo, std::string& problem)
 {
-    return freeName(file, ".bad", movedTo, problem) &&
-           system::renameFile(file, movedTo, problem);
+    return freeName(file, ".bad", movedTo, problem) && system::renameFile(file, movedTo, problem);
 }
 
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn)

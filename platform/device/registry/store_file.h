@@ -1,5 +1,5 @@
 // Reading the registry file, replacing it atomically, and the files kept
-// beside it: the last good copy and what was set aside.
+// beside it: the last good copy, damaged files and stores set aside.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace device::registry {
 
 // The store file of a folder.
 std::string storePath(const std::string& folder);
-// The copy of the store file written before each replacement.
+// The copy of the store file kept beside it.
 std::string lastGoodPath(const std::string& file);
 
 using system::WriteResult;
@@ -25,6 +25,14 @@ enum class ReadResult {
     Damaged      // `problem` says what is wrong with its content
 };
 ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem);
+
+// Writes the store as the last good copy of the file, before the file is
+// replaced with it; when the copy cannot be written it is removed, so that
+// a copy is never older than the file.
+void writeLastGood(const std::string& file, const Store& store);
+// The same once the file was read whole at a start, unless the copy
+// already holds that store.
+void matchLastGood(const std::string& file, const Store& store);
 
 // Renames the file to the first free name of <file>.bad, <file>.2.bad ...
 // <file>.5.bad; when all are taken the oldest (<file>.bad) goes and the

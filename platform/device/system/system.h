@@ -62,6 +62,8 @@ bool exists(const std::string& path);
 // Gives a file another name in its folder, replacing what had that name;
 // false (and `problem` set) when it cannot.
 bool renameFile(const std::string& from, const std::string& to, std::string& problem);
+// Removes the file; true when nothing has that name afterwards.
+bool removeFile(const std::string& path);
 
 // ---- the store lock ---------------------------------------------------------------
 

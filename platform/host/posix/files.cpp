@@ -96,9 +96,7 @@ bool posix::FileSteps::syncFolder(const std::string& folder)
 {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        // A folder this process may not read cannot be synced by anyone
-        // but its owner: the synced file renamed into it is all that can be done.
-        return errno == EACCES;
+        return false;
     }
     bool synced = ::fsync(fd) == 0;
     ::close(fd);
@@ -220,7 +218,7 @@ std::string system::resolveLinks(const std::string& path)
         std::string next(target, static_cast<std::size_t>(length));
         at = next[0] == '/' ? next : folderOf(at) + '/' + next;
     }
-    return at;
+    return at;  // a loop: opening it fails with its own error
 }
 
 bool system::exists(const std::string& path)
@@ -236,6 +234,11 @@ bool system::renameFile(const std::string& from, const std::string& to, std::str
         return false;
     }
     return true;
+}
+
+bool system::removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace device
