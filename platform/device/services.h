@@ -25,8 +25,8 @@ struct StartOptions {
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
-// claims the instance lock, loads the fonts, starts the shell (bars) and
-// shows the store's notice (takeStoreNotice) in a message box.
+// claims the instance lock, starts the shell (bars) and shows the store's
+// notice (takeStoreNotice) in a message box.
 void startDevice(const StartOptions& options);
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;
