@@ -334,10 +334,11 @@ TEST(SavedGame, ALongerValueIsReadAsTheRecordOfItsFirstBytesAndKeptAside)
         writeRecord(folder.path, written, extra);
         const std::string before = fileText(folder.path + "/registry");
         testing::internal::CaptureStderr();
-        expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
-                                            EXPECT_EQ(gameType, 3);
-                                            EXPECT_EQ(topTenScore(topTenTables[0], 0), 9000u);
-                                        })},
+        expectClean(driver::runProgram(gameProgram(),
+                                       {{"title", titleUp, driver::call([] {
+                                             EXPECT_EQ(gameType, 3);
+                                             EXPECT_EQ(topTenScore(topTenTables[0], 0), 9000u);
+                                         })},
                                         {"close", nullptr, driver::close()}},
                                        {folder.path}));
         std::string errors = testing::internal::GetCapturedStderr();
@@ -379,9 +380,8 @@ TEST(DamagedStore, ThePlayerIsToldInTheWindowOnlyWhenProgressIsLost)
         std::vector<Step> steps = {
             {"first wait", [] { return driver::runningHost().waitingForInput(); },
              driver::call([&] { firstInFront = frontCaption(); })},
-            {"title", titleUp, driver::call([&] {
-                 EXPECT_EQ(gameType, c.lastGoodCopy ? 3 : 1) << c.what;
-             })},
+            {"title", titleUp,
+             driver::call([&] { EXPECT_EQ(gameType, c.lastGoodCopy ? 3 : 1) << c.what; })},
             {"close", nullptr, driver::close()}};
         if (!c.lastGoodCopy) {
             steps.insert(steps.begin() + 1, {"told", nullptr, tapControl(IDOK)});

@@ -195,8 +195,8 @@ std::wstring damageNotice(bool recovered, bool saving, const std::string& movedT
         return notice + L" Nothing of this run can be saved, as the damaged file cannot be "
                         L"moved aside.";
     }
-    return recovered ? std::wstring() : notice + L" The damaged file is kept as " +
-                                            fileName(movedTo) + L".";
+    return recovered ? std::wstring()
+                     : notice + L" The damaged file is kept as " + fileName(movedTo) + L".";
 }
 
 // The owner's answer to a damaged store file: the file moved aside and its
