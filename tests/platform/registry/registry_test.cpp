@@ -367,6 +367,16 @@ TEST_F(RegistryTest, DamagedFilesPilingUpNeverStopTheSaving)
     EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4") << "the oldest went";
     EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 8");
     EXPECT_FALSE(std::filesystem::exists(folder / "registry.6.bad"));
+
+    std::filesystem::remove(folder / "registry.2.bad");
+    writeFile(folder / "registry", "junk 9");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    testing::internal::GetCapturedStderr();
+    closeStore();
+    EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 9") << "a gap changes no order";
+    EXPECT_EQ(readFile(folder / "registry.4.bad"), "junk 8");
+    EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4");
 }
 
 TEST_F(RegistryTest, AValueReplacedAfterAReadTooShortForItIsKeptAsideOnce)
