@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/api/winmain.h"
 #include "platform/host/headless/driver.h"
+#include "resources/resource_table.h"
 
 namespace bench {
 
@@ -56,7 +58,7 @@ std::vector<ShownScene> recordDemo()
             return reached(until);
         };
     };
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram({WinMain, &programResources()}, {
         {"title", [] { return reached(500); }, driver::tap(GameMenuX, GameMenuY)},
         {"menu", [] { return reached(600); }, driver::tap(DemoItemX, DemoItemY)},
         {"demo", record(600 + DemoRunMs), driver::close(), DemoRunMs + 1000},

@@ -2,7 +2,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/scene.h"
-#include "game/game_over.h"
+#include "game/application.h"
 
 Sprite** boardCells;
 Sprite** launcherSlots;

@@ -5,8 +5,8 @@
 
 #include "engine/catalogue.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "game/board.h"
-#include "game/game_over.h"
 #include "game/game_state.h"
 #include "game/rounds.h"
 #include "game/sound_cue.h"

@@ -1,5 +1,6 @@
 #include "game/demo.h"
 
+#include "game/application.h"
 #include "game/board.h"
 #include "game/game_state.h"
 #include "game/moves.h"
@@ -8,10 +9,6 @@
 #include "platform/api/shell.h"
 #include "platform/api/windows.h"
 #include "resources/resource_ids.h"
-#include "shell/dialogs.h"
-#include "shell/messages.h"
-#include "shell/shell_state.h"
-#include "shell/view.h"
 
 const BYTE demoMoves[DemoMoveCount] = {
     21, 24, 14, 17, 16, 9,  24, 26, 27, 27,  //

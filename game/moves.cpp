@@ -2,10 +2,10 @@
 
 #include "engine/catalogue.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "game/board.h"
 #include "game/colours.h"
 #include "game/demo.h"
-#include "game/game_over.h"
 #include "game/game_state.h"
 #include "game/groups.h"
 #include "game/move_trace.h"
@@ -15,8 +15,6 @@
 #include "platform/api/clock.h"
 #include "platform/api/windows.h"
 #include "resources/resource_ids.h"
-#include "shell/shell_state.h"
-#include "shell/view.h"
 
 // The game-over dialog that a move may open hands the taps made during the
 // move's animation to the main window; they play nothing, so the finished

@@ -1,9 +1,9 @@
 #include "game/rounds.h"
 
 #include "engine/scene.h"
+#include "game/application.h"
 #include "game/board.h"
 #include "game/colours.h"
-#include "game/game_over.h"
 #include "game/game_state.h"
 #include "game/sound_cue.h"
 #include "platform/api/clock.h"

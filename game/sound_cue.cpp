@@ -1,9 +1,9 @@
 #include "game/sound_cue.h"
 
+#include "game/application.h"
 #include "game/game_state.h"
 #include "platform/api/resources.h"
 #include "platform/api/sound.h"
-#include "shell/shell_state.h"
 
 void playCue(int cue)
 {

@@ -6,11 +6,11 @@
 #include "engine/catalogue.h"
 #include "engine/image_bank.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "game/board.h"
 #include "game/game_state.h"
 #include "platform/api/gdi.h"
 #include "platform/api/windows.h"
-#include "shell/shell_state.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ void drawLastColourMessage()
     removeSlots(statusLineSlots, StatusLineSlots);
     HDC windowDC = GetDC(mainWindow);
     HDC frameDC = CreateCompatibleDC(windowDC);
-    HGDIOBJ kept = SelectObject(frameDC, imageBank.frames[statusLineFrame].bitmap);
+    HGDIOBJ kept = SelectObject(frameDC, scene.bank->frames[statusLineFrame].bitmap);
     renderMessage(frameDC);
     SelectObject(frameDC, kept);
     DeleteDC(frameDC);

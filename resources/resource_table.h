@@ -1,6 +1,6 @@
 // The program's resources as one table for the device (device::installResources).
 //
-// Shapes of the entries, beyond those of platform/device/resource_table.h:
+// Shapes of the entries, beyond those of platform/api/resource_table.h:
 // - a string (RT_STRING, id the string's number): `data` points to its
 //   zero-terminated characters, `size` counts the bytes before the terminator;
 // - menu-bar description (RT_RCDATA 102): an array of 16-bit words;
@@ -11,6 +11,6 @@
 //   rows bottom-up; each image's file header gives its length.
 #pragma once
 
-#include "platform/device/resource_table.h"
+#include "platform/api/resource_table.h"
 
 const device::ResourceTable& programResources();

@@ -1,5 +1,6 @@
 #include "shell/commands.h"
 
+#include "game/application.h"
 #include "game/demo.h"
 #include "game/game_state.h"
 #include "game/moves.h"
@@ -9,7 +10,6 @@
 #include "resources/resource_ids.h"
 #include "resources/title_layout.h"
 #include "shell/dialogs.h"
-#include "shell/messages.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 #include "store/resume.h"

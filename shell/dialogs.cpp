@@ -1,9 +1,9 @@
 #include "shell/dialogs.h"
 
+#include "game/application.h"
 #include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
-#include "shell/messages.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 

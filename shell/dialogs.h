@@ -1,11 +1,10 @@
 // The game's modal dialogs and the pattern they share.
 #pragma once
 
+#include "game/application.h"
 #include "platform/api/device.h"
 
-// Asks, over `owner`, before a game in progress is given up; true when the
-// player answered OK.
-bool confirmLosingGame(HWND owner);
+// confirmLosingGame is in game/application.h.
 
 // Runs dialog template `id` modally over the main window; returns when it has closed.
 void runDialog(WORD id, DLGPROC procedure);
@@ -18,3 +17,11 @@ BOOL aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL rulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL supportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL optionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The game-over flow: the game is noted as ended and the state written, then
+// the game-over dialog runs, and the name dialog when the score enters the
+// top ten. openGameOverDialog (game/application.h) runs it for the rules.
+void runGameOverDialog();
+// The game-over flow's dialogs and the "Top 10" dialog.
+BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,5 @@
-// The application shell's objects, created at start-up and kept for the run.
+// The application shell's objects, created at start-up and kept for the run;
+// the windows the game rules use are declared in game/application.h.
 // The engine defines the objects its free functions use by name (the game's
 // scene, catalogue, statusLineFrame and frameDelayMs).
 #pragma once
@@ -7,11 +8,9 @@
 #include "engine/display.h"
 #include "engine/image_bank.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "platform/api/device.h"
 
-extern HINSTANCE appInstance;
-extern HWND mainWindow;
-extern HWND menuBar;
 extern SHACTIVATEINFO shellActivateInfo;
 extern HBITMAP titleBitmap;
 extern Display display;

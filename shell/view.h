@@ -2,6 +2,7 @@
 // functions take the window's DC with GetDC and release it right after.
 #pragma once
 
+#include "game/application.h"
 #include "platform/api/types.h"
 
 // The scene is shown at client (0, SceneClientY): a tap at client (x, y) is
@@ -13,7 +14,5 @@ void drawScene(HDC dc);
 // The title picture at client (0, 2).
 void drawTitle(HDC dc);
 
-void showScene();
+// showScene and blackenTopStrip are in game/application.h.
 void showTitle();
-// Clears client rows 0..11: above the scene and the top of the title picture.
-void blackenTopStrip();

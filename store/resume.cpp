@@ -1,6 +1,7 @@
 #include "store/resume.h"
 
 #include "engine/scene.h"
+#include "game/application.h"
 #include "game/board.h"
 #include "game/colours.h"
 #include "game/game_state.h"
@@ -8,7 +9,6 @@
 #include "game/new_game.h"
 #include "game/status.h"
 #include "platform/api/device.h"
-#include "shell/view.h"
 #include "store/bytes.h"
 #include "store/saved_state.h"
 

@@ -71,6 +71,8 @@ void putOptions(BYTE* to)
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
 }
 
+}  // namespace
+
 void putGame(BYTE* to)
 {
     putU32(to + record::Score, score);
@@ -112,8 +114,6 @@ void writeRecord(BYTE* buffer)
     RegCloseKey(key);
 }
 
-}  // namespace
-
 BYTE settledGameType(BYTE type)
 {
     if (type < 1) {
@@ -148,17 +148,6 @@ void loadState()
         RegCloseKey(key);
     }
     lastWriteTick = GetTickCount();
-}
-
-void saveState()
-{
-    BYTE buffer[record::Size] = {};
-    if (gameInProgress) {
-        putGame(buffer);
-    } else {
-        std::memcpy(buffer, loadedRecord, record::Size);
-    }
-    writeRecord(buffer);
 }
 
 void saveProgress()

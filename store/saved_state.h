@@ -36,7 +36,8 @@ extern BYTE loadedRecord[record::Size];
 void resetStoreGlobals();
 
 void loadState();
-// At exit: the game in progress, or the loaded game when none is.
+// At exit: the game in progress, or the loaded game when none is. It is in a
+// file of its own, so that a test can link a saveState of its own.
 void saveState();
 
 // Progress written between exits, so that a crash or a kill loses little.
@@ -51,6 +52,11 @@ constexpr DWORD ProgressIntervalMs = 30000;
 // one takes its place.
 void noteGameEnded();
 void noteGameStarted();
+
+// The parts of a save: the game in progress into a record's game fields;
+// the options and tables into the record, then the record to the store.
+void putGame(BYTE* to);
+void writeRecord(BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.

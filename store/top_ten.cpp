@@ -4,17 +4,11 @@
 #include <cstring>
 #include <cwchar>
 
-#include "game/game_over.h"
 #include "game/game_state.h"
-#include "game/sound_cue.h"
 #include "platform/api/device.h"
 #include "resources/resource_ids.h"
-#include "shell/dialogs.h"
-#include "shell/messages.h"
-#include "shell/shell_state.h"
 #include "store/bytes.h"
 #include "store/contest_code.h"
-#include "store/saved_state.h"
 
 TopTenTable topTenTables[TopTenLevels];
 WCHAR contestCodeText[13];
@@ -66,8 +60,6 @@ void setNameText(HWND dialog, int control, const BYTE* entry)
     }
     SetDlgItemTextW(dialog, control, name);
 }
-
-void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
 
 }  // namespace
 
@@ -141,71 +133,6 @@ void fillTopTenDialog(HWND dialog)
     }
 }
 
-void openGameOverDialog()
-{
-    noteGameEnded();
-    saveProgress();
-    runDialog(IDD_GAME_OVER, gameOverDialogProc);
-}
+bool scoreEntersTopTen() { return score > topTenScore(currentTable(), TopTenPlaces - 1); }
 
-BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
-{
-    if (message == WM_INITDIALOG) {
-        playCue(IDW_COLOUR_RETIRED);
-        setScoreText(dialog, IDC_GAME_OVER_SCORE, score);
-        initDialog(dialog);
-        return TRUE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        EndDialog(dialog, IDOK);
-        if (score > topTenScore(currentTable(), TopTenPlaces - 1)) {
-            runDialog(IDD_ENTER_NAME, enterNameDialogProc);
-        } else {
-            postNewGame();
-        }
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
-{
-    if (message == WM_INITDIALOG) {
-        SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_LIMITTEXT, TopTenNameLength, 0);
-        initDialog(dialog);
-        return TRUE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        insertTopTenEntry(dialog);
-        saveProgress();
-        EndDialog(dialog, IDOK);
-        postNewGame();
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/)
-{
-    if (message == WM_INITDIALOG) {
-        savedLevel = level;
-        fillTopTenDialog(dialog);
-        initDialog(dialog);
-        return TRUE;
-    }
-    if (message != WM_COMMAND) {
-        return FALSE;
-    }
-    if (LOWORD(wParam) == IDC_TOPTEN_LEVEL) {
-        level = static_cast<BYTE>(level >= TopTenLevels - 1 ? 0 : level + 1);
-        fillTopTenDialog(dialog);
-        return FALSE;
-    }
-    if (LOWORD(wParam) == IDOK) {
-        level = savedLevel;
-        EndDialog(dialog, IDOK);
-        PostMessageW(mainWindow, WM_PAINT, 0, 0);
-        return TRUE;
-    }
-    return FALSE;
-}
+void fillGameOverDialog(HWND dialog) { setScoreText(dialog, IDC_GAME_OVER_SCORE, score); }

@@ -1,5 +1,5 @@
-// The ten best results of each level, the game-over flow that enters a
-// result, the "Top 10" dialog and its contest code.
+// The ten best results of each level, what the game-over, name and "Top 10"
+// dialogs show of them and put in them, and the contest code.
 #pragma once
 
 #include "platform/api/types.h"
@@ -29,10 +29,11 @@ void writeTopTenTables(BYTE* to);
 // Score of place 0..9 of a table.
 DWORD topTenScore(const TopTenTable& table, int place);
 
+// Whether the score beats the last place of the current level's table.
+bool scoreEntersTopTen();
+// The score into the game-over dialog.
+void fillGameOverDialog(HWND dialog);
+// The name typed in the name dialog and the score, into the current table.
 void insertTopTenEntry(HWND dialog);
 void fillTopTenDialog(HWND dialog);
 void makeContestCode();
-
-BOOL gameOverDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

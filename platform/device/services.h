@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/types.h"
 #include "platform/api/gapi.h"
+#include "platform/api/resource_table.h"
+#include "platform/api/types.h"
 #include "platform/api/windows.h"
 
 namespace device {
 
 // ---- core (windows, queue, time, sound, hot keys, resources) -----------
+
+// The table stays the caller's and must outlive the device's use of it.
+void installResources(const ResourceTable& table);
 
 struct StartOptions {
     std::string storeFolder;  // folder of the registry store and the instance lock

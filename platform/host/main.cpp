@@ -1,18 +1,18 @@
-// The program: reads the host options, brings up the device on the chosen
-// host and runs the game's WinMain.
+// A program's main: reads the host options, brings up the device on the
+// chosen host and runs the program's entry point.
+#include "platform/host/main.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/api/winmain.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
 #include "platform/host/sdl/sdl_host.h"
-#include "resources/resource_table.h"
 
 namespace {
 
@@ -45,12 +45,12 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
     return host;
 }
 
-// WinMain's result, or the status of a headless run that could not go on.
-int runWinMain(bool& stopped)
+// The entry point's result, or the status of a headless run that could not go on.
+int runEntryPoint(device::EntryPoint entry, bool& stopped)
 {
     wchar_t commandLine[] = L"";
     try {
-        return WinMain(device::programInstance(), nullptr, commandLine, SW_SHOW);
+        return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
         complain(stop.reason);
         stopped = true;
@@ -60,7 +60,7 @@ int runWinMain(bool& stopped)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int device::hostMain(int argc, char** argv, const Program& program)
 {
     device::HostOptions options;
     std::string error;
@@ -83,10 +83,10 @@ int main(int argc, char** argv)
         return status;
     }
     device::setHost(host.get());
-    device::installResources(programResources());
+    device::installResources(*program.resources);
     device::startDevice({device::defaultStoreFolder(options.home), options.trace});
     bool stopped = false;
-    status = runWinMain(stopped);
+    status = runEntryPoint(program.entry, stopped);
     // What the player last saw: the screen when the program was closed, or
     // as the program left it when it ended by itself.
     const auto* headless = dynamic_cast<const device::HeadlessHost*>(host.get());

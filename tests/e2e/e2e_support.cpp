@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "game/board.h"
+#include "game/game_state.h"
+#include "platform/api/winmain.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
-#include "game/game_state.h"
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
+#include "resources/resource_table.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 
@@ -60,6 +62,12 @@ bool showsWhole(HWND window)
         UpdateWindow(part);
     }
     return area() == shown;
+}
+
+const device::Program& gameProgram()
+{
+    static const device::Program program = {WinMain, &programResources()};
+    return program;
 }
 
 int screenX(int clientX) { return clientX; }

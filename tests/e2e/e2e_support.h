@@ -14,6 +14,9 @@ namespace e2e {
 
 using driver::Step;
 
+// The program under test: the game's entry point and resources.
+const device::Program& gameProgram();
+
 // Screen position of a client point of the main window.
 int screenX(int clientX);
 int screenY(int clientY);

@@ -14,13 +14,9 @@ int saves;
 
 }  // namespace
 
-// The link wraps saveState (-Wl,--wrap) so that each call is counted.
-extern "C" void __real__Z9saveStatev();
-extern "C" void __wrap__Z9saveStatev()
-{
-    ++saves;
-    __real__Z9saveStatev();
-}
+// In place of the program's saveState (store/saving.cpp): each call is
+// counted, and nothing is written.
+void saveState() { ++saves; }
 
 namespace {
 
@@ -75,7 +71,7 @@ class Exit : public ::testing::TestWithParam<WayOut> {};
 TEST_P(Exit, SavesOnceAndEndsTheLoop)
 {
     saves = 0;
-    const driver::RunResult result = driver::runProgram(stepsFor(GetParam()));
+    const driver::RunResult result = driver::runProgram(gameProgram(), stepsFor(GetParam()));
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(saves, 1);

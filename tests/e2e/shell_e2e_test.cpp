@@ -56,7 +56,7 @@ TEST(TitleScreen, ButtonRegionsIncludeTheirBounds)
 TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
 {
     bool checked = false;
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(gameProgram(), {
         {"title", titleUp, driver::tap(screenX(120), screenY(TitleButtonY))},
         {"tap between the buttons did nothing", settled, driver::call([&] {
              EXPECT_EQ(titleShowing, 1);
@@ -84,7 +84,7 @@ TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
 
 TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
 {
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(gameProgram(), {
         {"title", titleUp, driver::tap(screenX(12), screenY(239))},
         {"demo plays", [] { return demoRunning && frameDelayMs == 50 && gameType == Unicolor; },
          driver::call([] { EXPECT_EQ(gameInProgress, 0); })},
@@ -107,7 +107,7 @@ TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
     // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;
     // the scene starts at client row 3.
     const int launcherClientY = launcherY(3) + 3;
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"just above its reach", gameOnScreen,
           driver::tap(screenX(launcherX(3)), screenY(launcherClientY - 8))},
@@ -124,7 +124,7 @@ TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
 TEST(Commands, NewGameAsksOnlyWhileAGameIsInProgress)
 {
     BYTE launcherBefore = 0;
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"first move", gameOnScreen, tapLauncher(3)},
          {"moved", [] { return gameOnScreen() && lastLauncher == 3; },
@@ -154,7 +154,7 @@ TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
         }
         return false;
     };
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         {{"title", titleUp, tapGameMenu()},
          {"popup over the title", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
           driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
@@ -171,7 +171,7 @@ TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
 
 TEST(Commands, DemoFromTheMenuAsksDuringAGame)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         chooseMenuItem(true, IDM_DEMO),
         {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
@@ -220,7 +220,7 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
     for (std::uint32_t offset = 0; offset <= 6000; offset += 300) {
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
-        const driver::RunResult result = driver::runProgram(join({
+        const driver::RunResult result = driver::runProgram(gameProgram(), join({
             {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
              {"demo", [] { return demoRunning == 1; },
               driver::call([&] { start = driver::runningHost().virtualTime(); })}},
@@ -236,7 +236,7 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
         // The game follows the demo, so that no earlier run's game asks for a confirmation.
-        const driver::RunResult result = driver::runProgram(join({
+        const driver::RunResult result = driver::runProgram(gameProgram(), join({
             {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
              {"demo", [] { return demoRunning == 1; }, driver::tap(120, 150)},
              {"game", [] { return gameOnScreen() && demoRunning == 0; }, tapLauncher(3)},
@@ -250,7 +250,7 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
 
 TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"before", nullptr, driver::call([] { ASSERT_EQ(gameType, Unicolor); })}},
         chooseMenuItem(true, IDM_OPTIONS),
@@ -267,7 +267,7 @@ TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
 
 TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         chooseMenuItem(true, IDM_OPTIONS),
         {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
@@ -287,7 +287,7 @@ TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
 
 TEST(OptionsDialog, ATypeOutsideTheRangeShowsNoneAndIsKeptWithoutAQuestion)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"a move", gameOnScreen, tapLauncher(3)},
          {"odd type", [] { return gameOnScreen() && lastLauncher == 3; },
@@ -312,7 +312,7 @@ TEST(OptionsDialog, ATypeOutsideTheRangeShowsNoneAndIsKeptWithoutAQuestion)
 
 TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         fromTitleToGame(),
         {{"odd level", nullptr, driver::call([] { level = 7; })}},
         chooseMenuItem(true, IDM_OPTIONS),
@@ -338,7 +338,7 @@ TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
 TEST(StoppedRun, InsideTwoModalLoopsFailsTheStepAndLeavesNothingBehind)
 {
     const std::vector<Step> titleOnly = {{"title", titleUp, driver::close()}};
-    const driver::RunResult first = driver::runProgram(titleOnly);
+    const driver::RunResult first = driver::runProgram(gameProgram(), titleOnly);
     const std::vector<Step> steps = join({
         fromTitleToGame(),
         chooseMenuItem(true, IDM_OPTIONS),
@@ -347,12 +347,12 @@ TEST(StoppedRun, InsideTwoModalLoopsFailsTheStepAndLeavesNothingBehind)
          {"question", [] { return showsControl(IDCANCEL); }, driver::call([] {})},
          {"never", [] { return false; }, driver::close(), 1000}},
     });
-    const driver::RunResult stopped = driver::runProgram(steps);
+    const driver::RunResult stopped = driver::runProgram(gameProgram(), steps);
     EXPECT_EQ(stopped.failure, "step " + std::to_string(steps.size()) +
                                    " \"never\" was not reached within 1000 ms of virtual time");
     EXPECT_EQ(stopped.exitCode, 1);
 
-    const driver::RunResult again = driver::runProgram(titleOnly);
+    const driver::RunResult again = driver::runProgram(gameProgram(), titleOnly);
     expectRunEnded(again);
     EXPECT_TRUE(again.screen == first.screen) << "the title looks as in the first run";
 }
@@ -368,7 +368,7 @@ class HelpDialog : public ::testing::TestWithParam<UINT> {};
 
 TEST_P(HelpDialog, OpensOverTheTitleAndClosesWithOk)
 {
-    const driver::RunResult result = driver::runProgram(join({
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
         {{"title", titleUp, driver::call([] {})}},
         chooseMenuItem(false, GetParam()),
         {{"dialog", dialogUp, tapOk()},

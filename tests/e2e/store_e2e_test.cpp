@@ -105,7 +105,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
 {
     StoreFolder folder;
     GameView saved{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({newGameFromTitle(), playMoves(),
               {{"remember", nullptr, driver::call([&] { saved = viewGame(); })},
                {"close", nullptr, driver::close()}}}),
@@ -113,7 +113,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
     ASSERT_GT(saved.score + saved.attemptsLeft, 0u);
 
     GameView viaContinue{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([&] { viaContinue = viewGame(); })},
@@ -122,7 +122,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
     EXPECT_TRUE(viaContinue == saved);
 
     GameView viaPlay{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
          {"resumed", gameOnScreen, driver::call([&] {
               viaPlay = viewGame();
@@ -133,7 +133,7 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
     EXPECT_TRUE(viaPlay == saved);
 
     GameView viaAutorun{};
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         {{"resumed at start", gameOnScreen, driver::call([&] {
               EXPECT_EQ(titleShowing, 0);
               viaAutorun = viewGame();
@@ -201,7 +201,7 @@ TEST(SavedGame, ARecordWithoutAGameStartsANewOneWhereOthersResume)
                                          std::equal(bytes.begin(), bytes.end(), loadedRecord));
                          })});
         steps.push_back({"close", nullptr, driver::close()});
-        expectClean(driver::runProgram(steps, {folder.path}));
+        expectClean(driver::runProgram(gameProgram(), steps, {folder.path}));
     }
 }
 
@@ -216,7 +216,7 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
     GameView atLateMove{};
     std::uint64_t started = 0;
     const auto now = [] { return driver::runningHost().virtualTime(); };
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({newGameFromTitle(),
               {{"a first move", gameOnScreen, tapLauncher(3)},
                {"moved", gameOnScreen, driver::call([&] {
@@ -249,7 +249,7 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 {
     StoreFolder folder;
-    expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
                                         EXPECT_EQ(gameType, Unicolor);
                                         EXPECT_EQ(level, 0);
                                         EXPECT_EQ(soundOn, 1);
@@ -269,7 +269,7 @@ TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
 {
     StoreFolder folder;
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         {{"title", titleUp, driver::call([] { RegDeleteKeyW(HKEY_LOCAL_MACHINE, StoreKey); })},
          {"close", nullptr, driver::close()}},
         {folder.path}));
@@ -279,7 +279,7 @@ TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
     EXPECT_TRUE(keyExists);
     EXPECT_FALSE(found);
     // The next start finds a key without a readable value and plays with the defaults.
-    expectClean(driver::runProgram({{"title", titleUp, driver::call([] {
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
                                         EXPECT_EQ(gameType, Unicolor);
                                         EXPECT_EQ(soundOn, 1);
                                     })},
@@ -303,7 +303,7 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
     }
     writeRecord(folder.path, handMade);
 
-    expectClean(driver::runProgram({{"title", titleUp, driver::call([] { soundOn = 0; })},
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] { soundOn = 0; })},
                                     {"close", nullptr, driver::close()}},
                                    {folder.path}));
     Record expected = handMade;
@@ -313,7 +313,7 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
         EXPECT_EQ(afterTitle[i], expected[i]) << "byte " << i;
     }
 
-    expectClean(driver::runProgram({{"title", titleUp, driver::tap(30, 275)},
+    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::tap(30, 275)},
                                     {"demo", [] { return demoRunning && demoPosition >= 2; },
                                      driver::close()}},
                                    {folder.path}));
@@ -339,7 +339,7 @@ TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
     bytes[record::Level] = 2;
     writeRecord(folder.path, bytes);
 
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([&] {
@@ -386,7 +386,7 @@ TEST(SavedGame, ResumingRetiresEveryColourThatNoGemAndNoSideCarries)
     bytes[record::GameType] = 1;
     writeRecord(folder.path, bytes);
 
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([] {
@@ -419,7 +419,7 @@ TEST(SavedGame, ClosingDuringAGameKeepsTheReservedBytesAndZerosTheGap)
     }
     writeRecord(folder.path, handMade);
 
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({newGameFromTitle(), {{"close", nullptr, driver::close()}}}), {folder.path}));
     const Record written = readRecord(folder.path);
     for (int i = 0; i < record::ReservedSize; ++i) {
@@ -464,7 +464,7 @@ TEST(SavedGame, DamagedRecordsNeverCrashResumeOrPlay)
         }
         bytes[record::Autorun] = 0;
         writeRecord(folder.path, bytes);
-        const driver::RunResult result = driver::runProgram(
+        const driver::RunResult result = driver::runProgram(gameProgram(),
             {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
              {"resumed or over", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},
              {"maybe a name", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},

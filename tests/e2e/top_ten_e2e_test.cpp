@@ -98,7 +98,7 @@ TEST(TopTen, AScoreEqualToAnEntryGoesBelowIt)
     StoreFolder folder;
     writeFinishedGame(folder.path, 500, {{{"Bob", 500}}});
     std::vector<Entry> table;
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"500"), enterName("Alice"), newGameFollows(),
               {{"look", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 0), "Bob");
@@ -113,7 +113,7 @@ TEST(TopTen, AnEmptyTableTakesTheFirstScoreToTheTop)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 7, {});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"7"), enterName(""), newGameFollows(),
               {{"look", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 0), "Anonymous");
@@ -128,7 +128,7 @@ TEST(TopTen, ANameTakesAtMostTwelveCharactersAndKeepsLatinOne)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 90, {});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"90"), enterName("Zo\xC3\xA9 the Great Player"), newGameFollows(),
               {{"look", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 0), "Zo\xE9 the Grea");
@@ -145,7 +145,7 @@ TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
         full.push_back({"P" + std::to_string(place), 1000 - 100 * place});
     }
     writeFinishedGame(folder.path, 100, {full});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"100"), newGameFollows(),
               {{"table unchanged", nullptr, driver::call([] {
                     EXPECT_EQ(nameAt(0, 9), "P9");
@@ -161,7 +161,7 @@ TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
     StoreFolder atEnd;
     StoreFolder afterEntry;
     writeFinishedGame(folder.path, 500, {{{"Bob", 900}}});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::tap(screenX(200), screenY(250))},
                {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); },
                 driver::call([&] { copyStoreOnDisk(folder.path, atEnd.path); })},
@@ -199,7 +199,7 @@ TEST(TopTen, ScoreZeroNeverEnters)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 0, {});
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({reachGameOver(L"0"), newGameFollows(),
               {{"empty", nullptr, driver::call([] {
                     EXPECT_EQ(topTenScore(topTenTables[0], 0), 0u);
@@ -226,7 +226,7 @@ TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME), firstName);
         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE), firstScore);
     };
-    expectClean(driver::runProgram(
+    expectClean(driver::runProgram(gameProgram(),
         join({{{"title", titleUp, driver::call([] { level = 0; })}},
               chooseMenuItem(true, IDM_TOP_TEN),
               {{"novice", [] { return showsControl(IDC_TOPTEN_CODE); }, driver::call([=] {

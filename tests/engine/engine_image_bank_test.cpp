@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/image_bank.h"
-#include "platform/device/resource_table.h"
 #include "platform/device/services.h"
 #include "resources/resource_table.h"
 #include "tests/engine/engine_fixture.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/application.h"
 #include "game/board.h"
 #include "game/colours.h"
 #include "game/demo.h"
@@ -13,7 +14,6 @@
 #include "game_fixture.h"
 #include "platform/api/clock.h"
 #include "resources/resource_ids.h"
-#include "shell/messages.h"
 #include "shell/shell_state.h"
 
 namespace {

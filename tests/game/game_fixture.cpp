@@ -10,19 +10,19 @@
 #include "engine/display.h"
 #include "engine/image_bank.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "game/board.h"
 #include "game/demo.h"
-#include "game/game_over.h"
 #include "game/game_state.h"
 #include "game/moves.h"
 #include "game/new_game.h"
 #include "platform/api/device.h"
+#include "platform/device/host.h"
 #include "platform/device/services.h"
-#include "platform/host/host.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
+#include "shell/dialogs.h"
 #include "shell/main_window.h"
-#include "shell/messages.h"
 #include "shell/shell_state.h"
 #include "store/top_ten.h"
 
@@ -283,17 +283,15 @@ int GameTest::entryOf(const Sprite* sprite)
     return -1;
 }
 
-// The link wraps openGameOverDialog (-Wl,--wrap): the real game-over dialog
-// opens, counted, and is answered with Return, as is the name dialog that
-// follows when the score enters the level's table.
-extern "C" void __real__Z18openGameOverDialogv();
-
-extern "C" void __wrap__Z18openGameOverDialogv()
+// In place of the program's game-over dialog (shell/game_over.cpp): the real
+// dialog opens, counted, and is answered with Return, as is the name dialog
+// that follows when the score enters the level's table.
+void openGameOverDialog()
 {
     ++gameOverDialogs;
     answerWhenWaiting(VK_RETURN);
-    if (score > topTenScore(topTenTables[level < 3 ? level : 2], TopTenPlaces - 1)) {
+    if (scoreEntersTopTen()) {
         answerWhenWaiting(VK_RETURN);
     }
-    __real__Z18openGameOverDialogv();
+    runGameOverDialog();
 }

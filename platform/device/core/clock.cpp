@@ -1,7 +1,7 @@
 // Time and the device C library's random generator.
 #include "platform/api/clock.h"
 #include "platform/device/core/message_queue.h"
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 namespace {
 

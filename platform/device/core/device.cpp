@@ -14,10 +14,10 @@
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/gdi/objects.h"
+#include "platform/device/host.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "platform/device/system/system.h"
-#include "platform/host/host.h"
 
 namespace device {
 

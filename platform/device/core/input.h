@@ -2,7 +2,7 @@
 // stylus, keys for the focus window, the host's Close for the main window.
 #pragma once
 
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 namespace device {
 

@@ -6,8 +6,8 @@
 #include "platform/device/core/host_access.h"
 #include "platform/device/core/input.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/host.h"
 #include "platform/device/services.h"
-#include "platform/host/host.h"
 
 namespace device {
 

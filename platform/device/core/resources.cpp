@@ -4,7 +4,6 @@
 
 #include "platform/api/resources.h"
 #include "platform/device/core/names.h"
-#include "platform/device/resource_table.h"
 #include "platform/device/services.h"
 
 namespace device {

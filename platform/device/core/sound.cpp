@@ -1,7 +1,7 @@
 // Sound: WAVE resources handed to the host, which plays them without waiting.
 #include "platform/api/resources.h"
 #include "platform/api/sound.h"
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 BOOL PlaySoundW(LPCWSTR name, HMODULE module, DWORD flags)
 {

@@ -7,10 +7,10 @@
 
 #include "platform/api/windows.h"
 #include "platform/device/core/host_access.h"
+#include "platform/device/host.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
 #include "platform/device/system/system.h"
-#include "platform/host/host.h"
 
 namespace device::instance {
 

@@ -5,10 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/api/winmain.h"
 #include "platform/device/services.h"
 #include "platform/host/utf8.h"
-#include "resources/resource_table.h"
 
 namespace driver {
 
@@ -147,9 +145,10 @@ Action call(std::function<void()> function)
 
 namespace {
 
-// Runs WinMain on a headless host fed by `feed`; `ended` checks the feed
-// once WinMain has returned and gives the failure, if any.
-RunResult run(device::InputFeed& feed, const RunOptions& options, const std::function<std::string()>& ended)
+// Runs the program on a headless host fed by `feed`; `ended` checks the feed
+// once the entry point has returned and gives the failure, if any.
+RunResult run(const device::Program& program, device::InputFeed& feed, const RunOptions& options,
+              const std::function<std::string()>& ended)
 {
     std::optional<TemporaryFolder> temporary;
     std::string folder = options.storeFolder;
@@ -159,13 +158,13 @@ RunResult run(device::InputFeed& feed, const RunOptions& options, const std::fun
     device::HeadlessHost host(&feed);
     currentHost = &host;
     device::setHost(&host);
-    device::installResources(programResources());
+    device::installResources(*program.resources);
     device::startDevice({folder, options.trace});
 
     RunResult result;
     wchar_t commandLine[] = L"";
     try {
-        result.exitCode = WinMain(device::programInstance(), nullptr, commandLine, SW_SHOW);
+        result.exitCode = program.entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
         result.failure = ended();
     } catch (const device::RunStopped& stop) {
         result.exitCode = stop.exitStatus;
@@ -183,10 +182,11 @@ RunResult run(device::InputFeed& feed, const RunOptions& options, const std::fun
 
 }  // namespace
 
-RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
+RunResult runProgram(const device::Program& program, const std::vector<Step>& steps,
+                     const RunOptions& options)
 {
     StepFeed feed(steps);
-    return run(feed, options, [&]() -> std::string {
+    return run(program, feed, options, [&]() -> std::string {
         if (feed.reached() < steps.size()) {
             return "the program ended before " + describe(feed.reached(), steps[feed.reached()]);
         }
@@ -194,10 +194,11 @@ RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options)
     });
 }
 
-RunResult runScript(std::vector<device::ScriptStep> script, const RunOptions& options)
+RunResult runScript(const device::Program& program, std::vector<device::ScriptStep> script,
+                    const RunOptions& options)
 {
     device::ScriptFeed feed(std::move(script));
-    return run(feed, options, [] { return std::string(); });
+    return run(program, feed, options, [] { return std::string(); });
 }
 
 device::HeadlessHost& runningHost() { return *currentHost; }

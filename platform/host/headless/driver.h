@@ -1,7 +1,6 @@
 // End-to-end runs for tests: the real program on the headless host in the
 // test process, driven by steps of "wait until <condition>, then <action>".
-// A test executable links orbshift_driver with the program it runs: WinMain
-// (orbshift_game) and programResources() (orbshift_resources).
+// Each run takes the program it runs: its entry point and resource table.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/program.h"
 #include "platform/device/screen.h"
 #include "platform/host/headless/headless_host.h"
 
@@ -43,7 +43,7 @@ struct RunOptions {
 };
 
 struct RunResult {
-    int exitCode = 0;     // WinMain's result, or the status of a stopped run (as main exits)
+    int exitCode = 0;     // the entry point's result, or a stopped run's status (as main exits)
     std::string failure;  // empty when every step ran and the program ended
     std::vector<device::SoundCue> sounds;
     std::uint64_t virtualTime = 0;  // when the program ended
@@ -55,13 +55,15 @@ struct RunResult {
     }
 };
 
-// Starts the device with the program's resources, runs WinMain until it
-// returns, and stops the device. Once the steps are done the program is
+// Starts the device with the program's resources, runs its entry point until
+// it returns, and stops the device. Once the steps are done the program is
 // closed when it waits for input, as a script's end does.
-RunResult runProgram(const std::vector<Step>& steps, const RunOptions& options = {});
+RunResult runProgram(const device::Program& program, const std::vector<Step>& steps,
+                     const RunOptions& options = {});
 
 // The same with the input of a headless script, as --script gives it.
-RunResult runScript(std::vector<device::ScriptStep> script, const RunOptions& options = {});
+RunResult runScript(const device::Program& program, std::vector<device::ScriptStep> script,
+                    const RunOptions& options = {});
 
 // The host of the run in progress, for conditions and actions.
 device::HeadlessHost& runningHost();

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/host.h"
 #include "platform/device/screen.h"
 #include "platform/host/headless/script.h"
-#include "platform/host/host.h"
 
 namespace device {
 

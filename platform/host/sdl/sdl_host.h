@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 struct SDL_Window;
 union SDL_Event;

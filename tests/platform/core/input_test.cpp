@@ -5,7 +5,6 @@
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
 #include "platform/api/windows.h"
-#include "platform/device/resource_table.h"
 #include "platform/device/services.h"
 #include "tests/platform/core/window_fixture.h"
 

@@ -14,7 +14,6 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/window_list.h"
-#include "platform/device/resource_table.h"
 #include "platform/device/services.h"
 #include "tests/platform/core/test_host.h"
 

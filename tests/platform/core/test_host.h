@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 namespace device {
 

@@ -7,7 +7,6 @@
 #include "platform/api/gdi.h"
 #include "platform/api/resources.h"
 #include "platform/device/gdi/bitmap_resource.h"
-#include "platform/device/resource_table.h"
 #include "platform/device/services.h"
 #include "tests/platform/gdi/gdi_support.h"
 

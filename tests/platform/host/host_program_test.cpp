@@ -1,4 +1,4 @@
-// A small program of the test's own (its WinMain and its resources) run on
+// A small program of the test's own (its entry point and resources) run on
 // the headless host through the device: when script steps and driver steps
 // reach it in virtual time, the close at the end, the bound on a program
 // that does not end, the sound record and the screen it leaves.
@@ -9,7 +9,6 @@
 #include "platform/api/device.h"
 #include "platform/device/services.h"
 #include "platform/host/headless/driver.h"
-#include "resources/resource_table.h"
 
 namespace {
 
@@ -72,6 +71,30 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+const device::ResourceTable resourceTable = {entries, sizeof entries / sizeof entries[0]};
+
+int entryPoint(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
+{
+    logged.clear();
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"HostTestProgram";
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(0, L"HostTestProgram", L"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    ShowWindow(window, showCommand);
+    GXOpenDisplay(window, 0);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageW(&message);
+    }
+    GXCloseDisplay();
+    return static_cast<int>(message.wParam);
+}
+
+const device::Program program = {entryPoint, &resourceTable};
+
 std::vector<UINT> messages()
 {
     std::vector<UINT> kinds;
@@ -82,14 +105,14 @@ std::vector<UINT> messages()
 }
 
 // Runs the program on the script as --headless --script does; the result
-// holds WinMain's result, or the status of a stop in its failure.
+// holds the entry point's result, or the status of a stop in its failure.
 driver::RunResult runScript(const std::string& script)
 {
     std::istringstream input(script);
     std::vector<device::ScriptStep> steps;
     device::ScriptError error;
     EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
-    return driver::runScript(std::move(steps));
+    return driver::runScript(program, std::move(steps));
 }
 
 TEST(ScriptedProgram, StepsArriveInVirtualTimeWhileTheProgramAnimatesAndWaits)
@@ -133,7 +156,7 @@ TEST(ScriptedProgram, AProgramThatIgnoresTheCloseIsStopped)
 TEST(DrivenProgram, RunsStepsWhenTheirConditionsHold)
 {
     std::vector<DWORD> seen;
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(program, {
         {"the program waits", [] { return driver::runningHost().waitingForInput(); }, driver::tap(100, 150)},
         {"the tap animated", [] { return GetTickCount() >= AnimationFrames * FrameMs; }, driver::type("é")},
         {"two seconds have passed", [] { return GetTickCount() >= 2000; },
@@ -158,7 +181,7 @@ TEST(DrivenProgram, RunsStepsWhenTheirConditionsHold)
 
 TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
 {
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(program, {
         {"a tap", nullptr, driver::tap(10, 100)},
         {"a miracle", [] { return false; }, driver::close(), 5000},
     });
@@ -170,21 +193,21 @@ TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
 // the program's windows, and the next run in the process is whole.
 TEST(DrivenProgram, AStepNeverReachedInsideAMessageBoxFailsAndTheBoxGoes)
 {
-    const driver::RunResult stopped = driver::runProgram({
+    const driver::RunResult stopped = driver::runProgram(program, {
         {"a message box", nullptr, driver::type("m")},
         {"a miracle", [] { return false; }, driver::close(), 5000},
     });
     EXPECT_EQ(stopped.failure, "step 2 \"a miracle\" was not reached within 5000 ms of virtual time");
     EXPECT_EQ(stopped.exitCode, 1);
 
-    const driver::RunResult next = driver::runProgram({{"close", nullptr, driver::close()}});
+    const driver::RunResult next = driver::runProgram(program, {{"close", nullptr, driver::close()}});
     EXPECT_EQ(next.failure, "");
     EXPECT_EQ(next.exitCode, 7);
 }
 
 TEST(DrivenProgram, AProgramThatEndsEarlyFailsTheRemainingStep)
 {
-    const driver::RunResult result = driver::runProgram({
+    const driver::RunResult result = driver::runProgram(program, {
         {"close", nullptr, driver::close()},
         {"after the end", [] { return true; }, driver::tap(1, 1)},
     });
@@ -194,35 +217,9 @@ TEST(DrivenProgram, AProgramThatEndsEarlyFailsTheRemainingStep)
 TEST(DrivenProgram, AProgramThatIgnoresTheCloseFails)
 {
     ignoresClose = true;
-    const driver::RunResult result = driver::runProgram({});
+    const driver::RunResult result = driver::runProgram(program, {});
     ignoresClose = false;
     EXPECT_NE(result.failure.find("did not end"), std::string::npos) << result.failure;
 }
 
 }  // namespace
-
-const device::ResourceTable& programResources()
-{
-    static const device::ResourceTable table = {entries, sizeof entries / sizeof entries[0]};
-    return table;
-}
-
-int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
-{
-    logged.clear();
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = L"HostTestProgram";
-    RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, L"HostTestProgram", L"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
-    ShowWindow(window, showCommand);
-    GXOpenDisplay(window, 0);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        DispatchMessageW(&message);
-    }
-    GXCloseDisplay();
-    return static_cast<int>(message.wParam);
-}

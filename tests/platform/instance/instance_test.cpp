@@ -14,10 +14,10 @@
 
 #include "platform/api/registry.h"
 #include "platform/api/windows.h"
+#include "platform/device/host.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
 #include "platform/device/system/system.h"
-#include "platform/host/host.h"
 #include "platform/host/posix/socket.h"
 #include "tests/platform/registry/temp_folder.h"
 

@@ -158,7 +158,7 @@ TEST(ResourcesArt, ToolDrawsTheSameBytesOnEveryRunAsTheProgramEmbeds)
 // The art tool's whole output, pinned: a change of the drawing code, of the
 // compiler or of the maths library that alters one byte shows here. After
 // changing the art on purpose, put the hash the failure prints in its place.
-constexpr std::uint64_t ArtOutputHash = 0xDFE1091CC7D69DDC;
+constexpr std::uint64_t ArtOutputHash = 0xE3CED6A1223F3799;
 
 // FNV-1a over every file's name and bytes, in name order.
 std::uint64_t hashOf(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& files)

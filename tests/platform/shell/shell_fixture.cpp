@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/device/resource_table.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "platform/host/headless/screenshot.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/device.h"
-#include "platform/host/host.h"
+#include "platform/device/host.h"
 
 namespace device {
 

@@ -1,4 +1,4 @@
-// The program's resource table, handed to the device by main.
+// A program's resource table, handed to the device by the host.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,5 @@ struct ResourceTable {
     const ResourceEntry* entries;
     std::size_t count;
 };
-
-void installResources(const ResourceTable& table);
 
 }  // namespace device
