@@ -1,7 +1,8 @@
 // The SDL host's present, paying for what changed: one gem's worth of
 // changed pixels against the whole screen changing, at scale 4, in CPU time
-// of this process. Run it with a display (or under Xvfb); SDL's dummy video
-// driver measures only the painting.
+// of this process. Run it with a display, or under Xvfb
+// (`xvfb-run -a -s "-screen 0 1920x1440x24" bench/host_bench`); SDL's dummy
+// video driver measures only the painting.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
