@@ -70,10 +70,12 @@ constexpr DLGITEMTEMPLATE topTenName(int row)
                       {22, TopTenRowY(row), 68, 8}, L"------------");
 }
 
+// Wide enough for the ten digits of the largest score a record holds; the
+// extra width lies in the gap after the name, so shorter scores stay put.
 constexpr DLGITEMTEMPLATE topTenScore(int row)
 {
     return staticText(SS_RIGHT, static_cast<WORD>(IDC_TOPTEN_FIRST_SCORE + row),
-                      {97, TopTenRowY(row), 37, 8}, L"99999999");
+                      {93, TopTenRowY(row), 41, 8}, L"99999999");
 }
 
 constexpr DLGITEMTEMPLATE topTenItems[] = {
@@ -158,7 +160,8 @@ constexpr DLGITEMTEMPLATE aboutItems[] = {
 
 constexpr DLGITEMTEMPLATE gameOverItems[] = {
     staticText(SS_LEFT, IDC_STATIC, {23, 29, 47, 8}, L"Your score is:"),
-    staticText(SS_RIGHT, IDC_GAME_OVER_SCORE, {77, 29, 34, 8}, L"99999999"),
+    // Ten digits wide, reaching left into the gap after the label.
+    staticText(SS_RIGHT, IDC_GAME_OVER_SCORE, {71, 29, 40, 8}, L"99999999"),
     groupBox(0, {7, 7, 122, 67}, L"Game over"),
 };
 

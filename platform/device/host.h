@@ -17,6 +17,8 @@ struct InputEvent {
         Text,         // one character typed, in `character`
         Wheel,        // `wheel` notches, positive away from the user, at (x, y)
         Close,        // the user closed the host window (or the script ended)
+        FocusLost,    // the host window went out of sight (the page was hidden)
+        FocusGained,  // and came back
     };
     Kind kind;
     int x = 0;

@@ -254,4 +254,47 @@ TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
         {folder.path}));
 }
 
+// The control's text fits its client rectangle in the dialog font.
+void expectShownWhole(int id)
+{
+    HWND control = GetDlgItem(frontWindow(), id);
+    const std::wstring text = controlText(id);
+    RECT client{};
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ReleaseDC(control, dc);
+    EXPECT_LE(extent.cx, client.right) << "control " << id << " cuts its text";
+}
+
+// The widest score a record can hold, ten digits, shows whole in the
+// game-over dialog and in every row of the "Top 10" dialog.
+TEST(TopTenDialog, ATenDigitScoreShowsWhole)
+{
+    constexpr DWORD Widest = 4294967295u;
+    StoreFolder folder;
+    const std::vector<Entry> full(TopTenPlaces, Entry{"Wide", Widest});
+    writeFinishedGame(folder.path, Widest, {full});
+    expectClean(driver::runProgram(gameProgram(),
+        join({{{"title", titleUp, driver::call([] { level = 0; })},
+               {"resume", nullptr, driver::tap(screenX(200), screenY(250))},
+               {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, driver::call([] {
+                    EXPECT_EQ(controlText(IDC_GAME_OVER_SCORE), L"4294967295");
+                    expectShownWhole(IDC_GAME_OVER_SCORE);
+                })},
+               {"ok", nullptr, tapOk()}},
+              newGameFollows(),
+              chooseMenuItem(true, IDM_TOP_TEN),
+              {{"novice", [] { return showsControl(IDC_TOPTEN_CODE); }, driver::call([] {
+                    for (int row = 0; row < TopTenPlaces; ++row) {
+                        EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE + row), L"4294967295");
+                        expectShownWhole(IDC_TOPTEN_FIRST_SCORE + row);
+                    }
+                })},
+               {"close the table", nullptr, tapOk()},
+               {"close", gameOnScreen, driver::close()}}}),
+        {folder.path}));
+}
+
 }  // namespace

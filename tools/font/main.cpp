@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,14 @@ int main(int argc, char** argv)
     }
     const char* path = argv[2];
     FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        std::fputs("orbshift_font: cannot start FreeType\n", stderr);
+        return 1;
+    }
+    // Ending the library also ends its faces, on every way out.
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(library, FT_Done_FreeType);
     FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path, 0, &face) != 0) {
+    if (FT_New_Face(library, path, 0, &face) != 0) {
         std::fprintf(stderr, "orbshift_font: cannot read the dialog font %s (install the package fonts-wine)\n",
                      path);
         return 1;
@@ -117,8 +124,6 @@ int main(int argc, char** argv)
 
     std::ofstream out(argv[1]);
     writeTable(out, face, glyphs);
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     if (!out) {
         std::fprintf(stderr, "orbshift_font: cannot write %s\n", argv[1]);
         return 1;

@@ -18,6 +18,7 @@ struct InputState {
     HWND stylusWindow = nullptr;  // the window that got the stylus down
     unsigned heldKeys = 0;        // modifiers as of the last event taken from the host
     unsigned currentKeys = 0;     // modifiers of the input message taken from the queue last
+    HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
 };
 
 InputState& state()
@@ -125,6 +126,24 @@ void routeKey(const InputEvent& event)
     post(keyTarget(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(event.key), flags, event);
 }
 
+// The host's focus reaches the device as the focus window's: it loses the
+// focus while the host is out of sight and gets it back after.
+void routeFocus(bool gained)
+{
+    InputState& input = state();
+    if (!gained) {
+        if (GetFocus() != nullptr) {
+            input.focusBeforeLoss = GetFocus();
+        }
+        SetFocus(nullptr);
+        return;
+    }
+    if (input.focusBeforeLoss != nullptr && GetFocus() == nullptr) {
+        SetFocus(input.focusBeforeLoss);
+    }
+    input.focusBeforeLoss = nullptr;
+}
+
 }  // namespace
 
 void routeInput(const InputEvent& event)
@@ -153,6 +172,10 @@ void routeInput(const InputEvent& event)
         } else {
             PostQuitMessage(0);
         }
+        break;
+    case InputEvent::Kind::FocusLost:
+    case InputEvent::Kind::FocusGained:
+        routeFocus(event.kind == InputEvent::Kind::FocusGained);
         break;
     }
 }

@@ -59,6 +59,24 @@ bool parseNumber(std::string_view word, std::uint64_t largest, std::uint64_t& va
 
 bool noMoreWords(std::string_view rest) { return skipBlanks(rest).empty(); }
 
+// The word as a message may quote it to a terminal: bytes outside printable
+// ASCII as \xNN, and a long word cut short.
+std::string quotable(std::string_view word)
+{
+    constexpr std::size_t MaxShown = 32;
+    constexpr char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : word.substr(0, MaxShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+            shown += c;
+        } else {
+            shown += {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
+        }
+    }
+    return word.size() > MaxShown ? shown + "..." : shown;
+}
+
 // One step from a line holding a command; an empty message when it parsed.
 std::string parseStep(std::string_view line, ScriptStep& step)
 {
@@ -106,7 +124,7 @@ std::string parseStep(std::string_view line, ScriptStep& step)
         step.kind = ScriptStep::Kind::Close;
         return {};
     }
-    return "unknown step \"" + std::string(command) + "\" (steps: tap, type, wait, close)";
+    return "unknown step \"" + quotable(command) + "\" (steps: tap, type, wait, close)";
 }
 
 }  // namespace

@@ -150,6 +150,30 @@ TEST_F(InputTest, KeysAndTextGoToTheFocusWindow)
     EXPECT_EQ(next().message, static_cast<UINT>(WM_KEYUP));
 }
 
+TEST_F(InputTest, TheHostsFocusLossTakesTheFocusAndItsReturnGivesItBack)
+{
+    SetFocus(button);
+    forget();
+    MSG message;
+    host.push({InputEvent::Kind::FocusLost});
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(received(button, WM_KILLFOCUS).size(), 1u);
+    host.push({InputEvent::Kind::FocusLost});  // hidden twice: still given back
+    host.push({InputEvent::Kind::FocusGained});
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetFocus(), button);
+    EXPECT_EQ(received(button, WM_SETFOCUS).size(), 1u);
+
+    // A focus window gone while the host was away gets nothing.
+    host.push({InputEvent::Kind::FocusLost});
+    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    DestroyWindow(button);
+    host.push({InputEvent::Kind::FocusGained});
+    PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(GetFocus(), nullptr);
+}
+
 TEST_F(InputTest, CloseAsksTheMainWindowToClose)
 {
     host.push({InputEvent::Kind::Close});

@@ -94,6 +94,30 @@ TEST(HostScript, RefusesABadLineNamingItsNumber)
     }
 }
 
+// A terminal shows the message: the bytes of the file that are not
+// printable ASCII are quoted, and a long word is cut short.
+TEST(HostScript, AnUnknownStepIsQuotedWithoutItsControlBytes)
+{
+    struct Case {
+        std::string line;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"\x1B]0;owned\x07\x1B[2J", "\\x1B]0;owned\\x07\\x1B[2J"},
+        {std::string("t\0p", 3) + " 1 2", "t\\x00p"},
+        {"\xC3\xA9t\xC3\xA9 \\", "\\xC3\\xA9t\\xC3\\xA9"},
+        {"back\\slash", "back\\x5Cslash"},
+        {std::string(100, 'x'), std::string(32, 'x') + "..."},
+    };
+    for (const Case& c : cases) {
+        std::istringstream input(c.line + "\n");
+        std::vector<ScriptStep> steps;
+        ScriptError error;
+        EXPECT_FALSE(device::parseScript(input, steps, error));
+        EXPECT_EQ(error.message, "unknown step \"" + c.quoted + "\" (steps: tap, type, wait, close)");
+    }
+}
+
 TEST(HostScript, LoadingNamesTheFileAndTheLine)
 {
     const std::string path = ::testing::TempDir() + "host_script_test.txt";

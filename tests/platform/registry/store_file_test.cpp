@@ -6,10 +6,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/api/registry.h"
 #include "platform/device/registry/store_file.h"
 #include "platform/device/services.h"
+#include "platform/device/system/system.h"
 #include "platform/host/posix/file_steps.h"
 #include "tests/platform/registry/temp_folder.h"
 
@@ -151,6 +155,30 @@ TEST(RegistryFile, UnsyncedFolderKeepsTheNewFileButReportsAFault)
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY) << "memory follows the file that is in place";
     EXPECT_NE(readFile(folder / "registry").find("Media%20settings"), std::string::npos);
     closeStore();
+}
+
+// A folder the program may write but not read (mode 0300) takes the file
+// whole; that it cannot be synced is no fault the player can mend. The
+// check runs in a child, as another user when the test runs as root.
+TEST(RegistryFile, FolderWithoutReadPermissionTakesTheFileWithoutAFault)
+{
+    TempFolder folder;
+    constexpr uid_t Nobody = 65534;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool dropped = ::geteuid() != 0 || (::chown(folder.path.c_str(), Nobody, Nobody) == 0 &&
+                                            ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0);
+        bool written = dropped && ::chmod(folder.path.c_str(), 0300) == 0 &&
+                       system::replaceFile(folder / "registry", "whole") ==
+                           system::WriteResult::Written;
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ::chmod(folder.path.c_str(), 0700);
+    EXPECT_EQ(readFile(folder / "registry"), "whole");
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ TEST(ResourcesTable, TopTenRowsStepEightUnitsDown)
             std::make_tuple(short{22}, static_cast<short>(16 + 8 * row), short{68}, short{8}));
         EXPECT_EQ(
             std::make_tuple(score->x, score->y, score->cx, score->cy),
-            std::make_tuple(short{97}, static_cast<short>(16 + 8 * row), short{37}, short{8}));
+            std::make_tuple(short{93}, static_cast<short>(16 + 8 * row), short{41}, short{8}));
         EXPECT_EQ(name->style & SS_TYPEMASK, SS_LEFT);
         EXPECT_EQ(score->style & SS_TYPEMASK, SS_RIGHT);
     }

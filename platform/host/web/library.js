@@ -1,0 +1,68 @@
+// The web host's calls into the page (page.js keeps its state in orbshiftPage).
+mergeInto(LibraryManager.library, {
+  orbshift_query_value: function (name) {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null) return 0;
+    var size = lengthBytesUTF8(value) + 1;
+    var text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+  },
+
+  orbshift_present: function (rgba, left, top, width, height) {
+    orbshiftPage.present(HEAPU8.subarray(rgba, rgba + 240 * 320 * 4), left, top, width, height);
+  },
+
+  orbshift_pending_events: function () {
+    return orbshiftPage.events.length;
+  },
+
+  orbshift_take_event: function (fields) {
+    var event = orbshiftPage.events.shift();
+    if (!event) return 0;
+    HEAP32.set(event, fields >> 2);
+    return 1;
+  },
+
+  orbshift_wait: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      orbshiftPage.waitForInput(milliseconds, wakeUp);
+    });
+  },
+
+  orbshift_wake: function () {
+    orbshiftPage.wake();
+  },
+
+  orbshift_play: function (wave, size, resourceId) {
+    orbshiftPage.play(HEAPU8.slice(wave, wave + size), resourceId);
+  },
+
+  orbshift_claim_store: function (name) {
+    var key = UTF8ToString(name);
+    return Asyncify.handleSleep(function (wakeUp) {
+      orbshiftPage.claimStore(key, function (owner) { wakeUp(owner ? 1 : 0); });
+    });
+  },
+
+  orbshift_item_size: function (key) {
+    var item = orbshiftPage.item(UTF8ToString(key));
+    return item === undefined ? -2 : item === null ? -1 : item.length;
+  },
+
+  orbshift_item_bytes: function (key, bytes) {
+    HEAPU8.set(orbshiftPage.item(UTF8ToString(key)), bytes);
+  },
+
+  orbshift_set_item: function (key, bytes, size) {
+    return orbshiftPage.setItem(UTF8ToString(key), HEAPU8.subarray(bytes, bytes + size)) ? 1 : 0;
+  },
+
+  orbshift_remove_item: function (key) {
+    orbshiftPage.removeItem(UTF8ToString(key));
+  },
+
+  orbshift_ended: function (status) {
+    orbshiftPage.ended(status);
+  },
+});

@@ -1,0 +1,39 @@
+// What the page's script (library.js) does for the web host.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The query's value of `name`, decoded, in memory the caller frees; null when absent.
+char* orbshift_query_value(const char* name);
+
+// Copies the rectangle of the 240 x 320 RGBA image to the canvas.
+void orbshift_present(const std::uint8_t* rgba, int left, int top, int width, int height);
+
+// Input events the page has queued, and the next of them: kind,
+// x, y, virtual key, modifiers, character, wheel notches, the kind numbered as
+// page.js numbers it. 0 when none is left.
+int orbshift_pending_events();
+int orbshift_take_event(int* fields);
+// Yields to the browser until an event comes or `milliseconds` have passed
+// (negative: until an event); asynchronous.
+void orbshift_wait(double milliseconds);
+void orbshift_wake();
+
+// Plays a RIFF WAVE image through WebAudio once the page was tapped.
+void orbshift_play(const std::uint8_t* wave, int size, int resourceId);
+
+// Takes the store's lock for this page, held while the page lives; 0 when
+// another page holds it (this one then says so on the page). Asynchronous.
+int orbshift_claim_store(const char* name);
+// A local storage item as a file: its size in bytes (-1: none, -2: storage
+// cannot be read), its bytes, replacing it (0 when storage refused it), removing it.
+int orbshift_item_size(const char* key);
+void orbshift_item_bytes(const char* key, char* bytes);
+int orbshift_set_item(const char* key, const char* bytes, int size);
+void orbshift_remove_item(const char* key);
+
+// The program ended with `status`: the page shows it and tests read it.
+void orbshift_ended(int status);
+}

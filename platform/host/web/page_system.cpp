@@ -1,0 +1,94 @@
+// The device's system services on a page: the store's files are items of
+// local storage (replacing one is atomic), the store's lock is the page's,
+// and there are no other processes: a second page on a store finds no owner
+// to ask and runs without saving.
+#include <string>
+
+#include "platform/device/system/system.h"
+#include "platform/host/web/page.h"
+#include "platform/host/web/page_store.h"
+
+namespace device::system {
+
+void reset() {}
+
+std::string environment(const char* /*name*/) { return {}; }
+std::string userHome() { return {}; }
+
+bool makeFolders(const std::string& /*folder*/, std::string& /*problem*/) { return true; }
+
+ReadResult readFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem)
+{
+    const int size = orbshift_item_size(path.c_str());
+    if (size == -1) {
+        return ReadResult::Missing;
+    }
+    if (size < 0) {
+        problem = "local storage cannot be read";
+        return ReadResult::Unreadable;
+    }
+    text.assign(static_cast<std::size_t>(size), '\0');
+    orbshift_item_bytes(path.c_str(), text.data());
+    // As a file read stops past the limit, so that the caller sees it too long.
+    if (text.size() > limit + 1) {
+        text.resize(limit + 1);
+    }
+    return ReadResult::Read;
+}
+
+WriteResult replaceFile(const std::string& path, const std::string& text)
+{
+    return orbshift_set_item(path.c_str(), text.data(), static_cast<int>(text.size())) != 0 ? WriteResult::Written
+                                                                                             : WriteResult::Failed;
+}
+
+void removeUnfinishedReplacements(const std::string& /*path*/) {}
+
+// Local storage has no links.
+std::string resolveLinks(const std::string& path) { return path; }
+
+bool exists(const std::string& path) { return orbshift_item_size(path.c_str()) != -1; }
+
+bool renameFile(const std::string& from, const std::string& to, std::string& problem)
+{
+    std::string text;
+    if (readFile(from, ~std::size_t{0} - 1, text, problem) != ReadResult::Read) {
+        problem = from + " cannot be read";
+        return false;
+    }
+    if (replaceFile(to, text) != WriteResult::Written) {
+        problem = "local storage refused " + to;
+        return false;
+    }
+    orbshift_remove_item(from.c_str());
+    return true;
+}
+
+bool removeFile(const std::string& path)
+{
+    orbshift_remove_item(path.c_str());
+    return true;
+}
+
+LockState claimStoreLock(const std::string& folder, std::string& /*problem*/)
+{
+    return ownsPageStore(folder) ? LockState::Owner : LockState::Taken;
+}
+
+void releaseStoreLock() {}
+
+// Other pages learn of the owner through the page's lock, not through a channel.
+bool openChannel(const std::string& /*folder*/, std::function<void()> /*wake*/, std::string& /*problem*/)
+{
+    return true;
+}
+void closeChannel() {}
+bool receive(Message& /*message*/) { return false; }
+void answer(std::uint64_t /*sender*/, const std::vector<std::uint8_t>& /*bytes*/) {}
+bool send(const std::string& /*folder*/, const std::vector<std::uint8_t>& /*bytes*/,
+          std::vector<std::uint8_t>* /*reply*/, int /*timeoutMs*/)
+{
+    return false;
+}
+
+}  // namespace device::system

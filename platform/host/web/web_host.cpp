@@ -1,0 +1,159 @@
+#include "platform/host/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "platform/device/screen.h"
+#include "platform/host/headless/screenshot.h"
+#include "platform/host/web/page.h"
+
+namespace device {
+
+namespace {
+
+// Real time the headless host runs between two yields to the browser.
+constexpr double HeadlessSliceMs = 50;
+
+std::string queryValue(const char* name)
+{
+    char* value = orbshift_query_value(name);
+    std::string text = value != nullptr ? value : "";
+    std::free(value);
+    return text;
+}
+
+// The screen as it was last shown, and the canvas's pixels in RGBA.
+struct Shown {
+    std::uint16_t pixels[ScreenHeight][ScreenWidth];
+    std::uint8_t rgba[ScreenHeight][ScreenWidth][4];
+    bool valid = false;
+};
+
+Shown& shown()
+{
+    static Shown instance;
+    return instance;
+}
+
+}  // namespace
+
+PageOptions pageOptions()
+{
+    PageOptions options;
+    options.headless = queryValue("headless") == "1";
+    options.script = queryValue("script");
+    options.trace = queryValue("trace") == "1";
+    options.home = queryValue("home");
+    return options;
+}
+
+bool parsePageScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error)
+{
+    std::string lines = text;
+    std::replace(lines.begin(), lines.end(), ';', '\n');
+    std::istringstream input(lines);
+    ScriptError problem;
+    if (!parseScript(input, steps, problem)) {
+        error = "script step " + std::to_string(problem.line) + ": " + problem.message;
+        return false;
+    }
+    return true;
+}
+
+void showScreen(const Screen& screenShown, bool everything)
+{
+    Shown& canvas = shown();
+    int left = ScreenWidth;
+    int right = 0;
+    int top = ScreenHeight;
+    int bottom = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const std::uint16_t pixel = screenShown.pixels[y][x];
+            if (canvas.valid && !everything && canvas.pixels[y][x] == pixel) {
+                continue;
+            }
+            canvas.pixels[y][x] = pixel;
+            const Rgb channels = expandRgb565(pixel);
+            std::uint8_t* out = canvas.rgba[y][x];
+            out[0] = channels.red;
+            out[1] = channels.green;
+            out[2] = channels.blue;
+            out[3] = 255;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    canvas.valid = true;
+    if (left < right) {
+        orbshift_present(&canvas.rgba[0][0][0], left, top, right - left, bottom - top);
+    }
+}
+
+WebHost::WebHost() : start(emscripten_get_now()) {}
+
+std::uint32_t WebHost::now() { return static_cast<std::uint32_t>(emscripten_get_now() - start); }
+
+void WebHost::idle(std::uint32_t milliseconds)
+{
+    if (screen().generation != shownGeneration) {
+        showScreen(screen(), false);
+        shownGeneration = screen().generation;
+    }
+    if (orbshift_pending_events() == 0) {
+        orbshift_wait(milliseconds == WaitForever ? -1.0 : static_cast<double>(milliseconds));
+    }
+}
+
+bool WebHost::pollEvent(InputEvent& event)
+{
+    int fields[7] = {};
+    if (orbshift_take_event(fields) == 0) {
+        return false;
+    }
+    constexpr InputEvent::Kind Kinds[] = {
+        InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp, InputEvent::Kind::PointerMove,
+        InputEvent::Kind::KeyDown,     InputEvent::Kind::KeyUp,     InputEvent::Kind::Text,
+        InputEvent::Kind::Wheel,       InputEvent::Kind::FocusLost, InputEvent::Kind::FocusGained,
+    };
+    if (fields[0] < 0 || fields[0] >= static_cast<int>(std::size(Kinds))) {
+        return false;
+    }
+    event = InputEvent{Kinds[fields[0]]};
+    event.x = fields[1];
+    event.y = fields[2];
+    event.key = fields[3];
+    event.modifiers = static_cast<unsigned>(fields[4]);
+    event.character = static_cast<char32_t>(fields[5]);
+    event.wheel = fields[6];
+    return true;
+}
+
+void WebHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId)
+{
+    orbshift_play(wave, static_cast<int>(size), static_cast<int>(resourceId));
+}
+
+void WebHost::wake() { orbshift_wake(); }
+
+PageHeadlessHost::PageHeadlessHost(InputFeed* feed) : headless(feed), lastYield(emscripten_get_now()) {}
+
+void PageHeadlessHost::idle(std::uint32_t milliseconds)
+{
+    const double real = emscripten_get_now();
+    if (real - lastYield >= HeadlessSliceMs) {
+        showScreen(screen(), false);
+        emscripten_sleep(0);
+        lastYield = emscripten_get_now();
+    }
+    headless.idle(milliseconds);
+}
+
+}  // namespace device

@@ -1,0 +1,70 @@
+// The browser host: the screen on the page's canvas, pointer events as the
+// stylus, the keyboard, WebAudio cues and the store in local storage. With
+// `headless=1` the headless host runs the page's script on a virtual clock
+// and this host only shows its screen now and then.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/device/host.h"
+#include "platform/host/headless/headless_host.h"
+
+namespace device {
+
+// What the page's query asks for; it mirrors the headless host's options.
+struct PageOptions {
+    bool headless = false;  // headless=1
+    std::string script;     // script=, steps a line or separated by ';'
+    bool trace = false;     // trace=1
+    std::string home;       // home=NAME, the store's name; empty: the default one
+};
+
+// Reads the page's query.
+PageOptions pageOptions();
+
+// The steps of a page script; false with one line for the user in `error`.
+bool parsePageScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);
+
+// Shows the dirty part of the screen on the canvas; the whole of it when
+// `everything`.
+void showScreen(const Screen& shown, bool everything);
+
+class WebHost final : public Host {
+public:
+    WebHost();
+    std::uint32_t now() override;
+    // Shows what changed, then yields to the browser until input comes or
+    // `milliseconds` have passed.
+    void idle(std::uint32_t milliseconds) override;
+    bool pollEvent(InputEvent& event) override;
+    // Silent until the page was first tapped (browsers allow sound only then).
+    void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
+    void wake() override;
+
+private:
+    double start;
+    std::uint64_t shownGeneration = ~std::uint64_t{0};
+};
+
+// The headless host on the page: runs as it does natively and yields to the
+// browser every few milliseconds of real time, showing the screen then.
+class PageHeadlessHost final : public Host {
+public:
+    explicit PageHeadlessHost(InputFeed* feed);
+    std::uint32_t now() override { return headless.now(); }
+    void idle(std::uint32_t milliseconds) override;
+    bool pollEvent(InputEvent& event) override { return headless.pollEvent(event); }
+    void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override
+    {
+        headless.playSound(wave, size, resourceId);
+    }
+    const HeadlessHost& inner() const { return headless; }
+
+private:
+    HeadlessHost headless;
+    double lastYield;
+};
+
+}  // namespace device

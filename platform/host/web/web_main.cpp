@@ -1,0 +1,66 @@
+// A program's main on the page: reads the page's query, opens the store in
+// local storage, brings up the device on the web host (or on the headless
+// host with `headless=1`) and runs the program's entry point.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/device/screen.h"
+#include "platform/device/services.h"
+#include "platform/host/main.h"
+#include "platform/host/web/page.h"
+#include "platform/host/web/page_store.h"
+#include "platform/host/web/web_host.h"
+
+namespace {
+
+constexpr int ExitUsage = 2;
+
+void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
+
+int runEntryPoint(device::EntryPoint entry)
+{
+    wchar_t commandLine[] = L"";
+    try {
+        return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
+    } catch (const device::RunStopped& stop) {
+        complain(stop.reason);
+        return stop.exitStatus;
+    }
+}
+
+}  // namespace
+
+// The page has no command line: its query takes the place of the options.
+int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
+{
+    const PageOptions options = pageOptions();
+    std::vector<ScriptStep> steps;
+    std::string error;
+    if (!parsePageScript(options.script, steps, error)) {
+        complain(error);
+        orbshift_ended(ExitUsage);
+        return ExitUsage;
+    }
+    ScriptFeed feed(std::move(steps));
+    std::unique_ptr<Host> host;
+    if (options.headless) {
+        host = std::make_unique<PageHeadlessHost>(&feed);
+    } else {
+        host = std::make_unique<WebHost>();
+    }
+    const std::string folder = openPageStore(options.home);
+    setHost(host.get());
+    installResources(*program.resources);
+    startDevice({folder, options.trace});
+    const int status = runEntryPoint(program.entry);
+    // What the player last saw, as the headless host's screenshot shows it.
+    const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());
+    const Screen* atClose = headless != nullptr ? headless->inner().screenAtClose() : nullptr;
+    showScreen(atClose != nullptr ? *atClose : screen(), true);
+    stopDevice();
+    setHost(nullptr);
+    orbshift_ended(status);
+    return status;
+}

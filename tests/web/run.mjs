@@ -1,0 +1,221 @@
+// The browser build in Debian's headless Chromium, against the native
+// headless host: node run.mjs PAGE_FOLDER NATIVE_PROGRAM
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+import { servePage } from '../../platform/host/web/serve.mjs';
+import { decodePng } from './png.mjs';
+import { finishedGameStore, firstTopTenName } from './store.mjs';
+
+const [pageFolder, nativeProgram] = process.argv.slice(2).map((path) => resolve(path));
+const scratch = mkdtempSync(join(tmpdir(), 'orbshift-web-'));
+let server, browser, address;
+
+// Steps of the headless host's scripts, one a string.
+const openGameMenu = ['wait 500', 'tap 20 307', 'wait 100'];
+const newGame = [...openGameMenu, 'tap 30 195', 'wait 1000'];
+const someMoves = ['tap 39 36', 'wait 3000', 'tap 232 68', 'wait 3000', 'tap 39 260', 'wait 3000'];
+const openOptions = [...openGameMenu, 'tap 30 240', 'wait 500'];
+const choosePlay = ['wait 500', 'tap 200 272', 'wait 1000'];
+const tapOk = ['tap 224 13', 'wait 500'];
+
+before(async () => {
+  server = await servePage(pageFolder);
+  address = `http://127.0.0.1:${server.address().port}/`;
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+// The native program on the headless host: its trace lines, screenshot and store file.
+function runNative(steps, home) {
+  const script = join(scratch, 'script.txt');
+  const screenshot = join(scratch, 'native.png');
+  writeFileSync(script, steps.join('\n') + '\n');
+  const run = spawnSync(nativeProgram, ['--headless', '--home', home, '--script', script, '--trace',
+                                        '--screenshot', screenshot], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return {
+    lines: run.stdout.split('\n').slice(0, -1),
+    pixels: decodePng(readFileSync(screenshot)).pixels,
+    store: readFileSync(join(home, 'registry')),
+  };
+}
+
+function storeKey(query) {
+  return 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
+}
+
+// A page of `context` (one browser profile: its local storage) with `query`,
+// its store file set to `store` first when given; what it logs is collected.
+async function openPage(context, query, store) {
+  const page = await context.newPage();
+  const lines = [], errors = [];
+  page.on('console', (message) => (message.type() === 'log' ? lines : errors).push(message.text()));
+  page.on('pageerror', (error) => errors.push(String(error)));
+  if (store) {
+    await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [storeKey(query), store.toString('base64')]);
+  }
+  await page.goto(address + '?' + new URLSearchParams(query));
+  return { page, lines, errors };
+}
+
+// The canvas, the page's notice and its store file.
+async function pageShows(page, query) {
+  const shown = await page.evaluate((key) => {
+    const canvas = document.getElementById('screen');
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return {
+      status: orbshiftPage.status,
+      rgb: Array.from(rgba.filter((_, i) => i % 4 !== 3)),
+      store: localStorage.getItem(key),
+      notice: document.getElementById('notice').textContent,
+    };
+  }, storeKey(query));
+  return { ...shown, pixels: Buffer.from(shown.rgb), store: shown.store && Buffer.from(shown.store, 'base64') };
+}
+
+// The page on the headless host, run until the program ends.
+async function runPage(context, steps, query = {}, store = null) {
+  const search = { headless: '1', trace: '1', script: steps.join(';'), ...query };
+  const { page, lines, errors } = await openPage(context, search, store);
+  await page.waitForFunction(() => orbshiftPage.status !== null, null, { timeout: 60000 });
+  const shown = await pageShows(page, search);
+  await page.close();
+  return { ...shown, lines, errors };
+}
+
+function nativeHome(name) {
+  const home = join(scratch, name);
+  rmSync(home, { recursive: true, force: true });
+  return home;
+}
+
+// Where two screens differ first, for the failure message.
+function firstDifference(a, b) {
+  for (let i = 0; i < a.length; i += 3) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+      return `pixel (${(i / 3) % 240}, ${Math.floor(i / 3 / 240)})`;
+    }
+  }
+  return 'nowhere';
+}
+
+function assertSameScreen(page, native) {
+  assert.equal(page.pixels.length, native.pixels.length);
+  assert.ok(page.pixels.equals(native.pixels), `the screens differ first at ${firstDifference(page.pixels, native.pixels)}`);
+}
+
+test('the demo tapped on the title traces as it does natively, line for line', async () => {
+  const steps = [...openGameMenu, 'tap 30 213', 'wait 150000'];
+  const context = await browser.newContext();
+  const page = await runPage(context, steps);
+  await context.close();
+  const native = runNative(steps, nativeHome('demo'));
+  assert.deepEqual(page.errors, []);
+  assert.equal(page.status, 0);
+  assert.ok(native.lines.length >= 50, `only ${native.lines.length} trace lines`);
+  assert.deepEqual(page.lines, native.lines);
+});
+
+test('the title, a game in progress and the Options dialog look as they do natively', async (t) => {
+  const cases = { title: ['wait 500'], 'game in progress': [...newGame, ...someMoves], options: openOptions };
+  for (const [name, steps] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const context = await browser.newContext();
+      const page = await runPage(context, steps);
+      await context.close();
+      assertSameScreen(page, runNative(steps, nativeHome(name)));
+    });
+  }
+});
+
+test('a game played, the page reloaded, PLAY shows the same board, score and colours', async () => {
+  const context = await browser.newContext();
+  const played = await runPage(context, [...newGame, ...someMoves], { home: 'reload' });
+  const resumed = await runPage(context, choosePlay, { home: 'reload' });
+  await context.close();
+  const home = nativeHome('reload');
+  const nativePlayed = runNative([...newGame, ...someMoves], home);
+  const nativeResumed = runNative(choosePlay, home);
+  assert.ok(played.store.equals(nativePlayed.store), 'the saved state differs from the native one');
+  assertSameScreen(resumed, nativeResumed);
+});
+
+test('taps through the Options dialog change the game type, kept as natively', async () => {
+  const quadcolor = [...openOptions, 'tap 62 99', 'wait 100', 'tap 224 13', 'wait 500', 'tap 90 186', 'wait 1000'];
+  const context = await browser.newContext();
+  const changed = await runPage(context, quadcolor, { home: 'options' });
+  await context.close();
+  const native = runNative(quadcolor, nativeHome('options'));
+  const unchanged = runNative([...openOptions, 'tap 224 13', 'wait 1000'], nativeHome('unchanged'));
+  assert.ok(!native.store.equals(unchanged.store), 'choosing Quadcolor kept nothing');
+  assert.ok(changed.store.equals(native.store), 'the saved state differs from the native one');
+  assertSameScreen(changed, native);
+});
+
+test('the name dialog takes typed text, from the script and from the keyboard', async (t) => {
+  const reachName = [...choosePlay, ...tapOk];
+  await t.test('typed by the script, it shows as natively', async () => {
+    const steps = [...reachName, 'type Zo\u00e9 Ann', 'wait 500'];
+    const home = nativeHome('name');
+    mkdirSync(home);
+    writeFileSync(join(home, 'registry'), finishedGameStore(500));
+    const context = await browser.newContext();
+    const page = await runPage(context, steps, { home: 'name' }, finishedGameStore(500));
+    await context.close();
+    assertSameScreen(page, runNative(steps, home));
+  });
+  await t.test('typed on the keyboard of a live page, it enters the top ten', async () => {
+    const context = await browser.newContext();
+    const query = { home: 'live' };
+    const { page, errors } = await openPage(context, query, finishedGameStore(500));
+    const canvas = await page.locator('#screen').boundingBox();
+    const tap = (x, y) => page.mouse.click(canvas.x + (x + 0.5) * canvas.width / 240,
+                                           canvas.y + (y + 0.5) * canvas.height / 320);
+    await page.waitForFunction(() => orbshiftPage.firstShownAt !== null);
+    await page.waitForTimeout(500);
+    await tap(200, 272);  // PLAY: the game is over at once
+    await page.waitForTimeout(1000);
+    await tap(224, 13);
+    await page.waitForTimeout(500);
+    await page.keyboard.type('Ann Lee');
+    await tap(224, 13);
+    // The game over saves before the name comes: wait for the entry itself.
+    let name = '';
+    for (const deadline = Date.now() + 10000; name !== 'Ann Lee' && Date.now() < deadline;) {
+      await page.waitForTimeout(100);
+      const store = await page.evaluate((key) => localStorage.getItem(key), storeKey(query));
+      name = firstTopTenName(Buffer.from(store, 'base64'));
+    }
+    await context.close();
+    assert.deepEqual(errors, []);
+    assert.equal(name, 'Ann Lee');
+  });
+});
+
+test('a second tab on the same store says so and never writes it', async () => {
+  const context = await browser.newContext();
+  const query = { home: 'shared' };
+  const first = await openPage(context, query);
+  await first.page.waitForFunction(() => orbshiftPage.firstShownAt !== null);
+  const before = await pageShows(first.page, query);
+  const second = await runPage(context, [...newGame, ...someMoves], query);
+  const after = await pageShows(first.page, query);
+  await context.close();
+  assert.equal(before.notice, '');
+  assert.match(second.notice, /open in another tab/);
+  assert.equal(second.errors.length, 1);
+  assert.match(second.errors[0], /will not be saved/);
+  assert.equal(second.status, 0);
+  assert.deepEqual(after.store, before.store);
+});
