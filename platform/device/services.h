@@ -25,7 +25,8 @@ struct StartOptions {
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
-// claims the instance lock and starts the shell (bars).
+// claims the instance lock, starts the shell (bars) and shows the store's
+// notice (takeStoreNotice) in a message box.
 void startDevice(const StartOptions& options);
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;
@@ -93,6 +94,10 @@ void setFrameBufferOverride(void* pixelZero, const GXDisplayProperties* properti
 // Opens the store file in the folder (created when missing).
 void openStore(const std::string& folder);
 void closeStore();
+// What the player must be told of the store opened last, once: it was
+// damaged, and its settings were lost or this run cannot save; empty when
+// nothing was lost.
+std::wstring takeStoreNotice();
 // The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,
 // else ~/.local/share/orbshift.
 std::string defaultStoreFolder(const std::string& homeOption);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,15 +171,18 @@ struct OpenStore {
 
 }  // namespace
 
-void writeRecord(const std::string& folder, const Record& bytes)
+void writeRecord(const std::string& folder, const Record& bytes, std::size_t extra)
 {
+    std::vector<BYTE> value(bytes.begin(), bytes.end());
+    value.resize(value.size() + extra, 0x5A);
     OpenStore store(folder);
     HKEY key = nullptr;
     DWORD disposition = 0;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, nullptr, 0, 0, nullptr, &key,
                               &disposition),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, bytes.data(), record::Size),
+    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, value.data(),
+                             static_cast<DWORD>(value.size())),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -204,6 +209,12 @@ void copyStoreOnDisk(const std::string& from, const std::string& to)
     std::filesystem::copy_file(std::filesystem::path(from) / "registry",
                                std::filesystem::path(to) / "registry",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Record readRecord(const std::string& folder)

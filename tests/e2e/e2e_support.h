@@ -60,7 +60,8 @@ std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
 using Record = std::array<BYTE, record::Size>;
 constexpr const WCHAR* StoreKey = L"Media settings";
 constexpr const WCHAR* StoreValue = L"Screen";
-void writeRecord(const std::string& folder, const Record& bytes);
+// `extra` bytes after the record make a longer value, as written elsewhere.
+void writeRecord(const std::string& folder, const Record& bytes, std::size_t extra = 0);
 // The stored value; `found` tells whether the key holds one.
 Record readRecord(const std::string& folder, bool& found, bool& keyExists);
 // The stored value, which must be there.
@@ -68,6 +69,9 @@ Record readRecord(const std::string& folder);
 // What a kill at this moment would leave behind: the store's file as it is
 // on disk, copied from one store folder to another.
 void copyStoreOnDisk(const std::string& from, const std::string& to);
+
+// The whole content of a file; empty when it cannot be read.
+std::string fileText(const std::string& path);
 
 // A fresh store folder for one test, removed by the destructor.
 struct StoreFolder {

@@ -159,11 +159,12 @@ RunResult run(const device::Program& program, device::InputFeed& feed, const Run
     currentHost = &host;
     device::setHost(&host);
     device::installResources(*program.resources);
-    device::startDevice({folder, options.trace});
 
     RunResult result;
     wchar_t commandLine[] = L"";
     try {
+        // The steps may run from here: a notice at the start waits for input.
+        device::startDevice({folder, options.trace});
         result.exitCode = program.entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
         result.failure = ended();
     } catch (const device::RunStopped& stop) {

@@ -41,11 +41,13 @@ void HeadlessHost::idle(std::uint32_t milliseconds)
     const bool waitsForever = milliseconds == WaitForever;
     waitsForInput = waitsForever;
     const std::uint64_t deadline = clock + milliseconds;
-    while (pending.empty()) {
+    while (pending.empty() && !woken.exchange(false)) {
         const InputFeed::Next next = feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};
         switch (next.kind) {
         case InputFeed::Next::Kind::Delivered:
             break;
+        case InputFeed::Next::Kind::Stepped:
+            return;
         case InputFeed::Next::Kind::WaitUntil:
             if (!waitsForever && next.time >= deadline) {
                 clock = deadline;
@@ -97,9 +99,14 @@ bool HeadlessHost::pollEvent(InputEvent& event)
     return true;
 }
 
-void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned resourceId)
+void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t size, unsigned resourceId)
 {
-    cues.push_back({resourceId, now()});
+    cues.push_back({resourceId, now(), size});
+}
+
+void HeadlessHost::setIcon(const std::uint32_t* rgba, int width, int height)
+{
+    shownIcon = RecordedIcon{width, height, std::vector<std::uint32_t>(rgba, rgba + width * height)};
 }
 
 void HeadlessHost::tap(int x, int y)
@@ -107,9 +114,9 @@ void HeadlessHost::tap(int x, int y)
     InputEvent event{InputEvent::Kind::PointerDown};
     event.x = x;
     event.y = y;
-    deliver(event);
+    push(event);
     event.kind = InputEvent::Kind::PointerUp;
-    deliver(event);
+    push(event);
 }
 
 void HeadlessHost::type(std::u32string_view text)
@@ -117,7 +124,7 @@ void HeadlessHost::type(std::u32string_view text)
     for (const char32_t character : text) {
         InputEvent event{InputEvent::Kind::Text};
         event.character = character;
-        deliver(event);
+        push(event);
     }
 }
 
@@ -126,11 +133,11 @@ void HeadlessHost::close()
     if (!closingScreen) {
         closingScreen = screen();
     }
-    deliver(InputEvent{InputEvent::Kind::Close});
+    push(InputEvent{InputEvent::Kind::Close});
     closedAt = clock;
 }
 
-void HeadlessHost::deliver(const InputEvent& event)
+void HeadlessHost::push(const InputEvent& event)
 {
     pending.push_back(event);
     closedAt.reset();

@@ -229,6 +229,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // One window: its close button is the program's Close, not SDL_QUIT.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window surface in the display's own memory (shared with the X
+    // server), where updating a rectangle sends only its pixels. Backed by
+    // a texture instead, each update uploads and redraws the whole window,
+    // on a software renderer at several milliseconds a present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;

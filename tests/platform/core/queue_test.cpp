@@ -101,13 +101,13 @@ TEST_F(QueueTest, QuitBelongsToNoWindow)
 
 TEST_F(QueueTest, GetMessageWaitsForTheHostsInput)
 {
-    host.pushAt(500, pointer(InputEvent::Kind::PointerDown, 5, 30));
+    feed.at(500, pointer(InputEvent::Kind::PointerDown, 5, 30));
     MSG message;
     ASSERT_EQ(GetMessageW(&message, nullptr, 0, 0), TRUE);
     EXPECT_EQ(message.hwnd, window);
     EXPECT_EQ(message.message, WM_LBUTTONDOWN);
     EXPECT_EQ(message.time, 500u);
-    EXPECT_EQ(host.idleCalls, std::vector<std::uint32_t>{Host::WaitForever});
+    EXPECT_TRUE(host.waitingForInput());
 }
 
 TEST_F(QueueTest, ABadWindowFilterFailsInsteadOfWaiting)
@@ -116,7 +116,7 @@ TEST_F(QueueTest, ABadWindowFilterFailsInsteadOfWaiting)
     DestroyWindow(gone);
     MSG message;
     EXPECT_EQ(GetMessageW(&message, gone, 0, 0), -1);
-    EXPECT_TRUE(host.idleCalls.empty());
+    EXPECT_FALSE(host.waitingForInput());
 }
 
 TEST_F(QueueTest, DestroyingAWindowDropsItsMessages)
