@@ -15,19 +15,23 @@ std::string numbered(const std::string& file, int n, const char* suffix)
     return n == 1 ? file + suffix : file + '.' + std::to_string(n) + suffix;
 }
 
-// The first free name of <file><suffix>, <file>.2<suffix> ...; when all are
-// taken, the oldest is dropped and the others move down one to free the last.
+// The name after the newest of <file><suffix>, <file>.2<suffix> ...
+// <file>.5<suffix>; when the last is taken, the oldest is dropped and the
+// others move down one to free it.
 bool freeName(const std::string& file, const char* suffix, std::string& name, std::string& problem)
 {
-    for (int n = 1; n <= KeptCount; ++n) {
-        name = numbered(file, n, suffix);
-        if (!system::exists(name)) {
-            return true;
-        }
+    int newest = KeptCount;
+    while (newest > 0 && !system::exists(numbered(file, newest, suffix))) {
+        --newest;
+    }
+    if (newest < KeptCount) {
+        name = numbered(file, newest + 1, suffix);
+        return true;
     }
     for (int n = 2; n <= KeptCount; ++n) {
-        if (!system::renameFile(numbered(file, n, suffix), numbered(file, n - 1, suffix),
-                                problem)) {
+        std::string older = numbered(file, n, suffix);
+        if (system::exists(older) &&
+            !system::renameFile(older, numbered(file, n - 1, suffix), problem)) {
             return false;
         }
     }

@@ -34,14 +34,14 @@ void writeLastGood(const std::string& file, const Store& store);
 // already holds that store.
 void matchLastGood(const std::string& file, const Store& store);
 
-// Renames the file to the first free name of <file>.bad, <file>.2.bad ...
-// <file>.5.bad; when all are taken the oldest (<file>.bad) goes and the
-// others move down one. False (and `problem` set) when the rename fails.
+// Renames the file to the name after the newest of <file>.bad,
+// <file>.2.bad ... <file>.5.bad; once <file>.5.bad is taken the oldest
+// (<file>.bad) goes and the others move down one. False (and `problem` set)
+// when a rename fails.
 bool moveAside(const std::string& file, std::string& movedTo, std::string& problem);
 
-// Writes the store beside the file, under the first free name of
-// <file>.kept ... <file>.5.kept (the oldest going as in moveAside); false
-// when it cannot be written.
+// Writes the store beside the file, named as in moveAside from <file>.kept
+// ... <file>.5.kept; false when it cannot be written.
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn);
 
 // Removes temporary files left beside the file by writes that never finished.

@@ -367,6 +367,16 @@ TEST_F(RegistryTest, DamagedFilesPilingUpNeverStopTheSaving)
     EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4") << "the oldest went";
     EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 8");
     EXPECT_FALSE(std::filesystem::exists(folder / "registry.6.bad"));
+
+    std::filesystem::remove(folder / "registry.2.bad");
+    writeFile(folder / "registry", "junk 9");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    testing::internal::GetCapturedStderr();
+    closeStore();
+    EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 9") << "a gap changes no order";
+    EXPECT_EQ(readFile(folder / "registry.4.bad"), "junk 8");
+    EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4");
 }
 
 TEST_F(RegistryTest, AValueReplacedAfterAReadTooShortForItIsKeptAsideOnce)
@@ -622,6 +632,35 @@ TEST(RegistryStore, SecondProcessOnTheFolderReadsButNeverWrites)
     EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
     EXPECT_EQ(read, record()) << "a refused write leaves the value as it was";
     closeStore();
+}
+
+TEST(RegistryStore, ASecondProcessOnADamagedFileReadsItsLastGoodCopyAndLeavesBothAlone)
+{
+    TempFolder folder;
+    HKEY key = nullptr;
+    {
+        OwnerProcess writer([&] {
+            openStore(folder.path);
+            createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key);
+            setRecord(key, record());
+        });
+    }
+    OwnerProcess owner([&] { openStore(folder.path); });  // reads it whole: the copy is made
+    const std::string lastGood = readFile(folder / "registry.last");
+    writeFile(folder / "registry", "junk");
+
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the owner deals with the file";
+    EXPECT_EQ(takeStoreNotice(), L"");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
+    std::vector<BYTE> read(RecordSize);
+    DWORD size = RecordSize;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(read, record());
+    closeStore();
+    EXPECT_EQ(readFile(folder / "registry"), "junk");
+    EXPECT_EQ(readFile(folder / "registry.last"), lastGood);
 }
 
 TEST(RegistryStore, WorksWithoutAnOpenStore)
