@@ -12,7 +12,7 @@ struct InputEvent {
         PointerDown,  // stylus down at (x, y), screen pixels
         PointerUp,
         PointerMove,
-        KeyDown,  // virtual key in `key`, modifiers held in `modifiers`
+        KeyDown,      // virtual key in `key`, modifiers held in `modifiers`
         KeyUp,
         Text,         // one character typed, in `character`
         Wheel,        // `wheel` notches, positive away from the user, at (x, y)

@@ -70,7 +70,9 @@ private:
             host.type(characters);
             return !characters.empty();
         }
-        case Action::Kind::Close: host.close(); return true;
+        case Action::Kind::Close:
+            host.close();
+            return true;
         case Action::Kind::Call:
             // A function may queue input itself (a tap on a control found at run time).
             action.function();

@@ -117,8 +117,7 @@ driver::RunResult runScript(const std::string& script)
 
 TEST(ScriptedProgram, StepsArriveInVirtualTimeWhileTheProgramAnimatesAndWaits)
 {
-    const driver::RunResult result =
-        runScript("tap 10 40\nwait 1000\ntype ab\ntap 20 60\ntap 30 70\nclose\n");
+    const driver::RunResult result = runScript("tap 10 40\nwait 1000\ntype ab\ntap 20 60\ntap 30 70\nclose\n");
     EXPECT_EQ(result.exitCode, 7);
     ASSERT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR, WM_CHAR, WM_LBUTTONDOWN,
                                              WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CLOSE}));

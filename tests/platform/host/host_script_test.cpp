@@ -114,8 +114,7 @@ TEST(HostScript, AnUnknownStepIsQuotedWithoutItsControlBytes)
         std::vector<ScriptStep> steps;
         ScriptError error;
         EXPECT_FALSE(device::parseScript(input, steps, error));
-        EXPECT_EQ(error.message,
-                  "unknown step \"" + c.quoted + "\" (steps: tap, type, wait, close)");
+        EXPECT_EQ(error.message, "unknown step \"" + c.quoted + "\" (steps: tap, type, wait, close)");
     }
 }
 
@@ -126,8 +125,7 @@ TEST(HostScript, LoadingNamesTheFileAndTheLine)
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_FALSE(device::loadScript(path, steps, error));
-    EXPECT_EQ(error,
-              "script " + path + " line 2: unknown step \"wiat\" (steps: tap, type, wait, close)");
+    EXPECT_EQ(error, "script " + path + " line 2: unknown step \"wiat\" (steps: tap, type, wait, close)");
     std::remove(path.c_str());
 
     EXPECT_FALSE(device::loadScript(path, steps, error));
