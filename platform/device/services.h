@@ -55,6 +55,13 @@ const std::vector<std::string>& hotKeyLog();
 // The main window is the first top-level window made from a class that
 // startShell did not register; the host's Close goes to it.
 
+// While the host window is out of sight (minimised, the page hidden) the
+// focus window has lost the focus, window DCs and the frame buffer show
+// nothing and no cue plays; when it is back every window is repainted.
+bool hostOutOfSight();
+// Invalidates every shown window, so that the whole screen is painted anew.
+void repaintEveryWindow();
+
 // The module handle of the program's resources (the game's appInstance).
 HINSTANCE programInstance();
 

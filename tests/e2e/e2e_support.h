@@ -49,12 +49,21 @@ driver::Action tapGameMenu();
 driver::Action tapHelpMenu();
 // The item of the open popup with this command.
 driver::Action tapMenuItem(UINT command);
+// The pointer moves over it, no button held.
+driver::Action hoverMenuItem(UINT command);
+// The open popup shows that item highlighted.
+bool menuItemHighlighted(UINT command);
 
 // Steps that open a menu and choose an item.
 std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);
 
 // Puts steps one after the other.
 std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
+
+// From the title, New game from the menu, up to the game on screen.
+std::vector<Step> fromTitleToGame();
+// The run did every step and the program ended with status 0.
+void expectRunEnded(const driver::RunResult& result);
 
 // The saved-state record in a store folder, outside a run of the program.
 using Record = std::array<BYTE, record::Size>;

@@ -1,6 +1,7 @@
 // libFuzzer entry for the saved-state record: any 768 bytes in the store go
 // through start-up, PLAY (which resumes the game they hold), a few moves, the
-// "Top 10" dialog and the close without harm, and the program always ends.
+// "Top 10" dialog and the close without harm; the program always ends, and
+// the store holds a record again after it.
 // Each input is one run of the real program on the headless host; the
 // device starts afresh for each.
 #include <algorithm>
@@ -80,6 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const driver::RunResult result = driver::runProgram(gameProgram(), steps, {folder.path});
     if (!result.failure.empty() || result.exitCode != 0) {
         std::fprintf(stderr, "exit status %d: %s\n", result.exitCode, result.failure.c_str());
+        std::abort();
+    }
+    bool found = false;
+    bool keyExists = false;
+    readRecord(folder.path, found, keyExists);
+    if (!found) {
+        std::fprintf(stderr, "no record in the store after the close\n");
         std::abort();
     }
     return 0;

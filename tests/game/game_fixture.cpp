@@ -121,6 +121,7 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
+    EXPECT_FALSE(feed->stepsLeft()) << "a key for a wait that never came";
     stopEngine();
     device::stopDevice();
     device::setHost(nullptr);
