@@ -4,34 +4,43 @@
 
 namespace device {
 
+namespace {
+
+// The input of a step other than a wait.
+void deliverStep(HeadlessHost& host, const ScriptStep& step)
+{
+    switch (step.kind) {
+    case ScriptStep::Kind::Tap: host.tap(step.x, step.y); break;
+    case ScriptStep::Kind::Type: host.type(step.text); break;
+    case ScriptStep::Kind::Close: host.close(); break;
+    case ScriptStep::Kind::Key: host.key(step.key); break;
+    case ScriptStep::Kind::Hover: host.hover(step.x, step.y); break;
+    case ScriptStep::Kind::Outside: host.clickOutside(); break;
+    case ScriptStep::Kind::Minimise: host.minimise(); break;
+    case ScriptStep::Kind::Restore: host.restore(); break;
+    case ScriptStep::Kind::Wait: break;
+    }
+}
+
+}  // namespace
+
 InputFeed::Next ScriptFeed::next(HeadlessHost& host)
 {
     while (position < steps.size()) {
         const ScriptStep& step = steps[position];
-        switch (step.kind) {
-        case ScriptStep::Kind::Wait:
-            if (!waitEnd) {
-                waitEnd = host.virtualTime() + step.milliseconds;
-            }
-            if (host.virtualTime() < *waitEnd) {
-                return {Next::Kind::WaitUntil, *waitEnd};
-            }
-            waitEnd.reset();
-            ++position;
-            break;
-        case ScriptStep::Kind::Tap:
-            host.tap(step.x, step.y);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Type:
-            host.type(step.text);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Close:
-            host.close();
+        if (step.kind != ScriptStep::Kind::Wait) {
+            deliverStep(host, step);
             ++position;
             return {Next::Kind::Delivered};
         }
+        if (!waitEnd) {
+            waitEnd = host.virtualTime() + step.milliseconds;
+        }
+        if (host.virtualTime() < *waitEnd) {
+            return {Next::Kind::WaitUntil, *waitEnd};
+        }
+        waitEnd.reset();
+        ++position;
     }
     return {Next::Kind::Done};
 }
@@ -127,6 +136,34 @@ void HeadlessHost::type(std::u32string_view text)
         push(event);
     }
 }
+
+void HeadlessHost::key(int virtualKey)
+{
+    InputEvent event{InputEvent::Kind::KeyDown};
+    event.key = virtualKey;
+    push(event);
+    event.kind = InputEvent::Kind::KeyUp;
+    push(event);
+}
+
+void HeadlessHost::hover(int x, int y)
+{
+    InputEvent event{InputEvent::Kind::PointerMove};
+    event.x = x;
+    event.y = y;
+    push(event);
+}
+
+void HeadlessHost::clickOutside()
+{
+    InputEvent event{InputEvent::Kind::PointerDown};
+    event.x = -1;
+    event.y = -1;
+    push(event);
+}
+
+void HeadlessHost::minimise() { push(InputEvent{InputEvent::Kind::FocusLost}); }
+void HeadlessHost::restore() { push(InputEvent{InputEvent::Kind::FocusGained}); }
 
 void HeadlessHost::close()
 {

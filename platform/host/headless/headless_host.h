@@ -100,6 +100,15 @@ public:
     void tap(int x, int y);
     void type(std::u32string_view text);
     void close();
+    // A key pressed and released.
+    void key(int virtualKey);
+    // The pointer moved to (x, y) with no button held.
+    void hover(int x, int y);
+    // A click beside the screen (the black margin of a full screen): a press
+    // off the screen and no release, as the desktop host gives it.
+    void clickOutside();
+    void minimise();
+    void restore();
 
     std::uint64_t virtualTime() const { return clock; }
     bool hasPendingInput() const { return !pending.empty(); }

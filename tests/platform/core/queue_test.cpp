@@ -110,6 +110,26 @@ TEST_F(QueueTest, GetMessageWaitsForTheHostsInput)
     EXPECT_TRUE(host.waitingForInput());
 }
 
+// As on the desktop system: posted messages first, then input, each in the
+// order it came; a filter picks among what it matches in that order.
+TEST_F(QueueTest, PostedMessagesComeBeforeInputThatArrivedEarlier)
+{
+    host.tap(5, 30);
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, window, WM_APP, WM_APP, PM_NOREMOVE) == FALSE);
+    PostMessageW(window, WM_APP, 1, 0);
+    PostMessageW(window, WM_PAINT, 0, 0);
+    PostMessageW(window, WM_APP, 2, 0);
+    EXPECT_EQ(numbers(takeQueue()),
+              (std::vector<UINT>{WM_APP, WM_PAINT, WM_APP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+
+    host.tap(5, 30);
+    PeekMessageW(&message, window, WM_APP, WM_APP, PM_NOREMOVE);  // the tap is queued now
+    PostMessageW(window, WM_LBUTTONDOWN, 0, 7);
+    ASSERT_TRUE(PeekMessageW(&message, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(message.lParam, 7) << "the posted tap, ahead of the host's";
+}
+
 TEST_F(QueueTest, ABadWindowFilterFailsInsteadOfWaiting)
 {
     const HWND gone = create({0, 0, 10, 10});

@@ -36,6 +36,7 @@ void WindowTest::SetUp()
 
 void WindowTest::TearDown()
 {
+    EXPECT_FALSE(feed.stepsLeft()) << "a step for a wait that never came";
     stopDevice();
     setHost(nullptr);
 }

@@ -103,7 +103,7 @@ int runSecond(const std::string& folder)
     if (window == nullptr) {
         failed |= FoundTheWindow;
     }
-    auto flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1);
+    auto* flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1);
     if (!instance::isRemote(window) || !instance::isRemote(flagged) ||
         (reinterpret_cast<std::uintptr_t>(window) & 1) != 0) {
         failed |= ProxyIsRecognised;

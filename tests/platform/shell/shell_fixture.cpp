@@ -145,6 +145,7 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
+    EXPECT_FALSE(feed.stepsLeft()) << "a step for a wait that never came";
     stopDevice();
     setHost(nullptr);
     std::filesystem::remove_all(storeFolder);
