@@ -68,12 +68,15 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
     return parseStore(text, store, problem) ? ReadResult::Read : ReadResult::Damaged;
 }
 
-void writeLastGood(const std::string& file, const Store& store)
+WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood)
 {
     std::string copy = lastGoodPath(file);
-    if (writeStoreFile(copy, store) == WriteResult::Failed) {
-        system::removeFile(copy);
+    bool copied = withLastGood && writeStoreFile(copy, store) != WriteResult::Failed;
+    WriteResult written = writeStoreFile(file, store);
+    if (withLastGood && !copied && written != WriteResult::Failed) {
+        system::removeFile(copy);  // older than the file now
     }
+    return written;
 }
 
 void matchLastGood(const std::string& file, const Store& store)
@@ -83,7 +86,7 @@ void matchLastGood(const std::string& file, const Store& store)
     if (system::readFile(lastGoodPath(file), MaxFileSize, text, problem) !=
             system::ReadResult::Read ||
         text != formatStore(store)) {
-        writeLastGood(file, store);
+        writeStoreFile(lastGoodPath(file), store);
     }
 }
 
