@@ -9,6 +9,7 @@ namespace {
 
 constexpr char FileName[] = "registry";
 constexpr int KeptCount = 5;  // of damaged files, and of stores set aside
+constexpr char KeptSuffix[] = ".kept";
 
 std::string numbered(const std::string& file, int n, const char* suffix)
 {
@@ -98,7 +99,7 @@ bool moveAside(const std::string& file, std::string& movedTo, std::string& probl
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
 {
     std::string problem;
-    return freeName(file, ".kept", keptIn, problem) &&
+    return freeName(file, KeptSuffix, keptIn, problem) &&
            system::replaceFile(keptIn, formatStore(store)) != WriteResult::Failed;
 }
 
@@ -106,6 +107,9 @@ void removeLeftovers(const std::string& file)
 {
     system::removeUnfinishedReplacements(file);
     system::removeUnfinishedReplacements(lastGoodPath(file));
+    for (int n = 1; n <= KeptCount; ++n) {
+        system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
+    }
 }
 
 }  // namespace device::registry
