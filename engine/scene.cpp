@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -26,12 +27,27 @@ void resetEngineGlobals()
 
 namespace {
 
-// One branch: the differences are or-ed together.
+// The bytes of a sprite's record from `offset`, as one value.
+template <typename Value>
+Value wordAt(const Sprite& sprite, std::size_t offset)
+{
+    Value value;
+    std::memcpy(&value, reinterpret_cast<const BYTE*>(&sprite) + offset, sizeof value);
+    return value;
+}
+
+// The position and the position when drawn lie side by side, as do the two
+// frame positions: each pair is compared in one word, with one branch.
 bool isChanged(const Sprite& sprite)
 {
-    const int moved = (sprite.x ^ sprite.prevX) | (sprite.y ^ sprite.prevY) |
-                      (sprite.framePos ^ sprite.prevFramePos) | sprite.dirty;
-    return (sprite.visible != 0) & (moved != 0);
+    static_assert(offsetof(Sprite, y) == offsetof(Sprite, x) + 2 &&
+                  offsetof(Sprite, prevY) == offsetof(Sprite, prevX) + 2);
+    static_assert(offsetof(Sprite, prevFramePos) == offsetof(Sprite, framePos) + sizeof(WORD));
+    const auto moved = wordAt<std::uint32_t>(sprite, offsetof(Sprite, x)) ^
+                       wordAt<std::uint32_t>(sprite, offsetof(Sprite, prevX));
+    const auto positions = wordAt<std::uint32_t>(sprite, offsetof(Sprite, framePos));
+    const auto newFrame = (positions ^ (positions >> 16)) & 0xFFFFU;
+    return (sprite.visible != 0) & ((moved | newFrame | sprite.dirty) != 0);
 }
 
 bool isEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }

@@ -1,8 +1,10 @@
 #include "store/saved_state.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "game/board.h"
 #include "game/game_state.h"
@@ -135,7 +137,14 @@ void loadState()
         DWORD size = record::Size;
         DWORD type = 0;
         BYTE read[record::Size] = {};
-        if (RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size) == ERROR_SUCCESS) {
+        LONG result = RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size);
+        if (result == ERROR_MORE_DATA) {
+            // Longer than a record (written elsewhere): its first bytes are the record.
+            std::vector<BYTE> whole(size);
+            result = RegQueryValueExW(key, StoreValue, nullptr, &type, whole.data(), &size);
+            std::memcpy(read, whole.data(), std::min<std::size_t>(size, record::Size));
+        }
+        if (result == ERROR_SUCCESS) {
             std::memcpy(loadedRecord, read, record::Size);
             takeOptions(loadedRecord);
         } else {

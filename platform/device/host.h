@@ -1,4 +1,4 @@
-// What the device runs on: one interface, two hosts (SDL window, headless).
+// What the device runs on: one interface, a host for each (SDL window, headless, web page).
 #pragma once
 
 #include <cstddef>
@@ -9,7 +9,8 @@ namespace device {
 
 struct InputEvent {
     enum class Kind {
-        PointerDown,  // stylus down at (x, y), screen pixels
+        PointerDown,  // stylus down at (x, y), screen pixels; off the screen: a press
+                      // beside it (no PointerUp follows)
         PointerUp,
         PointerMove,
         KeyDown,      // virtual key in `key`, modifiers held in `modifiers`
@@ -17,7 +18,8 @@ struct InputEvent {
         Text,         // one character typed, in `character`
         Wheel,        // `wheel` notches, positive away from the user, at (x, y)
         Close,        // the user closed the host window (or the script ended)
-        FocusLost,    // the host window went out of sight (the page was hidden)
+        FocusLost,    // the host window went out of sight: minimised, the page hidden
+                      // (a window only unfocused on the desktop is not this)
         FocusGained,  // and came back
     };
     Kind kind;

@@ -25,7 +25,8 @@ struct StartOptions {
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
-// claims the instance lock and starts the shell (bars).
+// claims the instance lock, starts the shell (bars) and shows the store's
+// notice (takeStoreNotice) in a message box.
 void startDevice(const StartOptions& options);
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;
@@ -53,6 +54,13 @@ const std::vector<std::string>& hotKeyLog();
 // a run; a handle that names no local window may be a remote proxy.
 // The main window is the first top-level window made from a class that
 // startShell did not register; the host's Close goes to it.
+
+// While the host window is out of sight (minimised, the page hidden) the
+// focus window has lost the focus, window DCs and the frame buffer show
+// nothing and no cue plays; when it is back every window is repainted.
+bool hostOutOfSight();
+// Invalidates every shown window, so that the whole screen is painted anew.
+void repaintEveryWindow();
 
 // The module handle of the program's resources (the game's appInstance).
 HINSTANCE programInstance();
@@ -93,6 +101,10 @@ void setFrameBufferOverride(void* pixelZero, const GXDisplayProperties* properti
 // Opens the store file in the folder (created when missing).
 void openStore(const std::string& folder);
 void closeStore();
+// What the player must be told of the store opened last, once: it was
+// damaged, and its settings were lost or this run cannot save; empty when
+// nothing was lost.
+std::wstring takeStoreNotice();
 // The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,
 // else ~/.local/share/orbshift.
 std::string defaultStoreFolder(const std::string& homeOption);

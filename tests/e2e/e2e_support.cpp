@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,31 +114,68 @@ driver::Action tapOk() { return driver::tap(221, 13); }
 driver::Action tapGameMenu() { return driver::tap(GameButtonX, MenuBarMiddle); }
 driver::Action tapHelpMenu() { return driver::tap(HelpButtonX, MenuBarMiddle); }
 
+namespace {
+
+// The screen point of the open popup's item with this command, near its left end.
+bool menuItemPoint(UINT command, POINT& point)
+{
+    HMENU menu = nullptr;
+    for (const int button : {IDM_GAME_BUTTON, IDM_HELP_BUTTON}) {
+        HMENU candidate = reinterpret_cast<HMENU>(
+            SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(button)));
+        for (int i = 0; i < GetMenuItemCount(candidate); ++i) {
+            if (GetMenuItemID(candidate, i) == command) {
+                menu = candidate;
+            }
+        }
+    }
+    RECT rect;
+    if (!GetWindowRect(openPopup(), &rect)) {
+        return false;
+    }
+    for (int y = 0; y < rect.bottom - rect.top; ++y) {
+        const int index = device::shell::popupItemAt(menu, y);
+        if (index >= 0 && GetMenuItemID(menu, index) == command) {
+            point = {rect.left + 20, rect.top + y + 2};
+            return true;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << command;
+    return false;
+}
+
+}  // namespace
+
 driver::Action tapMenuItem(UINT command)
 {
     return driver::call([command] {
-        HWND popup = openPopup();
-        HMENU menu = nullptr;
-        for (const int button : {IDM_GAME_BUTTON, IDM_HELP_BUTTON}) {
-            HMENU candidate = reinterpret_cast<HMENU>(
-                SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(button)));
-            for (int i = 0; i < GetMenuItemCount(candidate); ++i) {
-                if (GetMenuItemID(candidate, i) == command) {
-                    menu = candidate;
-                }
-            }
+        POINT point;
+        if (menuItemPoint(command, point)) {
+            driver::runningHost().tap(point.x, point.y);
         }
-        RECT rect;
-        GetWindowRect(popup, &rect);
-        for (int y = 0; y < rect.bottom - rect.top; ++y) {
-            const int index = device::shell::popupItemAt(menu, y);
-            if (index >= 0 && GetMenuItemID(menu, index) == command) {
-                driver::runningHost().tap(rect.left + 20, rect.top + y + 2);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no menu item " << command;
     });
+}
+
+driver::Action hoverMenuItem(UINT command)
+{
+    return driver::call([command] {
+        POINT point;
+        if (menuItemPoint(command, point)) {
+            driver::runningHost().hover(point.x, point.y);
+        }
+    });
+}
+
+bool menuItemHighlighted(UINT command)
+{
+    POINT point;
+    if (openPopup() == nullptr || !menuItemPoint(command, point)) {
+        return false;
+    }
+    // Left of the item's text, where only its fill shows: the shell's
+    // highlight blue (0, 0, 132) as a screen pixel.
+    constexpr std::uint16_t HighlightPixel = 132 >> 3;
+    return device::screen().pixels[point.y][point.x - 16] == HighlightPixel;
 }
 
 std::vector<Step> chooseMenuItem(bool gameMenu, UINT command)
@@ -157,6 +196,19 @@ std::vector<Step> join(std::initializer_list<std::vector<Step>> parts)
     return steps;
 }
 
+std::vector<Step> fromTitleToGame()
+{
+    return join({{{"title", titleUp, driver::call([] {})}},
+                 chooseMenuItem(true, IDM_NEW_GAME),
+                 {{"new game", gameOnScreen, driver::call([] { ASSERT_EQ(gameInProgress, 1); })}}});
+}
+
+void expectRunEnded(const driver::RunResult& result)
+{
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
 namespace {
 
 // The store outside a run of the program.
@@ -169,15 +221,18 @@ struct OpenStore {
 
 }  // namespace
 
-void writeRecord(const std::string& folder, const Record& bytes)
+void writeRecord(const std::string& folder, const Record& bytes, std::size_t extra)
 {
+    std::vector<BYTE> value(bytes.begin(), bytes.end());
+    value.resize(value.size() + extra, 0x5A);
     OpenStore store(folder);
     HKEY key = nullptr;
     DWORD disposition = 0;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, StoreKey, 0, nullptr, 0, 0, nullptr, &key,
                               &disposition),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, bytes.data(), record::Size),
+    ASSERT_EQ(RegSetValueExW(key, StoreValue, 0, REG_BINARY, value.data(),
+                             static_cast<DWORD>(value.size())),
               ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -204,6 +259,12 @@ void copyStoreOnDisk(const std::string& from, const std::string& to)
     std::filesystem::copy_file(std::filesystem::path(from) / "registry",
                                std::filesystem::path(to) / "registry",
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 Record readRecord(const std::string& folder)

@@ -49,6 +49,10 @@ driver::Action tapGameMenu();
 driver::Action tapHelpMenu();
 // The item of the open popup with this command.
 driver::Action tapMenuItem(UINT command);
+// The pointer moves over it, no button held.
+driver::Action hoverMenuItem(UINT command);
+// The open popup shows that item highlighted.
+bool menuItemHighlighted(UINT command);
 
 // Steps that open a menu and choose an item.
 std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);
@@ -56,11 +60,17 @@ std::vector<Step> chooseMenuItem(bool gameMenu, UINT command);
 // Puts steps one after the other.
 std::vector<Step> join(std::initializer_list<std::vector<Step>> parts);
 
+// From the title, New game from the menu, up to the game on screen.
+std::vector<Step> fromTitleToGame();
+// The run did every step and the program ended with status 0.
+void expectRunEnded(const driver::RunResult& result);
+
 // The saved-state record in a store folder, outside a run of the program.
 using Record = std::array<BYTE, record::Size>;
 constexpr const WCHAR* StoreKey = L"Media settings";
 constexpr const WCHAR* StoreValue = L"Screen";
-void writeRecord(const std::string& folder, const Record& bytes);
+// `extra` bytes after the record make a longer value, as written elsewhere.
+void writeRecord(const std::string& folder, const Record& bytes, std::size_t extra = 0);
 // The stored value; `found` tells whether the key holds one.
 Record readRecord(const std::string& folder, bool& found, bool& keyExists);
 // The stored value, which must be there.
@@ -68,6 +78,9 @@ Record readRecord(const std::string& folder);
 // What a kill at this moment would leave behind: the store's file as it is
 // on disk, copied from one store folder to another.
 void copyStoreOnDisk(const std::string& from, const std::string& to);
+
+// The whole content of a file; empty when it cannot be read.
+std::string fileText(const std::string& path);
 
 // A fresh store folder for one test, removed by the destructor.
 struct StoreFolder {

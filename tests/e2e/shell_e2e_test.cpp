@@ -9,6 +9,8 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "game/move_trace.h"
+#include "game/moves.h"
 #include "resources/resource_ids.h"
 #include "shell/commands.h"
 #include "shell/shell_state.h"
@@ -20,19 +22,6 @@ using driver::Step;
 using namespace e2e;
 
 constexpr int TitleButtonY = 250;
-
-void expectRunEnded(const driver::RunResult& result)
-{
-    EXPECT_EQ(result.failure, "");
-    EXPECT_EQ(result.exitCode, 0);
-}
-
-std::vector<Step> fromTitleToGame()
-{
-    return join({{{"title", titleUp, driver::call([] {})}},
-                 chooseMenuItem(true, IDM_NEW_GAME),
-                 {{"new game", gameOnScreen, driver::call([] { ASSERT_EQ(gameInProgress, 1); })}}});
-}
 
 TEST(TitleScreen, ButtonRegionsIncludeTheirBounds)
 {
@@ -100,6 +89,35 @@ TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
     expectRunEnded(result);
     ASSERT_FALSE(result.sounds.empty());
     EXPECT_EQ(result.sounds.front().resourceId, static_cast<unsigned>(IDW_CLICK));
+}
+
+// The pause after a demo move is a Sleep at the end of the move, and the next
+// move is posted after it: a posted message comes before input, so a tap made
+// in the pause is taken at the end of that next demo move, which it does not
+// turn into a move of the new game.
+TEST(TitleScreen, ATapInTheDemosPauseEndsItAfterTheNextDemoMove)
+{
+    unsigned movesAtTap = 0;
+    const driver::RunResult result = driver::runProgram(gameProgram(), {
+        {"title", titleUp, driver::tap(screenX(12), screenY(239))},
+        {"pause after the first move", [] { return demoRunning && demoPosition == 1; },
+         driver::call([&] {
+             movesAtTap = movesTraced;
+             driver::runningHost().tap(120, 150);
+         })},
+        {"next move under way", [&] { return movesTraced == movesAtTap + 1 && moveRunning; },
+         driver::call([] {
+             EXPECT_EQ(demoRunning, 1);
+             EXPECT_EQ(frameDelayMs, 50);
+         })},
+        {"demo stopped", [] { return !demoRunning && gameOnScreen(); }, driver::call([&] {
+             EXPECT_EQ(movesTraced, movesAtTap + 2);
+             EXPECT_EQ(lastLauncher, NoLauncher);
+             EXPECT_EQ(gameInProgress, 1);
+         })},
+        {"close", nullptr, driver::close()},
+    });
+    expectRunEnded(result);
 }
 
 TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
@@ -215,9 +233,9 @@ std::vector<Step> menuTapThenTopTen(std::uint64_t& start, std::uint32_t offset)
 
 TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
 {
-    // Every 300 ms of the demo's first six seconds: its first moves and the
+    // Every 100 ms of the demo's first six seconds: its first moves and the
     // one-second pauses after them.
-    for (std::uint32_t offset = 0; offset <= 6000; offset += 300) {
+    for (std::uint32_t offset = 0; offset <= 6000; offset += 100) {
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
         const driver::RunResult result = driver::runProgram(gameProgram(), join({
@@ -232,7 +250,8 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
 
 TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
 {
-    for (const std::uint32_t offset : {0u, 100u, 400u, 900u}) {
+    // Every 50 ms of a move (it shows for about 860 ms) and just after it.
+    for (std::uint32_t offset = 0; offset <= 1000; offset += 50) {
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
         // The game follows the demo, so that no earlier run's game asks for a confirmation.

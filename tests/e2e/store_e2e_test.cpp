@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -319,6 +321,78 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
                                    {folder.path}));
     // The demo's game is no game in progress; its Unicolor type is the demo's, not the player's.
     EXPECT_TRUE(readRecord(folder.path) == expected);
+}
+
+TEST(SavedGame, ALongerValueIsReadAsTheRecordOfItsFirstBytesAndKeptAside)
+{
+    for (std::size_t extra : {std::size_t{1}, std::size_t{5000}}) {
+        StoreFolder folder;
+        Record written{};
+        written[record::GameType] = 3;
+        std::memcpy(written.data() + record::Tables, "Alice", 5);
+        putU32(written.data() + record::Tables + TopTenNameSize, 9000);
+        writeRecord(folder.path, written, extra);
+        const std::string before = fileText(folder.path + "/registry");
+        testing::internal::CaptureStderr();
+        expectClean(driver::runProgram(gameProgram(),
+                                       {{"title", titleUp, driver::call([] {
+                                             EXPECT_EQ(gameType, 3);
+                                             EXPECT_EQ(topTenScore(topTenTables[0], 0), 9000u);
+                                         })},
+                                        {"close", nullptr, driver::close()}},
+                                       {folder.path}));
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(readRecord(folder.path) == written) << extra << " bytes more";
+        EXPECT_EQ(fileText(folder.path + "/registry.kept"), before) << extra << " bytes more";
+        EXPECT_NE(errors.find("registry.kept"), std::string::npos) << errors;
+    }
+}
+
+// The caption of the window in front.
+std::wstring frontCaption()
+{
+    WCHAR text[64] = {};
+    GetWindowTextW(frontWindow(), text, 64);
+    return text;
+}
+
+TEST(DamagedStore, ThePlayerIsToldInTheWindowOnlyWhenProgressIsLost)
+{
+    struct Case {
+        const char* what;
+        bool lastGoodCopy;
+    } cases[] = {{"a last good copy", true}, {"no copy", false}};
+    for (const Case& c : cases) {
+        StoreFolder folder;
+        Record written{};
+        written[record::GameType] = 3;
+        writeRecord(folder.path, written);
+        if (c.lastGoodCopy) {
+            expectClean(driver::runProgram(gameProgram(), {}, {folder.path}));
+        }
+        const std::string store = folder.path + "/registry";
+        std::string damaged = fileText(store);
+        damaged[damaged.size() / 2] ^= 1;
+        std::ofstream(store, std::ios::binary) << damaged;
+
+        std::wstring firstInFront;
+        testing::internal::CaptureStderr();
+        std::vector<Step> steps = {
+            {"first wait", [] { return driver::runningHost().waitingForInput(); },
+             driver::call([&] { firstInFront = frontCaption(); })},
+            {"title", titleUp,
+             driver::call([&] { EXPECT_EQ(gameType, c.lastGoodCopy ? 3 : 1) << c.what; })},
+            {"close", nullptr, driver::close()}};
+        if (!c.lastGoodCopy) {
+            steps.insert(steps.begin() + 1, {"told", nullptr, tapControl(IDOK)});
+        }
+        expectClean(driver::runProgram(gameProgram(), steps, {folder.path}));
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(firstInFront == L"Saved progress", !c.lastGoodCopy) << c.what;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
+        EXPECT_EQ(fileText(store + ".bad"), damaged) << c.what;
+        EXPECT_EQ(readRecord(folder.path)[record::GameType], c.lastGoodCopy ? 3 : 1) << c.what;
+    }
 }
 
 TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)

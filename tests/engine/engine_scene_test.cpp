@@ -208,6 +208,39 @@ TEST_F(SceneTest, NewSpriteIsDrawnThoughNothingMoved)
     EXPECT_EQ(gem->dirty, 0);
 }
 
+// Each field a change shows in, alone, makes the sprite changed; the others
+// (the mode, the held flag) do not.
+TEST_F(SceneTest, EachShownFieldAloneMarksTheSpriteChanged)
+{
+    struct Case {
+        const char* field;
+        void (*change)(Sprite&);
+        bool changed;
+    };
+    const Case cases[] = {
+        {"x", [](Sprite& s) { ++s.x; }, true},
+        {"y", [](Sprite& s) { ++s.y; }, true},
+        {"prevX", [](Sprite& s) { ++s.prevX; }, true},
+        {"prevY", [](Sprite& s) { ++s.prevY; }, true},
+        {"framePos", [](Sprite& s) { s.framePos = 1; }, true},
+        {"prevFramePos", [](Sprite& s) { s.prevFramePos = 1; }, true},
+        {"dirty", [](Sprite& s) { s.dirty = 1; }, true},
+        {"held", [](Sprite& s) { s.held = 1; }, false},
+        {"mode", [](Sprite& s) { s.mode = ModeJump; }, false},
+    };
+    Sprite* gem = spawn(animatedTemplate({0, 1}, {ModeHold, ModeHold}), 40, 40);
+    frameStep(&scene);
+    for (const Case& test : cases) {
+        const Sprite settled = *gem;
+        test.change(*gem);
+        collectChanged(&scene);
+        EXPECT_EQ(scene.redrawCount, test.changed ? 1 : 0) << test.field;
+        collectOverlapping(&scene);
+        redrawDirty(&scene);
+        *gem = settled;
+    }
+}
+
 TEST_F(SceneTest, HeldPositionStaysThroughRedrawsUntilReleased)
 {
     Sprite* gem = spawn(animatedTemplate({0, 1, 2, 3}, {ModeAdvance, ModeAdvance, ModeAdvance,

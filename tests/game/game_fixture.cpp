@@ -1,9 +1,8 @@
 #include "game_fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -19,59 +18,19 @@
 #include "platform/api/device.h"
 #include "platform/device/host.h"
 #include "platform/device/services.h"
+#include "platform/host/headless/headless_host.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
-#include "shell/dialogs.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
-#include "store/top_ten.h"
-
-int gameOverDialogs;
-
+#include "tests/support/headless_feed.h"
 
 namespace {
 
-// No sound device: a virtual clock that sleeping advances at once, a record
-// of the cues, and key presses handed over only once the program waits for
-// input (a message box's loop). Waiting with nothing to give would never end:
-// the test stops there.
-class TestHost : public device::Host {
-public:
-    std::uint32_t now() override { return clock; }
-    void idle(std::uint32_t milliseconds) override
-    {
-        if (milliseconds != WaitForever) {
-            clock += milliseconds;
-            return;
-        }
-        if (keysWhenWaiting.empty()) {
-            std::fprintf(stderr, "the program waits for input that no test gives\n");
-            std::abort();
-        }
-        ready.push_back(keysWhenWaiting.front());
-        keysWhenWaiting.pop_front();
-    }
-    bool pollEvent(device::InputEvent& event) override
-    {
-        if (ready.empty()) {
-            return false;
-        }
-        event = ready.front();
-        ready.pop_front();
-        return true;
-    }
-    void playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned id) override
-    {
-        sounds.push_back(id);
-    }
-
-    std::uint32_t clock = 0;
-    std::vector<unsigned> sounds;
-    std::deque<device::InputEvent> keysWhenWaiting;
-    std::deque<device::InputEvent> ready;
-};
-
-TestHost testHost;
+// The device runs on the headless host; its feed answers the program's waits
+// for input (a message box's loop) with the keys a test gave.
+std::optional<device::HeadlessFeed> feed;
+std::optional<device::HeadlessHost> host;
 std::vector<HandledMessage> handledMessages;
 std::string storeFolder;
 
@@ -139,11 +98,12 @@ std::string makeStoreFolder()
 
 void GameTest::SetUp()
 {
-    testHost = TestHost{};
+    feed.emplace();
+    host.emplace(&*feed);
     handledMessages.clear();
     gameOverDialogs = 0;
     resetProgramGlobals();
-    device::setHost(&testHost);
+    device::setHost(&*host);
     device::installResources(programResources());
     storeFolder = makeStoreFolder();
     device::StartOptions options;
@@ -161,8 +121,10 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
+    EXPECT_FALSE(feed->stepsLeft()) << "a key for a wait that never came";
     stopEngine();
     device::stopDevice();
+    device::setHost(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(storeFolder, ignored);
 }
@@ -234,21 +196,20 @@ int GameTest::gemsOfColour(int colour)
     return gems;
 }
 
-const std::vector<unsigned>& GameTest::cues() { return testHost.sounds; }
-
-namespace {
-
-void answerWhenWaiting(int virtualKey)
+std::vector<unsigned> GameTest::cues()
 {
-    device::InputEvent down;
-    down.kind = device::InputEvent::Kind::KeyDown;
-    down.key = virtualKey;
-    testHost.keysWhenWaiting.push_back(down);
+    std::vector<unsigned> ids;
+    for (const device::SoundCue& cue : host->sounds()) {
+        ids.push_back(cue.resourceId);
+    }
+    return ids;
 }
 
-}  // namespace
-
-void GameTest::pressKeyWhenWaiting(int virtualKey) { answerWhenWaiting(virtualKey); }
+void GameTest::pressKeyWhenWaiting(int virtualKey)
+{
+    feed->whenWaiting(
+        [virtualKey] { host->push(device::key(device::InputEvent::Kind::KeyDown, virtualKey)); });
+}
 
 int GameTest::pumpMessages(int limit)
 {
@@ -281,17 +242,4 @@ int GameTest::entryOf(const Sprite* sprite)
         }
     }
     return -1;
-}
-
-// In place of the program's game-over dialog (shell/game_over.cpp): the real
-// dialog opens, counted, and is answered with Return, as is the name dialog
-// that follows when the score enters the level's table.
-void openGameOverDialog()
-{
-    ++gameOverDialogs;
-    answerWhenWaiting(VK_RETURN);
-    if (scoreEntersTopTen()) {
-        answerWhenWaiting(VK_RETURN);
-    }
-    runGameOverDialog();
 }

@@ -1,4 +1,4 @@
-// A fixture that brings up the device on a test host with the program's
+// A fixture that brings up the device on the headless host with the program's
 // resources and runs the shell's start-up steps (display, image bank, slot
 // arrays, scene, catalogue) under a main window of a test class, so that the
 // game rules run as in the program, each test from the program's start.
@@ -13,7 +13,7 @@
 #include "platform/api/types.h"
 #include "platform/api/windows.h"
 
-// Times the game-over dialog opened.
+// Times the game-over dialog opened (counted_game_over.cpp).
 extern int gameOverDialogs;
 
 // A message the test window procedure handled.
@@ -23,6 +23,10 @@ struct HandledMessage {
 };
 
 class GameTest : public ::testing::Test {
+public:
+    // A key press for the next time the program waits for input.
+    static void pressKeyWhenWaiting(int virtualKey);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -46,10 +50,8 @@ protected:
     // The 121 cells, '0'..'5' or '.', row by row.
     static std::string board();
     static int gemsOfColour(int colour);
-    // A key press for the next time the program waits for input.
-    static void pressKeyWhenWaiting(int virtualKey);
-    // Sound cues played so far.
-    static const std::vector<unsigned>& cues();
+    // The resource ids of the sound cues played so far.
+    static std::vector<unsigned> cues();
     // Dispatches queued messages until the queue is empty or `limit` have
     // been dispatched; returns how many were.
     static int pumpMessages(int limit);

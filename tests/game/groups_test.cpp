@@ -104,7 +104,8 @@ TEST_F(Removal, ShotCompletingALineOfThreeRemovesFourAndScores100)
     }
     // The removed gems have played their vanishing and freed themselves.
     EXPECT_EQ(boardGemsInScene(), countGems());
-    EXPECT_NE(std::find(cues().begin(), cues().end(), unsigned{IDW_GEMS_REMOVED}), cues().end());
+    const std::vector<unsigned> played = cues();
+    EXPECT_NE(std::find(played.begin(), played.end(), unsigned{IDW_GEMS_REMOVED}), played.end());
 }
 
 TEST_F(Removal, GroupOfThreeRemovesNothingAndCostsAnAttempt)

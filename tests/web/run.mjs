@@ -3,12 +3,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 import { servePage } from '../../platform/host/web/serve.mjs';
 import { decodePng } from './png.mjs';
+import { finishedGameStore, firstTopTenName } from './store.mjs';
 
 const [pageFolder, nativeProgram] = process.argv.slice(2).map((path) => resolve(path));
 const scratch = mkdtempSync(join(tmpdir(), 'orbshift-web-'));
@@ -20,6 +21,7 @@ const newGame = [...openGameMenu, 'tap 30 195', 'wait 1000'];
 const someMoves = ['tap 39 36', 'wait 3000', 'tap 232 68', 'wait 3000', 'tap 39 260', 'wait 3000'];
 const openOptions = [...openGameMenu, 'tap 30 240', 'wait 500'];
 const choosePlay = ['wait 500', 'tap 200 272', 'wait 1000'];
+const tapOk = ['tap 224 13', 'wait 500'];
 
 before(async () => {
   server = await servePage(pageFolder);
@@ -49,29 +51,47 @@ function runNative(steps, home) {
   };
 }
 
-// The page on the headless host in `context` (one browser profile: its local
-// storage), run until the program ends.
-async function runPage(context, steps, query = {}) {
+function storeKey(query) {
+  return 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
+}
+
+// A page of `context` (one browser profile: its local storage) with `query`,
+// its store file set to `store` first when given; what it logs is collected.
+async function openPage(context, query, store) {
   const page = await context.newPage();
   const lines = [], errors = [];
   page.on('console', (message) => (message.type() === 'log' ? lines : errors).push(message.text()));
   page.on('pageerror', (error) => errors.push(String(error)));
-  const search = new URLSearchParams({ headless: '1', trace: '1', script: steps.join(';'), ...query });
-  await page.goto(address + '?' + search);
-  await page.waitForFunction(() => orbshiftPage.status !== null, null, { timeout: 60000 });
-  const storeKey = 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
-  const shown = await page.evaluate((storeKey) => {
+  if (store) {
+    await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [storeKey(query), store.toString('base64')]);
+  }
+  await page.goto(address + '?' + new URLSearchParams(query));
+  return { page, lines, errors };
+}
+
+// The canvas, the page's notice and its store file.
+async function pageShows(page, query) {
+  const shown = await page.evaluate((key) => {
     const canvas = document.getElementById('screen');
     const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     return {
       status: orbshiftPage.status,
       rgb: Array.from(rgba.filter((_, i) => i % 4 !== 3)),
-      store: localStorage.getItem(storeKey),
+      store: localStorage.getItem(key),
       notice: document.getElementById('notice').textContent,
     };
-  }, storeKey);
+  }, storeKey(query));
+  return { ...shown, pixels: Buffer.from(shown.rgb), store: shown.store && Buffer.from(shown.store, 'base64') };
+}
+
+// The page on the headless host, run until the program ends.
+async function runPage(context, steps, query = {}, store = null) {
+  const search = { headless: '1', trace: '1', script: steps.join(';'), ...query };
+  const { page, lines, errors } = await openPage(context, search, store);
+  await page.waitForFunction(() => orbshiftPage.status !== null, null, { timeout: 60000 });
+  const shown = await pageShows(page, search);
   await page.close();
-  return { ...shown, lines, errors, pixels: Buffer.from(shown.rgb), store: shown.store && Buffer.from(shown.store, 'base64') };
+  return { ...shown, lines, errors };
 }
 
 function nativeHome(name) {
@@ -141,4 +161,61 @@ test('taps through the Options dialog change the game type, kept as natively', a
   assert.ok(!native.store.equals(unchanged.store), 'choosing Quadcolor kept nothing');
   assert.ok(changed.store.equals(native.store), 'the saved state differs from the native one');
   assertSameScreen(changed, native);
+});
+
+test('the name dialog takes typed text, from the script and from the keyboard', async (t) => {
+  const reachName = [...choosePlay, ...tapOk];
+  await t.test('typed by the script, it shows as natively', async () => {
+    const steps = [...reachName, 'type Zo\u00e9 Ann', 'wait 500'];
+    const home = nativeHome('name');
+    mkdirSync(home);
+    writeFileSync(join(home, 'registry'), finishedGameStore(500));
+    const context = await browser.newContext();
+    const page = await runPage(context, steps, { home: 'name' }, finishedGameStore(500));
+    await context.close();
+    assertSameScreen(page, runNative(steps, home));
+  });
+  await t.test('typed on the keyboard of a live page, it enters the top ten', async () => {
+    const context = await browser.newContext();
+    const query = { home: 'live' };
+    const { page, errors } = await openPage(context, query, finishedGameStore(500));
+    const canvas = await page.locator('#screen').boundingBox();
+    const tap = (x, y) => page.mouse.click(canvas.x + (x + 0.5) * canvas.width / 240,
+                                           canvas.y + (y + 0.5) * canvas.height / 320);
+    await page.waitForFunction(() => orbshiftPage.firstShownAt !== null);
+    await page.waitForTimeout(500);
+    await tap(200, 272);  // PLAY: the game is over at once
+    await page.waitForTimeout(1000);
+    await tap(224, 13);
+    await page.waitForTimeout(500);
+    await page.keyboard.type('Ann Lee');
+    await tap(224, 13);
+    // The game over saves before the name comes: wait for the entry itself.
+    let name = '';
+    for (const deadline = Date.now() + 10000; name !== 'Ann Lee' && Date.now() < deadline;) {
+      await page.waitForTimeout(100);
+      const store = await page.evaluate((key) => localStorage.getItem(key), storeKey(query));
+      name = firstTopTenName(Buffer.from(store, 'base64'));
+    }
+    await context.close();
+    assert.deepEqual(errors, []);
+    assert.equal(name, 'Ann Lee');
+  });
+});
+
+test('a second tab on the same store says so and never writes it', async () => {
+  const context = await browser.newContext();
+  const query = { home: 'shared' };
+  const first = await openPage(context, query);
+  await first.page.waitForFunction(() => orbshiftPage.firstShownAt !== null);
+  const before = await pageShows(first.page, query);
+  const second = await runPage(context, [...newGame, ...someMoves], query);
+  const after = await pageShows(first.page, query);
+  await context.close();
+  assert.equal(before.notice, '');
+  assert.match(second.notice, /open in another tab/);
+  assert.equal(second.errors.length, 1);
+  assert.match(second.errors[0], /will not be saved/);
+  assert.equal(second.status, 0);
+  assert.deepEqual(after.store, before.store);
 });

@@ -6,6 +6,7 @@
 #include "platform/api/clock.h"
 #include "platform/api/gapi.h"
 #include "platform/api/resources.h"
+#include "platform/api/shell.h"
 #include "platform/api/trace.h"
 #include "platform/device/core/host_access.h"
 #include "platform/device/core/hot_keys.h"
@@ -85,6 +86,11 @@ void startDevice(const StartOptions& options)
     startShell();
     setRegisteringDeviceClasses(false);
     showProgramIcon();
+    std::wstring notice = takeStoreNotice();
+    if (!notice.empty()) {
+        // Before the program's first window: the player reads it first.
+        MessageBoxW(nullptr, notice.c_str(), L"Saved progress", MB_OK | MB_ICONINFORMATION);
+    }
 }
 
 void stopDevice()

@@ -7,6 +7,7 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/screen.h"
 #include "platform/device/services.h"
 
 namespace device {
@@ -19,6 +20,7 @@ struct InputState {
     unsigned heldKeys = 0;        // modifiers as of the last event taken from the host
     unsigned currentKeys = 0;     // modifiers of the input message taken from the queue last
     HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
+    bool outOfSight = false;         // the host window is minimised (the page hidden)
 };
 
 InputState& state()
@@ -64,8 +66,15 @@ HWND tapTarget(const InputEvent& event)
     return (window != nullptr && acceptsInput(*window)) ? under : nullptr;
 }
 
-// Keys go to the focus window; with no focus, to the foreground window.
-HWND keyTarget() { return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow(); }
+// Keys go to the window holding the capture (an open popup menu), else to
+// the focus window, else to the foreground window.
+HWND keyTarget()
+{
+    if (GetCapture() != nullptr) {
+        return GetCapture();
+    }
+    return GetFocus() != nullptr ? GetFocus() : GetForegroundWindow();
+}
 
 void postPointer(HWND window, UINT message, WPARAM wParam, const InputEvent& event)
 {
@@ -74,20 +83,35 @@ void postPointer(HWND window, UINT message, WPARAM wParam, const InputEvent& eve
     }
 }
 
+bool onScreen(const InputEvent& event)
+{
+    return event.x >= 0 && event.x < ScreenWidth && event.y >= 0 && event.y < ScreenHeight;
+}
+
 void routePointer(const InputEvent& event)
 {
     InputState& input = state();
     const HWND capture = GetCapture();
     switch (event.kind) {
     case InputEvent::Kind::PointerDown:
+        // A press beside the screen reaches only the capture (an open
+        // popup menu closes on it); no release follows it.
+        if (!onScreen(event)) {
+            postPointer(capture, WM_LBUTTONDOWN, MK_LBUTTON, event);
+            break;
+        }
         input.stylusDown = true;
         input.stylusWindow = capture != nullptr ? capture : tapTarget(event);
         postPointer(input.stylusWindow, WM_LBUTTONDOWN, MK_LBUTTON, event);
         break;
     case InputEvent::Kind::PointerMove:
+        // Without the stylus down only the capture (an open popup menu)
+        // follows the pointer.
         if (input.stylusDown) {
             postPointer(capture != nullptr ? capture : input.stylusWindow, WM_MOUSEMOVE, MK_LBUTTON,
                         event);
+        } else if (capture != nullptr) {
+            postPointer(capture, WM_MOUSEMOVE, 0, event);
         }
         break;
     case InputEvent::Kind::PointerUp:
@@ -126,8 +150,9 @@ void routeKey(const InputEvent& event)
     post(keyTarget(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(event.key), flags, event);
 }
 
-// The host's focus reaches the device as the focus window's: it loses the
-// focus while the host is out of sight and gets it back after.
+// The host window out of sight (minimised, the page hidden) reaches the
+// device as the focus window's loss of the focus, and nothing drawn shows;
+// when it is back the focus returns and every window is painted anew.
 void routeFocus(bool gained)
 {
     InputState& input = state();
@@ -136,12 +161,17 @@ void routeFocus(bool gained)
             input.focusBeforeLoss = GetFocus();
         }
         SetFocus(nullptr);
+        input.outOfSight = true;
         return;
     }
     if (input.focusBeforeLoss != nullptr && GetFocus() == nullptr) {
         SetFocus(input.focusBeforeLoss);
     }
     input.focusBeforeLoss = nullptr;
+    if (input.outOfSight) {
+        input.outOfSight = false;
+        repaintEveryWindow();
+    }
 }
 
 }  // namespace
@@ -179,6 +209,8 @@ void routeInput(const InputEvent& event)
         break;
     }
 }
+
+bool hostOutOfSight() { return state().outOfSight; }
 
 void setCurrentKeyState(unsigned keyState) { state().currentKeys = keyState; }
 unsigned currentKeyState() { return state().currentKeys; }

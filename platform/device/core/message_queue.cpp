@@ -48,15 +48,24 @@ bool matches(const MSG& message, HWND window, UINT first, UINT last)
     return (first == 0 && last == 0) || (message.message >= first && message.message <= last);
 }
 
-// Looks through the queue without asking the host. WM_QUIT belongs to no
+// Looks through the queue without asking the host. Posted messages come
+// before input, each kind in the order it arrived, as on the desktop system
+// the program was written for: a message posted while a tap waits (the demo's
+// next move, posted after its pause) is handled first. WM_QUIT belongs to no
 // window: it comes when nothing else matches and no window is named,
 // whatever the range, as on the desktop.
 bool takeMessage(MSG* out, HWND window, UINT first, UINT last, bool remove)
 {
     MessageQueue& q = queue();
-    auto found = std::find_if(q.messages.begin(), q.messages.end(), [&](const QueuedMessage& m) {
-        return matches(m.message, window, first, last);
-    });
+    const auto firstMatch = [&](bool input) {
+        return std::find_if(q.messages.begin(), q.messages.end(), [&](const QueuedMessage& m) {
+            return m.input == input && matches(m.message, window, first, last);
+        });
+    };
+    auto found = firstMatch(false);
+    if (found == q.messages.end()) {
+        found = firstMatch(true);
+    }
     if (found != q.messages.end()) {
         *out = found->message;
         if (found->input) {

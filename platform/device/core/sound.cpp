@@ -2,6 +2,7 @@
 #include "platform/api/resources.h"
 #include "platform/api/sound.h"
 #include "platform/device/host.h"
+#include "platform/device/services.h"
 
 BOOL PlaySoundW(LPCWSTR name, HMODULE module, DWORD flags)
 {
@@ -12,6 +13,9 @@ BOOL PlaySoundW(LPCWSTR name, HMODULE module, DWORD flags)
     const auto* wave = static_cast<const std::uint8_t*>(LoadResource(module, resource));
     if (wave == nullptr) {
         return FALSE;
+    }
+    if (device::hostOutOfSight()) {
+        return TRUE;
     }
     const auto id = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name));
     device::host().playSound(wave, SizeofResource(module, resource), id);

@@ -160,8 +160,9 @@ bool clientRectOnScreen(HWND window, RECT* rect)
 
 std::vector<RECT> visibleClientRegion(HWND window)
 {
+    // A host window out of sight shows nothing: no drawing reaches the screen.
     const Window* record = findWindow(window);
-    if (record == nullptr) {
+    if (record == nullptr || hostOutOfSight()) {
         return {};
     }
     const RECT area = shownScreenRect(*record);
@@ -180,6 +181,8 @@ std::vector<RECT> visibleClientRegion(HWND window)
     }
     return region;
 }
+
+void repaintEveryWindow() { repaintAll(paintOrder()); }
 
 void setForegroundListener(std::function<void(HWND)> listener)
 {

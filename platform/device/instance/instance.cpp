@@ -82,7 +82,7 @@ Reply answerFind(const Request& request)
 
 void carryOut(const Request& request)
 {
-    auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
+    auto* window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.window));
     if (owner.offered.count(request.window) == 0 || !IsWindow(window)) {
         return;
     }

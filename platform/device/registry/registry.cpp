@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "platform/device/registry/store.h"
 #include "platform/device/registry/store_file.h"
@@ -29,10 +31,17 @@ constexpr std::uintptr_t LastHandle = 0x7FFFFFFC;
 
 struct Registry {
     Store store = registry::emptyStore();
-    std::string folder;
+    std::string file;  // the store file, links followed
     Backing backing = Backing::Memory;
     std::map<std::uintptr_t, KeyId> handles;
     std::uintptr_t nextHandle = FirstHandle;
+    // The file was read whole at the start: each change writes its last
+    // good copy too.
+    bool keepsLastGood = false;
+    // Values a query could not return whole (its buffer was too short):
+    // replacing one keeps the store as it was aside.
+    std::set<std::pair<KeyId, std::wstring>> cutShort;
+    std::wstring playerNotice;  // what the player must be told of the store
 };
 Registry current;
 
@@ -87,16 +96,18 @@ std::size_t walk(const Store& store, KeyId& at, const std::vector<std::wstring>&
     return found;
 }
 
-// Makes `changed` the store, writing it first when this process owns a file.
+// Makes `changed` the store, writing it first when this process owns a
+// file: its last good copy first, once it has one, then the file itself.
 LONG commit(Store changed)
 {
     if (current.backing == Backing::ReadOnly) {
         return ERROR_ACCESS_DENIED;
     }
     if (current.backing == Backing::File) {
-        registry::WriteResult written = registry::writeStoreFile(current.folder, changed);
+        registry::WriteResult written =
+            registry::replaceStore(current.file, changed, current.keepsLastGood);
         if (written != registry::WriteResult::Written) {
-            warn("cannot write " + registry::storePath(current.folder) + ": the change " +
+            warn("cannot write " + current.file + ": the change " +
                  (written == registry::WriteResult::Failed ? "is not saved"
                                                            : "may not survive a power loss"));
         }
@@ -110,40 +121,145 @@ LONG commit(Store changed)
     return ERROR_SUCCESS;
 }
 
+// The key's path below its root and the value's name, for messages.
+std::string valuePath(KeyId key, const std::wstring& valueName)
+{
+    std::wstring path = valueName;
+    for (KeyId at = key; at > registry::RootCount; at = current.store.keys.at(at).parent) {
+        path = current.store.keys.at(at).name + L"\\" + path;
+    }
+    std::string printable;
+    for (wchar_t c : path) {
+        printable += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return printable;
+}
+
+// Before a value that a query could not return whole is replaced: the store
+// as it is, written beside the file, with one line saying where.
+void keepCutShortValue(KeyId key, const std::wstring& foldedName)
+{
+    if (current.cutShort.erase({key, foldedName}) == 0 || current.backing != Backing::File) {
+        return;
+    }
+    const auto& values = current.store.keys.at(key).values;
+    auto value = values.find(foldedName);
+    if (value == values.end()) {
+        return;
+    }
+    std::string what = valuePath(key, value->second.name) + " (" +
+                       std::to_string(value->second.data.size()) + " bytes)";
+    std::string keptIn;
+    if (registry::keepAside(current.file, current.store, keptIn)) {
+        warn(what + " was replaced after a read too short for it; the store as it was is kept in " +
+             keptIn);
+    } else {
+        warn(what + " was replaced after a read too short for it and cannot be kept beside " +
+             current.file);
+    }
+}
+
 bool parsePath(LPCWSTR path, std::vector<std::wstring>& names)
 {
     return registry::splitPath(path != nullptr ? path : L"", names);
 }
 
-// Reads the folder's file into the store; false when the run must keep its
-// settings in memory.
-bool loadFolder(const std::string& folder, bool owner)
+// The last good copy of the damaged file in its place in memory; an empty
+// store when the copy is not whole either.
+bool takeLastGood(const std::string& file)
 {
-    std::string path = registry::storePath(folder);
+    std::string ignored;
+    Store kept;
+    bool whole = registry::readStoreFile(registry::lastGoodPath(file), kept, ignored) ==
+                 registry::ReadResult::Read;
+    current.store = whole ? std::move(kept) : registry::emptyStore();
+    return whole;
+}
+
+std::wstring fileName(const std::string& path)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    return std::wstring(name.begin(), name.end());
+}
+
+// What the player is told when the damaged file cost something: the
+// settings it held, or the saving of this run.
+std::wstring damageNotice(bool recovered, bool saving, const std::string& movedTo)
+{
+    std::wstring notice =
+        recovered ? L"Your saved progress was damaged; its last good copy is used."
+                  : L"Your saved progress could not be read and no good copy of it was kept: "
+                    L"the game starts afresh.";
+    if (!saving) {
+        return notice + L" Nothing of this run can be saved, as the damaged file cannot be "
+                        L"moved aside.";
+    }
+    return recovered ? std::wstring()
+                     : notice + L" The damaged file is kept as " + fileName(movedTo) + L".";
+}
+
+// The owner's answer to a damaged store file: the file moved aside and its
+// last good copy, when whole, written in its place; false when the file
+// cannot be moved and the run must keep its settings in memory.
+bool replaceDamaged(const std::string& file, const std::string& problem)
+{
+    bool recovered = takeLastGood(file);
+    std::string movedTo;
+    std::string moveProblem;
+    if (!registry::moveAside(file, movedTo, moveProblem)) {
+        warn(file + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
+             "); " + InMemory);
+        current.playerNotice = damageNotice(recovered, false, movedTo);
+        return false;
+    }
+    if (recovered) {
+        registry::writeStoreFile(file, current.store);
+        current.keepsLastGood = true;
+    }
+    warn(file + " is damaged (" + problem + "); moved it to " + movedTo +
+         (recovered ? " and used its last good copy " + registry::lastGoodPath(file)
+                    : " and started with empty settings"));
+    current.playerNotice = damageNotice(recovered, true, movedTo);
+    return true;
+}
+
+// Reads the store file into the store; false when the run must keep its
+// settings in memory.
+bool loadFile(const std::string& file, bool owner)
+{
     std::string problem;
-    switch (registry::readStoreFile(folder, current.store, problem)) {
+    switch (registry::readStoreFile(file, current.store, problem)) {
     case registry::ReadResult::Read:
+        if (owner) {
+            registry::matchLastGood(file, current.store);
+            current.keepsLastGood = true;
+        }
+        return true;
     case registry::ReadResult::Missing:
         return true;
     case registry::ReadResult::Unreadable:
-        warn("cannot read " + path + " (" + problem + "); " + InMemory);
+        warn("cannot read " + file + " (" + problem + "); " + InMemory);
         return false;
     case registry::ReadResult::Damaged:
         break;
     }
     if (!owner) {
-        return true;  // the owner of the folder deals with it
+        takeLastGood(file);  // the owner of the folder deals with the file
+        return true;
     }
-    std::string movedTo;
-    std::string moveProblem;
-    if (!registry::moveAside(folder, movedTo, moveProblem)) {
-        warn(path + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
-             "); " + InMemory);
-        return false;
+    return replaceDamaged(file, problem);
+}
+
+// A link to a folder that does not exist cannot be followed by a write.
+bool reachable(const std::string& folder, const std::string& file)
+{
+    std::string link = registry::storePath(folder);
+    std::string target = file.substr(0, file.rfind('/'));
+    if (file == link || target.empty() || system::exists(target)) {
+        return true;
     }
-    warn(path + " is damaged (" + problem + "); moved it to " + movedTo +
-         " and started with empty settings");
-    return true;
+    warn(link + " is a link to " + file + ", in a folder that does not exist; " + InMemory);
+    return false;
 }
 
 }  // namespace
@@ -160,24 +276,31 @@ void openStore(const std::string& folder)
         warn("cannot make the settings folder " + problem + "; " + InMemory);
         return;
     }
+    std::string file = system::resolveLinks(registry::storePath(folder));
     system::LockState lock = system::claimStoreLock(folder, problem);
     if (lock == system::LockState::Unavailable) {
         warn("cannot use the settings folder " + folder + " (" + problem + "); " + InMemory);
-        registry::readStoreFile(folder, current.store, problem);  // what can be read, quietly
+        // What can be read, quietly.
+        if (registry::readStoreFile(file, current.store, problem) ==
+            registry::ReadResult::Damaged) {
+            takeLastGood(file);
+        }
         return;
     }
     bool owner = lock == system::LockState::Owner;
-    if (!loadFolder(folder, owner)) {
+    if (!reachable(folder, file) || !loadFile(file, owner)) {
         return;
     }
-    current.folder = folder;
+    current.file = file;
     current.backing = owner ? Backing::File : Backing::ReadOnly;
     if (owner) {
-        registry::removeLeftovers(folder);
+        registry::removeLeftovers(file);
     }
 }
 
 void closeStore() { current = Registry{}; }
+
+std::wstring takeStoreNotice() { return std::exchange(current.playerNotice, std::wstring()); }
 
 }  // namespace device
 
@@ -243,6 +366,7 @@ LONG RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD /*options*/, REGSAM /*acce
     return ERROR_SUCCESS;
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): the api's signature
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* size)
 {
@@ -272,6 +396,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE
         return ERROR_SUCCESS;
     }
     if (!fits) {
+        current.cutShort.insert({at, found->first});
         return ERROR_MORE_DATA;
     }
     if (length != 0) {
@@ -292,9 +417,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, cons
         (data == nullptr && size != 0) || size > device::registry::MaxValueSize) {
         return ERROR_INVALID_PARAMETER;
     }
+    std::wstring folded = device::registry::foldCase(valueName);
+    device::keepCutShortValue(at, folded);
     device::registry::Store changed = current.store;
-    device::registry::Value& value =
-        changed.keys.at(at).values[device::registry::foldCase(valueName)];
+    device::registry::Value& value = changed.keys.at(at).values[folded];
     if (value.name.empty()) {
         value.name = valueName;  // a value keeps the case of its first name
     }

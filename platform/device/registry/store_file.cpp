@@ -8,20 +8,53 @@ namespace device::registry {
 namespace {
 
 constexpr char FileName[] = "registry";
+constexpr int KeptCount = 5;  // of damaged files, and of stores set aside
+constexpr char KeptSuffix[] = ".kept";
+
+std::string numbered(const std::string& file, int n, const char* suffix)
+{
+    return n == 1 ? file + suffix : file + '.' + std::to_string(n) + suffix;
+}
+
+// The name after the newest of <file><suffix>, <file>.2<suffix> ...
+// <file>.5<suffix>; when the last is taken, the oldest is dropped and the
+// others move down one to free it.
+bool freeName(const std::string& file, const char* suffix, std::string& name, std::string& problem)
+{
+    int newest = KeptCount;
+    while (newest > 0 && !system::exists(numbered(file, newest, suffix))) {
+        --newest;
+    }
+    if (newest < KeptCount) {
+        name = numbered(file, newest + 1, suffix);
+        return true;
+    }
+    for (int n = 2; n <= KeptCount; ++n) {
+        std::string older = numbered(file, n, suffix);
+        if (system::exists(older) &&
+            !system::renameFile(older, numbered(file, n - 1, suffix), problem)) {
+            return false;
+        }
+    }
+    name = numbered(file, KeptCount, suffix);
+    return true;
+}
 
 }  // namespace
 
 std::string storePath(const std::string& folder) { return folder + '/' + FileName; }
 
-WriteResult writeStoreFile(const std::string& folder, const Store& store)
+std::string lastGoodPath(const std::string& file) { return file + ".last"; }
+
+WriteResult writeStoreFile(const std::string& file, const Store& store)
 {
-    return system::replaceFile(storePath(folder), formatStore(store));
+    return system::replaceFile(file, formatStore(store));
 }
 
-ReadResult readStoreFile(const std::string& folder, Store& store, std::string& problem)
+ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem)
 {
     std::string text;
-    switch (system::readFile(storePath(folder), MaxFileSize, text, problem)) {
+    switch (system::readFile(file, MaxFileSize, text, problem)) {
     case system::ReadResult::Missing:
         return ReadResult::Missing;
     case system::ReadResult::Unreadable:
@@ -36,27 +69,47 @@ ReadResult readStoreFile(const std::string& folder, Store& store, std::string& p
     return parseStore(text, store, problem) ? ReadResult::Read : ReadResult::Damaged;
 }
 
-bool moveAside(const std::string& folder, std::string& movedTo, std::string& problem)
+WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood)
 {
-    std::string path = storePath(folder);
-    for (int n = 1; n <= 9; ++n) {
-        std::string candidate = n == 1 ? path + ".bad" : path + '.' + std::to_string(n) + ".bad";
-        if (system::exists(candidate)) {
-            continue;
-        }
-        if (!system::renameFile(path, candidate, problem)) {
-            return false;
-        }
-        movedTo = candidate;
-        return true;
+    std::string copy = lastGoodPath(file);
+    bool copied = withLastGood && writeStoreFile(copy, store) != WriteResult::Failed;
+    WriteResult written = writeStoreFile(file, store);
+    if (withLastGood && !copied && written != WriteResult::Failed) {
+        system::removeFile(copy);  // older than the file now
     }
-    problem = path + ".bad to " + path + ".9.bad are all taken";
-    return false;
+    return written;
 }
 
-void removeLeftovers(const std::string& folder)
+void matchLastGood(const std::string& file, const Store& store)
 {
-    system::removeUnfinishedReplacements(storePath(folder));
+    std::string text;
+    std::string problem;
+    if (system::readFile(lastGoodPath(file), MaxFileSize, text, problem) !=
+            system::ReadResult::Read ||
+        text != formatStore(store)) {
+        writeStoreFile(lastGoodPath(file), store);
+    }
+}
+
+bool moveAside(const std::string& file, std::string& movedTo, std::string& problem)
+{
+    return freeName(file, ".bad", movedTo, problem) && system::renameFile(file, movedTo, problem);
+}
+
+bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
+{
+    std::string problem;
+    return freeName(file, KeptSuffix, keptIn, problem) &&
+           system::replaceFile(keptIn, formatStore(store)) != WriteResult::Failed;
+}
+
+void removeLeftovers(const std::string& file)
+{
+    system::removeUnfinishedReplacements(file);
+    system::removeUnfinishedReplacements(lastGoodPath(file));
+    for (int n = 1; n <= KeptCount; ++n) {
+        system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
+    }
 }
 
 }  // namespace device::registry

@@ -1,4 +1,5 @@
-// Reading the registry file and replacing it atomically.
+// Reading the registry file, replacing it atomically, and the files kept
+// beside it: the last good copy, damaged files and stores set aside.
 #pragma once
 
 #include <string>
@@ -10,10 +11,12 @@ namespace device::registry {
 
 // The store file of a folder.
 std::string storePath(const std::string& folder);
+// The copy of the store file kept beside it.
+std::string lastGoodPath(const std::string& file);
 
 using system::WriteResult;
-// Replaces the store file atomically with the store's text.
-WriteResult writeStoreFile(const std::string& folder, const Store& store);
+// Replaces the file atomically with the store's text.
+WriteResult writeStoreFile(const std::string& file, const Store& store);
 
 enum class ReadResult {
     Read,
@@ -21,14 +24,27 @@ enum class ReadResult {
     Unreadable,  // `problem` says why; the file is left alone
     Damaged      // `problem` says what is wrong with its content
 };
-ReadResult readStoreFile(const std::string& folder, Store& store, std::string& problem);
+ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem);
 
-// Renames a damaged store file to the first free name of registry.bad,
-// registry.2.bad ... registry.9.bad; false (and `problem` set) when none is
-// free or the rename fails.
-bool moveAside(const std::string& folder, std::string& movedTo, std::string& problem);
+// Replaces the file with the store as writeStoreFile does; with
+// `withLastGood`, its last good copy first. A copy that could not be
+// written while the file was is removed: a copy is never older than the file.
+WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood);
+// Once the file was read whole at a start: its last good copy made to hold
+// the same store, unless it already does.
+void matchLastGood(const std::string& file, const Store& store);
 
-// Removes temporary files left in the folder by writes that never finished.
-void removeLeftovers(const std::string& folder);
+// Renames the file to the name after the newest of <file>.bad,
+// <file>.2.bad ... <file>.5.bad; once <file>.5.bad is taken the oldest
+// (<file>.bad) goes and the others move down one. False (and `problem` set)
+// when a rename fails.
+bool moveAside(const std::string& file, std::string& movedTo, std::string& problem);
+
+// Writes the store beside the file, named as in moveAside from <file>.kept
+// ... <file>.5.kept; false when it cannot be written.
+bool keepAside(const std::string& file, const Store& store, std::string& keptIn);
+
+// Removes temporary files left beside the file by writes that never finished.
+void removeLeftovers(const std::string& file);
 
 }  // namespace device::registry

@@ -101,7 +101,9 @@ bool belongsTo(HWND window, const Dialog& dialog)
     return window == dialog.window || (window && GetParent(window) == dialog.window);
 }
 
-// Enter presses the default push button (IDOK without one), Escape cancels.
+// Enter presses the default push button (IDOK without one). Escape does what
+// the navigation bar's "ok" does in a dialog that shows it, and cancels any
+// other (a message box).
 bool dialogKey(const Dialog& dialog, const MSG& message)
 {
     if (message.message != WM_KEYDOWN || !belongsTo(message.hwnd, dialog)) {
@@ -118,7 +120,11 @@ bool dialogKey(const Dialog& dialog, const MSG& message)
         return true;
     }
     if (message.wParam == VK_ESCAPE) {
-        SendMessageW(dialog.window, WM_COMMAND, commandWParam(IDCANCEL, BN_CLICKED), 0);
+        if (dialog.doneButton) {
+            SendMessageW(dialog.window, WM_COMMAND, commandWParam(IDOK, 0), 0);
+        } else {
+            SendMessageW(dialog.window, WM_COMMAND, commandWParam(IDCANCEL, BN_CLICKED), 0);
+        }
         return true;
     }
     return false;

@@ -144,6 +144,11 @@ LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            closePopupMenu(window);
+        }
+        return 0;
     case WM_CANCELMODE:
         closePopupMenu(window);
         return 0;

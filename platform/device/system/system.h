@@ -53,11 +53,17 @@ WriteResult replaceFile(const std::string& path, const std::string& text);
 // the middle of it.
 void removeUnfinishedReplacements(const std::string& path);
 
+// The file the path names once symbolic links are followed (the path
+// itself when it is no link); for a dangling link, where it points.
+std::string resolveLinks(const std::string& path);
+
 // Whether anything has that name.
 bool exists(const std::string& path);
 // Gives a file another name in its folder, replacing what had that name;
 // false (and `problem` set) when it cannot.
 bool renameFile(const std::string& from, const std::string& to, std::string& problem);
+// Removes the file; true when nothing has that name afterwards.
+bool removeFile(const std::string& path);
 
 // ---- the store lock ---------------------------------------------------------------
 

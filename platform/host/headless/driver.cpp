@@ -73,6 +73,21 @@ private:
         case Action::Kind::Close:
             host.close();
             return true;
+        case Action::Kind::Key:
+            host.key(action.key);
+            return true;
+        case Action::Kind::Hover:
+            host.hover(action.x, action.y);
+            return true;
+        case Action::Kind::Outside:
+            host.clickOutside();
+            return true;
+        case Action::Kind::Minimise:
+            host.minimise();
+            return true;
+        case Action::Kind::Restore:
+            host.restore();
+            return true;
         case Action::Kind::Call:
             // A function may queue input itself (a tap on a control found at run time).
             action.function();
@@ -109,12 +124,18 @@ public:
     std::string path;
 };
 
+Action ofKind(Action::Kind kind)
+{
+    Action action;
+    action.kind = kind;
+    return action;
+}
+
 }  // namespace
 
 Action tap(int x, int y)
 {
-    Action action;
-    action.kind = Action::Kind::Tap;
+    Action action = ofKind(Action::Kind::Tap);
     action.x = x;
     action.y = y;
     return action;
@@ -122,26 +143,38 @@ Action tap(int x, int y)
 
 Action type(std::string text)
 {
-    Action action;
-    action.kind = Action::Kind::Type;
+    Action action = ofKind(Action::Kind::Type);
     action.text = std::move(text);
     return action;
 }
 
-Action close()
-{
-    Action action;
-    action.kind = Action::Kind::Close;
-    return action;
-}
+Action close() { return ofKind(Action::Kind::Close); }
 
 Action call(std::function<void()> function)
 {
-    Action action;
-    action.kind = Action::Kind::Call;
+    Action action = ofKind(Action::Kind::Call);
     action.function = std::move(function);
     return action;
 }
+
+Action key(int virtualKey)
+{
+    Action action = ofKind(Action::Kind::Key);
+    action.key = virtualKey;
+    return action;
+}
+
+Action hover(int x, int y)
+{
+    Action action = ofKind(Action::Kind::Hover);
+    action.x = x;
+    action.y = y;
+    return action;
+}
+
+Action clickOutside() { return ofKind(Action::Kind::Outside); }
+Action minimise() { return ofKind(Action::Kind::Minimise); }
+Action restore() { return ofKind(Action::Kind::Restore); }
 
 namespace {
 
@@ -159,11 +192,12 @@ RunResult run(const device::Program& program, device::InputFeed& feed, const Run
     currentHost = &host;
     device::setHost(&host);
     device::installResources(*program.resources);
-    device::startDevice({folder, options.trace});
 
     RunResult result;
     wchar_t commandLine[] = L"";
     try {
+        // The steps may run from here: a notice at the start waits for input.
+        device::startDevice({folder, options.trace});
         result.exitCode = program.entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
         result.failure = ended();
     } catch (const device::RunStopped& stop) {

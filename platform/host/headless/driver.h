@@ -15,10 +15,11 @@
 namespace driver {
 
 struct Action {
-    enum class Kind { Nothing, Tap, Type, Close, Call };
+    enum class Kind { Nothing, Tap, Type, Close, Call, Key, Hover, Outside, Minimise, Restore };
     Kind kind = Kind::Nothing;
     int x = 0;
     int y = 0;
+    int key = 0;  // virtual key
     std::string text;  // UTF-8
     std::function<void()> function;
 };
@@ -27,6 +28,12 @@ Action type(std::string text);
 Action close();
 // Runs the function at the idle point, e.g. to look at the screen mid-run.
 Action call(std::function<void()> function);
+// The desktop's input, as the headless host's script steps of the same names give it.
+Action key(int virtualKey);
+Action hover(int x, int y);
+Action clickOutside();
+Action minimise();
+Action restore();
 
 constexpr std::uint32_t DefaultStepBoundMs = 60000;
 

@@ -4,34 +4,43 @@
 
 namespace device {
 
+namespace {
+
+// The input of a step other than a wait.
+void deliverStep(HeadlessHost& host, const ScriptStep& step)
+{
+    switch (step.kind) {
+    case ScriptStep::Kind::Tap: host.tap(step.x, step.y); break;
+    case ScriptStep::Kind::Type: host.type(step.text); break;
+    case ScriptStep::Kind::Close: host.close(); break;
+    case ScriptStep::Kind::Key: host.key(step.key); break;
+    case ScriptStep::Kind::Hover: host.hover(step.x, step.y); break;
+    case ScriptStep::Kind::Outside: host.clickOutside(); break;
+    case ScriptStep::Kind::Minimise: host.minimise(); break;
+    case ScriptStep::Kind::Restore: host.restore(); break;
+    case ScriptStep::Kind::Wait: break;
+    }
+}
+
+}  // namespace
+
 InputFeed::Next ScriptFeed::next(HeadlessHost& host)
 {
     while (position < steps.size()) {
         const ScriptStep& step = steps[position];
-        switch (step.kind) {
-        case ScriptStep::Kind::Wait:
-            if (!waitEnd) {
-                waitEnd = host.virtualTime() + step.milliseconds;
-            }
-            if (host.virtualTime() < *waitEnd) {
-                return {Next::Kind::WaitUntil, *waitEnd};
-            }
-            waitEnd.reset();
-            ++position;
-            break;
-        case ScriptStep::Kind::Tap:
-            host.tap(step.x, step.y);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Type:
-            host.type(step.text);
-            ++position;
-            return {Next::Kind::Delivered};
-        case ScriptStep::Kind::Close:
-            host.close();
+        if (step.kind != ScriptStep::Kind::Wait) {
+            deliverStep(host, step);
             ++position;
             return {Next::Kind::Delivered};
         }
+        if (!waitEnd) {
+            waitEnd = host.virtualTime() + step.milliseconds;
+        }
+        if (host.virtualTime() < *waitEnd) {
+            return {Next::Kind::WaitUntil, *waitEnd};
+        }
+        waitEnd.reset();
+        ++position;
     }
     return {Next::Kind::Done};
 }
@@ -41,11 +50,13 @@ void HeadlessHost::idle(std::uint32_t milliseconds)
     const bool waitsForever = milliseconds == WaitForever;
     waitsForInput = waitsForever;
     const std::uint64_t deadline = clock + milliseconds;
-    while (pending.empty()) {
+    while (pending.empty() && !woken.exchange(false)) {
         const InputFeed::Next next = feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};
         switch (next.kind) {
         case InputFeed::Next::Kind::Delivered:
             break;
+        case InputFeed::Next::Kind::Stepped:
+            return;
         case InputFeed::Next::Kind::WaitUntil:
             if (!waitsForever && next.time >= deadline) {
                 clock = deadline;
@@ -97,9 +108,14 @@ bool HeadlessHost::pollEvent(InputEvent& event)
     return true;
 }
 
-void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/, unsigned resourceId)
+void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t size, unsigned resourceId)
 {
-    cues.push_back({resourceId, now()});
+    cues.push_back({resourceId, now(), size});
+}
+
+void HeadlessHost::setIcon(const std::uint32_t* rgba, int width, int height)
+{
+    shownIcon = RecordedIcon{width, height, std::vector<std::uint32_t>(rgba, rgba + width * height)};
 }
 
 void HeadlessHost::tap(int x, int y)
@@ -107,9 +123,9 @@ void HeadlessHost::tap(int x, int y)
     InputEvent event{InputEvent::Kind::PointerDown};
     event.x = x;
     event.y = y;
-    deliver(event);
+    push(event);
     event.kind = InputEvent::Kind::PointerUp;
-    deliver(event);
+    push(event);
 }
 
 void HeadlessHost::type(std::u32string_view text)
@@ -117,20 +133,48 @@ void HeadlessHost::type(std::u32string_view text)
     for (const char32_t character : text) {
         InputEvent event{InputEvent::Kind::Text};
         event.character = character;
-        deliver(event);
+        push(event);
     }
 }
+
+void HeadlessHost::key(int virtualKey)
+{
+    InputEvent event{InputEvent::Kind::KeyDown};
+    event.key = virtualKey;
+    push(event);
+    event.kind = InputEvent::Kind::KeyUp;
+    push(event);
+}
+
+void HeadlessHost::hover(int x, int y)
+{
+    InputEvent event{InputEvent::Kind::PointerMove};
+    event.x = x;
+    event.y = y;
+    push(event);
+}
+
+void HeadlessHost::clickOutside()
+{
+    InputEvent event{InputEvent::Kind::PointerDown};
+    event.x = -1;
+    event.y = -1;
+    push(event);
+}
+
+void HeadlessHost::minimise() { push(InputEvent{InputEvent::Kind::FocusLost}); }
+void HeadlessHost::restore() { push(InputEvent{InputEvent::Kind::FocusGained}); }
 
 void HeadlessHost::close()
 {
     if (!closingScreen) {
         closingScreen = screen();
     }
-    deliver(InputEvent{InputEvent::Kind::Close});
+    push(InputEvent{InputEvent::Kind::Close});
     closedAt = clock;
 }
 
-void HeadlessHost::deliver(const InputEvent& event)
+void HeadlessHost::push(const InputEvent& event)
 {
     pending.push_back(event);
     closedAt.reset();

@@ -2,6 +2,7 @@
 // idle() advances at once, input from a feed (a script, or a test's steps).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -28,7 +29,15 @@ struct RunStopped {
 // A sound cue as the program played it.
 struct SoundCue {
     unsigned resourceId;
-    std::uint32_t time;  // virtual milliseconds
+    std::uint32_t time;     // virtual milliseconds
+    std::size_t size = 0;  // bytes of its wave
+};
+
+// The host window's icon as the device set it: 0xRRGGBBAA, rows top-down.
+struct RecordedIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgba;
 };
 
 // What gives the headless host its input, asked at the program's idle point.
@@ -37,6 +46,7 @@ public:
     struct Next {
         enum class Kind {
             Delivered,  // input was queued on the host
+            Stepped,    // a step ran without input: the device looks at its queue
             WaitUntil,  // nothing before virtual time `time`
             Done,       // nothing more, ever
         };
@@ -69,20 +79,36 @@ public:
     explicit HeadlessHost(InputFeed* input = nullptr) : feed(input) {}
 
     std::uint32_t now() override { return static_cast<std::uint32_t>(clock); }
-    // Lets virtual time pass until the feed delivers input or `milliseconds`
-    // have passed. When the feed is done, sends Close as soon as the program
-    // waits for input, or once it has run CloseGraceMs without waiting; when
-    // it still runs CloseGraceMs after the last close, throws RunStopped
-    // with status 3.
+    // Lets virtual time pass until the feed delivers input, `milliseconds`
+    // have passed or wake() was called. When the feed is done, sends Close as
+    // soon as the program waits for input, or once it has run CloseGraceMs
+    // without waiting; when it still runs CloseGraceMs after the last close,
+    // throws RunStopped with status 3.
     void idle(std::uint32_t milliseconds) override;
     bool pollEvent(InputEvent& event) override;
     // Records the cue; there is nothing to hear.
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
+    // Records the icon; there is no window to show it.
+    void setIcon(const std::uint32_t* rgba, int width, int height) override;
+    // Counts the requests to come to the front.
+    void raise() override { ++raises; }
+    // Another thread (a second process's request) ends the wait in idle().
+    void wake() override { woken = true; }
 
     // Input for the program, as the feeds deliver it.
+    void push(const InputEvent& event);
     void tap(int x, int y);
     void type(std::u32string_view text);
     void close();
+    // A key pressed and released.
+    void key(int virtualKey);
+    // The pointer moved to (x, y) with no button held.
+    void hover(int x, int y);
+    // A click beside the screen (the black margin of a full screen): a press
+    // off the screen and no release, as the desktop host gives it.
+    void clickOutside();
+    void minimise();
+    void restore();
 
     std::uint64_t virtualTime() const { return clock; }
     bool hasPendingInput() const { return !pending.empty(); }
@@ -93,9 +119,11 @@ public:
     // a move or an animation has run to its end.
     bool waitingForInput() const { return waitsForInput; }
     const std::vector<SoundCue>& sounds() const { return cues; }
+    // Null until the device set an icon.
+    const RecordedIcon* icon() const { return shownIcon ? &*shownIcon : nullptr; }
+    int raiseCount() const { return raises; }
 
 private:
-    void deliver(const InputEvent& event);
     // Done feed: closes the program or lets the grace after the close run out.
     void finish(bool waitsForever, std::uint64_t deadline);
 
@@ -105,6 +133,9 @@ private:
     std::vector<SoundCue> cues;
     bool waitsForInput = false;
     std::optional<Screen> closingScreen;
+    std::optional<RecordedIcon> shownIcon;
+    int raises = 0;
+    std::atomic<bool> woken{false};
     std::optional<std::uint64_t> closedAt;  // the last close, unless input followed it
     std::optional<std::uint64_t> doneAt;    // when the feed was found done, since the last input
 };

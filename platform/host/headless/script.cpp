@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/api/windows.h"
 #include "platform/device/screen.h"
 #include "platform/host/utf8.h"
 
@@ -59,6 +60,37 @@ bool parseNumber(std::string_view word, std::uint64_t largest, std::uint64_t& va
 
 bool noMoreWords(std::string_view rest) { return skipBlanks(rest).empty(); }
 
+// The virtual key of a key step's name; 0 for none.
+int namedKey(std::string_view name)
+{
+    struct NamedKey {
+        std::string_view name;
+        int key;
+    };
+    static constexpr NamedKey Keys[] = {
+        {"escape", VK_ESCAPE}, {"enter", VK_RETURN}, {"tab", VK_TAB}, {"backspace", VK_BACK},
+        {"up", VK_UP},         {"down", VK_DOWN},    {"left", VK_LEFT}, {"right", VK_RIGHT},
+    };
+    for (const NamedKey& named : Keys) {
+        if (named.name == name) {
+            return named.key;
+        }
+    }
+    return 0;
+}
+
+// Steps that are one word alone.
+struct WordStep {
+    std::string_view command;
+    ScriptStep::Kind kind;
+};
+constexpr WordStep WordSteps[] = {
+    {"close", ScriptStep::Kind::Close},
+    {"outside", ScriptStep::Kind::Outside},
+    {"minimise", ScriptStep::Kind::Minimise},
+    {"restore", ScriptStep::Kind::Restore},
+};
+
 // The word as a message may quote it to a terminal: bytes outside printable
 // ASCII as \xNN, and a long word cut short.
 std::string quotable(std::string_view word)
@@ -82,16 +114,26 @@ std::string parseStep(std::string_view line, ScriptStep& step)
 {
     std::string_view rest = line;
     const std::string_view command = takeWord(rest);
-    if (command == "tap") {
+    if (command == "tap" || command == "hover") {
         std::uint64_t x = 0;
         std::uint64_t y = 0;
         if (!parseNumber(takeWord(rest), ScreenWidth - 1, x) ||
             !parseNumber(takeWord(rest), ScreenHeight - 1, y) || !noMoreWords(rest)) {
-            return "expected \"tap X Y\" with X from 0 to 239 and Y from 0 to 319";
+            return "expected \"" + std::string(command) +
+                   " X Y\" with X from 0 to 239 and Y from 0 to 319";
         }
-        step.kind = ScriptStep::Kind::Tap;
+        step.kind = command == "tap" ? ScriptStep::Kind::Tap : ScriptStep::Kind::Hover;
         step.x = static_cast<int>(x);
         step.y = static_cast<int>(y);
+        return {};
+    }
+    if (command == "key") {
+        step.key = namedKey(takeWord(rest));
+        if (step.key == 0 || !noMoreWords(rest)) {
+            return "expected \"key NAME\" with NAME escape, enter, tab, backspace, up, down, left "
+                   "or right";
+        }
+        step.kind = ScriptStep::Kind::Key;
         return {};
     }
     if (command == "type") {
@@ -117,14 +159,17 @@ std::string parseStep(std::string_view line, ScriptStep& step)
         step.milliseconds = static_cast<std::uint32_t>(milliseconds);
         return {};
     }
-    if (command == "close") {
-        if (!noMoreWords(rest)) {
-            return "expected \"close\" alone on its line";
+    for (const WordStep& word : WordSteps) {
+        if (command == word.command) {
+            if (!noMoreWords(rest)) {
+                return "expected \"" + std::string(command) + "\" alone on its line";
+            }
+            step.kind = word.kind;
+            return {};
         }
-        step.kind = ScriptStep::Kind::Close;
-        return {};
     }
-    return "unknown step \"" + quotable(command) + "\" (steps: tap, type, wait, close)";
+    return "unknown step \"" + quotable(command) +
+           "\" (steps: tap, type, wait, close, key, hover, outside, minimise, restore)";
 }
 
 }  // namespace

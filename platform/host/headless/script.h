@@ -4,6 +4,12 @@
 //   type TEXT   one Text event a character of TEXT (UTF-8, the rest of the line)
 //   wait MS     lets MS milliseconds of virtual time pass
 //   close       closes the program, as closing its window does
+//   key NAME    a key pressed and released: escape, enter, tab, backspace,
+//               up, down, left or right
+//   hover X Y   the pointer moves to screen pixel (X, Y) with no button held
+//   outside     a click beside the screen (the black margin of a full screen)
+//   minimise    the window goes out of sight
+//   restore     it comes back
 //
 // Blank lines and lines whose first non-blank character is '#' are ignored;
 // a line may start with blanks and end in "\r".
@@ -17,13 +23,14 @@
 namespace device {
 
 struct ScriptStep {
-    enum class Kind { Tap, Type, Wait, Close };
+    enum class Kind { Tap, Type, Wait, Close, Key, Hover, Outside, Minimise, Restore };
     Kind kind;
     int line;  // 1-based line of the script
     int x = 0;
     int y = 0;
     std::u32string text;
     std::uint32_t milliseconds = 0;
+    int key = 0;  // virtual key
 };
 
 struct ScriptError {

@@ -203,6 +203,26 @@ void system::removeUnfinishedReplacements(const std::string& path)
     ::closedir(dir);
 }
 
+std::string system::resolveLinks(const std::string& path)
+{
+    constexpr int MaxLinks = 40;  // as the system's own lookup
+    std::string at = path;
+    for (int hop = 0; hop < MaxLinks; ++hop) {
+        struct stat status {};
+        if (::lstat(at.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return at;
+        }
+        char target[4096];
+        ssize_t length = ::readlink(at.c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) {
+            return at;  // gone or too long: the caller's own calls fail on it
+        }
+        std::string next(target, static_cast<std::size_t>(length));
+        at = next[0] == '/' ? next : folderOf(at) + '/' + next;
+    }
+    return at;  // a loop: opening it fails with its own error
+}
+
 bool system::exists(const std::string& path)
 {
     struct stat status {};
@@ -216,6 +236,11 @@ bool system::renameFile(const std::string& from, const std::string& to, std::str
         return false;
     }
     return true;
+}
+
+bool system::removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace device

@@ -229,6 +229,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // One window: its close button is the program's Close, not SDL_QUIT.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The window surface in the display's own memory (shared with the X
+    // server), where updating a rectangle sends only its pixels. Backed by
+    // a texture instead, each update uploads and redraws the whole window,
+    // on a software renderer at several milliseconds a present.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -328,26 +333,43 @@ void SdlHost::translate(const SDL_Event& event)
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             pending.push_back(InputEvent{InputEvent::Kind::Close});
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            pending.push_back(InputEvent{InputEvent::Kind::FocusLost});
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+            pending.push_back(InputEvent{InputEvent::Kind::FocusGained});
+            mustPresent = true;
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             mustPresent = true;
         }
         break;
     case SDL_MOUSEBUTTONDOWN: {
-        // A press in the black margin is not on the device.
         const SDL_Point at = toScreen(sdlWindow, event.button.x, event.button.y);
-        if (event.button.button == SDL_BUTTON_LEFT && onScreen(at)) {
+        if (event.button.button != SDL_BUTTON_LEFT) {
+            break;
+        }
+        if (onScreen(at)) {
             stylusHeld = true;
             pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
+        } else {
+            // A press in the black margin is off the device's screen, as its
+            // point says: only an open popup takes it, and closes. No release
+            // follows it.
+            InputEvent outside{InputEvent::Kind::PointerDown};
+            outside.x = at.x;
+            outside.y = at.y;
+            pending.push_back(outside);
         }
         break;
     }
-    case SDL_MOUSEMOTION:
-        if (stylusHeld) {
-            pending.push_back(pointer(InputEvent::Kind::PointerMove,
-                                      toScreen(sdlWindow, event.motion.x, event.motion.y)));
+    case SDL_MOUSEMOTION: {
+        // Moves without the button held are for an open popup's highlight.
+        const SDL_Point at = toScreen(sdlWindow, event.motion.x, event.motion.y);
+        if (stylusHeld || onScreen(at)) {
+            pending.push_back(pointer(InputEvent::Kind::PointerMove, at));
         }
         break;
+    }
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && stylusHeld) {
             stylusHeld = false;

@@ -44,6 +44,9 @@ WriteResult replaceFile(const std::string& path, const std::string& text)
 
 void removeUnfinishedReplacements(const std::string& /*path*/) {}
 
+// Local storage has no links.
+std::string resolveLinks(const std::string& path) { return path; }
+
 bool exists(const std::string& path) { return orbshift_item_size(path.c_str()) != -1; }
 
 bool renameFile(const std::string& from, const std::string& to, std::string& problem)
@@ -58,6 +61,12 @@ bool renameFile(const std::string& from, const std::string& to, std::string& pro
         return false;
     }
     orbshift_remove_item(from.c_str());
+    return true;
+}
+
+bool removeFile(const std::string& path)
+{
+    orbshift_remove_item(path.c_str());
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Host input as window messages: taps, the wheel, keys, accelerators, Close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/api/gapi.h"
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
@@ -161,7 +163,13 @@ TEST_F(InputTest, TheHostsFocusLossTakesTheFocusAndItsReturnGivesItBack)
     EXPECT_EQ(received(button, WM_KILLFOCUS).size(), 1u);
     host.push({InputEvent::Kind::FocusLost});  // hidden twice: still given back
     host.push({InputEvent::Kind::FocusGained});
-    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE));
+    // Back in sight, every window is painted anew.
+    std::vector<HWND> painted;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_EQ(message.message, static_cast<UINT>(WM_PAINT));
+        painted.push_back(message.hwnd);
+    }
+    EXPECT_NE(std::find(painted.begin(), painted.end(), button), painted.end());
     EXPECT_EQ(GetFocus(), button);
     EXPECT_EQ(received(button, WM_SETFOCUS).size(), 1u);
 

@@ -101,13 +101,33 @@ TEST_F(QueueTest, QuitBelongsToNoWindow)
 
 TEST_F(QueueTest, GetMessageWaitsForTheHostsInput)
 {
-    host.pushAt(500, pointer(InputEvent::Kind::PointerDown, 5, 30));
+    feed.at(500, pointer(InputEvent::Kind::PointerDown, 5, 30));
     MSG message;
     ASSERT_EQ(GetMessageW(&message, nullptr, 0, 0), TRUE);
     EXPECT_EQ(message.hwnd, window);
     EXPECT_EQ(message.message, WM_LBUTTONDOWN);
     EXPECT_EQ(message.time, 500u);
-    EXPECT_EQ(host.idleCalls, std::vector<std::uint32_t>{Host::WaitForever});
+    EXPECT_TRUE(host.waitingForInput());
+}
+
+// As on the desktop system: posted messages first, then input, each in the
+// order it came; a filter picks among what it matches in that order.
+TEST_F(QueueTest, PostedMessagesComeBeforeInputThatArrivedEarlier)
+{
+    host.tap(5, 30);
+    MSG message;
+    ASSERT_TRUE(PeekMessageW(&message, window, WM_APP, WM_APP, PM_NOREMOVE) == FALSE);
+    PostMessageW(window, WM_APP, 1, 0);
+    PostMessageW(window, WM_PAINT, 0, 0);
+    PostMessageW(window, WM_APP, 2, 0);
+    EXPECT_EQ(numbers(takeQueue()),
+              (std::vector<UINT>{WM_APP, WM_PAINT, WM_APP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+
+    host.tap(5, 30);
+    PeekMessageW(&message, window, WM_APP, WM_APP, PM_NOREMOVE);  // the tap is queued now
+    PostMessageW(window, WM_LBUTTONDOWN, 0, 7);
+    ASSERT_TRUE(PeekMessageW(&message, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(message.lParam, 7) << "the posted tap, ahead of the host's";
 }
 
 TEST_F(QueueTest, ABadWindowFilterFailsInsteadOfWaiting)
@@ -116,7 +136,7 @@ TEST_F(QueueTest, ABadWindowFilterFailsInsteadOfWaiting)
     DestroyWindow(gone);
     MSG message;
     EXPECT_EQ(GetMessageW(&message, gone, 0, 0), -1);
-    EXPECT_TRUE(host.idleCalls.empty());
+    EXPECT_FALSE(host.waitingForInput());
 }
 
 TEST_F(QueueTest, DestroyingAWindowDropsItsMessages)

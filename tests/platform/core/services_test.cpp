@@ -15,7 +15,7 @@
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/services.h"
-#include "tests/platform/core/test_host.h"
+#include "platform/host/headless/headless_host.h"
 
 namespace device {
 namespace {
@@ -108,9 +108,18 @@ const ResourceEntry entries[] = {
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override { installResources({entries, std::size(entries)}); }
-    void TearDown() override { installResources({nullptr, 0}); }
-    TestHost host;
+    void SetUp() override
+    {
+        resetDevice();
+        setHost(&host);
+        installResources({entries, std::size(entries)});
+    }
+    void TearDown() override
+    {
+        installResources({nullptr, 0});
+        setHost(nullptr);
+    }
+    HeadlessHost host;
 };
 
 TEST_F(ResourcesTest, LookUpsByNumberAndType)
@@ -147,9 +156,9 @@ TEST_F(ResourcesTest, PlaySoundHandsTheWaveToTheHost)
     EXPECT_TRUE(PlaySoundW(MAKEINTRESOURCEW(7001), programInstance(), SND_RESOURCE | SND_ASYNC));
     EXPECT_FALSE(PlaySoundW(MAKEINTRESOURCEW(7002), programInstance(), SND_RESOURCE | SND_ASYNC));
     EXPECT_FALSE(PlaySoundW(MAKEINTRESOURCEW(7001), programInstance(), SND_ASYNC));
-    ASSERT_EQ(host.sounds.size(), 1u);
-    EXPECT_EQ(host.sounds[0].resourceId, 7001u);
-    EXPECT_EQ(host.sounds[0].size, sizeof click);
+    ASSERT_EQ(host.sounds().size(), 1u);
+    EXPECT_EQ(host.sounds()[0].resourceId, 7001u);
+    EXPECT_EQ(host.sounds()[0].size, sizeof click);
 }
 
 TEST_F(ResourcesTest, StartingTheDeviceShowsTheLargestIconAndKeepsItsWindowsApart)
@@ -157,8 +166,9 @@ TEST_F(ResourcesTest, StartingTheDeviceShowsTheLargestIconAndKeepsItsWindowsApar
     char folder[] = "/tmp/orbshift-core-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     startDevice({folder, true});
-    EXPECT_EQ(host.iconWidth, 48);
-    EXPECT_EQ(host.iconTopLeft, 0xFF0000FFu);
+    ASSERT_NE(host.icon(), nullptr);
+    EXPECT_EQ(host.icon()->width, 48);
+    EXPECT_EQ(host.icon()->rgba[0], 0xFF0000FFu);
     EXPECT_TRUE(trace::enabled());
     EXPECT_NE(FindWindowW(nullptr, nullptr), nullptr);  // the navigation bar
     EXPECT_EQ(mainWindow(), nullptr);

@@ -32,12 +32,11 @@ TEST_F(SleepTest, SleepLetsTheTimePassAndTakesInputMeanwhile)
 {
     const HWND window = create({0, 26, 240, 320});
     takeQueue();
-    host.clock = 1000;
-    host.pushAt(1010, pointer(InputEvent::Kind::PointerDown, 10, 40));
-    host.pushAt(1010, pointer(InputEvent::Kind::PointerUp, 10, 40));
+    Sleep(1000);
+    feed.at(1010, pointer(InputEvent::Kind::PointerDown, 10, 40));
+    feed.at(1010, pointer(InputEvent::Kind::PointerUp, 10, 40));
     Sleep(33);
-    EXPECT_EQ(GetTickCount(), 1033u);
-    EXPECT_EQ(host.idleCalls, (std::vector<std::uint32_t>{33, 23}));
+    EXPECT_EQ(GetTickCount(), 1033u) << "the sleep went on after the input came";
     const std::vector<MSG> queued = takeQueue();
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].hwnd, window);
@@ -51,7 +50,7 @@ TEST_F(SleepTest, SleepZeroOnlyTakesInput)
     takeQueue();
     host.tap(10, 40);
     Sleep(0);
-    EXPECT_TRUE(host.idleCalls.empty());
+    EXPECT_FALSE(host.waitingForInput());
     EXPECT_EQ(GetTickCount(), 0u);
     EXPECT_EQ(takeQueue().size(), 2u);
 }

@@ -25,6 +25,8 @@ std::vector<Received>& WindowTest::log()
 
 void WindowTest::SetUp()
 {
+    resetDevice();
+    setHost(&host);
     log().clear();
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = recordingProcedure;
@@ -32,7 +34,12 @@ void WindowTest::SetUp()
     ASSERT_NE(RegisterClassW(&windowClass), 0);
 }
 
-void WindowTest::TearDown() { stopDevice(); }
+void WindowTest::TearDown()
+{
+    EXPECT_FALSE(feed.stepsLeft()) << "a step for a wait that never came";
+    stopDevice();
+    setHost(nullptr);
+}
 
 HWND WindowTest::create(const RECT& rect, DWORD style, DWORD exStyle, HWND parent)
 {

@@ -1,4 +1,4 @@
-// Windows of a recording class on a test host, and the messages they got.
+// Windows of a recording class on the headless host, and the messages they got.
 #pragma once
 
 #include <vector>
@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/windows.h"
-#include "tests/platform/core/test_host.h"
+#include "platform/host/headless/headless_host.h"
+#include "tests/support/headless_feed.h"
 
 namespace device {
 
@@ -39,7 +40,8 @@ protected:
     std::vector<MSG> takeQueue();
     void forget() { log().clear(); }
 
-    TestHost host;
+    HeadlessFeed feed;
+    HeadlessHost host{&feed};
 };
 
 }  // namespace device

@@ -77,6 +77,30 @@ TEST_F(HeadlessHostTest, AStepAfterAWaitArrivesWhenTheWaitEnds)
     EXPECT_EQ(events[1].character, U'é');
 }
 
+// The desktop's steps give the events the SDL host gives for the same input.
+TEST_F(HeadlessHostTest, TheDesktopStepsAreTheDesktopHostsEvents)
+{
+    HeadlessHost& headless = run("key escape\nhover 7 8\noutside\nminimise\nrestore\n");
+    std::vector<InputEvent> events;
+    for (int step = 0; step < 5; ++step) {
+        headless.idle(HeadlessHost::WaitForever);
+        const std::vector<InputEvent> delivered = drain();
+        events.insert(events.end(), delivered.begin(), delivered.end());
+    }
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].kind, Kind::KeyDown);
+    EXPECT_EQ(events[0].key, 0x1B);
+    EXPECT_EQ(events[1].kind, Kind::KeyUp);
+    EXPECT_EQ(events[1].key, 0x1B);
+    EXPECT_EQ(events[2].kind, Kind::PointerMove);
+    EXPECT_EQ(events[2].x, 7);
+    EXPECT_EQ(events[2].y, 8);
+    EXPECT_EQ(events[3].kind, Kind::PointerDown);
+    EXPECT_LT(events[3].x, 0) << "off the screen";
+    EXPECT_EQ(events[4].kind, Kind::FocusLost);
+    EXPECT_EQ(events[5].kind, Kind::FocusGained);
+}
+
 TEST_F(HeadlessHostTest, PendingInputEndsAnIdleAtOnce)
 {
     HeadlessHost& headless = run("tap 1 1\ntap 2 2\nwait 10\n");

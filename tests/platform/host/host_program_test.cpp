@@ -117,7 +117,10 @@ driver::RunResult runScript(const std::string& script)
 
 TEST(ScriptedProgram, StepsArriveInVirtualTimeWhileTheProgramAnimatesAndWaits)
 {
-    const driver::RunResult result = runScript("tap 10 40\nwait 1000\ntype ab\ntap 20 60\ntap 30 70\nclose\n");
+    // The close, a posted message, would come ahead of the taps still queued:
+    // it waits until both have animated.
+    const driver::RunResult result =
+        runScript("tap 10 40\nwait 1000\ntype ab\ntap 20 60\ntap 30 70\nwait 700\nclose\n");
     EXPECT_EQ(result.exitCode, 7);
     ASSERT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR, WM_CHAR, WM_LBUTTONDOWN,
                                              WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CLOSE}));
@@ -130,7 +133,7 @@ TEST(ScriptedProgram, StepsArriveInVirtualTimeWhileTheProgramAnimatesAndWaits)
     EXPECT_EQ(logged[4].time, 1000u);
     // The second tap came while the first one's frames ran: it waited.
     EXPECT_EQ(logged[6].time, 1000u + AnimationFrames * FrameMs);
-    EXPECT_EQ(logged[8].time, 1000u + 2 * AnimationFrames * FrameMs);
+    EXPECT_EQ(logged[8].time, 1700u);
     ASSERT_EQ(result.sounds.size(), 3u);
     EXPECT_EQ(result.sounds[0].resourceId, TapSound);
     EXPECT_EQ(result.sounds[2].time, 1000u + AnimationFrames * FrameMs);

@@ -13,6 +13,10 @@ using device::ScriptError;
 using device::ScriptStep;
 using Kind = device::ScriptStep::Kind;
 
+// What a message about an unknown step lists.
+const std::string StepList =
+    " (steps: tap, type, wait, close, key, hover, outside, minimise, restore)";
+
 std::vector<ScriptStep> parse(const std::string& text)
 {
     std::istringstream input(text);
@@ -49,6 +53,27 @@ TEST(HostScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(steps[4].line, 8);
 }
 
+TEST(HostScript, ReadsTheDesktopSteps)
+{
+    const std::vector<ScriptStep> steps = parse(
+        "key escape\n"
+        "key enter\n"
+        "hover 10 300\n"
+        "outside\n"
+        "minimise\n"
+        "restore\n");
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].kind, Kind::Key);
+    EXPECT_EQ(steps[0].key, 0x1B);
+    EXPECT_EQ(steps[1].key, 0x0D);
+    EXPECT_EQ(steps[2].kind, Kind::Hover);
+    EXPECT_EQ(steps[2].x, 10);
+    EXPECT_EQ(steps[2].y, 300);
+    EXPECT_EQ(steps[3].kind, Kind::Outside);
+    EXPECT_EQ(steps[4].kind, Kind::Minimise);
+    EXPECT_EQ(steps[5].kind, Kind::Restore);
+}
+
 TEST(HostScript, AnEmptyScriptHasNoSteps)
 {
     EXPECT_TRUE(parse("").empty());
@@ -83,6 +108,13 @@ TEST(HostScript, RefusesABadLineNamingItsNumber)
         {"type \xED\xA0\x80", "UTF-8"},
         {"type \xF4\x90\x80\x80", "UTF-8"},
         {"close now", "close"},
+        {"key", "key NAME"},
+        {"key esc", "key NAME"},
+        {"key escape enter", "key NAME"},
+        {"hover 240 0", "hover X Y"},
+        {"hover 5", "hover X Y"},
+        {"outside 1 2", "outside"},
+        {"minimise now", "minimise"},
     };
     for (const Case& c : cases) {
         std::istringstream input(std::string("wait 1\n# fine so far\n") + c.line + "\ntap 1 1\n");
@@ -114,7 +146,7 @@ TEST(HostScript, AnUnknownStepIsQuotedWithoutItsControlBytes)
         std::vector<ScriptStep> steps;
         ScriptError error;
         EXPECT_FALSE(device::parseScript(input, steps, error));
-        EXPECT_EQ(error.message, "unknown step \"" + c.quoted + "\" (steps: tap, type, wait, close)");
+        EXPECT_EQ(error.message, "unknown step \"" + c.quoted + "\"" + StepList);
     }
 }
 
@@ -125,7 +157,7 @@ TEST(HostScript, LoadingNamesTheFileAndTheLine)
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_FALSE(device::loadScript(path, steps, error));
-    EXPECT_EQ(error, "script " + path + " line 2: unknown step \"wiat\" (steps: tap, type, wait, close)");
+    EXPECT_EQ(error, "script " + path + " line 2: unknown step \"wiat\"" + StepList);
     std::remove(path.c_str());
 
     EXPECT_FALSE(device::loadScript(path, steps, error));

@@ -256,12 +256,54 @@ TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
     EXPECT_EQ(events[2].x, 10);
     EXPECT_EQ(events[2].y, 20);
 
-    // A press in the black margin is not on the device, nor is its release.
+    // A press in the black margin keeps its point off the screen, for an
+    // open popup to close on; no release follows it.
     SDL_SetWindowSize(host->window(), 1000, 700);
     drain();
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 100, 300));
     push(mouseButton(SDL_MOUSEBUTTONUP, 100, 300));
-    EXPECT_TRUE(drain().empty());
+    events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::PointerDown);
+    EXPECT_EQ(events[0].x, -80);
+    EXPECT_EQ(events[0].y, 135);
+}
+
+// A move without the button is the pointer's hover, on the screen only.
+TEST_F(SdlHostTest, TheMouseHoversOverTheScreenWithoutAButton)
+{
+    for (const SDL_Point at : {SDL_Point{201, 101}, SDL_Point{700, 20}}) {
+        SDL_Event motion = {};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(host->window());
+        motion.motion.x = at.x;
+        motion.motion.y = at.y;
+        push(motion);
+    }
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::PointerMove);
+    EXPECT_EQ(events[0].x, 100);
+    EXPECT_EQ(events[0].y, 50);
+}
+
+// Minimised and restored reach the device; only losing the focus does not:
+// an unfocused window keeps playing and showing.
+TEST_F(SdlHostTest, MinimisingAndRestoringAreToldFocusIsNot)
+{
+    drain();
+    for (const Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED,
+                               SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(host->window());
+        event.window.event = change;
+        push(event);
+    }
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::FocusLost);
+    EXPECT_EQ(events[1].kind, Kind::FocusGained);
 }
 
 TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
@@ -273,7 +315,11 @@ TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
                                     SDL_Point{300, 670}}) {
         push(mouseButton(SDL_MOUSEBUTTONDOWN, outside.x, outside.y));
         push(mouseButton(SDL_MOUSEBUTTONUP, outside.x, outside.y));
-        EXPECT_TRUE(drain().empty()) << outside.x << ", " << outside.y;
+        const std::vector<InputEvent> events = drain();
+        ASSERT_EQ(events.size(), 1u) << outside.x << ", " << outside.y;
+        const bool offScreen = events[0].x < 0 || events[0].x >= 240 || events[0].y < 0 ||
+                               events[0].y >= 320;
+        EXPECT_TRUE(offScreen) << outside.x << ", " << outside.y;
     }
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 260, 30));
     push(mouseButton(SDL_MOUSEBUTTONUP, 739, 669));

@@ -1,13 +1,12 @@
 // Two processes on one store: the second finds the owner's window, brings it
 // forward and posts to it, and cannot write the store.
 #include <chrono>
-#include <condition_variable>
 #include <cwchar>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
 #include "platform/device/system/system.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/host/posix/socket.h"
 #include "tests/platform/registry/temp_folder.h"
 
@@ -29,42 +29,24 @@ constexpr wchar_t ClassName[] = L"OrbshiftProbe";
 constexpr wchar_t Title[] = L"Orbshift";
 constexpr auto Patience = std::chrono::seconds(10);
 
-// A host whose waits end only when woken (or, failing the test, when the
-// patience runs out), so that a request must wake an idle owner itself.
-class WakeHost : public Host {
+// The headless host's input for an owner that idles in real time until a
+// request wakes it (or, failing the test, until the patience runs out).
+class IdleOwnerFeed final : public InputFeed {
 public:
-    WakeHost() { setHost(this); }
-    ~WakeHost() override { setHost(nullptr); }
-
-    std::uint32_t now() override { return 0; }
-    void idle(std::uint32_t /*milliseconds*/) override
+    Next next(HeadlessHost& host) override
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!woken.wait_for(lock, Patience, [&] { return awake; })) {
+        if (std::chrono::steady_clock::now() - start > Patience) {
             timedOut = true;
+            return {Next::Kind::Done};
         }
-        awake = false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {Next::Kind::WaitUntil, host.virtualTime()};
     }
-    bool pollEvent(InputEvent& /*event*/) override { return false; }
-    void playSound(const std::uint8_t* /*wave*/, std::size_t /*size*/,
-                   unsigned /*resourceId*/) override {}
-    void wake() override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            awake = true;
-        }
-        woken.notify_one();
-    }
-    void raise() override { raised = true; }
 
     bool timedOut = false;
-    bool raised = false;
 
 private:
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool awake = false;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
 std::vector<UINT>& received()
@@ -122,7 +104,7 @@ int runSecond(const std::string& folder)
     if (window == nullptr) {
         failed |= FoundTheWindow;
     }
-    auto flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1);
+    auto* flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(window) | 1);
     if (!instance::isRemote(window) || !instance::isRemote(flagged) ||
         (reinterpret_cast<std::uintptr_t>(window) & 1) != 0) {
         failed |= ProxyIsRecognised;
@@ -210,7 +192,9 @@ TEST_P(TwoProcesses, SecondFindsTheOwnerBringsItForwardAndPostsToIt)
         writeFile(folder + "/socket", "left by a program that crashed");
     }
     SecondProcess second(folder);
-    WakeHost host;
+    IdleOwnerFeed feed;
+    HeadlessHost host(&feed);
+    setHost(&host);
     openStore(folder);
     instance::start(folder);
     registerProbeClass();
@@ -231,14 +215,15 @@ TEST_P(TwoProcesses, SecondFindsTheOwnerBringsItForwardAndPostsToIt)
         }
     }
     EXPECT_EQ(second.failedChecks(), 0);
-    EXPECT_FALSE(host.timedOut) << "every request woke the idle owner";
+    EXPECT_FALSE(feed.timedOut) << "every request woke the idle owner";
     EXPECT_EQ(received(), std::vector<UINT>{WM_PAINT});
     EXPECT_EQ(GetForegroundWindow(), main);
-    EXPECT_TRUE(host.raised) << "the host window comes to the front of the desktop";
+    EXPECT_GT(host.raiseCount(), 0) << "the host window comes to the front of the desktop";
 
     instance::stop();
     closeStore();
     stopDevice();
+    setHost(nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder + "/socket"));
 }
 
@@ -373,7 +358,9 @@ instance::Request postRequest(std::uint64_t window)
 TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
 {
     TempFolder folder;
-    WakeHost host;
+    IdleOwnerFeed feed;
+    HeadlessHost host(&feed);
+    setHost(&host);
     instance::start(folder.path);
     registerProbeClass();
     HWND main = createWindow(Title);
@@ -430,6 +417,7 @@ TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
 
     instance::stop();
     stopDevice();
+    setHost(nullptr);
 }
 
 TEST(Instance, RequestsRoundTripAndDamagedBodiesAreRefused)

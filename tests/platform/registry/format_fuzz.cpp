@@ -1,31 +1,51 @@
 // libFuzzer entry for the registry file's reader: any input is read without
 // harm, and what is accepted writes back to a text that reads the same.
+//
+// Each input is read twice: as the whole file it is, which meets the header's
+// checks (magic, version, length, checksum) first, and with its header line
+// replaced by a true one for the rest, so that the body's reader sees every
+// body past the checksum. Real store files are seeds for both.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/device/registry/store_format.h"
 
-// An input with an odd first byte is a body: the rest gets a matching
-// header, so that the body's reader sees it past the checksum.
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+using namespace device::registry;
+
+void readAndRewrite(std::string_view text)
 {
-    using namespace device::registry;
-    std::string input(reinterpret_cast<const char*>(data), size);
-    if (!input.empty() && (input[0] & 1) != 0) {
-        std::string body = input.substr(1);
-        char checksum[9];
-        std::snprintf(checksum, sizeof checksum, "%08x", crc32(body));
-        input = "ORBSHIFT-REGISTRY 1 " + std::to_string(body.size()) + " " + checksum + "\n" + body;
-    }
     Store store;
     std::string error;
-    if (parseStore(input, store, error)) {
-        std::string text = formatStore(store);
-        Store again;
-        if (!parseStore(text, again, error) || formatStore(again) != text) {
-            std::abort();
-        }
+    if (!parseStore(text, store, error)) {
+        return;
     }
+    const std::string written = formatStore(store);
+    Store again;
+    if (!parseStore(written, again, error) || formatStore(again) != written) {
+        std::abort();
+    }
+}
+
+std::string withTrueHeader(std::string_view body)
+{
+    char checksum[9];
+    std::snprintf(checksum, sizeof checksum, "%08x", crc32(body));
+    return "ORBSHIFT-REGISTRY 1 " + std::to_string(body.size()) + " " + checksum + "\n" +
+           std::string(body);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    readAndRewrite(input);
+    const std::size_t headerEnd = input.find('\n');
+    readAndRewrite(
+        withTrueHeader(headerEnd == std::string_view::npos ? input : input.substr(headerEnd + 1)));
     return 0;
 }

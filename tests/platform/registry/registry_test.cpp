@@ -258,12 +258,251 @@ TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
     EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
 }
 
+TEST_F(RegistryTest, TheLastGoodCopyFollowsAStoreReadWholeAtAStart)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last"))
+        << "a store this run made is all the folder holds";
+
+    reopen();
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at the start";
+    key = mediaSettings();
+    ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 9)), ERROR_SUCCESS);
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "written with each change";
+    RegCloseKey(key);
+}
+
+// One start on the damaged file: the lines on standard error and the notice.
+struct DamagedStart {
+    std::string errors;
+    std::wstring notice;
+};
+
+TEST_F(RegistryTest, ADamagedFileFallsBackToItsLastGoodCopyAndThePlayerIsToldOnlyOfALoss)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    reopen();
+    closeStore();
+    const std::string good = storeText();
+
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* lastGood;  // null: the copy as it was made; "": none
+        bool recovered;
+    } cases[] = {
+        {"a flipped bit", good.substr(0, 40) + char(good[40] ^ 1) + good.substr(41), nullptr, true},
+        {"a byte cut off", good.substr(0, good.size() - 1), nullptr, true},
+        {"garbage", "\x01\xff garbage", nullptr, true},
+        {"an empty file", "", nullptr, true},
+        {"the copy damaged too", "junk", "more junk", false},
+        {"no copy", "junk", "", false},
+    };
+    for (const Case& c : cases) {
+        writeFile(folder / "registry", c.file);
+        if (c.lastGood != nullptr && *c.lastGood == '\0') {
+            std::filesystem::remove(folder / "registry.last");
+        } else if (c.lastGood != nullptr) {
+            writeFile(folder / "registry.last", c.lastGood);
+        }
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        DamagedStart start{testing::internal::GetCapturedStderr(), takeStoreNotice()};
+        EXPECT_EQ(std::count(start.errors.begin(), start.errors.end(), '\n'), 1)
+            << c.what << start.errors;
+        EXPECT_EQ(takeStoreNotice(), L"") << c.what << ": told once";
+        DWORD disposition = 0;
+        RegCloseKey(mediaSettings(&disposition));
+        if (c.recovered) {
+            EXPECT_EQ(start.notice, L"") << c.what << ": nothing was lost";
+            EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY) << c.what;
+            EXPECT_EQ(storeText(), good) << c.what << ": written back at once";
+        } else {
+            EXPECT_NE(start.notice.find(L"registry."), std::wstring::npos) << c.what;
+            EXPECT_EQ(disposition, REG_CREATED_NEW_KEY) << c.what;
+        }
+        closeStore();
+        writeFile(folder / "registry.last", good);
+    }
+}
+
+TEST_F(RegistryTest, ADamagedFileThatCannotBeMovedAsideIsToldAndNeverOverwritten)
+{
+    reopen();  // a last good copy
+    closeStore();
+    std::filesystem::create_directory(folder / "registry.bad");
+    writeFile(folder / "registry.bad/inside", "");
+    for (int n = 2; n <= 5; ++n) {
+        writeFile(folder / ("registry." + std::to_string(n) + ".bad"), "older");
+    }
+    writeFile(folder / "registry", "junk");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(takeStoreNotice().find(L"Nothing of this run can be saved"), std::wstring::npos);
+    HKEY key = mediaSettings();
+    EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS) << "kept in memory";
+    RegCloseKey(key);
+    EXPECT_EQ(storeText(), "junk");
+}
+
+TEST_F(RegistryTest, DamagedFilesPilingUpNeverStopTheSaving)
+{
+    closeStore();
+    for (int start = 1; start <= 8; ++start) {
+        writeFile(folder / "registry", "junk " + std::to_string(start));
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        testing::internal::GetCapturedStderr();
+        HKEY key = mediaSettings();
+        EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS) << start;
+        RegCloseKey(key);
+        closeStore();
+        EXPECT_NE(storeText().find("Media%20settings"), std::string::npos) << start;
+    }
+    EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4") << "the oldest went";
+    EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 8");
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.6.bad"));
+
+    std::filesystem::remove(folder / "registry.2.bad");
+    writeFile(folder / "registry", "junk 9");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    testing::internal::GetCapturedStderr();
+    closeStore();
+    EXPECT_EQ(readFile(folder / "registry.5.bad"), "junk 9") << "a gap changes no order";
+    EXPECT_EQ(readFile(folder / "registry.4.bad"), "junk 8");
+    EXPECT_EQ(readFile(folder / "registry.bad"), "junk 4");
+}
+
+TEST_F(RegistryTest, AValueReplacedAfterAReadTooShortForItIsKeptAsideOnce)
+{
+    const std::vector<BYTE> longer(RecordSize + 1, 0x41);
+    struct Case {
+        const char* what;
+        bool queriedShort;
+        bool thenWhole;
+        bool kept;
+    } cases[] = {
+        {"never read", false, false, false},
+        {"read too short", true, false, true},
+        {"read too short, then whole", true, true, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder / "registry.kept");
+        HKEY key = mediaSettings();
+        ASSERT_EQ(setRecord(key, longer), ERROR_SUCCESS);
+        std::vector<BYTE> buffer(longer.size());
+        DWORD size = RecordSize;
+        if (c.queriedShort) {
+            ASSERT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, buffer.data(), &size),
+                      ERROR_MORE_DATA);
+        }
+        if (c.thenWhole) {
+            ASSERT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, buffer.data(), &size),
+                      ERROR_SUCCESS);
+        }
+        const std::string before = storeText();
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+        ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+        std::string errors = testing::internal::GetCapturedStderr();
+        RegCloseKey(key);
+        if (!c.kept) {
+            EXPECT_FALSE(std::filesystem::exists(folder / "registry.kept")) << c.what;
+            EXPECT_EQ(errors, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(readFile(folder / "registry.kept"), before) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "registry.2.kept")) << c.what << ": once";
+        EXPECT_NE(errors.find("Media settings\\Screen (769 bytes)"), std::string::npos) << errors;
+        EXPECT_NE(errors.find(folder / "registry.kept"), std::string::npos) << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    }
+}
+
+TEST_F(RegistryTest, AStoreThatIsALinkIsReplacedWhereTheLinkPoints)
+{
+    RegCloseKey(mediaSettings());
+    closeStore();
+    TempFolder elsewhere;
+    const std::string keyOnly = storeText();
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string linkText;  // what the link holds
+        bool dangling;
+    } cases[] = {
+        {"a link", elsewhere / "store", elsewhere / "store", false},
+        {"a relative link", folder / "kept/store", "kept/store", false},
+        {"a dangling link", elsewhere / "new store", elsewhere / "new store", true},
+    };
+    std::filesystem::create_directory(folder / "kept");
+    for (const Case& c : cases) {
+        if (!c.dangling) {
+            writeFile(c.target, keyOnly);
+        }
+        std::filesystem::remove(folder / "registry");
+        std::filesystem::create_symlink(c.linkText, folder / "registry");
+        openStore(folder.path);
+        HKEY key = mediaSettings();
+        ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS) << c.what;
+        RegCloseKey(key);
+        reopen();
+        key = mediaSettings();
+        ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 5)), ERROR_SUCCESS) << c.what;
+        RegCloseKey(key);
+        closeStore();
+        EXPECT_EQ(std::filesystem::read_symlink(folder / "registry"), c.linkText) << c.what;
+        EXPECT_NE(readFile(c.target).find("value Screen 3 768 0505"), std::string::npos) << c.what;
+        EXPECT_EQ(readFile(c.target + ".last"), readFile(c.target)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "registry.last")) << c.what;
+    }
+}
+
+TEST_F(RegistryTest, ALinkThatCannotBeFollowedIsRefusedWithOneLine)
+{
+    closeStore();
+    struct Case {
+        const char* what;
+        std::string linkText;
+    } cases[] = {
+        {"into a missing folder", folder / "missing/store"},
+        {"a loop", "registry"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder / "registry");
+        std::filesystem::create_symlink(c.linkText, folder / "registry");
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
+        EXPECT_NE(errors.find("will not be saved"), std::string::npos) << c.what << errors;
+        HKEY key = mediaSettings();
+        EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS) << c.what << ": kept in memory";
+        RegCloseKey(key);
+        closeStore();
+        EXPECT_EQ(std::filesystem::read_symlink(folder / "registry"), c.linkText) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "missing")) << c.what;
+    }
+}
+
 TEST_F(RegistryTest, LeftoverTemporaryFilesAreRemovedByTheOwner)
 {
     closeStore();
-    writeFile(folder / "registry.tmp-a1b2c3", "half a store");
+    const char* leftovers[] = {"registry.tmp-a1b2c3", "registry.last.tmp-d4e5f6",
+                               "registry.3.kept.tmp-a7b8c9"};
+    for (const char* name : leftovers) {
+        writeFile(folder / name, "half a store");
+    }
     openStore(folder.path);
-    EXPECT_FALSE(std::filesystem::exists(folder / "registry.tmp-a1b2c3"));
+    for (const char* name : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
 }
 
 TEST(RegistryStore, UnusableFolderKeepsTheSettingsInMemoryAndSaysSo)
@@ -399,6 +638,35 @@ TEST(RegistryStore, SecondProcessOnTheFolderReadsButNeverWrites)
     EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
     EXPECT_EQ(read, record()) << "a refused write leaves the value as it was";
     closeStore();
+}
+
+TEST(RegistryStore, ASecondProcessOnADamagedFileReadsItsLastGoodCopyAndLeavesBothAlone)
+{
+    TempFolder folder;
+    HKEY key = nullptr;
+    {
+        OwnerProcess writer([&] {
+            openStore(folder.path);
+            createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key);
+            setRecord(key, record());
+        });
+    }
+    OwnerProcess owner([&] { openStore(folder.path); });  // reads it whole: the copy is made
+    const std::string lastGood = readFile(folder / "registry.last");
+    writeFile(folder / "registry", "junk");
+
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the owner deals with the file";
+    EXPECT_EQ(takeStoreNotice(), L"");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
+    std::vector<BYTE> read(RecordSize);
+    DWORD size = RecordSize;
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(read, record());
+    closeStore();
+    EXPECT_EQ(readFile(folder / "registry"), "junk");
+    EXPECT_EQ(readFile(folder / "registry.last"), lastGood);
 }
 
 TEST(RegistryStore, WorksWithoutAnOpenStore)

@@ -69,7 +69,7 @@ protected:
     static Control& control(WORD id) { return *shell::stateOf<Control>(item(id)); }
     void closeWithOk()
     {
-        host.step([this] { host.tap(OkX, OkY); });
+        feed.whenWaiting([this] { host.tap(OkX, OkY); });
     }
 };
 
@@ -77,7 +77,7 @@ TEST_F(DialogTest, OpensCentredInFrontOfItsDisabledOwnerAndClosesWithOk)
 {
     ASSERT_EQ(dialogFontMetrics().baseX, 6);
     ASSERT_EQ(dialogFontMetrics().baseY, 13);
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_TRUE(screenRect(td::window) == (RECT{1, 26, 238, 294}));
         EXPECT_EQ(GetForegroundWindow(), td::window);
         EXPECT_EQ(shell::okTarget(), td::window);
@@ -110,7 +110,7 @@ TEST_F(DialogTest, OpensCentredInFrontOfItsDisabledOwnerAndClosesWithOk)
 TEST_F(DialogTest, TapsOnTheMenuBarAreIgnoredWhileTheDialogRuns)
 {
     HWND bar = createMenuBar();
-    host.step([this, bar] { tapAt(bar, 10, 13); });
+    feed.whenWaiting([this, bar] { tapAt(bar, 10, 13); });
     closeWithOk();
     EXPECT_EQ(run(), IDOK);
     EXPECT_TRUE(mainMessages(WM_INITMENUPOPUP).empty());
@@ -119,7 +119,7 @@ TEST_F(DialogTest, TapsOnTheMenuBarAreIgnoredWhileTheDialogRuns)
 
 TEST_F(DialogTest, QuitTakenByTheDialogEndsItAndIsPostedAgain)
 {
-    host.step([] { PostQuitMessage(5); });
+    feed.whenWaiting([] { PostQuitMessage(5); });
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(IsWindow(td::window));
     MSG quit{};
@@ -129,7 +129,7 @@ TEST_F(DialogTest, QuitTakenByTheDialogEndsItAndIsPostedAgain)
 
 TEST_F(DialogTest, DestroyingTheOwnerEndsTheDialog)
 {
-    host.step([this] { PostMessageW(mainWindow, WM_CLOSE, 0, 0); });
+    feed.whenWaiting([this] { PostMessageW(mainWindow, WM_CLOSE, 0, 0); });
     EXPECT_EQ(run(), 0);
     EXPECT_FALSE(IsWindow(mainWindow));
     EXPECT_FALSE(IsWindow(td::window));
@@ -137,13 +137,13 @@ TEST_F(DialogTest, DestroyingTheOwnerEndsTheDialog)
 
 TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroup)
 {
-    host.step([this] {
+    feed.whenWaiting([this] {
         CheckRadioButton(td::window, td::Red, td::Blue, td::Red);
         send(td::Small, BM_SETCHECK, BST_CHECKED);
         EXPECT_TRUE(checked(td::Red));
         tapCentre(item(td::Blue));
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_FALSE(checked(td::Red));
         EXPECT_FALSE(checked(td::Green));
         EXPECT_TRUE(checked(td::Blue));
@@ -155,7 +155,7 @@ TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroup)
         EXPECT_EQ(last.control, item(td::Blue));
         tapCentre(item(td::Large));
     });
-    host.step([] {
+    feed.whenWaiting([] {
         EXPECT_TRUE(checked(td::Blue));
         EXPECT_FALSE(checked(td::Small));
         EXPECT_TRUE(checked(td::Large));
@@ -170,13 +170,13 @@ TEST_F(DialogTest, RadioButtonsCheckOneOfTheirGroup)
 
 TEST_F(DialogTest, CheckBoxesToggleOnEachTap)
 {
-    host.step([this] { tapCentre(item(td::Sound)); });
-    host.step([this] {
+    feed.whenWaiting([this] { tapCentre(item(td::Sound)); });
+    feed.whenWaiting([this] {
         EXPECT_TRUE(checked(td::Sound));
         EXPECT_FALSE(checked(td::Autorun));
         tapCentre(item(td::Sound));
     });
-    host.step([] {
+    feed.whenWaiting([] {
         EXPECT_FALSE(checked(td::Sound));
         send(td::Autorun, BM_SETCHECK, BST_CHECKED);
         EXPECT_TRUE(checked(td::Autorun));
@@ -187,16 +187,16 @@ TEST_F(DialogTest, CheckBoxesToggleOnEachTap)
 
 TEST_F(DialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
 {
-    host.step([this] {
+    feed.whenWaiting([this] {
         RECT push = screenRect(item(td::Push));
-        host.drag(push.left + 5, push.top + 5, push.left + 5, push.bottom + 30);
+        drag(push.left + 5, push.top + 5, push.left + 5, push.bottom + 30);
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_TRUE(td::commands.empty());
         EXPECT_EQ(GetCapture(), nullptr);
         tapCentre(item(td::Default));
     });
-    host.step([] {
+    feed.whenWaiting([] {
         ASSERT_EQ(td::commands.size(), 1u);
         EXPECT_EQ(td::commands[0].id, td::Default);
         EXPECT_EQ(td::commands[0].control, item(td::Default));
@@ -208,9 +208,9 @@ TEST_F(DialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
 TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
 {
     // Keys go to the focus as they arrive: type once the tap has focused the edit.
-    host.step([this] { tapCentre(item(td::Name)); });
-    host.step([this] { host.type(L"Alexander the Great"); });
-    host.step([] {
+    feed.whenWaiting([this] { tapCentre(item(td::Name)); });
+    feed.whenWaiting([this] { type(L"Alexander the Great"); });
+    feed.whenWaiting([] {
         EXPECT_EQ(GetFocus(), item(td::Name));
         std::array<WCHAR, 20> line;
         line.fill(L'#');
@@ -224,18 +224,18 @@ TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
         EXPECT_EQ(send(td::Name, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line.data())), 5);
         EXPECT_EQ(std::wstring(line.data()), L"Alexa");
     });
-    host.step([this] {
-        host.keyPress(VK_HOME);
-        host.keyPress(VK_DELETE);   // "lexander th"
-        host.keyPress(VK_END);
-        host.keyPress(VK_BACK);     // "lexander t"
-        host.keyPress(VK_LEFT);
-        host.keyPress(VK_LEFT);
-        host.type(L"\x0100\x00E9");  // beyond 0xFF is not typed
-        host.keyPress(VK_RIGHT);
-        host.type(L"\x0007!");       // control characters are not either
+    feed.whenWaiting([this] {
+        keyPress(VK_HOME);
+        keyPress(VK_DELETE);   // "lexander th"
+        keyPress(VK_END);
+        keyPress(VK_BACK);     // "lexander t"
+        keyPress(VK_LEFT);
+        keyPress(VK_LEFT);
+        type(L"\x0100\x00E9");  // beyond 0xFF is not typed
+        keyPress(VK_RIGHT);
+        type(L"\x0007!");       // control characters are not either
     });
-    host.step([] {
+    feed.whenWaiting([] {
         std::array<WCHAR, 16> text{};
         EXPECT_EQ(GetDlgItemTextW(td::window, td::Name, text.data(), 16), 12u);
         EXPECT_EQ(std::wstring(text.data()), L"lexander\x00E9 !t");
@@ -246,11 +246,11 @@ TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
 
 TEST_F(DialogTest, EnterPressesTheDefaultButton)
 {
-    host.step([this] {
+    feed.whenWaiting([this] {
         tapCentre(item(td::Name));
-        host.keyPress(VK_RETURN);
+        keyPress(VK_RETURN);
     });
-    host.step([] {
+    feed.whenWaiting([] {
         ASSERT_EQ(td::commands.size(), 1u);
         EXPECT_EQ(td::commands[0].id, td::Default);
         EXPECT_EQ(td::commands[0].code, BN_CLICKED);
@@ -261,21 +261,21 @@ TEST_F(DialogTest, EnterPressesTheDefaultButton)
 
 TEST_F(DialogTest, EditScrollsSidewaysToKeepTheCaretInView)
 {
-    host.step([this] {
+    feed.whenWaiting([this] {
         send(td::Name, EM_LIMITTEXT, 0);
         tapCentre(item(td::Name));
     });
-    host.step([this] { host.type(std::wstring(60, L'W')); });
-    host.step([this] {
+    feed.whenWaiting([this] { type(std::wstring(60, L'W')); });
+    feed.whenWaiting([this] {
         const Control& name = control(td::Name);
         EXPECT_EQ(name.edit.text.size(), 60u);
         EXPECT_GT(name.edit.firstShown, 0u);
         shell::WindowDC dc(item(td::Name));
         int shownWidth = shell::textWidth(dc.dc(), name.edit.text.substr(name.edit.firstShown));
         EXPECT_LT(shownWidth, screenRect(item(td::Name)).right - screenRect(item(td::Name)).left);
-        host.keyPress(VK_HOME);
+        keyPress(VK_HOME);
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_EQ(control(td::Name).edit.caret, 0u);
         EXPECT_EQ(control(td::Name).edit.firstShown, 0u);
         // A tap puts the caret at the nearest boundary: past two and a
@@ -285,7 +285,7 @@ TEST_F(DialogTest, EditScrollsSidewaysToKeepTheCaretInView)
         int w = shell::textWidth(dc.dc(), L"W");
         tapAt(item(td::Name), 4 + 2 * w + w / 3, 10);
     });
-    host.step([] { EXPECT_EQ(control(td::Name).edit.caret, 2u); });
+    feed.whenWaiting([] { EXPECT_EQ(control(td::Name).edit.caret, 2u); });
     closeWithOk();
     run();
 }
@@ -299,7 +299,7 @@ TEST_F(DialogTest, MultiLineEditBreaksItsLinesAndScrolls)
         RECT r = screenRect(item(td::Rules));
         return POINT{r.right - 2 - 6, y < 0 ? r.bottom - 2 + y : r.top + 2 + y};
     };
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_EQ(send(td::Rules, EM_GETLINECOUNT), td::RulesLines);
         std::array<WCHAR, 16> line{};
         line[0] = 16;
@@ -311,51 +311,51 @@ TEST_F(DialogTest, MultiLineEditBreaksItsLinesAndScrolls)
         EXPECT_EQ(std::wstring(line.data()), L"Line 3");
 
         RECT r = screenRect(item(td::Rules));
-        host.wheel((r.left + r.right) / 2, (r.top + r.bottom) / 2, -1);
+        wheel((r.left + r.right) / 2, (r.top + r.bottom) / 2, -1);
     });
-    host.step([&, this] {
+    feed.whenWaiting([&, this] {
         EXPECT_EQ(first(), 3);
         POINT down = bar(-4);
         host.tap(down.x, down.y);
     });
-    host.step([&, this] {
+    feed.whenWaiting([&, this] {
         EXPECT_EQ(first(), 4);
         POINT track = bar(-20);  // the track below the thumb
         host.tap(track.x, track.y);
     });
-    host.step([&, this] {
+    feed.whenWaiting([&, this] {
         EXPECT_EQ(first(), 9);
         POINT track = bar(16);  // the track above the thumb
         host.tap(track.x, track.y);
     });
-    host.step([&, this] {
+    feed.whenWaiting([&, this] {
         EXPECT_EQ(first(), 4);
         POINT up = bar(3);
         host.tap(up.x, up.y);
     });
-    host.step([&, this] {
+    feed.whenWaiting([&, this] {
         EXPECT_EQ(first(), 3);
         // The thumb sits at 3/25 of its way down the track: drag it to the end.
         RECT r = screenRect(item(td::Rules));
         int trackTop = r.top + 2 + 13;
         int trackBottom = r.bottom - 2 - 13;
         int thumbTop = trackTop + (trackBottom - trackTop - 8) * 3 / 25;
-        host.drag(bar(0).x, thumbTop + 4, bar(0).x, trackBottom + 40);
+        drag(bar(0).x, thumbTop + 4, bar(0).x, trackBottom + 40);
     });
-    host.step([&, this] {
+    feed.whenWaiting([&, this] {
         EXPECT_EQ(first(), td::RulesLines - 5);
         EXPECT_EQ(GetCapture(), nullptr);
         RECT r = screenRect(item(td::Rules));
-        host.wheel(r.left + 20, r.top + 20, 12);
+        wheel(r.left + 20, r.top + 20, 12);
     });
-    host.step([&] { EXPECT_EQ(first(), 0); });
+    feed.whenWaiting([&] { EXPECT_EQ(first(), 0); });
     closeWithOk();
     run();
 }
 
 TEST_F(DialogTest, PictureTakesTheSizeOfItsBitmap)
 {
-    host.step([] {
+    feed.whenWaiting([] {
         RECT r = screenRect(item(td::Gem));
         EXPECT_EQ(r.right - r.left, 10);
         EXPECT_EQ(r.bottom - r.top, 9);
@@ -368,16 +368,16 @@ TEST_F(DialogTest, PictureTakesTheSizeOfItsBitmap)
 TEST_F(DialogTest, Screenshot)
 {
     createMenuBar();
-    host.step([this] {
+    feed.whenWaiting([this] {
         CheckRadioButton(td::window, td::Red, td::Blue, td::Green);
         send(td::Large, BM_SETCHECK, BST_CHECKED);
         send(td::Sound, BM_SETCHECK, BST_CHECKED);
         tapCentre(item(td::Name));
         RECT r = screenRect(item(td::Rules));
-        host.wheel(r.left + 20, r.top + 20, -1);
+        wheel(r.left + 20, r.top + 20, -1);
     });
-    host.step([this] { host.type(L"Ann\x00E9" L"e"); });
-    host.step([] { std::printf("screenshot: %s\n", screenshot("dialog").c_str()); });
+    feed.whenWaiting([this] { type(L"Ann\x00E9" L"e"); });
+    feed.whenWaiting([] { std::printf("screenshot: %s\n", screenshot("dialog").c_str()); });
     closeWithOk();
     run();
 }

@@ -211,8 +211,8 @@ TEST_F(MenuTest, Screenshot)
     HWND popup = openFile();
     // The stylus held on "Save": its highlight.
     RECT rect = screenRect(popup);
-    host.pointer(InputEvent::Kind::PointerDown, rect.left + 20,
-                 rect.top + shell::PopupBorder + shell::popupItemHeight() * 3 / 2);
+    host.push(pointer(InputEvent::Kind::PointerDown, rect.left + 20,
+                      rect.top + shell::PopupBorder + shell::popupItemHeight() * 3 / 2));
     pump();
     std::printf("screenshot: %s\n", screenshot("popup").c_str());
 }

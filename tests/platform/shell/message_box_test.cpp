@@ -29,7 +29,7 @@ TEST_F(MessageBoxTest, ButtonsGiveTheirAnswer)
         int answer;
     };
     for (Case c : {Case{IDOK, IDOK}, Case{IDCANCEL, IDCANCEL}}) {
-        host.step([this, c] {
+        feed.whenWaiting([this, c] {
             EXPECT_EQ(shell::titleWindow(box()), box());
             tapCentre(GetDlgItem(box(), c.button));
         });
@@ -43,11 +43,11 @@ TEST_F(MessageBoxTest, ButtonsGiveTheirAnswer)
 // cannot confirm a question by accident.
 TEST_F(MessageBoxTest, NavigationBarOffersNoOkForABox)
 {
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_EQ(shell::okTarget(), nullptr);
         host.tap(222, 13);
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_EQ(GetForegroundWindow(), box()) << "the box is still open";
         tapCentre(GetDlgItem(box(), IDCANCEL));
     });
@@ -60,7 +60,7 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoATallerBox)
     LPCWSTR texts[2] = {L"Short.", L"A much longer text that cannot fit on one line of the box and "
                                    L"so is wrapped onto several lines."};
     for (int i = 0; i < 2; ++i) {
-        host.step([this, &heights, i] {
+        feed.whenWaiting([this, &heights, i] {
             RECT r = screenRect(box());
             heights[i] = r.bottom - r.top;
             EXPECT_GE(r.top, 26);
@@ -78,20 +78,20 @@ TEST_F(MessageBoxTest, BoxOverADialogGivesTheDialogBackItsTaps)
     int answer = 0;
     // Steps run in the innermost loop that waits: the second and third in
     // the box's, the rest in the dialog's.
-    host.step([&] {
+    feed.whenWaiting([&] {
         answer = ask(td::window);
         EXPECT_EQ(GetForegroundWindow(), td::window);
         tapCentre(GetDlgItem(td::window, td::Sound));
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_EQ(shell::titleWindow(box()), box());
         tapCentre(GetDlgItem(td::window, td::Red));  // above the box, on the disabled dialog
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         std::printf("screenshot: %s\n", screenshot("message_box").c_str());
         tapCentre(GetDlgItem(box(), IDCANCEL));
     });
-    host.step([this] {
+    feed.whenWaiting([this] {
         EXPECT_EQ(SendDlgItemMessageW(td::window, td::Sound, BM_GETCHECK, 0, 0), BST_CHECKED);
         EXPECT_EQ(SendDlgItemMessageW(td::window, td::Red, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         host.tap(222, 13);

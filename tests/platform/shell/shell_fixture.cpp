@@ -96,82 +96,30 @@ LRESULT mainProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 std::function<void(HMENU)> ShellTest::onInitMenuPopup;
 std::vector<MainMessage> ShellTest::received;
 
-void StepHost::idle(std::uint32_t milliseconds)
+void ShellTest::drag(int fromX, int fromY, int toX, int toY)
 {
-    if (!events.empty()) {
-        return;
-    }
-    if (!steps.empty()) {
-        std::function<void()> next = std::move(steps.front());
-        steps.pop_front();
-        next();
-        return;
-    }
-    if (milliseconds == WaitForever) {
-        ADD_FAILURE() << "the device waits for input that never comes";
-        push({InputEvent::Kind::Close});
-        return;
-    }
-    clock += milliseconds;
+    host.push(pointer(InputEvent::Kind::PointerDown, fromX, fromY));
+    host.push(pointer(InputEvent::Kind::PointerMove, (fromX + toX) / 2, (fromY + toY) / 2));
+    host.push(pointer(InputEvent::Kind::PointerMove, toX, toY));
+    host.push(pointer(InputEvent::Kind::PointerUp, toX, toY));
 }
 
-bool StepHost::pollEvent(InputEvent& event)
+void ShellTest::wheel(int x, int y, int notches)
 {
-    if (events.empty()) {
-        return false;
-    }
-    event = events.front();
-    events.pop_front();
-    return true;
-}
-
-void StepHost::pointer(InputEvent::Kind kind, int x, int y)
-{
-    InputEvent event{kind};
-    event.x = x;
-    event.y = y;
-    push(event);
-}
-
-void StepHost::tap(int x, int y)
-{
-    pointer(InputEvent::Kind::PointerDown, x, y);
-    pointer(InputEvent::Kind::PointerUp, x, y);
-}
-
-void StepHost::drag(int fromX, int fromY, int toX, int toY)
-{
-    pointer(InputEvent::Kind::PointerDown, fromX, fromY);
-    pointer(InputEvent::Kind::PointerMove, (fromX + toX) / 2, (fromY + toY) / 2);
-    pointer(InputEvent::Kind::PointerMove, toX, toY);
-    pointer(InputEvent::Kind::PointerUp, toX, toY);
-}
-
-void StepHost::wheel(int x, int y, int notches)
-{
-    InputEvent event{InputEvent::Kind::Wheel};
-    event.x = x;
-    event.y = y;
+    InputEvent event = pointer(InputEvent::Kind::Wheel, x, y);
     event.wheel = notches;
-    push(event);
+    host.push(event);
 }
 
-void StepHost::keyPress(int virtualKey)
+void ShellTest::keyPress(int virtualKey)
 {
-    for (auto kind : {InputEvent::Kind::KeyDown, InputEvent::Kind::KeyUp}) {
-        InputEvent event{kind};
-        event.key = virtualKey;
-        push(event);
-    }
+    host.push(key(InputEvent::Kind::KeyDown, virtualKey));
+    host.push(key(InputEvent::Kind::KeyUp, virtualKey));
 }
 
-void StepHost::type(const std::wstring& text)
+void ShellTest::type(const std::wstring& text)
 {
-    for (wchar_t character : text) {
-        InputEvent event{InputEvent::Kind::Text};
-        event.character = static_cast<char32_t>(character);
-        push(event);
-    }
+    host.type(std::u32string(text.begin(), text.end()));
 }
 
 void ShellTest::SetUp()
@@ -181,6 +129,7 @@ void ShellTest::SetUp()
     char folder[] = "/tmp/orbshift-shell-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     storeFolder = folder;
+    setHost(&host);
     installResources(resources());
     startDevice({storeFolder, false});
 
@@ -196,7 +145,9 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
+    EXPECT_FALSE(feed.stepsLeft()) << "a step for a wait that never came";
     stopDevice();
+    setHost(nullptr);
     std::filesystem::remove_all(storeFolder);
 }
 

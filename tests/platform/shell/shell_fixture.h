@@ -1,6 +1,6 @@
-// The device with its shell on a test host: a main window with a menu bar,
-// small resources of the tests' own, and steps run whenever the device waits
-// for input (inside a dialog's loop, say).
+// The device with its shell on the headless host: a main window with a menu
+// bar, small resources of the tests' own, and steps run whenever the device
+// waits for input (inside a dialog's loop, say).
 #pragma once
 
 #include <deque>
@@ -11,40 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/device.h"
-#include "platform/device/host.h"
+#include "platform/host/headless/headless_host.h"
+#include "tests/support/headless_feed.h"
 
 namespace device {
-
-// A host whose input is pending at once, and which runs the next step each
-// time the device waits for input (inside a dialog's loop, say). Waiting
-// with no step left fails the test and closes the program, so that a loop
-// that would hang ends instead.
-class StepHost : public Host {
-public:
-    StepHost() { setHost(this); }
-    ~StepHost() override { setHost(nullptr); }
-    StepHost(const StepHost&) = delete;
-    StepHost& operator=(const StepHost&) = delete;
-
-    std::uint32_t now() override { return clock; }
-    void idle(std::uint32_t milliseconds) override;
-    bool pollEvent(InputEvent& event) override;
-    void playSound(const std::uint8_t*, std::size_t, unsigned) override {}
-
-    void step(std::function<void()> action) { steps.push_back(std::move(action)); }
-    void push(const InputEvent& event) { events.push_back(event); }
-    void pointer(InputEvent::Kind kind, int x, int y);
-    void tap(int x, int y);
-    void drag(int fromX, int fromY, int toX, int toY);
-    void wheel(int x, int y, int notches);
-    void keyPress(int virtualKey);
-    void type(const std::wstring& text);
-
-private:
-    std::uint32_t clock = 0;
-    std::deque<InputEvent> events;
-    std::deque<std::function<void()>> steps;
-};
 
 // What the main window's procedure got.
 struct MainMessage {
@@ -66,11 +36,17 @@ protected:
     static RECT screenRect(HWND window);
     void tapCentre(HWND window);
     void tapAt(HWND window, int x, int y);
+    // Input pending at once.
+    void drag(int fromX, int fromY, int toX, int toY);
+    void wheel(int x, int y, int notches);
+    void keyPress(int virtualKey);
+    void type(const std::wstring& text);
     // Writes the screen as a PNG beside the test programs and returns its path.
     static std::string screenshot(const std::string& name);
     static std::uint16_t pixel(int x, int y);
 
-    StepHost host;
+    HeadlessFeed feed;
+    HeadlessHost host{&feed};
     HWND mainWindow = nullptr;
     std::string storeFolder;
 

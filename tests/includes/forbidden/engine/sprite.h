@@ -1,0 +1,3 @@
+// The engine reaches up into the rules.
+#include "platform/api/types.h"
+#include "game/board.h"

@@ -1,0 +1,3 @@
+// The api reaches down into the device.
+#pragma once
+#include "platform/device/screen.h"

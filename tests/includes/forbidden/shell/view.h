@@ -1,0 +1,2 @@
+// A view of the application.
+#pragma once
