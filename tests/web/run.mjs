@@ -210,7 +210,7 @@ test('a second tab on the same store says so and never writes it', async () => {
   assert.equal(before.notice, '');
   assert.match(second.notice, /open in another tab/);
   assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /will not be saved/);
+  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
   assert.equal(second.status, 0);
   assert.deepEqual(after.store, before.store);
 });
