@@ -1,5 +1,6 @@
 #include "game/demo.h"
 
+#include "engine/scene.h"
 #include "game/application.h"
 #include "game/board.h"
 #include "game/game_state.h"

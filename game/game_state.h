@@ -1,6 +1,7 @@
-// The game's global state. Every variable is zero at program start except
-// frameDelayMs, which the engine's frame pump owns and starts at 33. Counters
-// are bytes with 8-bit arithmetic; flags are bytes, 0 or 1.
+// The game's global state. Every variable is zero at program start (the
+// milliseconds slept after every frame, frameDelayMs, are the engine's frame
+// pump's: engine/scene.h). Counters are bytes with 8-bit arithmetic; flags
+// are bytes, 0 or 1.
 #pragma once
 
 #include "platform/api/types.h"
@@ -33,8 +34,6 @@ extern BYTE autorun;
 extern BYTE gameInProgress;
 extern BYTE demoRunning;
 extern BYTE titleShowing;
-// Milliseconds slept after every frame: 33 in play, 50 in the demo.
-extern BYTE frameDelayMs;
 // Index in demoMoves of the demo move to play next.
 extern BYTE demoPosition;
 // The player's settings, kept while the demo or an options dialog runs.

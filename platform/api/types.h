@@ -37,8 +37,8 @@ constexpr BOOL FALSE = 0;
 // Handles are opaque pointers to distinct incomplete types, so that a window
 // can never be passed where a device context is expected.
 #define ORBSHIFT_DECLARE_HANDLE(name) \
-    struct name##__;                  \
-    using name = name##__*
+    struct name##Object;              \
+    using name = name##Object*  // NOLINT(bugprone-macro-parentheses): the name of a type
 ORBSHIFT_DECLARE_HANDLE(HWND);
 ORBSHIFT_DECLARE_HANDLE(HDC);
 ORBSHIFT_DECLARE_HANDLE(HINSTANCE);
@@ -53,8 +53,8 @@ ORBSHIFT_DECLARE_HANDLE(HCURSOR);
 
 // Every GDI object (bitmap, brush) is an HGDIOBJ; HBITMAP and HBRUSH name the
 // same handle type, as in the original headers' non-strict mode.
-struct GdiObject__;
-using HGDIOBJ = GdiObject__*;
+struct GdiObject;
+using HGDIOBJ = GdiObject*;
 using HBITMAP = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
 using HMODULE = HINSTANCE;

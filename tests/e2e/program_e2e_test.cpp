@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,35 @@ TEST(Program, WithoutATraceItPrintsNothingAndExitsCleanly)
     const ProgramRun run = runOrbshift("", "tap 30 275\nwait 5000\nclose\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.lines.empty());
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The desktop's steps of a script: the Game menu opened, hovered over and
+// closed with Escape; opened and closed by a click beside the screen, then
+// the window minimised and restored. Each leaves the title as it was.
+TEST(Program, TheDesktopStepsOfAScriptLeaveTheTitleAsItWas)
+{
+    e2e::StoreFolder pictures;
+    const std::string still = pictures.path + "/still.png";
+    EXPECT_EQ(runOrbshift("--screenshot " + still, "wait 500\nclose\n").status, 0);
+    const std::string scripts[] = {
+        "wait 500\ntap 20 307\nhover 30 240\nkey escape\nwait 100\nclose\n",
+        "wait 500\ntap 20 307\noutside\nminimise\nwait 2000\nrestore\nwait 500\nclose\n",
+    };
+    for (const std::string& script : scripts) {
+        const std::string used = pictures.path + "/used.png";
+        const ProgramRun run = runOrbshift("--screenshot " + used, script);
+        EXPECT_EQ(run.status, 0) << script;
+        EXPECT_TRUE(run.lines.empty()) << script;
+        const std::string shown = fileBytes(used);
+        EXPECT_FALSE(shown.empty()) << script;
+        EXPECT_TRUE(shown == fileBytes(still)) << script;
+    }
 }
 
 // The first program runs in real time on the SDL host's dummy drivers and

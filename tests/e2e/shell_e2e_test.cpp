@@ -233,9 +233,9 @@ std::vector<Step> menuTapThenTopTen(std::uint64_t& start, std::uint32_t offset)
 
 TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
 {
-    // Every 300 ms of the demo's first six seconds: its first moves and the
+    // Every 100 ms of the demo's first six seconds: its first moves and the
     // one-second pauses after them.
-    for (std::uint32_t offset = 0; offset <= 6000; offset += 300) {
+    for (std::uint32_t offset = 0; offset <= 6000; offset += 100) {
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
         const driver::RunResult result = driver::runProgram(gameProgram(), join({
@@ -250,7 +250,8 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
 
 TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
 {
-    for (const std::uint32_t offset : {0u, 100u, 400u, 900u}) {
+    // Every 50 ms of a move (it shows for about 860 ms) and just after it.
+    for (std::uint32_t offset = 0; offset <= 1000; offset += 50) {
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
         // The game follows the demo, so that no earlier run's game asks for a confirmation.

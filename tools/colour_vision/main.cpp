@@ -4,6 +4,7 @@
 // each pixel enlarged to N x N (default 2).
 #include <png.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +64,7 @@ Picture enlarged(const Picture& picture, int zoom, Seeing see)
             const colour_vision::Rgb seen = see({in[0] / 255.0, in[1] / 255.0, in[2] / 255.0});
             png_byte* pixel = &out.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3];
             for (const auto& [index, channel] : {std::pair{0, seen.r}, {1, seen.g}, {2, seen.b}}) {
-                pixel[index] = static_cast<png_byte>(channel * 255 + 0.5);
+                pixel[index] = static_cast<png_byte>(std::lround(channel * 255));
             }
         }
     }

@@ -12,7 +12,7 @@ struct AcceleratorTable {
 
 AcceleratorTable tableOf(HACCEL table)
 {
-    const auto resource = reinterpret_cast<HRSRC>(table);
+    auto* const resource = reinterpret_cast<HRSRC>(table);
     const auto* entries = static_cast<const ACCEL*>(LoadResource(nullptr, resource));
     return {entries, entries == nullptr ? 0 : SizeofResource(nullptr, resource) / sizeof(ACCEL)};
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "platform/device/registry/store.h"
 #include "platform/device/registry/store_file.h"
@@ -103,10 +104,8 @@ LONG commit(Store changed)
         return ERROR_ACCESS_DENIED;
     }
     if (current.backing == Backing::File) {
-        if (current.keepsLastGood) {
-            registry::writeLastGood(current.file, changed);
-        }
-        registry::WriteResult written = registry::writeStoreFile(current.file, changed);
+        registry::WriteResult written =
+            registry::replaceStore(current.file, changed, current.keepsLastGood);
         if (written != registry::WriteResult::Written) {
             warn("cannot write " + current.file + ": the change " +
                  (written == registry::WriteResult::Failed ? "is not saved"
@@ -367,6 +366,7 @@ LONG RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD /*options*/, REGSAM /*acce
     return ERROR_SUCCESS;
 }
 
+// NOLINTNEXTLINE(readability-non-const-parameter): the api's signature
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data,
                       DWORD* size)
 {

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char FileName[] = "registry";
 constexpr int KeptCount = 5;  // of damaged files, and of stores set aside
+constexpr char KeptSuffix[] = ".kept";
 
 std::string numbered(const std::string& file, int n, const char* suffix)
 {
@@ -68,12 +69,15 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
     return parseStore(text, store, problem) ? ReadResult::Read : ReadResult::Damaged;
 }
 
-void writeLastGood(const std::string& file, const Store& store)
+WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood)
 {
     std::string copy = lastGoodPath(file);
-    if (writeStoreFile(copy, store) == WriteResult::Failed) {
-        system::removeFile(copy);
+    bool copied = withLastGood && writeStoreFile(copy, store) != WriteResult::Failed;
+    WriteResult written = writeStoreFile(file, store);
+    if (withLastGood && !copied && written != WriteResult::Failed) {
+        system::removeFile(copy);  // older than the file now
     }
+    return written;
 }
 
 void matchLastGood(const std::string& file, const Store& store)
@@ -83,7 +87,7 @@ void matchLastGood(const std::string& file, const Store& store)
     if (system::readFile(lastGoodPath(file), MaxFileSize, text, problem) !=
             system::ReadResult::Read ||
         text != formatStore(store)) {
-        writeLastGood(file, store);
+        writeStoreFile(lastGoodPath(file), store);
     }
 }
 
@@ -95,7 +99,7 @@ bool moveAside(const std::string& file, std::string& movedTo, std::string& probl
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
 {
     std::string problem;
-    return freeName(file, ".kept", keptIn, problem) &&
+    return freeName(file, KeptSuffix, keptIn, problem) &&
            system::replaceFile(keptIn, formatStore(store)) != WriteResult::Failed;
 }
 
@@ -103,6 +107,9 @@ void removeLeftovers(const std::string& file)
 {
     system::removeUnfinishedReplacements(file);
     system::removeUnfinishedReplacements(lastGoodPath(file));
+    for (int n = 1; n <= KeptCount; ++n) {
+        system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
+    }
 }
 
 }  // namespace device::registry

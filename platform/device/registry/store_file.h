@@ -26,12 +26,12 @@ enum class ReadResult {
 };
 ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem);
 
-// Writes the store as the last good copy of the file, before the file is
-// replaced with it; when the copy cannot be written it is removed, so that
-// a copy is never older than the file.
-void writeLastGood(const std::string& file, const Store& store);
-// The same once the file was read whole at a start, unless the copy
-// already holds that store.
+// Replaces the file with the store as writeStoreFile does; with
+// `withLastGood`, its last good copy first. A copy that could not be
+// written while the file was is removed: a copy is never older than the file.
+WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood);
+// Once the file was read whole at a start: its last good copy made to hold
+// the same store, unless it already does.
 void matchLastGood(const std::string& file, const Store& store);
 
 // Renames the file to the name after the newest of <file>.bad,

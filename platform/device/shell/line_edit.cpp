@@ -225,7 +225,7 @@ LRESULT editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         // The edit keeps the window text in step with its own; only a text
         // set from outside replaces it.
-        auto text = reinterpret_cast<LPCWSTR>(lParam);
+        const auto* text = reinterpret_cast<LPCWSTR>(lParam);
         if (std::wstring(text ? text : L"") != controlText(*control)) {
             setControlText(*control, text);
         }

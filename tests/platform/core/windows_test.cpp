@@ -197,7 +197,7 @@ TEST_F(WindowsTest, ForegroundWithTheLowBitSetRaisesFocusesAndAnnounces)
     ASSERT_EQ(GetForegroundWindow(), other);
     takeQueue();
     forget();
-    const auto flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(main) | 1);
+    auto* const flagged = reinterpret_cast<HWND>(reinterpret_cast<std::uintptr_t>(main) | 1);
     EXPECT_TRUE(SetForegroundWindow(flagged));
     EXPECT_EQ(GetForegroundWindow(), main);
     EXPECT_EQ(GetFocus(), main);

@@ -494,9 +494,15 @@ TEST_F(RegistryTest, ALinkThatCannotBeFollowedIsRefusedWithOneLine)
 TEST_F(RegistryTest, LeftoverTemporaryFilesAreRemovedByTheOwner)
 {
     closeStore();
-    writeFile(folder / "registry.tmp-a1b2c3", "half a store");
+    const char* leftovers[] = {"registry.tmp-a1b2c3", "registry.last.tmp-d4e5f6",
+                               "registry.3.kept.tmp-a7b8c9"};
+    for (const char* name : leftovers) {
+        writeFile(folder / name, "half a store");
+    }
     openStore(folder.path);
-    EXPECT_FALSE(std::filesystem::exists(folder / "registry.tmp-a1b2c3"));
+    for (const char* name : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
 }
 
 TEST(RegistryStore, UnusableFolderKeepsTheSettingsInMemoryAndSaysSo)

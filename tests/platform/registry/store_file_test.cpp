@@ -181,5 +181,51 @@ TEST(RegistryFile, FolderWithoutReadPermissionTakesTheFileWithoutAFault)
     EXPECT_EQ(readFile(folder / "registry"), "whole");
 }
 
+// Renames onto the last good copy fail, or every rename.
+class FailingCopy : public posix::FileSteps {
+public:
+    bool rename(const std::string& from, const std::string& to) override
+    {
+        bool copy = to.size() > 5 && to.compare(to.size() - 5, 5, ".last") == 0;
+        return !(everything || copy) && FileSteps::rename(from, to);
+    }
+    bool everything = false;
+};
+
+TEST(RegistryFile, ALastGoodCopyIsNeverOlderThanTheFile)
+{
+    TempFolder folder;
+    openStore(folder.path);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    closeStore();
+    openStore(folder.path);  // read whole: the copy is made
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
+    const auto setByte = [&](BYTE byte) {
+        return RegSetValueExW(key, L"Screen", 0, REG_BINARY, &byte, 1);
+    };
+    FailingCopy ops;
+    posix::setFileSteps(&ops);
+    testing::internal::CaptureStderr();
+
+    EXPECT_EQ(setByte(1), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last")) << "it would be older";
+    posix::setFileSteps(nullptr);
+    EXPECT_EQ(setByte(2), ERROR_SUCCESS);
+    const std::string two = readFile(folder / "registry");
+    EXPECT_EQ(readFile(folder / "registry.last"), two) << "written again with the next change";
+
+    posix::setFileSteps(&ops);
+    ops.everything = true;
+    EXPECT_EQ(setByte(3), ERROR_WRITE_FAULT);
+    EXPECT_EQ(readFile(folder / "registry.last"), two) << "a copy of the file in place stays";
+    EXPECT_EQ(readFile(folder / "registry"), two);
+    testing::internal::GetCapturedStderr();
+    posix::setFileSteps(nullptr);
+    closeStore();
+}
+
 }  // namespace
 }  // namespace device
