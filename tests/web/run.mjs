@@ -210,7 +210,33 @@ test('a second tab on the same store says so and never writes it', async () => {
   assert.equal(before.notice, '');
   assert.match(second.notice, /open in another tab/);
   assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /will not be saved/);
+  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
   assert.equal(second.status, 0);
   assert.deepEqual(after.store, before.store);
+});
+
+test('on a phone the screen takes the largest whole scale, kept sharp, and a touch taps', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.emulatePhone(390, 844, 3);
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const canvas = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const box = screen.getBoundingClientRect();
+    // Layout keeps 1/64 of a CSS pixel: the size to the nearest device pixel.
+    return { x: box.x, y: box.y, width: Math.round(box.width * devicePixelRatio),
+             height: Math.round(box.height * devicePixelRatio),
+             rendering: getComputedStyle(screen).imageRendering };
+  });
+  await sleep(500);
+  // The Game menu, at (20, 307) of the screen: 4 device pixels a screen pixel.
+  await page.touch(canvas.x + (20 * 4 + 2) / 3, canvas.y + (307 * 4 + 2) / 3);
+  await sleep(500);
+  const shown = await pageShows(page, {});
+  await context.close();
+  assert.deepEqual([canvas.width, canvas.height], [240 * 4, 320 * 4]);
+  assert.equal(canvas.rendering, 'pixelated');
+  assert.deepEqual(page.errors, []);
+  assertSameScreen(shown, runNative([...openGameMenu, 'wait 400'], nativeHome('phone')));
 });
