@@ -132,6 +132,16 @@ async function openPage(connection, browserContextId) {
       await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
     }
   };
+  // A finger's tap, as on a phone's touch screen.
+  page.touch = async (x, y) => {
+    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  // The screen of a phone: `width` x `height` CSS pixels, `ratio` device pixels to one.
+  page.emulatePhone = async (width, height, ratio) => {
+    await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
+    await send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  };
   // Letters, digits and spaces, each pressed and released as on a keyboard.
   page.type = async (text) => {
     for (const character of text) {

@@ -106,6 +106,17 @@ function firstDifference(a, b) {
   return 'nowhere';
 }
 
+// A live page runs on real time: waits until its canvas shows `native`'s
+// screen (or 10 s have passed), and returns what it shows then.
+async function waitForScreen(page, native) {
+  let shown;
+  for (const deadline = Date.now() + 10000; Date.now() < deadline; await sleep(50)) {
+    shown = await pageShows(page, {});
+    if (shown.pixels.equals(native.pixels)) break;
+  }
+  return shown;
+}
+
 function assertSameScreen(page, native) {
   assert.equal(page.pixels.length, native.pixels.length);
   assert.ok(page.pixels.equals(native.pixels), `the screens differ first at ${firstDifference(page.pixels, native.pixels)}`);
@@ -178,11 +189,17 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
     const canvas = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
     const tap = (x, y) => page.click(canvas.x + (x + 0.5) * canvas.width / 240, canvas.y + (y + 0.5) * canvas.height / 320);
-    await sleep(500);
+    const native = (steps) => {
+      const home = nativeHome('live');
+      mkdirSync(home);
+      writeFileSync(join(home, 'registry'), finishedGameStore(500));
+      return runNative(steps, home);
+    };
     await tap(200, 272);  // PLAY: the game is over at once
-    await sleep(1000);
+    assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
     await tap(224, 13);
-    await sleep(500);
+    const nameDialog = native(reachName);
+    assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
     await page.type('Ann Lee');
     await tap(224, 13);
     // The game over saves before the name comes: wait for the entry itself.
@@ -210,7 +227,32 @@ test('a second tab on the same store says so and never writes it', async () => {
   assert.equal(before.notice, '');
   assert.match(second.notice, /open in another tab/);
   assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /will not be saved/);
+  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
   assert.equal(second.status, 0);
   assert.deepEqual(after.store, before.store);
+});
+
+test('on a phone the screen takes the largest whole scale, kept sharp, and a touch taps', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.emulatePhone(390, 844, 3);
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const canvas = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const box = screen.getBoundingClientRect();
+    // Layout keeps 1/64 of a CSS pixel: the size to the nearest device pixel.
+    return { x: box.x, y: box.y, width: Math.round(box.width * devicePixelRatio),
+             height: Math.round(box.height * devicePixelRatio),
+             rendering: getComputedStyle(screen).imageRendering };
+  });
+  // The Game menu, at (20, 307) of the screen: 4 device pixels a screen pixel.
+  await page.touch(canvas.x + (20 * 4 + 2) / 3, canvas.y + (307 * 4 + 2) / 3);
+  const menu = runNative([...openGameMenu, 'wait 400'], nativeHome('phone'));
+  const shown = await waitForScreen(page, menu);
+  await context.close();
+  assert.deepEqual([canvas.width, canvas.height], [240 * 4, 320 * 4]);
+  assert.equal(canvas.rendering, 'pixelated');
+  assert.deepEqual(page.errors, []);
+  assertSameScreen(shown, menu);
 });
