@@ -1,4 +1,4 @@
-// What the device runs on: one interface, two hosts (SDL window, headless).
+// What the device runs on: one interface, a host for each (SDL window, headless, web page).
 #pragma once
 
 #include <cstddef>
