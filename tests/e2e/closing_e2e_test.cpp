@@ -23,7 +23,8 @@
 
 #include "tests/e2e/e2e_support.h"
 
-extern char** environ;
+// POSIX has the program declare it.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace {
 
@@ -130,7 +131,7 @@ std::vector<std::string> headless(const std::string& home, const std::string& sc
 
 std::string writeScript(const std::string& folder, const char* text)
 {
-    const std::string path = folder + "/script.txt";
+    std::string path = folder + "/script.txt";
     std::ofstream(path) << text;
     return path;
 }

@@ -106,6 +106,17 @@ function firstDifference(a, b) {
   return 'nowhere';
 }
 
+// A live page runs on real time: waits until its canvas shows `native`'s
+// screen (or 10 s have passed), and returns what it shows then.
+async function waitForScreen(page, native) {
+  let shown;
+  for (const deadline = Date.now() + 10000; Date.now() < deadline; await sleep(50)) {
+    shown = await pageShows(page, {});
+    if (shown.pixels.equals(native.pixels)) break;
+  }
+  return shown;
+}
+
 function assertSameScreen(page, native) {
   assert.equal(page.pixels.length, native.pixels.length);
   assert.ok(page.pixels.equals(native.pixels), `the screens differ first at ${firstDifference(page.pixels, native.pixels)}`);
@@ -178,11 +189,17 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
     const canvas = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
     const tap = (x, y) => page.click(canvas.x + (x + 0.5) * canvas.width / 240, canvas.y + (y + 0.5) * canvas.height / 320);
-    await sleep(500);
+    const native = (steps) => {
+      const home = nativeHome('live');
+      mkdirSync(home);
+      writeFileSync(join(home, 'registry'), finishedGameStore(500));
+      return runNative(steps, home);
+    };
     await tap(200, 272);  // PLAY: the game is over at once
-    await sleep(1000);
+    assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
     await tap(224, 13);
-    await sleep(500);
+    const nameDialog = native(reachName);
+    assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
     await page.type('Ann Lee');
     await tap(224, 13);
     // The game over saves before the name comes: wait for the entry itself.
@@ -229,14 +246,13 @@ test('on a phone the screen takes the largest whole scale, kept sharp, and a tou
              height: Math.round(box.height * devicePixelRatio),
              rendering: getComputedStyle(screen).imageRendering };
   });
-  await sleep(500);
   // The Game menu, at (20, 307) of the screen: 4 device pixels a screen pixel.
   await page.touch(canvas.x + (20 * 4 + 2) / 3, canvas.y + (307 * 4 + 2) / 3);
-  await sleep(500);
-  const shown = await pageShows(page, {});
+  const menu = runNative([...openGameMenu, 'wait 400'], nativeHome('phone'));
+  const shown = await waitForScreen(page, menu);
   await context.close();
   assert.deepEqual([canvas.width, canvas.height], [240 * 4, 320 * 4]);
   assert.equal(canvas.rendering, 'pixelated');
   assert.deepEqual(page.errors, []);
-  assertSameScreen(shown, runNative([...openGameMenu, 'wait 400'], nativeHome('phone')));
+  assertSameScreen(shown, menu);
 });
