@@ -31,7 +31,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto Patience = 60s;  // for one program to do what a round asks
+constexpr auto Patience = 60s;       // for one program to do what a round asks
+constexpr auto CatchPatience = 10s;  // for a program to reach its main
 
 // Starts a new game, lets a moment pass and closes: a run whose saved
 // record holds a game in progress.
@@ -357,6 +358,46 @@ TEST_F(Closing, AnOwnerThatNeverAnswersIsToldInTheWindow)
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(errors.find("does not answer; nothing of this run will be saved"), std::string::npos)
         << errors;
+}
+
+// Closing signals early in the start, from the moment main runs (as soon as
+// it catches them) to 50 ms later, on both hosts: each ends in the ordinary
+// close, the state saved, and exit status 0.
+TEST_F(Closing, EarlySignalsEndInTheOrdinaryClose)
+{
+    constexpr int RoundsPerHost = 40;
+    constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+    int failures = 0;
+    std::ostringstream notes;
+    for (const bool windowedHost : {true, false}) {
+        for (int round = 0; round < RoundsPerHost; ++round) {
+            e2e::StoreFolder scratch;
+            const std::string home = scratch.path + "/home";
+            // The demo for weeks of virtual time: minutes of real time.
+            const std::string script = writeScript(scratch.path, "tap 30 275\nwait 4294967294\n");
+            ProgramRun run(scratch.path, "early", windowedHost ? windowed(home) : headless(home, script));
+            const auto deadline = Clock::now() + CatchPatience;
+            bool caught = false;
+            while (run.started() && !(caught = run.catchesSignals()) && Clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(upTo(50000)));
+            const int signal = Signals[upTo(2)];
+            run.signal(signal);
+            const int status = run.finish();
+            bool found = false;
+            bool keyExists = false;
+            e2e::readRecord(home, found, keyExists);
+            if (!caught || !exitedCleanly(status) || !found) {
+                ++failures;
+                notes << "\n  " << (windowedHost ? "windowed" : "headless") << " signal " << signal
+                      << (caught ? "" : ", never caught") << ": status " << status
+                      << (found ? "" : ", nothing saved") << ": " << run.errors();
+            }
+        }
+    }
+    std::printf("%d early signals: %d failed%s\n", 2 * RoundsPerHost, failures, notes.str().c_str());
+    EXPECT_EQ(failures, 0) << notes.str();
 }
 
 }  // namespace
