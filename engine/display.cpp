@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/rows.h"
 #include "engine/scene.h"
 
 Display* openDisplay(Display* target, HWND window, BYTE captureKeys)
@@ -62,7 +63,7 @@ void copyToPanel(const Scene& source, const RECT& area, BYTE* panel, std::ptrdif
         // Pixels side by side on the panel too: a row is one copy.
         const auto bytes = static_cast<std::size_t>(width) * sizeof(WORD);
         for (LONG row = area.top; row < area.bottom; ++row) {
-            std::memcpy(panel, sourceRow, bytes);
+            rows::copy(panel, sourceRow, bytes);
             panel += yPitch;
             sourceRow += source.stride;
         }

@@ -8,6 +8,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/display.h"
+#include "engine/rows.h"
 #include "platform/api/clock.h"
 #include "platform/api/gdi.h"
 
@@ -323,10 +324,10 @@ void fillDirty(Scene* target)
     if (isEmpty(area)) {
         return;
     }
-    const auto colour = static_cast<WORD>(target->background);
-    const LONG width = area.right - area.left;
+    const rows::Filler filler(static_cast<WORD>(target->background));
+    const auto width = static_cast<std::size_t>(area.right - area.left);
     for (LONG y = area.top; y < area.bottom; ++y) {
-        std::fill_n(pixelAt(target->pixels, target->stride, area.left, y), width, colour);
+        filler.fill(pixelAt(target->pixels, target->stride, area.left, y), width);
     }
 }
 
@@ -354,7 +355,7 @@ void drawSprite(Scene* target, const Sprite& sprite)
     } else {
         const auto bytes = static_cast<std::size_t>(width) * sizeof(WORD);
         for (LONG row = 0; row < rows; ++row) {
-            std::memcpy(destination, source, bytes);
+            rows::copy(destination, source, bytes);
             source = pixelAt(source, frame.stride, 0, 1);
             destination = pixelAt(destination, target->stride, 0, 1);
         }

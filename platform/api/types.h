@@ -51,8 +51,8 @@ ORBSHIFT_DECLARE_HANDLE(HKEY);
 ORBSHIFT_DECLARE_HANDLE(HCURSOR);
 #undef ORBSHIFT_DECLARE_HANDLE
 
-// Every GDI object (bitmap, brush) is an HGDIOBJ; HBITMAP and HBRUSH name the
-// same handle type, as in the original headers' non-strict mode.
+// Every GDI object (bitmap, brush) is an HGDIOBJ; HBITMAP and HBRUSH are other
+// names of that one handle type, so any GDI object goes where one is asked for.
 struct GdiObject;
 using HGDIOBJ = GdiObject*;
 using HBITMAP = HGDIOBJ;

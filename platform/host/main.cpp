@@ -13,6 +13,7 @@
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/signals/closing_signals.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
             return nullptr;
         }
         feed = std::make_unique<device::ScriptFeed>(std::move(steps));
-        return std::make_unique<device::HeadlessHost>(feed.get());
+        return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
     std::unique_ptr<device::SdlHost> host = device::SdlHost::open({options.scale, options.fullscreen}, error);
@@ -62,6 +63,7 @@ int runEntryPoint(device::EntryPoint entry, bool& stopped)
 
 int device::hostMain(int argc, char** argv, const Program& program)
 {
+    device::catchClosingSignals();
     device::HostOptions options;
     std::string error;
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

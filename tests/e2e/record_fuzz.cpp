@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/api/device.h"
 #include "resources/resource_ids.h"
+#include "store/saved_state.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
@@ -28,12 +30,15 @@ bool waiting() { return driver::runningHost().waitingForInput(); }
 
 void perform(const driver::Action& tap) { driver::runningHost().tap(tap.x, tap.y); }
 
-// What a player does next with whatever is in front: "ok" in a dialog, PLAY
-// on the title, the launcher in a game.
+// What a player does next with whatever is in front: "ok" in a dialog (after
+// a name in the name dialog), PLAY on the title, the launcher in a game.
 driver::Action playOn(int launcher)
 {
     return driver::call([launcher] {
         if (dialogUp()) {
+            if (showsControl(IDC_PLAYER_NAME)) {
+                driver::runningHost().type(U"Fuzz");
+            }
             perform(tapOk());
         } else if (titleUp()) {
             perform(driver::tap(screenX(200), screenY(250)));
@@ -58,10 +63,27 @@ std::vector<Step> lookAtTopTen()
     };
 }
 
+// Lets the interval between saves of progress pass, so that the next move
+// saves the game.
+std::vector<Step> letProgressIntervalPass()
+{
+    auto since = std::make_shared<std::uint64_t>();
+    return {
+        {"interval starts", nullptr,
+         driver::call([since] { *since = driver::runningHost().virtualTime(); })},
+        {"interval passed",
+         [since] { return driver::runningHost().virtualTime() >= *since + ProgressIntervalMs; },
+         driver::call([] {}), ProgressIntervalMs + driver::DefaultStepBoundMs},
+    };
+}
+
 std::vector<Step> fuzzRun()
 {
     std::vector<Step> steps = {{"start", waiting, playOn(MoveLaunchers[0])}};
     for (const int launcher : MoveLaunchers) {
+        if (launcher == MoveLaunchers[Moves - 1]) {
+            steps = join({steps, letProgressIntervalPass()});
+        }
         steps.push_back({"move", waiting, playOn(launcher)});
     }
     steps = join({steps, lookAtTopTen()});

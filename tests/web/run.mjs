@@ -2,12 +2,12 @@
 // headless host: node run.mjs PAGE_FOLDER NATIVE_PROGRAM
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { servePage } from '../../platform/host/web/serve.mjs';
+import { launchBrowser, sleep } from './browser.mjs';
 import { decodePng } from './png.mjs';
 import { finishedGameStore, firstTopTenName } from './store.mjs';
 
@@ -26,8 +26,7 @@ const tapOk = ['tap 224 13', 'wait 500'];
 before(async () => {
   server = await servePage(pageFolder);
   address = `http://127.0.0.1:${server.address().port}/`;
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await chromium.launch({ executablePath, args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -59,14 +58,11 @@ function storeKey(query) {
 // its store file set to `store` first when given; what it logs is collected.
 async function openPage(context, query, store) {
   const page = await context.newPage();
-  const lines = [], errors = [];
-  page.on('console', (message) => (message.type() === 'log' ? lines : errors).push(message.text()));
-  page.on('pageerror', (error) => errors.push(String(error)));
   if (store) {
-    await page.addInitScript(([key, value]) => localStorage.setItem(key, value), [storeKey(query), store.toString('base64')]);
+    await page.beforeScripts(([key, value]) => localStorage.setItem(key, value), [storeKey(query), store.toString('base64')]);
   }
   await page.goto(address + '?' + new URLSearchParams(query));
-  return { page, lines, errors };
+  return page;
 }
 
 // The canvas, the page's notice and its store file.
@@ -87,11 +83,11 @@ async function pageShows(page, query) {
 // The page on the headless host, run until the program ends.
 async function runPage(context, steps, query = {}, store = null) {
   const search = { headless: '1', trace: '1', script: steps.join(';'), ...query };
-  const { page, lines, errors } = await openPage(context, search, store);
-  await page.waitForFunction(() => orbshiftPage.status !== null, null, { timeout: 60000 });
+  const page = await openPage(context, search, store);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
   const shown = await pageShows(page, search);
   await page.close();
-  return { ...shown, lines, errors };
+  return { ...shown, lines: page.lines, errors: page.errors };
 }
 
 function nativeHome(name) {
@@ -108,6 +104,17 @@ function firstDifference(a, b) {
     }
   }
   return 'nowhere';
+}
+
+// A live page runs on real time: waits until its canvas shows `native`'s
+// screen (or 10 s have passed), and returns what it shows then.
+async function waitForScreen(page, native) {
+  let shown;
+  for (const deadline = Date.now() + 10000; Date.now() < deadline; await sleep(50)) {
+    shown = await pageShows(page, {});
+    if (shown.pixels.equals(native.pixels)) break;
+  }
+  return shown;
 }
 
 function assertSameScreen(page, native) {
@@ -178,27 +185,32 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
   await t.test('typed on the keyboard of a live page, it enters the top ten', async () => {
     const context = await browser.newContext();
     const query = { home: 'live' };
-    const { page, errors } = await openPage(context, query, finishedGameStore(500));
-    const canvas = await page.locator('#screen').boundingBox();
-    const tap = (x, y) => page.mouse.click(canvas.x + (x + 0.5) * canvas.width / 240,
-                                           canvas.y + (y + 0.5) * canvas.height / 320);
-    await page.waitForFunction(() => orbshiftPage.firstShownAt !== null);
-    await page.waitForTimeout(500);
+    const page = await openPage(context, query, finishedGameStore(500));
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+    const canvas = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
+    const tap = (x, y) => page.click(canvas.x + (x + 0.5) * canvas.width / 240, canvas.y + (y + 0.5) * canvas.height / 320);
+    const native = (steps) => {
+      const home = nativeHome('live');
+      mkdirSync(home);
+      writeFileSync(join(home, 'registry'), finishedGameStore(500));
+      return runNative(steps, home);
+    };
     await tap(200, 272);  // PLAY: the game is over at once
-    await page.waitForTimeout(1000);
+    assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
     await tap(224, 13);
-    await page.waitForTimeout(500);
-    await page.keyboard.type('Ann Lee');
+    const nameDialog = native(reachName);
+    assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
+    await page.type('Ann Lee');
     await tap(224, 13);
     // The game over saves before the name comes: wait for the entry itself.
     let name = '';
     for (const deadline = Date.now() + 10000; name !== 'Ann Lee' && Date.now() < deadline;) {
-      await page.waitForTimeout(100);
+      await sleep(100);
       const store = await page.evaluate((key) => localStorage.getItem(key), storeKey(query));
       name = firstTopTenName(Buffer.from(store, 'base64'));
     }
     await context.close();
-    assert.deepEqual(errors, []);
+    assert.deepEqual(page.errors, []);
     assert.equal(name, 'Ann Lee');
   });
 });
@@ -207,15 +219,40 @@ test('a second tab on the same store says so and never writes it', async () => {
   const context = await browser.newContext();
   const query = { home: 'shared' };
   const first = await openPage(context, query);
-  await first.page.waitForFunction(() => orbshiftPage.firstShownAt !== null);
-  const before = await pageShows(first.page, query);
+  await first.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const before = await pageShows(first, query);
   const second = await runPage(context, [...newGame, ...someMoves], query);
-  const after = await pageShows(first.page, query);
+  const after = await pageShows(first, query);
   await context.close();
   assert.equal(before.notice, '');
   assert.match(second.notice, /open in another tab/);
   assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /will not be saved/);
+  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
   assert.equal(second.status, 0);
   assert.deepEqual(after.store, before.store);
+});
+
+test('on a phone the screen takes the largest whole scale, kept sharp, and a touch taps', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.emulatePhone(390, 844, 3);
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const canvas = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const box = screen.getBoundingClientRect();
+    // Layout keeps 1/64 of a CSS pixel: the size to the nearest device pixel.
+    return { x: box.x, y: box.y, width: Math.round(box.width * devicePixelRatio),
+             height: Math.round(box.height * devicePixelRatio),
+             rendering: getComputedStyle(screen).imageRendering };
+  });
+  // The Game menu, at (20, 307) of the screen: 4 device pixels a screen pixel.
+  await page.touch(canvas.x + (20 * 4 + 2) / 3, canvas.y + (307 * 4 + 2) / 3);
+  const menu = runNative([...openGameMenu, 'wait 400'], nativeHome('phone'));
+  const shown = await waitForScreen(page, menu);
+  await context.close();
+  assert.deepEqual([canvas.width, canvas.height], [240 * 4, 320 * 4]);
+  assert.equal(canvas.rendering, 'pixelated');
+  assert.deepEqual(page.errors, []);
+  assertSameScreen(shown, menu);
 });

@@ -1,12 +1,16 @@
 // One program a store. The process holding the folder's lock takes other
 // processes' requests from the system's channel in poll(), and answers them
 // with the device's own windows. Any other process on the folder asks the
-// owner instead of looking itself.
+// owner instead of looking itself; when the owner shows no window (it is
+// closing) or cannot be reached, it waits for the owner to let the folder
+// go and takes it over.
 #include <cstdio>
 #include <set>
 
+#include "platform/api/shell.h"
 #include "platform/api/windows.h"
 #include "platform/device/core/host_access.h"
+#include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
 #include "platform/device/instance/protocol.h"
 #include "platform/device/services.h"
@@ -17,6 +21,7 @@ namespace device::instance {
 namespace {
 
 constexpr int ReplyTimeoutMs = 3000;
+constexpr int TakeOverWaitMs = 5000;  // for an owner that shows no window to let the folder go
 constexpr std::size_t ProxyCount = 8;
 
 enum class Role {
@@ -40,6 +45,7 @@ struct Owner {
 struct Client {
     std::string folder;
     bool warned = false;
+    bool unreachable = false;  // the owner never answered, even after the wait: asked no more
 };
 
 Role role = Role::Alone;
@@ -54,12 +60,20 @@ void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line
 
 // ---- the owner ------------------------------------------------------------
 
+// The program's main window is up and not going: an owner without one is
+// starting or closing.
+bool showsMainWindow()
+{
+    const Window* main = mainWindow() != nullptr ? findWindow(mainWindow()) : nullptr;
+    return main != nullptr && !main->destroying;
+}
+
 Reply answerFind(const Request& request)
 {
     HWND window = FindWindowW(request.className ? request.className->c_str() : nullptr,
                               request.title ? request.title->c_str() : nullptr);
     if (window == nullptr) {
-        return {Answer::None, 0};
+        return {showsMainWindow() ? Answer::None : Answer::Away, 0};
     }
     auto number = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
     owner.offered.insert(number);
@@ -103,6 +117,18 @@ void wakeHost()
 }
 
 // ---- a second process --------------------------------------------------------
+
+void tellUnsaved(const std::string& line, const wchar_t* text)
+{
+    if (client.warned) {
+        return;
+    }
+    client.warned = true;
+    warn(line);
+    if (hasHost()) {
+        MessageBoxW(nullptr, text, L"Orbshift", MB_OK | MB_ICONINFORMATION);
+    }
+}
 
 // Sends the request to the owner and reads its reply when one is wanted.
 bool ask(const Request& request, Reply* reply)
@@ -158,6 +184,22 @@ void shutDown()
     nextProxy = 0;
 }
 
+// The owner's answer to a find; Away too when it cannot be reached.
+Reply lookUp(const Request& request)
+{
+    Reply reply;
+    return ask(request, &reply) ? reply : Reply{Answer::Away, 0};
+}
+
+// The folder's last owner has let it go: this process opens the store anew
+// (the owner saved as it closed) and serves the next ones.
+void takeOver()
+{
+    const std::string folder = client.folder;
+    openStore(folder);
+    start(folder);
+}
+
 }  // namespace
 
 void start(const std::string& folder)
@@ -185,7 +227,7 @@ void stop()
 
 HWND findRemote(LPCWSTR className, LPCWSTR title)
 {
-    if (role != Role::Second || tooLong(className) || tooLong(title)) {
+    if (role != Role::Second || client.unreachable || tooLong(className) || tooLong(title)) {
         return nullptr;
     }
     Request request;
@@ -196,14 +238,30 @@ HWND findRemote(LPCWSTR className, LPCWSTR title)
     if (title != nullptr) {
         request.title = title;
     }
-    Reply reply;
-    if (ask(request, &reply) && reply.answer == Answer::Found) {
+    Reply reply = lookUp(request);
+    if (reply.answer == Answer::Away) {
+        std::string problem;
+        if (system::waitForStoreLock(client.folder, TakeOverWaitMs, problem) ==
+            system::LockState::Owner) {
+            takeOver();
+            return nullptr;
+        }
+        reply = lookUp(request);  // it may have been starting
+    }
+    if (reply.answer == Answer::Found) {
         return proxyFor(reply.window);
     }
-    if (!client.warned) {
-        client.warned = true;
-        warn("another orbshift owns " + client.folder +
-             " and did not show its window; settings of this run will not be saved");
+    if (reply.answer == Answer::Away) {
+        client.unreachable = true;
+        tellUnsaved("another orbshift owns " + client.folder +
+                        " and does not answer; nothing of this run will be saved",
+                    L"Another Orbshift is running with your saved games and does not "
+                    L"answer.\n\nYou can play, but nothing of this game will be saved.");
+    } else {
+        tellUnsaved("another orbshift owns " + client.folder +
+                        " and did not show its window; settings of this run will not be saved",
+                    L"Another Orbshift is running with your saved games.\n\nYou can play, "
+                    L"but nothing of this game will be saved.");
     }
     return nullptr;
 }

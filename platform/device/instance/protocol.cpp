@@ -157,7 +157,7 @@ bool decodeReply(const std::uint8_t* bytes, Reply& reply)
     std::uint64_t answer = reader.take(4);
     reply.window = reader.take(8);
     reply.answer = static_cast<Answer>(answer);
-    return magic == ReplyMagic && answer <= static_cast<std::uint32_t>(Answer::Found);
+    return magic == ReplyMagic && answer <= static_cast<std::uint32_t>(Answer::Away);
 }
 
 }  // namespace device::instance

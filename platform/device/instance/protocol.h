@@ -33,6 +33,7 @@ struct Request {
 enum class Answer : std::uint32_t {
     None = 0,   // the owner has no such window
     Found = 1,  // `window` is it
+    Away = 2,   // the owner shows no main window: it is starting or closing
 };
 
 struct Reply {

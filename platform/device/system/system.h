@@ -75,6 +75,11 @@ enum class LockState {
 // Takes the folder's lock without waiting. Asking again for the same folder
 // gives the same answer; asking for another folder lets the first one go.
 LockState claimStoreLock(const std::string& folder, std::string& problem);
+// Waits at most `timeoutMs` for the process that holds the folder's lock
+// to let it go, and takes it: Owner from then on, for claimStoreLock too.
+// Taken when the time ran out (or the lock could not be waited on); any
+// other answer of claimStoreLock is given back at once.
+LockState waitForStoreLock(const std::string& folder, int timeoutMs, std::string& problem);
 void releaseStoreLock();
 
 // ---- the channel to the owner of a store -----------------------------------------

@@ -47,6 +47,7 @@ InputFeed::Next ScriptFeed::next(HeadlessHost& host)
 
 void HeadlessHost::idle(std::uint32_t milliseconds)
 {
+    takeOutsideClose();
     const bool waitsForever = milliseconds == WaitForever;
     waitsForInput = waitsForever;
     const std::uint64_t deadline = clock + milliseconds;
@@ -100,6 +101,7 @@ void HeadlessHost::finish(bool waitsForever, std::uint64_t deadline)
 
 bool HeadlessHost::pollEvent(InputEvent& event)
 {
+    takeOutsideClose();
     if (pending.empty()) {
         return false;
     }
@@ -172,6 +174,14 @@ void HeadlessHost::close()
     }
     push(InputEvent{InputEvent::Kind::Close});
     closedAt = clock;
+}
+
+void HeadlessHost::takeOutsideClose()
+{
+    if (outsideClose != nullptr && outsideClose()) {
+        feed = nullptr;
+        close();
+    }
 }
 
 void HeadlessHost::push(const InputEvent& event)

@@ -75,8 +75,15 @@ public:
     // Virtual time the program may still run or wait once it was closed.
     static constexpr std::uint32_t CloseGraceMs = 30000;
 
-    // Without a feed the program gets no input but the final close.
-    explicit HeadlessHost(InputFeed* input = nullptr) : feed(input) {}
+    // Tells whether a close was asked from outside (a signal), once each.
+    using CloseRequests = bool (*)();
+
+    // Without a feed the program gets no input but the final close. A close
+    // asked from outside is the feed's end: the program is closed at once.
+    explicit HeadlessHost(InputFeed* input = nullptr, CloseRequests closeRequests = nullptr)
+        : feed(input), outsideClose(closeRequests)
+    {
+    }
 
     std::uint32_t now() override { return static_cast<std::uint32_t>(clock); }
     // Lets virtual time pass until the feed delivers input, `milliseconds`
@@ -126,8 +133,11 @@ public:
 private:
     // Done feed: closes the program or lets the grace after the close run out.
     void finish(bool waitsForever, std::uint64_t deadline);
+    // Closes the program when a close was asked from outside.
+    void takeOutsideClose();
 
     InputFeed* feed;
+    CloseRequests outsideClose;
     std::uint64_t clock = 0;
     std::deque<InputEvent> pending;
     std::vector<SoundCue> cues;

@@ -2,7 +2,9 @@
 // long as the descriptor is open (the system lets it go when the process
 // dies).
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 namespace device::system {
 
 namespace {
+
+constexpr int RetryMs = 10;  // between two tries of a lock another process holds
 
 struct Claim {
     std::string folder;
@@ -48,6 +52,32 @@ LockState claimStoreLock(const std::string& folder, std::string& problem)
     }
     problem = claim.problem;
     return claim.state;
+}
+
+LockState waitForStoreLock(const std::string& folder, int timeoutMs, std::string& problem)
+{
+    LockState state = claimStoreLock(folder, problem);
+    if (state != LockState::Taken) {
+        return state;
+    }
+    const std::string path = folder + "/lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return LockState::Taken;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            claim.fd = fd;
+            claim.state = LockState::Owner;
+            return LockState::Owner;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return LockState::Taken;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(RetryMs));
+    }
 }
 
 void releaseStoreLock()

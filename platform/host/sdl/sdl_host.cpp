@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -18,39 +15,12 @@
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/window_painter.h"
+#include "platform/host/signals/closing_signals.h"
 #include "platform/host/utf8.h"
 
 namespace device {
 
 namespace {
-
-// Set by the closing signals; the next look at the host turns it into Close.
-std::atomic<bool> closeRequested{false};
-// A signal's Close has been handed to the program.
-std::atomic<bool> closeTaken{false};
-// Where the handler wakes the loop; -1 while nothing listens.
-std::atomic<int> wakeWriteEnd{-1};
-
-// A signal that comes while the last one still waits to be taken adds
-// nothing (`timeout` signals the program, then its group); one that comes
-// after the program was asked to close ends a program that no longer answers.
-extern "C" void requestClose(int signal)
-{
-    if (closeTaken.load()) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
-    }
-    closeRequested.store(true);
-    // The waker's pipe, so that SDL's wait ends; write() is safe here.
-    const int wakeEnd = wakeWriteEnd.load();
-    if (wakeEnd >= 0) {
-        const int savedErrno = errno;
-        const char byte = 0;
-        [[maybe_unused]] const ssize_t written = ::write(wakeEnd, &byte, 1);
-        errno = savedErrno;
-    }
-}
 
 // A closing signal ends SDL_WaitEvent, which has no timeout: the handler
 // writes a byte to a pipe, and a thread that sleeps in read() on it pushes
@@ -80,7 +50,7 @@ void startWaker()
         return;
     }
     signalWaker = std::thread(pushWakeEvents, wakePipe[0]);
-    wakeWriteEnd.store(wakePipe[1]);
+    setSignalWaker(wakePipe[1]);
 }
 
 // Closing the write end ends the thread's read.
@@ -89,37 +59,11 @@ void stopWaker()
     if (wakePipe[1] < 0) {
         return;
     }
-    wakeWriteEnd.store(-1);
+    setSignalWaker(-1);
     ::close(wakePipe[1]);
     signalWaker.join();
     ::close(wakePipe[0]);
     wakePipe[0] = wakePipe[1] = -1;
-}
-
-// Ctrl+C, a polite kill, and the terminal that started the program going
-// away: each saves the state like closing the window.
-constexpr int ClosingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previousActions[std::size(ClosingSignals)] = {};
-
-void catchSignals()
-{
-    closeRequested.store(false);
-    closeTaken.store(false);
-    struct sigaction action = {};
-    action.sa_handler = requestClose;
-    sigemptyset(&action.sa_mask);
-    startWaker();
-    for (std::size_t i = 0; i < std::size(ClosingSignals); ++i) {
-        sigaction(ClosingSignals[i], &action, &previousActions[i]);
-    }
-}
-
-void releaseSignals()
-{
-    for (std::size_t i = 0; i < std::size(ClosingSignals); ++i) {
-        sigaction(ClosingSignals[i], &previousActions[i], nullptr);
-    }
-    stopWaker();
 }
 
 bool onScreen(SDL_Point at) { return at.x >= 0 && at.x < ScreenWidth && at.y >= 0 && at.y < ScreenHeight; }
@@ -296,15 +240,17 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     SDL_StartTextInput();
     host->audio = std::make_unique<SdlAudio>();
     host->startTicks = SDL_GetTicks64();
-    catchSignals();
-    host->signalsCaught = true;
+    // Caught already when main runs the host; again for the next signal.
+    catchClosingSignals();
+    startWaker();
+    host->wakerStarted = true;
     return host;
 }
 
 SdlHost::~SdlHost()
 {
-    if (signalsCaught) {
-        releaseSignals();
+    if (wakerStarted) {
+        stopWaker();
     }
     if (sdlWindow != nullptr) {
         SDL_DestroyWindow(sdlWindow);
@@ -322,7 +268,7 @@ void SdlHost::idle(std::uint32_t milliseconds)
     present();
     audio->closeWhenQuiet();
     const std::uint32_t wait = std::min(milliseconds, audio->msUntilQuiet());
-    if (!pending.empty() || closeRequested.load()) {
+    if (!pending.empty() || closeSignalled()) {
         return;
     }
     if (wait == WaitForever) {
@@ -341,8 +287,7 @@ void SdlHost::wake()
 
 bool SdlHost::pollEvent(InputEvent& event)
 {
-    if (pending.empty() && closeRequested.exchange(false)) {
-        closeTaken.store(true);
+    if (pending.empty() && takeSignalledClose()) {
         pending.push_back(InputEvent{InputEvent::Kind::Close});
     }
     SDL_Event sdlEvent;

@@ -56,7 +56,7 @@ private:
     std::unique_ptr<SdlAudio> audio;
     std::uint64_t startTicks = 0;
     std::uint64_t presentedGeneration = 0;
-    bool signalsCaught = false;
+    bool wakerStarted = false;
     bool mustPresent = true;  // the window was exposed or resized
     bool stylusHeld = false;
     bool fullscreen = false;

@@ -20,9 +20,10 @@ var orbshiftPage = (function () {
   var notice = document.getElementById('notice');
   var page = {
     events: [],
-    startedAt: performance.now(),
+    runStartedAt: null,  // when the program started, its code compiled
     firstShownAt: null,  // when the program first showed its screen
     status: null,        // the program's exit status once it ended
+    endedAt: null,       // and when
   };
   var waiter = null, waitTimer = null, stylusHeld = false;
   var audio = null, sounds = {}, playing = null;
@@ -205,6 +206,7 @@ var orbshiftPage = (function () {
   };
 
   page.ended = function (status) {
+    page.endedAt = performance.now();
     page.status = status;
     if (!notice.textContent) notice.textContent = 'Orbshift has ended: reload the page to play again.';
   };
@@ -215,4 +217,5 @@ var orbshiftPage = (function () {
 var Module = {
   print: function (line) { console.log(line); },
   printErr: function (line) { console.error(line); },
+  onRuntimeInitialized: function () { orbshiftPage.runStartedAt = performance.now(); },
 };

@@ -75,6 +75,12 @@ LockState claimStoreLock(const std::string& folder, std::string& /*problem*/)
     return ownsPageStore(folder) ? LockState::Owner : LockState::Taken;
 }
 
+// The page cannot sleep: another page's lock is only looked at again.
+LockState waitForStoreLock(const std::string& folder, int /*timeoutMs*/, std::string& problem)
+{
+    return claimStoreLock(folder, problem);
+}
+
 void releaseStoreLock() {}
 
 // Other pages learn of the owner through the page's lock, not through a channel.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "platform/host/headless/headless_host.h"
 
@@ -126,6 +127,35 @@ TEST_F(HeadlessHostTest, ClosesWhenTheScriptIsDoneAndTheProgramWaits)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, Kind::Close);
     EXPECT_EQ(headless.now(), 100u);
+}
+
+bool closeAsked = false;
+bool takeCloseAsked() { return std::exchange(closeAsked, false); }
+
+// A close asked from outside (a signal) is the script's end: Close at the
+// next look at the host, whether the program waits or polls, and no step after it.
+TEST_F(HeadlessHostTest, ACloseAskedFromOutsideEndsTheScript)
+{
+    for (const bool waits : {true, false}) {
+        std::istringstream input("tap 5 5\nwait 1000\ntap 6 6\n");
+        std::vector<device::ScriptStep> steps;
+        device::ScriptError error;
+        ASSERT_TRUE(device::parseScript(input, steps, error));
+        device::ScriptFeed script(std::move(steps));
+        host = std::make_unique<HeadlessHost>(&script, takeCloseAsked);
+        host->idle(HeadlessHost::WaitForever);
+        EXPECT_EQ(drain().size(), 2u) << "the first tap";
+        closeAsked = true;
+        if (waits) {
+            host->idle(HeadlessHost::WaitForever);
+        }
+        std::vector<InputEvent> events = drain();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].kind, Kind::Close);
+        host->idle(2000);
+        EXPECT_TRUE(drain().empty()) << "no tap after the close";
+        EXPECT_NE(host->screenAtClose(), nullptr);
+    }
 }
 
 TEST_F(HeadlessHostTest, StopsAProgramThatStillWaitsAfterTheClose)

@@ -19,7 +19,7 @@ struct Outcome {
 
 class ProgramCommandLine : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directories(folder); }
+    void SetUp() override { ASSERT_FALSE(folder.empty()); }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Runs the program with the arguments (shell words) and the text as its
@@ -43,9 +43,14 @@ protected:
         return text.str();
     }
 
-    // One folder a test: ctest may run them side by side.
-    std::string folder =
-        ::testing::TempDir() + "host_main_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A fresh folder a test: ctest, and other builds' test runs, may run them side by side.
+    static std::string freshFolder()
+    {
+        std::string pattern = ::testing::TempDir() + "host_main_test_XXXXXX";
+        return ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+
+    std::string folder = freshFolder();
     std::string home = "--home " + folder + "/home";
 };
 

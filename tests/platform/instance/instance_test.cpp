@@ -1,6 +1,7 @@
 // Two processes on one store: the second finds the owner's window, brings it
 // forward and posts to it, and cannot write the store.
 #include <chrono>
+#include <cwchar>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -233,6 +234,68 @@ INSTANTIATE_TEST_SUITE_P(Instance, TwoProcesses,
                              return std::string(param.param.name);
                          });
 
+std::wstring storedText(HKEY key)
+{
+    wchar_t text[64] = {};
+    DWORD size = sizeof text - sizeof(wchar_t);
+    DWORD type = 0;
+    RegQueryValueExW(key, L"Saved", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    return text;
+}
+
+LONG storeText(HKEY key, const wchar_t* text)
+{
+    return RegSetValueExW(key, L"Saved", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                          static_cast<DWORD>((std::wcslen(text) + 1) * sizeof(wchar_t)));
+}
+
+// The owner shows no window (it is closing), answers that it is away, saves
+// once more and lets the folder go: the second, which asked meanwhile,
+// takes the folder over with what the owner saved last.
+TEST(Instance, SecondTakesOverFromAnOwnerThatCloses)
+{
+    TempFolder folder;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        openStore(folder.path);
+        instance::start(folder.path);
+        bool saved = storeText(HKEY_LOCAL_MACHINE, L"while it ran") == ERROR_SUCCESS;
+        char byte = saved ? 1 : 0;
+        bool told = ::write(ready[1], &byte, 1) == 1;
+        for (int pause = 0; pause < 60; ++pause) {
+            instance::poll();
+            ::usleep(5000);
+        }
+        saved = saved && storeText(HKEY_LOCAL_MACHINE, L"as it closed") == ERROR_SUCCESS;
+        instance::stop();
+        closeStore();
+        ::_exit(saved && told ? 0 : 1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    openStore(folder.path);
+    instance::start(folder.path);
+    EXPECT_EQ(storedText(HKEY_LOCAL_MACHINE), L"while it ran");
+    EXPECT_EQ(storeText(HKEY_LOCAL_MACHINE, L"refused"), ERROR_ACCESS_DENIED);
+
+    EXPECT_EQ(FindWindowW(ClassName, Title), nullptr);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(storedText(HKEY_LOCAL_MACHINE), L"as it closed") << "the store is read anew";
+    EXPECT_EQ(storeText(HKEY_LOCAL_MACHINE, L"the second's"), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(folder.path + "/socket")) << "it serves the next start";
+    instance::stop();
+    closeStore();
+    openStore(folder.path);
+    EXPECT_EQ(storedText(HKEY_LOCAL_MACHINE), L"the second's");
+    stopDevice();
+}
+
 // Talks to the owner over a raw connection, running the owner's poll()
 // while it waits for an answer.
 class RawClient {
@@ -344,6 +407,13 @@ TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
     ASSERT_TRUE(client.send(find));
     ASSERT_TRUE(client.reply());
     ASSERT_TRUE(PeekMessageW(&message, main, WM_PAINT, WM_PAINT, PM_REMOVE));
+
+    // Once its main window is gone the owner is closing: it says it is away.
+    DestroyWindow(main);
+    ASSERT_TRUE(client.send(find));
+    reply = client.reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->answer, instance::Answer::Away);
 
     instance::stop();
     stopDevice();
