@@ -61,12 +61,8 @@ void copyToPanel(const Scene& source, const RECT& area, BYTE* panel, std::ptrdif
     const LONG width = area.right - area.left;
     if (xPitch == std::ptrdiff_t{sizeof(WORD)}) {
         // Pixels side by side on the panel too: a row is one copy.
-        const auto bytes = static_cast<std::size_t>(width) * sizeof(WORD);
-        for (LONG row = area.top; row < area.bottom; ++row) {
-            rows::copy(panel, sourceRow, bytes);
-            panel += yPitch;
-            sourceRow += source.stride;
-        }
+        rows::copy({panel, yPitch, sourceRow, static_cast<std::ptrdiff_t>(source.stride),
+                    static_cast<std::size_t>(width) * sizeof(WORD), area.bottom - area.top});
         return;
     }
     for (LONG row = area.top; row < area.bottom; ++row) {

@@ -1,7 +1,8 @@
 // Copies and fills of the short pixel rows a frame is made of. A dirty
 // rectangle is mostly a gem or two wide, where a call to memcpy or a loop
 // with its tail costs more than the bytes: a short row is a few fixed-size
-// moves, the last one overlapping the one before. Long rows go to the
+// moves, the last one overlapping the one before, and the way to move a
+// rectangle's rows is chosen once for all of them. Long rows go to the
 // library, which is the faster there. Sizes are whole pixels (an even
 // number of bytes); source and destination never overlap.
 #pragma once
@@ -17,7 +18,30 @@ namespace rows {
 constexpr std::size_t Chunk = 16;
 constexpr std::size_t LongRow = 128;  // bytes from which the library copies
 
-// Chunk-byte moves over `bytes` (Chunk to LongRow), the last one
+// Rows of `bytes` each, `count` of them, their starts `toPitch` and
+// `fromPitch` bytes apart; a source pitch of 0 repeats one row.
+struct Rows {
+    BYTE* to;
+    std::ptrdiff_t toPitch;
+    const BYTE* from;
+    std::ptrdiff_t fromPitch;
+    std::size_t bytes;
+    long count;
+};
+
+template <typename MoveRow>
+void eachRow(const Rows& rows, MoveRow moveRow)
+{
+    BYTE* to = rows.to;
+    const BYTE* from = rows.from;
+    for (long row = 0; row < rows.count; ++row) {
+        moveRow(to, from);
+        to += rows.toPitch;
+        from += rows.fromPitch;
+    }
+}
+
+// Chunk-byte moves over `bytes` (over 2 × Chunk, under LongRow), the last one
 // overlapping; the source goes along with the destination, or is one block
 // of Chunk bytes repeated.
 template <bool Repeated>
@@ -30,56 +54,61 @@ void moveInChunks(BYTE* to, const BYTE* from, std::size_t bytes)
     std::memcpy(to + bytes - Chunk, source(bytes - Chunk), Chunk);
 }
 
-// `bytes` (Size to 2 × Size) as two moves of Size bytes.
-template <std::size_t Size>
-void copyTwice(BYTE* to, const BYTE* from, std::size_t bytes)
+// `bytes` (Size to 2 × Size) as two moves of Size bytes, from the source
+// along, or twice from one block.
+template <std::size_t Size, bool Repeated>
+void moveTwice(BYTE* to, const BYTE* from, std::size_t bytes)
 {
     std::memcpy(to, from, Size);
-    std::memcpy(to + bytes - Size, from + bytes - Size, Size);
+    std::memcpy(to + bytes - Size, Repeated ? from : from + bytes - Size, Size);
 }
 
-inline void copy(void* destination, const void* source, std::size_t bytes)
+// Rows shorter than LongRow; with `Repeated`, every row takes the first
+// bytes of one Chunk-byte block.
+template <bool Repeated>
+void moveShortRows(const Rows& rows)
 {
-    auto* to = static_cast<BYTE*>(destination);
-    const auto* from = static_cast<const BYTE*>(source);
-    if (bytes >= LongRow) {
-        std::memcpy(to, from, bytes);
+    const std::size_t bytes = rows.bytes;
+    if (bytes > 2 * Chunk) {
+        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveInChunks<Repeated>(to, from, bytes); });
     } else if (bytes >= Chunk) {
-        moveInChunks<false>(to, from, bytes);
+        // A gem's row (15 pixels) among them.
+        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveTwice<Chunk, Repeated>(to, from, bytes); });
     } else if (bytes >= 8) {
-        copyTwice<8>(to, from, bytes);
+        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveTwice<8, Repeated>(to, from, bytes); });
     } else if (bytes >= 4) {
-        copyTwice<4>(to, from, bytes);
+        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveTwice<4, Repeated>(to, from, bytes); });
     } else if (bytes >= 2) {
-        std::memcpy(to, from, 2);
+        eachRow(rows, [](BYTE* to, const BYTE* from) { std::memcpy(to, from, 2); });
     }
 }
 
-// A row of `count` pixels of one colour, copied from a block of Chunk bytes
-// of that colour.
-class Filler {
-public:
-    explicit Filler(WORD colour) { std::fill_n(block, BlockPixels, colour); }
-
-    void fill(WORD* row, std::size_t count) const
-    {
-        const std::size_t bytes = count * sizeof(WORD);
-        if (bytes >= LongRow) {
-            std::fill_n(row, count, block[0]);
-            return;
-        }
-        auto* to = reinterpret_cast<BYTE*>(row);
-        const auto* from = reinterpret_cast<const BYTE*>(block);
-        if (bytes >= Chunk) {
-            moveInChunks<true>(to, from, bytes);
-        } else {
-            copy(to, from, bytes);
-        }
+inline void copy(const Rows& rows)
+{
+    if (rows.bytes >= LongRow) {
+        const std::size_t bytes = rows.bytes;
+        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { std::memcpy(to, from, bytes); });
+        return;
     }
+    moveShortRows<false>(rows);
+}
 
-private:
-    static constexpr std::size_t BlockPixels = Chunk / sizeof(WORD);
+// Every pixel of the rows (their `from` and `fromPitch` unused) takes `colour`.
+inline void fill(Rows rows, WORD colour)
+{
+    constexpr std::size_t BlockPixels = Chunk / sizeof(WORD);
     WORD block[BlockPixels];
-};
+    std::fill_n(block, BlockPixels, colour);
+    if (rows.bytes >= LongRow) {
+        const std::size_t pixels = rows.bytes / sizeof(WORD);
+        eachRow(rows, [pixels, colour](BYTE* to, const BYTE*) {
+            std::fill_n(reinterpret_cast<WORD*>(to), pixels, colour);
+        });
+        return;
+    }
+    rows.from = reinterpret_cast<const BYTE*>(block);
+    rows.fromPitch = 0;
+    moveShortRows<true>(rows);
+}
 
 }  // namespace rows

@@ -324,11 +324,11 @@ void fillDirty(Scene* target)
     if (isEmpty(area)) {
         return;
     }
-    const rows::Filler filler(static_cast<WORD>(target->background));
     const auto width = static_cast<std::size_t>(area.right - area.left);
-    for (LONG y = area.top; y < area.bottom; ++y) {
-        filler.fill(pixelAt(target->pixels, target->stride, area.left, y), width);
-    }
+    rows::fill({reinterpret_cast<BYTE*>(pixelAt(target->pixels, target->stride, area.left, area.top)),
+                static_cast<std::ptrdiff_t>(target->stride), nullptr, 0, width * sizeof(WORD),
+                area.bottom - area.top},
+               static_cast<WORD>(target->background));
 }
 
 void drawSprite(Scene* target, const Sprite& sprite)
@@ -344,21 +344,18 @@ void drawSprite(Scene* target, const Sprite& sprite)
     const WORD* source = pixelAt(static_cast<const WORD*>(frame.pixels), frame.stride,
                                  area.left - bounds.left, area.top - bounds.top);
     WORD* destination = pixelAt(target->pixels, target->stride, area.left, area.top);
-    const LONG rows = area.bottom - area.top;
+    const LONG height = area.bottom - area.top;
     if (sprite.colour < 0) {
         const WORD key = frame.pixels[0];
-        for (LONG row = 0; row < rows; ++row) {
+        for (LONG row = 0; row < height; ++row) {
             drawKeyedRow(destination, source, width, key);
             source = pixelAt(source, frame.stride, 0, 1);
             destination = pixelAt(destination, target->stride, 0, 1);
         }
     } else {
-        const auto bytes = static_cast<std::size_t>(width) * sizeof(WORD);
-        for (LONG row = 0; row < rows; ++row) {
-            rows::copy(destination, source, bytes);
-            source = pixelAt(source, frame.stride, 0, 1);
-            destination = pixelAt(destination, target->stride, 0, 1);
-        }
+        rows::copy({reinterpret_cast<BYTE*>(destination), static_cast<std::ptrdiff_t>(target->stride),
+                    reinterpret_cast<const BYTE*>(source), static_cast<std::ptrdiff_t>(frame.stride),
+                    static_cast<std::size_t>(width) * sizeof(WORD), height});
     }
 }
 

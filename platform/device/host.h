@@ -51,6 +51,9 @@ public:
     // Brings the host window to the front of the desktop, restored if it
     // was minimised: another start of the program asked for it (SDL host only).
     virtual void raise() {}
+    // An edit that takes typed text got the focus (true) or lost it: a host
+    // without a keyboard shows its on-screen one meanwhile (web host only).
+    virtual void wantText(bool /*wanted*/) {}
     // Ends a wait in idle() soon, so that the device looks at its queue and
     // at other processes' requests; may be called from any thread.
     virtual void wake() {}

@@ -152,6 +152,8 @@ async function openPage(connection, browserContextId) {
       await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
     }
   };
+  // Text as an on-screen keyboard or an input method types it: no key events.
+  page.insertText = (text) => send('Input.insertText', { text });
   page.close = async () => {
     connection.listeners.delete(listener);
     await connection.send('Target.closeTarget', { targetId });

@@ -182,7 +182,7 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     await context.close();
     assertSameScreen(page, runNative(steps, home));
   });
-  await t.test('typed on the keyboard of a live page, it enters the top ten', async () => {
+  await t.test('typed on the keyboard of a live page, real or on-screen, it enters the top ten', async () => {
     const context = await browser.newContext();
     const query = { home: 'live' };
     const page = await openPage(context, query, finishedGameStore(500));
@@ -200,18 +200,23 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     await tap(224, 13);
     const nameDialog = native(reachName);
     assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
-    await page.type('Ann Lee');
+    const keyboardShown = () => document.activeElement === document.getElementById('keyboard');
+    assert.ok(await page.evaluate(keyboardShown), 'the name dialog did not ask for the on-screen keyboard');
+    await page.type('Ann ');
+    await page.insertText('Zo\u00e9');
     await tap(224, 13);
     // The game over saves before the name comes: wait for the entry itself.
     let name = '';
-    for (const deadline = Date.now() + 10000; name !== 'Ann Lee' && Date.now() < deadline;) {
+    for (const deadline = Date.now() + 10000; name !== 'Ann Zo\u00e9' && Date.now() < deadline;) {
       await sleep(100);
       const store = await page.evaluate((key) => localStorage.getItem(key), storeKey(query));
       name = firstTopTenName(Buffer.from(store, 'base64'));
     }
+    const keyboardLeft = !(await page.evaluate(keyboardShown));
     await context.close();
     assert.deepEqual(page.errors, []);
-    assert.equal(name, 'Ann Lee');
+    assert.equal(name, 'Ann Zo\u00e9');
+    assert.ok(keyboardLeft, 'the on-screen keyboard stayed after the name dialog');
   });
 });
 

@@ -2,6 +2,7 @@
 // caret and horizontal auto-scroll.
 #include <algorithm>
 
+#include "platform/device/host.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/shell_window.h"
@@ -220,6 +221,9 @@ LRESULT editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         control->focused = message == WM_SETFOCUS;
+        if (control->kind == ControlKind::LineEdit) {
+            host().wantText(control->focused);
+        }
         repaintControl(*control);
         return 0;
     case WM_SETTEXT: {
@@ -234,6 +238,10 @@ LRESULT editProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT: return copyText(*control, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(controlText(*control).size());
     case WM_DESTROY:
+        // Gone with the focus: no WM_KILLFOCUS comes.
+        if (control->focused && control->kind == ControlKind::LineEdit) {
+            host().wantText(false);
+        }
         detachControl(*control);
         return 0;
     default:

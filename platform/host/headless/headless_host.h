@@ -99,6 +99,8 @@ public:
     void setIcon(const std::uint32_t* rgba, int width, int height) override;
     // Counts the requests to come to the front.
     void raise() override { ++raises; }
+    // Records whether an edit with the focus asks for text.
+    void wantText(bool wanted) override { textWanted = wanted; }
     // Another thread (a second process's request) ends the wait in idle().
     void wake() override { woken = true; }
 
@@ -129,6 +131,7 @@ public:
     // Null until the device set an icon.
     const RecordedIcon* icon() const { return shownIcon ? &*shownIcon : nullptr; }
     int raiseCount() const { return raises; }
+    bool wantsText() const { return textWanted; }
 
 private:
     // Done feed: closes the program or lets the grace after the close run out.
@@ -142,6 +145,7 @@ private:
     std::deque<InputEvent> pending;
     std::vector<SoundCue> cues;
     bool waitsForInput = false;
+    bool textWanted = false;
     std::optional<Screen> closingScreen;
     std::optional<RecordedIcon> shownIcon;
     int raises = 0;

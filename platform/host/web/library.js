@@ -34,6 +34,10 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.wake();
   },
 
+  orbshift_want_text: function (wanted) {
+    orbshiftPage.wantText(wanted !== 0);
+  },
+
   orbshift_play: function (wave, size, resourceId) {
     orbshiftPage.play(HEAPU8.slice(wave, wave + size), resourceId);
   },

@@ -21,6 +21,9 @@ int orbshift_take_event(int* fields);
 void orbshift_wait(double milliseconds);
 void orbshift_wake();
 
+// Shows the on-screen keyboard of a phone (wanted 1) or hides it (0).
+void orbshift_want_text(int wanted);
+
 // Plays a RIFF WAVE image through WebAudio once the page was tapped.
 void orbshift_play(const std::uint8_t* wave, int size, int resourceId);
 

@@ -18,6 +18,10 @@ var orbshiftPage = (function () {
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
   var notice = document.getElementById('notice');
+  // What an on-screen keyboard types lands here; it keeps one blank, so that
+  // a backspace always has something to delete.
+  var keyboard = document.getElementById('keyboard');
+  var KeyboardBlank = ' ';
   var page = {
     events: [],
     runStartedAt: null,  // when the program started, its code compiled
@@ -25,7 +29,7 @@ var orbshiftPage = (function () {
     status: null,        // the program's exit status once it ended
     endedAt: null,       // and when
   };
-  var waiter = null, waitTimer = null, stylusHeld = false;
+  var waiter = null, waitTimer = null, stylusHeld = false, textWanted = false;
   var audio = null, sounds = {}, playing = null;
 
   function fit() {
@@ -79,7 +83,7 @@ var orbshiftPage = (function () {
   canvas.addEventListener('pointerdown', function (event) {
     startAudio();
     if (!event.isPrimary || event.button !== 0) return;
-    canvas.focus();
+    (textWanted ? keyboard : canvas).focus({ preventScroll: true });
     canvas.setPointerCapture(event.pointerId);
     stylusHeld = true;
     pointer(PointerDown, event);
@@ -106,6 +110,16 @@ var orbshiftPage = (function () {
   }, { passive: false });
   document.addEventListener('keydown', function (event) { startAudio(); key(KeyDown, event); });
   document.addEventListener('keyup', function (event) { key(KeyUp, event); });
+  // Keys of a real keyboard came as keydown and typed nothing here.
+  keyboard.addEventListener('input', function (event) {
+    if (event.inputType === 'deleteContentBackward') {
+      queue([KeyDown, 0, 0, VirtualKeys.Backspace, 0, 0, 0]);
+      queue([KeyUp, 0, 0, VirtualKeys.Backspace, 0, 0, 0]);
+    } else if (event.data) {
+      for (var character of event.data) queue([Text, 0, 0, 0, 0, character.codePointAt(0), 0]);
+    }
+    keyboard.value = KeyboardBlank;
+  });
   document.addEventListener('visibilitychange', function () {
     queue([document.hidden ? FocusLost : FocusGained, 0, 0, 0, 0, 0, 0]);
   });
@@ -116,6 +130,16 @@ var orbshiftPage = (function () {
     var image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), Width, Height);
     context.putImageData(image, 0, 0, left, top, width, height);
     if (page.firstShownAt === null) page.firstShownAt = performance.now();
+  };
+
+  page.wantText = function (wanted) {
+    textWanted = wanted;
+    if (wanted) {
+      keyboard.value = KeyboardBlank;
+      keyboard.focus({ preventScroll: true });
+    } else if (document.activeElement === keyboard) {
+      canvas.focus({ preventScroll: true });
+    }
   };
 
   page.waitForInput = function (milliseconds, wakeUp) {

@@ -141,6 +141,8 @@ void WebHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned res
     orbshift_play(wave, static_cast<int>(size), static_cast<int>(resourceId));
 }
 
+void WebHost::wantText(bool wanted) { orbshift_want_text(wanted ? 1 : 0); }
+
 void WebHost::wake() { orbshift_wake(); }
 
 PageHeadlessHost::PageHeadlessHost(InputFeed* feed) : headless(feed), lastYield(emscripten_get_now()) {}

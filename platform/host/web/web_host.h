@@ -41,6 +41,7 @@ public:
     bool pollEvent(InputEvent& event) override;
     // Silent until the page was first tapped (browsers allow sound only then).
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
+    void wantText(bool wanted) override;
     void wake() override;
 
 private:

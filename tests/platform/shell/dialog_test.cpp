@@ -205,6 +205,26 @@ TEST_F(DialogTest, PushButtonsClickOnlyWhenReleasedOverThem)
     run();
 }
 
+TEST_F(DialogTest, AnEditAsksForTextWhileItHasTheFocusAndNoLongerOnceItGoes)
+{
+    feed.whenWaiting([this] {
+        SetFocus(item(td::Default));
+        EXPECT_FALSE(host.wantsText());
+        tapCentre(item(td::Name));
+    });
+    feed.whenWaiting([this] {
+        EXPECT_TRUE(host.wantsText());
+        SetFocus(item(td::Default));
+        EXPECT_FALSE(host.wantsText());
+        SetFocus(item(td::Name));
+        // Destroyed with the focus, the edit gets no WM_KILLFOCUS.
+        DestroyWindow(item(td::Name));
+        EXPECT_FALSE(host.wantsText());
+    });
+    closeWithOk();
+    run();
+}
+
 TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
 {
     // Keys go to the focus as they arrive: type once the tap has focused the edit.
