@@ -105,6 +105,8 @@ void closeStore();
 // damaged, and its settings were lost or this run cannot save; empty when
 // nothing was lost.
 std::wstring takeStoreNotice();
+// Shows that notice, when there is one, in a message box of no owner.
+void showStoreNotice();
 // The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,
 // else ~/.local/share/orbshift.
 std::string defaultStoreFolder(const std::string& homeOption);

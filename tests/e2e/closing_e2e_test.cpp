@@ -324,10 +324,15 @@ public:
         close(ready[0]);
         close(ready[1]);
     }
-    ~SilentOwner()
+    ~SilentOwner() { letGo(); }
+    // Ends the process, and with it its lock.
+    void letGo()
     {
-        close(release[1]);
-        waitpid(pid, nullptr, 0);
+        if (pid > 0) {
+            close(release[1]);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
     }
     SilentOwner(const SilentOwner&) = delete;
     SilentOwner& operator=(const SilentOwner&) = delete;
@@ -398,6 +403,37 @@ TEST_F(Closing, EarlySignalsEndInTheOrdinaryClose)
     }
     std::printf("%d early signals: %d failed%s\n", 2 * RoundsPerHost, failures, notes.str().c_str());
     EXPECT_EQ(failures, 0) << notes.str();
+}
+
+// An owner that lets the store go while the second waits: the second reads
+// it anew as its owner, and tells the player what it found damaged there.
+TEST_F(Closing, TakingOverADamagedStoreTellsThePlayer)
+{
+    e2e::StoreFolder home;
+    std::ofstream(home.path + "/registry") << "not a store";
+    SilentOwner owner(home.path);
+    ASSERT_TRUE(owner.holding);
+    std::thread closing([&owner] {
+        std::this_thread::sleep_for(1500ms);
+        owner.letGo();
+    });
+    ::testing::internal::CaptureStderr();
+    const driver::RunResult result = driver::runProgram(
+        e2e::gameProgram(),
+        {{"told", [] { return e2e::dialogUp() && e2e::showsControl(IDOK) && !e2e::titleUp(); },
+          e2e::tapControl(IDOK)},
+         {"title", e2e::titleUp, driver::close()}},
+        {home.path});
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    closing.join();
+    EXPECT_EQ(result.failure, "");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(errors.find("is damaged"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("does not answer"), std::string::npos) << errors;
+    bool found = false;
+    bool keyExists = false;
+    e2e::readRecord(home.path, found, keyExists);
+    EXPECT_TRUE(found) << "the second saved as the owner";
 }
 
 }  // namespace

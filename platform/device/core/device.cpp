@@ -86,6 +86,11 @@ void startDevice(const StartOptions& options)
     startShell();
     setRegisteringDeviceClasses(false);
     showProgramIcon();
+    showStoreNotice();
+}
+
+void showStoreNotice()
+{
     std::wstring notice = takeStoreNotice();
     if (!notice.empty()) {
         // Before the program's first window: the player reads it first.

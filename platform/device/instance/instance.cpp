@@ -198,6 +198,9 @@ void takeOver()
     const std::string folder = client.folder;
     openStore(folder);
     start(folder);
+    if (hasHost()) {
+        showStoreNotice();  // what reading it anew found, as at the start
+    }
 }
 
 }  // namespace
