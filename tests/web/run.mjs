@@ -213,6 +213,15 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
     const keyboardShown = () => document.activeElement === document.getElementById('keyboard');
     assert.ok(await page.evaluate(keyboardShown), 'the name dialog did not ask for the on-screen keyboard');
+    // Hidden, the page takes the focus from the edit, and gives it back when shown.
+    const setHidden = (hidden) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    await page.evaluate(setHidden, true);
+    await page.waitFor(() => document.activeElement !== document.getElementById('keyboard'), undefined, 5000);
+    await page.evaluate(setHidden, false);
+    await page.waitFor(keyboardShown, undefined, 5000);
     await page.type('Ann ');
     await page.insertText('Zo\u00e9');
     await tap(224, 13);
