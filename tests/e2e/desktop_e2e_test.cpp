@@ -3,6 +3,7 @@
 // minimised window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -65,6 +66,33 @@ TEST(Escape, DoesWhatTheNavigationBarsOkDoesInADialog)
          {"closed, kept", titleUp, driver::call([] { EXPECT_EQ(soundOn, 0); })}},
         chooseMenuItem(false, IDM_RULES),
         {{"rules", dialogUp, driver::key(VK_ESCAPE)},
+         {"closed", titleUp, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
+// The rules text scrolls a page at a time with Page Down and Page Up, and
+// goes to its ends with End and Home.
+TEST(RulesText, ScrollsAPageAtATimeWithThePageKeys)
+{
+    const auto firstLine = [] {
+        return SendMessageW(GetDlgItem(frontWindow(), IDC_RULES_TEXT), EM_GETFIRSTVISIBLELINE, 0, 0);
+    };
+    const auto shows = [&](LRESULT line) { return [&, line] { return dialogUp() && firstLine() == line; }; };
+    LRESULT page = 0;
+    LRESULT last = 0;
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
+        chooseMenuItem(false, IDM_RULES),
+        {{"rules", shows(0), driver::key(VK_END)},
+         {"end", [&] { return dialogUp() && firstLine() > 0; }, driver::call([&] { last = firstLine(); })},
+         {"home", nullptr, driver::key(VK_HOME)},
+         {"top", shows(0), driver::key(VK_NEXT)},
+         {"a page on", [&] { return dialogUp() && firstLine() > 1; }, driver::call([&] { page = firstLine(); })},
+         {"next page", nullptr, driver::key(VK_NEXT)},
+         {"two pages on", [&] { return dialogUp() && firstLine() == std::min(2 * page, last); },
+          driver::key(VK_PRIOR)},
+         {"a page back", [&] { return dialogUp() && firstLine() == std::min(2 * page, last) - page; },
+          driver::key(VK_ESCAPE)},
          {"closed", titleUp, driver::close()}},
     }));
     expectRunEnded(result);

@@ -86,10 +86,19 @@ Control* findControl(HWND dialog, int id)
     return nullptr;
 }
 
+// The first control with a tab stop. Without one, the first text view, so
+// that the keys that scroll it reach it before it is tapped; its focus shows
+// nothing.
 HWND defaultFocus(const Dialog& dialog)
 {
     for (const auto& control : dialog.controls) {
         if (takesFocus(*control)) {
+            return control->window;
+        }
+    }
+    for (const auto& control : dialog.controls) {
+        if (control->kind == ControlKind::TextView && (control->style & WS_VISIBLE) &&
+            !(control->style & WS_DISABLED)) {
             return control->window;
         }
     }

@@ -188,6 +188,8 @@ void key(Control& control, WPARAM virtualKey)
     switch (virtualKey) {
     case VK_UP: requestScroll(control, SB_LINEUP); break;
     case VK_DOWN: requestScroll(control, SB_LINEDOWN); break;
+    case VK_PRIOR: requestScroll(control, SB_PAGEUP); break;
+    case VK_NEXT: requestScroll(control, SB_PAGEDOWN); break;
     case VK_HOME: scrollTo(control, 0); break;
     case VK_END: scrollTo(control, static_cast<int>(control.view.lines.size())); break;
     default: break;

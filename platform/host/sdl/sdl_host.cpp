@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <thread>
 
 #include "platform/api/gapi.h"
@@ -86,6 +87,35 @@ bool showsNothingUnasked()
            (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }
 
+// libwayland looks for its socket in XDG_RUNTIME_DIR and, when that is not
+// set, writes an error line of its own before SDL tries the next driver.
+// Without the folder, and with no socket or absolute path given, Wayland
+// cannot be reached.
+bool waylandUnreachable()
+{
+    const char* socket = SDL_getenv("WAYLAND_DISPLAY");
+    const char* runtimeFolder = SDL_getenv("XDG_RUNTIME_DIR");
+    return SDL_getenv("WAYLAND_SOCKET") == nullptr && (socket == nullptr || socket[0] != '/') &&
+           (runtimeFolder == nullptr || runtimeFolder[0] == '\0');
+}
+
+// SDL's drivers in its own order, less an unreachable Wayland, unless the
+// user asked for drivers by name.
+void skipUnreachableWayland()
+{
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr || !waylandUnreachable()) {
+        return;
+    }
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (SDL_strcasecmp(name, "wayland") != 0) {
+            drivers += (drivers.empty() ? "" : ",") + std::string(name);
+        }
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // The asked scale, or the largest whole number below it whose window still
 // fits the desktop, so that the whole screen and its bars can be reached.
 int fittingScale(int asked)
@@ -122,6 +152,8 @@ int virtualKey(SDL_Keycode key)
     case SDLK_DELETE: return VK_DELETE;
     case SDLK_HOME: return VK_HOME;
     case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
@@ -178,6 +210,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     // a texture instead, each update uploads and redraws the whole window,
     // on a software renderer at several milliseconds a present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;

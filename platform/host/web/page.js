@@ -11,8 +11,8 @@ var orbshiftPage = (function () {
   var ModAlt = 1, ModControl = 2, ModShift = 4;
   var VirtualKeys = {
     Backspace: 0x08, Tab: 0x09, Enter: 0x0D, Escape: 0x1B, ArrowLeft: 0x25, ArrowUp: 0x26,
-    ArrowRight: 0x27, ArrowDown: 0x28, Delete: 0x2E, Home: 0x24, End: 0x23, Shift: 0x10,
-    Control: 0x11, Alt: 0x12,
+    ArrowRight: 0x27, ArrowDown: 0x28, Delete: 0x2E, Home: 0x24, End: 0x23, PageUp: 0x21,
+    PageDown: 0x22, Shift: 0x10, Control: 0x11, Alt: 0x12,
   };
 
   var canvas = document.getElementById('screen');

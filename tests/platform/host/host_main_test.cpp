@@ -24,11 +24,13 @@ protected:
 
     // Runs the program with the arguments (shell words) and the text as its
     // standard input.
-    Outcome run(const std::string& arguments, const std::string& input = "")
+    // With no environment given, SDL may find no video driver.
+    Outcome run(const std::string& arguments, const std::string& input = "",
+                const std::string& environment = "SDL_VIDEODRIVER=no-such-driver")
     {
         std::ofstream(folder + "/in") << input;
-        const std::string command = "SDL_VIDEODRIVER=no-such-driver " + std::string(ORBSHIFT_PROGRAM) + " " +
-                                    arguments + " <" + folder + "/in >" + folder + "/out 2>" + folder + "/err";
+        const std::string command = "env " + environment + " " + std::string(ORBSHIFT_PROGRAM) + " " + arguments +
+                                    " <" + folder + "/in >" + folder + "/out 2>" + folder + "/err";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("out"), read("err")};
     }
@@ -85,13 +87,25 @@ TEST_F(ProgramCommandLine, ABadScriptLineIsNamedAndEndsTheRunWithStatusTwo)
               "orbshift: standard input line 3: expected \"wait MS\" with MS a whole number of milliseconds\n");
 }
 
-TEST_F(ProgramCommandLine, NoDisplayIsOneLineAndStatusOne)
+void expectNoWindowLine(const Outcome& outcome)
 {
-    const Outcome outcome = run(home);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err.rfind("orbshift: cannot open a window: ", 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find("; try --headless\n"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+}
+
+TEST_F(ProgramCommandLine, NoDisplayIsOneLineAndStatusOne) { expectNoWindowLine(run(home)); }
+
+// Every driver SDL has is tried, Wayland's library included, which has a
+// line of its own to say when it has no runtime folder to look in.
+TEST_F(ProgramCommandLine, NoDisplayNorRuntimeFolderIsOneLineWithSdlsOwnDrivers)
+{
+    if (std::filesystem::exists("/dev/dri")) {
+        GTEST_SKIP() << "a graphics device is here, on which SDL may open a screen";
+    }
+    expectNoWindowLine(run(home, "",
+                           "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u WAYLAND_SOCKET DISPLAY="));
 }
 
 TEST_F(ProgramCommandLine, AHeadlessRunWritesItsScreenshot)
