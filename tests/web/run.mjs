@@ -56,8 +56,10 @@ function storeKey(query) {
 
 // A page of `context` (one browser profile: its local storage) with `query`,
 // its store file set to `store` first when given; what it logs is collected.
-async function openPage(context, query, store) {
+// `beforeLoad` runs in the page before its scripts.
+async function openPage(context, query, store, beforeLoad = null) {
   const page = await context.newPage();
+  if (beforeLoad) await page.beforeScripts(beforeLoad);
   if (store) {
     await page.beforeScripts(([key, value]) => localStorage.setItem(key, value), [storeKey(query), store.toString('base64')]);
   }
@@ -183,9 +185,18 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     assertSameScreen(page, runNative(steps, home));
   });
   await t.test('typed on the keyboard of a live page, real or on-screen, it enters the top ten', async () => {
+    // The game over's cue sounds too: the tap on PLAY started WebAudio.
     const context = await browser.newContext();
     const query = { home: 'live' };
-    const page = await openPage(context, query, finishedGameStore(500));
+    const countCues = () => {
+      window.cuesStarted = 0;
+      const start = AudioBufferSourceNode.prototype.start;
+      AudioBufferSourceNode.prototype.start = function (...args) {
+        window.cuesStarted++;
+        return start.apply(this, args);
+      };
+    };
+    const page = await openPage(context, query, finishedGameStore(500), countCues);
     await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
     const canvas = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
     const tap = (x, y) => page.click(canvas.x + (x + 0.5) * canvas.width / 240, canvas.y + (y + 0.5) * canvas.height / 320);
@@ -213,8 +224,10 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
       name = firstTopTenName(Buffer.from(store, 'base64'));
     }
     const keyboardLeft = !(await page.evaluate(keyboardShown));
+    const cuesStarted = await page.evaluate(() => window.cuesStarted);
     await context.close();
     assert.deepEqual(page.errors, []);
+    assert.ok(cuesStarted >= 1, 'the game over played no cue through WebAudio');
     assert.equal(name, 'Ann Zo\u00e9');
     assert.ok(keyboardLeft, 'the on-screen keyboard stayed after the name dialog');
   });
