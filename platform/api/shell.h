@@ -157,7 +157,7 @@ UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int capacity);
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 
-// ---- Pocket PC shell ---------------------------------------------------------
+// ---- Handheld shell ----------------------------------------------------------
 
 constexpr DWORD SHIDIM_FLAGS = 0x0001;
 constexpr DWORD SHIDIF_DONEBUTTON = 0x0001;

@@ -98,6 +98,25 @@ TEST(RulesText, ScrollsAPageAtATimeWithThePageKeys)
     expectRunEnded(result);
 }
 
+// A second start brings the running window forward (SetForegroundWindow, as
+// the request from the other process does). Its open dialog comes with it,
+// still in front and whole, and its "ok" still works.
+TEST(SecondStart, BringsTheOpenDialogForwardWithTheWindow)
+{
+    HWND dialog = nullptr;
+    const driver::RunResult result = driver::runProgram(gameProgram(), join({
+        chooseMenuItem(true, IDM_TOP_TEN),
+        {{"top ten", [] { return dialogUp() && showsControl(IDC_TOPTEN_CODE); }, driver::call([&] {
+              dialog = frontWindow();
+              SetForegroundWindow(mainWindow);
+          })},
+         {"still in front", [&] { return dialogUp() && frontWindow() == dialog && showsWhole(dialog); },
+          tapOk()},
+         {"closed", titleUp, driver::close()}},
+    }));
+    expectRunEnded(result);
+}
+
 TEST(OpenMenu, HighlightsTheItemUnderThePointerWithoutAButton)
 {
     const driver::RunResult result = driver::runProgram(gameProgram(), {

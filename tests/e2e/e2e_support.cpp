@@ -214,7 +214,12 @@ namespace {
 // The store outside a run of the program.
 struct OpenStore {
     explicit OpenStore(const std::string& folder) { device::openStore(folder); }
-    ~OpenStore() { device::closeStore(); }
+    // The folder's lock goes too: a program may be waiting to take it.
+    ~OpenStore()
+    {
+        device::closeStore();
+        device::instance::stop();
+    }
     OpenStore(const OpenStore&) = delete;
     OpenStore& operator=(const OpenStore&) = delete;
 };

@@ -1,4 +1,4 @@
-// Names the device compares as the original does: ASCII letters without
+// Names the device compares as the handheld does: ASCII letters without
 // regard to case (class names, resource types, library names).
 #pragma once
 

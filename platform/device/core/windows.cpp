@@ -64,19 +64,51 @@ void repaintAll(const std::vector<HWND>& windows)
     }
 }
 
-// Makes a top-level window the foreground: raised, focused, announced.
-void activate(HWND root)
+// Top to bottom.
+std::vector<HWND> ownedWindows(HWND owner)
+{
+    std::vector<HWND> owned;
+    for (HWND handle : topLevelWindows()) {
+        if (findWindow(handle)->owner == owner) {
+            owned.push_back(handle);
+        }
+    }
+    return owned;
+}
+
+// Raises the window and then, as owned windows stay above their owner, each
+// shown window it owns, in their order, with theirs; the bars and menus
+// keep their own band. Returns the highest: an open dialog (or its message
+// box) rather than the window it belongs to.
+HWND raiseWithOwned(HWND root)
 {
     if (raiseWindow(root)) {
         invalidateTree(root);
     }
-    Activation& state = activation();
-    if (state.foreground != root) {
-        state.foreground = root;
-        notifyForeground(root);
+    HWND front = root;
+    std::vector<HWND> owned = ownedWindows(root);
+    for (auto handle = owned.rbegin(); handle != owned.rend(); ++handle) {
+        const Window* window = findWindow(*handle);
+        if (window != nullptr && !window->destroying && !isTopmost(*window) && isShown(*window)) {
+            front = raiseWithOwned(*handle);
+        }
     }
-    if (!isWithin(state.focus, root)) {
-        SetFocus(root);
+    return front;
+}
+
+// Makes a top-level window the foreground: raised, focused, announced. A
+// window with an open dialog brings the dialog forward, which takes the
+// foreground.
+void activate(HWND root)
+{
+    const HWND front = raiseWithOwned(root);
+    Activation& state = activation();
+    if (state.foreground != front) {
+        state.foreground = front;
+        notifyForeground(front);
+    }
+    if (!isWithin(state.focus, front)) {
+        SetFocus(front);
     }
 }
 
@@ -131,17 +163,6 @@ bool eraseBackground(HWND window, HDC dc)
     RECT client = {};
     GetClientRect(window, &client);
     return FillRect(dc, &client, windowClass->background) != 0;
-}
-
-std::vector<HWND> ownedWindows(HWND owner)
-{
-    std::vector<HWND> owned;
-    for (HWND handle : topLevelWindows()) {
-        if (findWindow(handle)->owner == owner) {
-            owned.push_back(handle);
-        }
-    }
-    return owned;
 }
 
 }  // namespace

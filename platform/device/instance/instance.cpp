@@ -10,6 +10,7 @@
 #include "platform/api/shell.h"
 #include "platform/api/windows.h"
 #include "platform/device/core/host_access.h"
+#include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
 #include "platform/device/instance/protocol.h"
@@ -60,20 +61,24 @@ void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line
 
 // ---- the owner ------------------------------------------------------------
 
-// The program's main window is up and not going: an owner without one is
+// The program's main window is up and not going (not destroyed, nor asked
+// to close by a close that waits in the queue): an owner without one is
 // starting or closing.
 bool showsMainWindow()
 {
     const Window* main = mainWindow() != nullptr ? findWindow(mainWindow()) : nullptr;
-    return main != nullptr && !main->destroying;
+    return main != nullptr && !main->destroying && !isMessageQueued(mainWindow(), WM_CLOSE);
 }
 
 Reply answerFind(const Request& request)
 {
     HWND window = FindWindowW(request.className ? request.className->c_str() : nullptr,
                               request.title ? request.title->c_str() : nullptr);
+    if (!showsMainWindow()) {
+        return {Answer::Away, 0};
+    }
     if (window == nullptr) {
-        return {showsMainWindow() ? Answer::None : Answer::Away, 0};
+        return {Answer::None, 0};
     }
     auto number = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
     owner.offered.insert(number);

@@ -209,6 +209,29 @@ TEST_F(WindowsTest, ForegroundWithTheLowBitSetRaisesFocusesAndAnnounces)
     setForegroundListener(nullptr);
 }
 
+// Owned windows stay above their owner: the owner of an open dialog, and of
+// the dialog's message box, brings both forward, and the box takes the
+// foreground. The device's bars keep their own place.
+TEST_F(WindowsTest, AnOwnerComesForwardWithTheWindowsItOwns)
+{
+    const HWND bar = create({0, 294, 240, 320}, WS_VISIBLE, WS_EX_TOPMOST);
+    const HWND main = create({0, 26, 240, 320});
+    const HWND dialog = CreateWindowExW(0, L"Probe", L"dialog", WS_VISIBLE, 0, 26, 240, 268, main,
+                                        nullptr, nullptr, nullptr);
+    const HWND box = CreateWindowExW(0, L"Probe", L"box", WS_VISIBLE, 20, 100, 200, 100, dialog, nullptr,
+                                     nullptr, nullptr);
+    const HWND other = create({0, 26, 240, 320});
+    ASSERT_EQ(GetForegroundWindow(), other);
+    EXPECT_TRUE(SetForegroundWindow(main));
+    EXPECT_EQ(GetForegroundWindow(), box);
+    EXPECT_EQ(GetFocus(), box);
+    EXPECT_EQ(area(visibleClientRegion(other)), 0);
+    EXPECT_EQ(area(visibleClientRegion(box)), 200L * 100);
+    EXPECT_EQ(area(visibleClientRegion(dialog)), 240L * 268 - 200L * 100);
+    EXPECT_EQ(area(visibleClientRegion(main)), 240L * (294 - 26) - 240L * 268);
+    EXPECT_EQ(area(visibleClientRegion(bar)), 240L * 26);
+}
+
 TEST_F(WindowsTest, TheOwnerComesBackWhenItsForegroundWindowGoes)
 {
     const HWND main = create({0, 26, 240, 320});

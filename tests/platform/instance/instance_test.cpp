@@ -408,12 +408,19 @@ TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
     ASSERT_TRUE(client.reply());
     ASSERT_TRUE(PeekMessageW(&message, main, WM_PAINT, WM_PAINT, PM_REMOVE));
 
-    // Once its main window is gone the owner is closing: it says it is away.
-    DestroyWindow(main);
-    ASSERT_TRUE(client.send(find));
-    reply = client.reply();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->answer, instance::Answer::Away);
+    // Once its main window is asked to close, or gone, the owner is closing:
+    // it says it is away.
+    for (const bool destroyed : {false, true}) {
+        if (destroyed) {
+            DestroyWindow(main);
+        } else {
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        }
+        ASSERT_TRUE(client.send(find));
+        reply = client.reply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->answer, instance::Answer::Away) << (destroyed ? "destroyed" : "closing");
+    }
 
     instance::stop();
     stopDevice();
