@@ -68,8 +68,9 @@ int namedKey(std::string_view name)
         int key;
     };
     static constexpr NamedKey Keys[] = {
-        {"escape", VK_ESCAPE}, {"enter", VK_RETURN}, {"tab", VK_TAB}, {"backspace", VK_BACK},
-        {"up", VK_UP},         {"down", VK_DOWN},    {"left", VK_LEFT}, {"right", VK_RIGHT},
+        {"escape", VK_ESCAPE}, {"enter", VK_RETURN},  {"tab", VK_TAB},   {"backspace", VK_BACK},
+        {"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
+        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
     };
     for (const NamedKey& named : Keys) {
         if (named.name == name) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/host/headless/script.h"
+#include "platform/host/options.h"
 
 namespace {
 
@@ -53,25 +54,42 @@ TEST(HostScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(steps[4].line, 8);
 }
 
+// Every key name a key step takes, with its virtual key; --help lists each.
+struct KeyName {
+    const char* name;
+    int key;
+};
+constexpr KeyName KeyNames[] = {
+    {"escape", 0x1B}, {"enter", 0x0D}, {"tab", 0x09},   {"backspace", 0x08}, {"up", 0x26},
+    {"down", 0x28},   {"left", 0x25},  {"right", 0x27}, {"pageup", 0x21},    {"pagedown", 0x22},
+};
+
 TEST(HostScript, ReadsTheDesktopSteps)
 {
     const std::vector<ScriptStep> steps = parse(
-        "key escape\n"
-        "key enter\n"
         "hover 10 300\n"
         "outside\n"
         "minimise\n"
         "restore\n");
-    ASSERT_EQ(steps.size(), 6u);
-    EXPECT_EQ(steps[0].kind, Kind::Key);
-    EXPECT_EQ(steps[0].key, 0x1B);
-    EXPECT_EQ(steps[1].key, 0x0D);
-    EXPECT_EQ(steps[2].kind, Kind::Hover);
-    EXPECT_EQ(steps[2].x, 10);
-    EXPECT_EQ(steps[2].y, 300);
-    EXPECT_EQ(steps[3].kind, Kind::Outside);
-    EXPECT_EQ(steps[4].kind, Kind::Minimise);
-    EXPECT_EQ(steps[5].kind, Kind::Restore);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, Kind::Hover);
+    EXPECT_EQ(steps[0].x, 10);
+    EXPECT_EQ(steps[0].y, 300);
+    EXPECT_EQ(steps[1].kind, Kind::Outside);
+    EXPECT_EQ(steps[2].kind, Kind::Minimise);
+    EXPECT_EQ(steps[3].kind, Kind::Restore);
+}
+
+TEST(HostScript, ReadsEveryKeyNameThatHelpLists)
+{
+    const std::string usage = device::hostUsage();
+    for (const KeyName& named : KeyNames) {
+        const std::vector<ScriptStep> steps = parse(std::string("key ") + named.name + "\n");
+        ASSERT_EQ(steps.size(), 1u) << named.name;
+        EXPECT_EQ(steps[0].kind, Kind::Key) << named.name;
+        EXPECT_EQ(steps[0].key, named.key) << named.name;
+        EXPECT_NE(usage.find(named.name), std::string::npos) << named.name;
+    }
 }
 
 TEST(HostScript, AnEmptyScriptHasNoSteps)
