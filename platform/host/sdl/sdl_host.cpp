@@ -224,16 +224,17 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     const int scale = fittingScale(options.scale);
     host->windowedWidth = ScreenWidth * scale;
     host->windowedHeight = ScreenHeight * scale;
-    host->fullscreen = options.fullscreen;
     // Hidden until the first present: a second start, which only brings
     // the first one forward, never shows a window of its own.
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
-                         (options.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
     host->sdlWindow = SDL_CreateWindow("Orbshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       host->windowedWidth, host->windowedHeight, flags);
+                                       host->windowedWidth, host->windowedHeight,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (host->sdlWindow == nullptr) {
         error = SDL_GetError();
         return nullptr;
+    }
+    if (options.fullscreen) {
+        host->toggleFullscreen();
     }
     host->painter = std::make_unique<WindowPainter>();
     SDL_SetWindowMinimumSize(host->sdlWindow, ScreenWidth, ScreenHeight);
@@ -401,13 +402,28 @@ void SdlHost::translate(const SDL_Event& event)
     }
 }
 
+// A window manager gives a full-screen window the display's bounds; on a
+// bare X server nothing would, and SDL would take the window for the
+// display's size all the same. The window takes the bounds itself first.
+void SdlHost::coverDisplay()
+{
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &bounds) == 0) {
+        SDL_SetWindowPosition(sdlWindow, bounds.x, bounds.y);
+        SDL_SetWindowSize(sdlWindow, bounds.w, bounds.h);
+    }
+}
+
 void SdlHost::toggleFullscreen()
 {
     if (fullscreen) {
         SDL_SetWindowFullscreen(sdlWindow, 0);
         SDL_SetWindowSize(sdlWindow, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(sdlWindow, windowedX, windowedY);
     } else {
         SDL_GetWindowSize(sdlWindow, &windowedWidth, &windowedHeight);
+        SDL_GetWindowPosition(sdlWindow, &windowedX, &windowedY);
+        coverDisplay();
         SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     fullscreen = !fullscreen;

@@ -50,6 +50,7 @@ private:
     void present();
     void translate(const SDL_Event& event);
     void toggleFullscreen();
+    void coverDisplay();
 
     SDL_Window* sdlWindow = nullptr;
     std::unique_ptr<WindowPainter> painter;
@@ -60,8 +61,10 @@ private:
     bool mustPresent = true;  // the window was exposed or resized
     bool stylusHeld = false;
     bool fullscreen = false;
-    int windowedWidth = 0;  // the window's size before full screen
+    int windowedWidth = 0;  // the window's place and size before full screen
     int windowedHeight = 0;
+    int windowedX = 0;
+    int windowedY = 0;
     std::deque<InputEvent> pending;
 };
 
