@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "store/bytes.h"
 #include "tests/e2e/e2e_support.h"
 
 namespace {
@@ -23,13 +24,16 @@ struct ProgramRun {
     std::vector<std::string> lines;
 };
 
-ProgramRun runOrbshift(const std::string& arguments, const std::string& script)
+// Runs the program on a fresh store, or on the one in home when given.
+ProgramRun runOrbshift(const std::string& arguments, const std::string& script,
+                       const std::string& home = "")
 {
     e2e::StoreFolder scratch;
     const std::string scriptPath = scratch.path + "/script.txt";
     std::ofstream(scriptPath) << script;
     const std::string command = std::string(ORBSHIFT_PROGRAM) + " --headless --home " +
-                                scratch.path + " --script " + scriptPath + " " + arguments;
+                                (home.empty() ? scratch.path : home) + " --script " + scriptPath +
+                                " " + arguments;
     ProgramRun run{-1, {}};
     FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
@@ -145,6 +149,40 @@ TEST(Program, TheDesktopStepsOfAScriptLeaveTheTitleAsItWas)
         EXPECT_FALSE(shown.empty()) << script;
         EXPECT_TRUE(shown == fileBytes(still)) << script;
     }
+}
+
+// A finished game's record: PLAY resumes it and the game-over dialog opens.
+void writeFinishedGame(const std::string& home)
+{
+    e2e::Record bytes{};
+    putU32(bytes.data() + record::Score, 500);
+    bytes[record::RoundAttempts] = 1;
+    bytes[record::GameType] = 1;
+    e2e::writeRecord(home, bytes);
+}
+
+// The screenshot of a script that ends with a dialog up shows the screen as
+// it was when the end of the script closed the program, the dialog in front,
+// as a close step gives it.
+TEST(Program, TheScreenshotKeepsTheDialogUpWhenTheScriptEnds)
+{
+    const std::string toGameOver = "wait 500\ntap 200 276\nwait 1000\n";
+    const std::string toNameDialog = toGameOver + "key enter\nwait 1000\n";
+    const std::string scripts[] = {toGameOver, toNameDialog, toNameDialog + "close\n",
+                                   toNameDialog + "type Zo\n"};
+    std::vector<std::string> shots;
+    e2e::StoreFolder pictures;
+    for (const std::string& script : scripts) {
+        e2e::StoreFolder store;
+        writeFinishedGame(store.path);
+        const std::string shot = pictures.path + "/shot.png";
+        ASSERT_EQ(runOrbshift("--screenshot " + shot, script, store.path).status, 0) << script;
+        shots.push_back(fileBytes(shot));
+        EXPECT_FALSE(shots.back().empty()) << script;
+    }
+    EXPECT_TRUE(shots[0] != shots[1]) << "the name dialog follows the game-over dialog";
+    EXPECT_TRUE(shots[1] == shots[2]) << "the script's end closes as a close step does";
+    EXPECT_TRUE(shots[1] != shots[3]) << "the typed name shows";
 }
 
 // The first program runs in real time on the SDL host's dummy drivers and
