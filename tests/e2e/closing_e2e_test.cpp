@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -344,6 +345,25 @@ private:
     pid_t pid = -1;
 };
 
+struct ToldRun {
+    driver::RunResult result;
+    std::string errors;
+};
+
+// Runs the game on `home` until a box with OK tells the player something
+// before the title shows, answers it, and closes at the title.
+ToldRun runUntilTold(const std::string& home)
+{
+    ::testing::internal::CaptureStderr();
+    driver::RunResult result = driver::runProgram(
+        e2e::gameProgram(),
+        {{"told", [] { return e2e::dialogUp() && e2e::showsControl(IDOK) && !e2e::titleUp(); },
+          e2e::tapControl(IDOK)},
+         {"title", e2e::titleUp, driver::close()}},
+        {home});
+    return {std::move(result), ::testing::internal::GetCapturedStderr()};
+}
+
 // The same in the window: before the program shows its own, a box with OK
 // tells the player; the game comes up once it is closed.
 TEST_F(Closing, AnOwnerThatNeverAnswersIsToldInTheWindow)
@@ -351,14 +371,7 @@ TEST_F(Closing, AnOwnerThatNeverAnswersIsToldInTheWindow)
     e2e::StoreFolder home;
     SilentOwner owner(home.path);
     ASSERT_TRUE(owner.holding);
-    ::testing::internal::CaptureStderr();
-    const driver::RunResult result = driver::runProgram(
-        e2e::gameProgram(),
-        {{"told", [] { return e2e::dialogUp() && e2e::showsControl(IDOK) && !e2e::titleUp(); },
-          e2e::tapControl(IDOK)},
-         {"title", e2e::titleUp, driver::close()}},
-        {home.path});
-    const std::string errors = ::testing::internal::GetCapturedStderr();
+    const auto [result, errors] = runUntilTold(home.path);
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(errors.find("does not answer; nothing of this run will be saved"), std::string::npos)
@@ -417,14 +430,7 @@ TEST_F(Closing, TakingOverADamagedStoreTellsThePlayer)
         std::this_thread::sleep_for(1500ms);
         owner.letGo();
     });
-    ::testing::internal::CaptureStderr();
-    const driver::RunResult result = driver::runProgram(
-        e2e::gameProgram(),
-        {{"told", [] { return e2e::dialogUp() && e2e::showsControl(IDOK) && !e2e::titleUp(); },
-          e2e::tapControl(IDOK)},
-         {"title", e2e::titleUp, driver::close()}},
-        {home.path});
-    const std::string errors = ::testing::internal::GetCapturedStderr();
+    const auto [result, errors] = runUntilTold(home.path);
     closing.join();
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.exitCode, 0);
