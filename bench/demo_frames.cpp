@@ -25,8 +25,8 @@ ShownScene shownNow()
     for (WORD i = 0; i < scene.spriteCount; ++i) {
         const Sprite& sprite = *scene.spriteList[i];
         if (sprite.visible != 0) {
-            shown.push_back({&sprite, sprite.frames[sprite.prevFramePos], sprite.prevX, sprite.prevY,
-                             sprite.anchor, sprite.colour});
+            shown.push_back({&sprite, sprite.frames[sprite.prevFramePos], sprite.prevX,
+                             sprite.prevY, sprite.anchor, sprite.colour});
         }
     }
     return shown;
@@ -58,11 +58,13 @@ std::vector<ShownScene> recordDemo()
             return reached(until);
         };
     };
-    const driver::RunResult result = driver::runProgram({WinMain, &programResources()}, {
-        {"title", [] { return reached(500); }, driver::tap(GameMenuX, GameMenuY)},
-        {"menu", [] { return reached(600); }, driver::tap(DemoItemX, DemoItemY)},
-        {"demo", record(600 + DemoRunMs), driver::close(), DemoRunMs + 1000},
-    });
+    const driver::RunResult result = driver::runProgram(
+        {WinMain, &programResources()},
+        {
+            {"title", [] { return reached(500); }, driver::tap(GameMenuX, GameMenuY)},
+            {"menu", [] { return reached(600); }, driver::tap(DemoItemX, DemoItemY)},
+            {"demo", record(600 + DemoRunMs), driver::close(), DemoRunMs + 1000},
+        });
     if (!result.failure.empty()) {
         std::fprintf(stderr, "engine_bench: the demo did not run: %s\n", result.failure.c_str());
         std::exit(1);
@@ -74,9 +76,9 @@ ReplayFrame::ReplayFrame(const ShownScene& before, const ShownScene& after)
 {
     frames.reserve(2 * after.size());
     for (const ShownSprite& now : after) {
-        const auto earlier = std::find_if(before.begin(), before.end(), [&](const ShownSprite& then) {
-            return then.identity == now.identity;
-        });
+        const auto earlier =
+            std::find_if(before.begin(), before.end(),
+                         [&](const ShownSprite& then) { return then.identity == now.identity; });
         const bool appeared = earlier == before.end();
         const ShownSprite& then = appeared ? now : *earlier;
         frames.push_back(then.frame);

@@ -176,8 +176,8 @@ Frames vanishGroup(Redraw redraw)
 {
     const int cells[] = {23, 24, 25, 35, 36};
     for (int i = 0; i < 5; ++i) {
-        spawnSprite(slots, static_cast<WORD>(FirstGroupSlot + i), scene, catalogue[BoardGemEntry + 4],
-                    1, cellX(cells[i]), cellY(cells[i]));
+        spawnSprite(slots, static_cast<WORD>(FirstGroupSlot + i), scene,
+                    catalogue[BoardGemEntry + 4], 1, cellX(cells[i]), cellY(cells[i]));
     }
     settle();
     for (int i = 0; i < 5; ++i) {
@@ -249,15 +249,15 @@ void compareBlits(benchmark::State& state, int entry, WORD position)
     initSprite(&sprite, catalogue[entry], 1, 100, 100);
     setFrameHeld(&sprite, position);
     const ImageFrame& frame = bank.frames[sprite.frames[0]];
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        frame.pixels, frameWidth(frame), frameHeight(frame), 16, static_cast<int>(frame.stride),
-        SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels, frameWidth(frame), frameHeight(frame), 16,
+                                           static_cast<int>(frame.stride), SDL_PIXELFORMAT_RGB565);
     if (sprite.colour < 0) {
         SDL_SetColorKey(source, SDL_TRUE, frame.pixels[0]);
     }
-    SDL_Surface* backBuffer = SDL_CreateRGBSurfaceWithFormatFrom(
-        scene.pixels, scene.width, scene.height, 16, static_cast<int>(scene.stride),
-        SDL_PIXELFORMAT_RGB565);
+    SDL_Surface* backBuffer =
+        SDL_CreateRGBSurfaceWithFormatFrom(scene.pixels, scene.width, scene.height, 16,
+                                           static_cast<int>(scene.stride), SDL_PIXELFORMAT_RGB565);
     const RECT bounds = currentBounds(sprite, bank);
     scene.dirtyRect = {0, 0, scene.width, scene.height};
 

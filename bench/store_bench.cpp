@@ -38,8 +38,7 @@ constexpr int Moves[] = {3, 14, 25, 36, 7};
 constexpr int MoveCount = sizeof Moves / sizeof Moves[0];
 
 struct ScratchFolder {
-    ScratchFolder()
-        : path((std::filesystem::current_path() / "store-bench-scratch").string())
+    ScratchFolder() : path((std::filesystem::current_path() / "store-bench-scratch").string())
     {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
@@ -73,8 +72,7 @@ MoveTimes timeMoves(const std::string& folder)
     std::vector<driver::Step> steps = {
         {"title", waiting, driver::tap(GameMenuX, GameMenuY)},
         {"menu", waiting, driver::tap(NewGameItemX, NewGameItemY)},
-        {"game", [] { return waiting() && gameInProgress == 1; },
-         driver::call([&] {
+        {"game", [] { return waiting() && gameInProgress == 1; }, driver::call([&] {
              start = Clock::now();
              shownFrom = now();
          })},
@@ -83,11 +81,12 @@ MoveTimes timeMoves(const std::string& folder)
         steps.push_back({"move", waiting, tapLauncher(launcher)});
     }
     steps.push_back({"moves done", waiting, driver::call([&] {
-                                     end = Clock::now();
-                                     shownTo = now();
-                                 })});
+                         end = Clock::now();
+                         shownTo = now();
+                     })});
     steps.push_back({"close", nullptr, driver::close()});
-    const driver::RunResult result = driver::runProgram({WinMain, &programResources()}, steps, {folder});
+    const driver::RunResult result =
+        driver::runProgram({WinMain, &programResources()}, steps, {folder});
     if (!result.failure.empty()) {
         std::fprintf(stderr, "store_bench: %s\n", result.failure.c_str());
     }

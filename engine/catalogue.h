@@ -10,12 +10,12 @@ constexpr int GemFrameCount = 13;
 // First entries of each kind; a kind's entries follow in colour, digit or
 // letter order.
 enum CatalogueEntry : int {
-    BoardGemEntry = 0,       // + colour
-    LauncherGemEntry = 6,    // + colour
-    DigitEntry = 12,         // + digit; '0'..'9' is character - 36
-    SlashEntry = 22,         // the '-' of the attempts counter
-    SmallGemEntry = 23,      // + colour; 7 x 7 next-colour marks
-    LetterEntry = 29,        // A C E I M N O P R S T V X
+    BoardGemEntry = 0,     // + colour
+    LauncherGemEntry = 6,  // + colour
+    DigitEntry = 12,       // + digit; '0'..'9' is character - 36
+    SlashEntry = 22,       // the '-' of the attempts counter
+    SmallGemEntry = 23,    // + colour; 7 x 7 next-colour marks
+    LetterEntry = 29,      // A C E I M N O P R S T V X
     StatusLineEntry = 42,
 };
 

@@ -94,8 +94,9 @@ void presentDirty(const Scene* source)
     if (dirty.left < dirty.right && dirty.top < dirty.bottom) {
         const std::ptrdiff_t xPitch = source->display->props.cbxPitch;
         const std::ptrdiff_t yPitch = source->display->props.cbyPitch;
-        copyToPanel(*source, dirty, screen + (dirty.left + source->originX) * xPitch +
-                                        (dirty.top + source->originY) * yPitch,
+        copyToPanel(*source, dirty,
+                    screen + (dirty.left + source->originX) * xPitch +
+                        (dirty.top + source->originY) * yPitch,
                     xPitch, yPitch);
     }
     GXEndDraw();

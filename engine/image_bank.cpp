@@ -25,8 +25,7 @@ void createFrame(ImageFrame& frame, HDC dc, LONG width, LONG height)
 }
 
 // Loads one bitmap resource into `frame`, converting it with a SRCCOPY blit.
-void loadFrame(ImageFrame& frame, HDC source, HDC destination, WORD resourceId,
-               HINSTANCE instance)
+void loadFrame(ImageFrame& frame, HDC source, HDC destination, WORD resourceId, HINSTANCE instance)
 {
     HBITMAP loaded = LoadBitmapW(instance, MAKEINTRESOURCEW(resourceId));
     HGDIOBJ sourceBefore = SelectObject(source, loaded);

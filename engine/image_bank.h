@@ -19,10 +19,10 @@ constexpr DWORD GreenMask = 0x07C0;
 constexpr DWORD BlueMask = 0x001F;
 
 struct ImageFrame {
-    HBITMAP bitmap;            // the DIB section, for GDI drawing and blits
-    BitmapDescription* info;   // owned; its width and height give the frame's size
-    WORD* pixels;              // pixel rows, top row first
-    DWORD stride;              // bytes per row, a multiple of four
+    HBITMAP bitmap;           // the DIB section, for GDI drawing and blits
+    BitmapDescription* info;  // owned; its width and height give the frame's size
+    WORD* pixels;             // pixel rows, top row first
+    DWORD stride;             // bytes per row, a multiple of four
 };
 
 struct ImageBank {

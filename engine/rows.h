@@ -70,14 +70,19 @@ void moveShortRows(const Rows& rows)
 {
     const std::size_t bytes = rows.bytes;
     if (bytes > 2 * Chunk) {
-        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveInChunks<Repeated>(to, from, bytes); });
+        eachRow(rows,
+                [bytes](BYTE* to, const BYTE* from) { moveInChunks<Repeated>(to, from, bytes); });
     } else if (bytes >= Chunk) {
         // A gem's row (15 pixels) among them.
-        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveTwice<Chunk, Repeated>(to, from, bytes); });
+        eachRow(rows, [bytes](BYTE* to, const BYTE* from) {
+            moveTwice<Chunk, Repeated>(to, from, bytes);
+        });
     } else if (bytes >= 8) {
-        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveTwice<8, Repeated>(to, from, bytes); });
+        eachRow(rows,
+                [bytes](BYTE* to, const BYTE* from) { moveTwice<8, Repeated>(to, from, bytes); });
     } else if (bytes >= 4) {
-        eachRow(rows, [bytes](BYTE* to, const BYTE* from) { moveTwice<4, Repeated>(to, from, bytes); });
+        eachRow(rows,
+                [bytes](BYTE* to, const BYTE* from) { moveTwice<4, Repeated>(to, from, bytes); });
     } else if (bytes >= 2) {
         eachRow(rows, [](BYTE* to, const BYTE* from) { std::memcpy(to, from, 2); });
     }

@@ -144,22 +144,12 @@ bool carryOutMode(Sprite* sprite)
             setFrame(sprite, last ? WORD{0} : static_cast<WORD>(sprite->framePos + 1));
         }
         return true;
-    case ModeHold:
-        sprite->held = 1;
-        return true;
-    case ModeDestroy:
-        return false;
-    case ModeJump:
-        setFrame(sprite, sprite->jumpTo);
-        return true;
-    case ModeJumpHold:
-        setFrameHeld(sprite, sprite->jumpTo);
-        return true;
-    case ModeHide:
-        sprite->visible = 0;
-        return true;
-    default:
-        return true;
+    case ModeHold: sprite->held = 1; return true;
+    case ModeDestroy: return false;
+    case ModeJump: setFrame(sprite, sprite->jumpTo); return true;
+    case ModeJumpHold: setFrameHeld(sprite, sprite->jumpTo); return true;
+    case ModeHide: sprite->visible = 0; return true;
+    default: return true;
     }
 }
 
@@ -187,8 +177,8 @@ void collectUnchangedOverlapping(Scene& target)
 
 }  // namespace
 
-Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
-                   WORD background, SHORT originX, SHORT originY, SHORT width, SHORT height)
+Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity, WORD background,
+                   SHORT originX, SHORT originY, SHORT width, SHORT height)
 {
     *target = Scene{};
     target->bank = bank;
@@ -325,10 +315,11 @@ void fillDirty(Scene* target)
         return;
     }
     const auto width = static_cast<std::size_t>(area.right - area.left);
-    rows::fill({reinterpret_cast<BYTE*>(pixelAt(target->pixels, target->stride, area.left, area.top)),
-                static_cast<std::ptrdiff_t>(target->stride), nullptr, 0, width * sizeof(WORD),
-                area.bottom - area.top},
-               static_cast<WORD>(target->background));
+    rows::fill(
+        {reinterpret_cast<BYTE*>(pixelAt(target->pixels, target->stride, area.left, area.top)),
+         static_cast<std::ptrdiff_t>(target->stride), nullptr, 0, width * sizeof(WORD),
+         area.bottom - area.top},
+        static_cast<WORD>(target->background));
 }
 
 void drawSprite(Scene* target, const Sprite& sprite)
@@ -353,9 +344,10 @@ void drawSprite(Scene* target, const Sprite& sprite)
             destination = pixelAt(destination, target->stride, 0, 1);
         }
     } else {
-        rows::copy({reinterpret_cast<BYTE*>(destination), static_cast<std::ptrdiff_t>(target->stride),
-                    reinterpret_cast<const BYTE*>(source), static_cast<std::ptrdiff_t>(frame.stride),
-                    static_cast<std::size_t>(width) * sizeof(WORD), height});
+        rows::copy(
+            {reinterpret_cast<BYTE*>(destination), static_cast<std::ptrdiff_t>(target->stride),
+             reinterpret_cast<const BYTE*>(source), static_cast<std::ptrdiff_t>(frame.stride),
+             static_cast<std::size_t>(width) * sizeof(WORD), height});
     }
 }
 

@@ -13,12 +13,12 @@ struct Display;
 // the last one into its place, and each frame appends the sprites it drew.
 // The scene owns its lists, its back buffer and every sprite in its lists.
 struct Scene {
-    ImageBank* bank;          // frames the sprites index (not owned)
-    Display* display;         // where frames are presented (not owned)
-    Sprite** spriteList;      // main list, `capacity` places
-    Sprite** redrawList;      // sprites to draw in the current frame
-    RECT* shownBounds;        // per main-list place: where its sprite was last
-                              // drawn, empty before its first frame
+    ImageBank* bank;      // frames the sprites index (not owned)
+    Display* display;     // where frames are presented (not owned)
+    Sprite** spriteList;  // main list, `capacity` places
+    Sprite** redrawList;  // sprites to draw in the current frame
+    RECT* shownBounds;    // per main-list place: where its sprite was last
+                          // drawn, empty before its first frame
     WORD spriteCount;
     WORD redrawCount;
     WORD capacity;
@@ -27,11 +27,11 @@ struct Scene {
     BitmapDescription* info;  // owned
     WORD* pixels;
     DWORD stride;
-    SHORT originX;            // screen position of the scene's top-left pixel
+    SHORT originX;  // screen position of the scene's top-left pixel
     SHORT originY;
     SHORT width;
     SHORT height;
-    RECT dirtyRect;           // the rectangle of the current frame
+    RECT dirtyRect;  // the rectangle of the current frame
 };
 
 // The game's one scene.
@@ -43,8 +43,8 @@ extern BYTE frameDelayMs;
 // the catalogue's globals zero. The run's start calls it before anything else.
 void resetEngineGlobals();
 
-Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity,
-                   WORD background, SHORT originX, SHORT originY, SHORT width, SHORT height);
+Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capacity, WORD background,
+                   SHORT originX, SHORT originY, SHORT width, SHORT height);
 // Frees the back buffer, every sprite and both lists; the record is left
 // zeroed, so `bitmap` is null afterwards.
 void destroyScene(Scene* target);

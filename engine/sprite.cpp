@@ -28,8 +28,8 @@ RECT frameBounds(const Sprite& sprite, const ImageBank& bank, WORD pos, SHORT x,
 }  // namespace
 
 SpriteTemplate* initTemplate(SpriteTemplate* spriteTemplate, WORD firstFrame, BYTE frameCount,
-                             const WORD* frames, const BYTE* modes, const BYTE* jumps,
-                             BYTE anchor, LONG colour)
+                             const WORD* frames, const BYTE* modes, const BYTE* jumps, BYTE anchor,
+                             LONG colour)
 {
     *spriteTemplate = SpriteTemplate{};
     spriteTemplate->anchor = anchor;

@@ -41,14 +41,14 @@ struct SpriteTemplate {
     const BYTE* modes;   // mode per position, or null
     const BYTE* jumps;   // jump target per position, or null
     WORD framePos;
-    WORD prevFramePos;   // framePos when last drawn
-    BYTE mode;           // mode of the current position
-    BYTE jumpTo;         // jump target of the current position
+    WORD prevFramePos;  // framePos when last drawn
+    BYTE mode;          // mode of the current position
+    BYTE jumpTo;        // jump target of the current position
     BYTE frameCount;
-    BYTE held;           // while set, ModeAdvance stays put
-    BYTE visible;        // only visible sprites are drawn and considered
-    BYTE dirty;          // forces a redraw on the next frame step
-    LONG colour;         // gem colour 0..5 (drawn opaque), or -1 (keyed)
+    BYTE held;     // while set, ModeAdvance stays put
+    BYTE visible;  // only visible sprites are drawn and considered
+    BYTE dirty;    // forces a redraw on the next frame step
+    LONG colour;   // gem colour 0..5 (drawn opaque), or -1 (keyed)
 };
 using Sprite = SpriteTemplate;
 
@@ -59,8 +59,8 @@ constexpr SHORT TemplateBorrowsFrames = 1;
 // frameCount entries firstFrame, firstFrame + 1, ... Without a mode list it
 // starts in ModeHold; without a jump list jumpTo is 0.
 SpriteTemplate* initTemplate(SpriteTemplate* spriteTemplate, WORD firstFrame, BYTE frameCount,
-                             const WORD* frames, const BYTE* modes, const BYTE* jumps,
-                             BYTE anchor, LONG colour);
+                             const WORD* frames, const BYTE* modes, const BYTE* jumps, BYTE anchor,
+                             LONG colour);
 // Frees the template's own frame list, if it made one, and the record (new).
 void destroyTemplate(SpriteTemplate* spriteTemplate);
 
@@ -90,12 +90,8 @@ inline RECT anchoredBounds(BYTE anchor, SHORT x, SHORT y, LONG width, LONG heigh
         left -= width / 2;
         top -= height / 2;
         break;
-    case AnchorTopRight:
-        left -= width;
-        break;
-    case AnchorBottomLeft:
-        top -= height;
-        break;
+    case AnchorTopRight: left -= width; break;
+    case AnchorBottomLeft: top -= height; break;
     case AnchorBottomRight:
         left -= width;
         top -= height;

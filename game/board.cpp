@@ -27,9 +27,9 @@ struct SlotArray {
 };
 
 constexpr SlotArray slotArrays[] = {
-    {&boardCells, BoardCellSlots},          {&launcherSlots, LauncherCount},
-    {&scoreDigitSlots, ScoreDigitSlots},    {&attemptDigitSlots, AttemptDigitSlots},
-    {&nextColourSlots, NextColourSlots},    {&levelLetterSlots, LevelLetterSlots},
+    {&boardCells, BoardCellSlots},       {&launcherSlots, LauncherCount},
+    {&scoreDigitSlots, ScoreDigitSlots}, {&attemptDigitSlots, AttemptDigitSlots},
+    {&nextColourSlots, NextColourSlots}, {&levelLetterSlots, LevelLetterSlots},
     {&statusLineSlots, StatusLineSlots},
 };
 
@@ -45,10 +45,10 @@ struct Side {
 };
 
 constexpr Side sides[SideCount] = {
-    {39, 16, 7, 0, 0, 1, 110, 1, +11, 0, +2},           // top, shooting down
-    {231, 0, 39, 16, 10, 11, 0, 11, -1, -2, 0},         // right, shooting left
-    {199, -16, 231, 0, 120, -1, 10, -1, -11, 0, -2},    // bottom, shooting up
-    {7, 0, 199, -16, 110, -11, 120, -11, +1, +2, 0},    // left, shooting right
+    {39, 16, 7, 0, 0, 1, 110, 1, +11, 0, +2},         // top, shooting down
+    {231, 0, 39, 16, 10, 11, 0, 11, -1, -2, 0},       // right, shooting left
+    {199, -16, 231, 0, 120, -1, 10, -1, -11, 0, -2},  // bottom, shooting up
+    {7, 0, 199, -16, 110, -11, 120, -11, +1, +2, 0},  // left, shooting right
 };
 
 const Side& sideOf(BYTE launcher)
@@ -83,7 +83,7 @@ void allocateSlotArrays()
 void releaseSlotArrays()
 {
     for (const SlotArray& array : slotArrays) {
-        delete[] *array.slots;
+        delete[] * array.slots;
         *array.slots = nullptr;
     }
 }
@@ -102,12 +102,22 @@ LauncherLine launcherLine(BYTE launcher)
     const Side& side = sideOf(launcher);
     const int k = placeOf(launcher);
     const int first = side.first + side.firstPerPlace * k;
-    return {static_cast<BYTE>(first), static_cast<BYTE>(first + side.step),
-            static_cast<BYTE>(side.last + side.lastPerPlace * k), side.step, side.dx, side.dy};
+    return {static_cast<BYTE>(first),
+            static_cast<BYTE>(first + side.step),
+            static_cast<BYTE>(side.last + side.lastPerPlace * k),
+            side.step,
+            side.dx,
+            side.dy};
 }
 
-SHORT cellX(int cell) { return static_cast<SHORT>(FirstGemCentre + CellPitch * (cell % BoardSide)); }
-SHORT cellY(int cell) { return static_cast<SHORT>(FirstGemCentre + CellPitch * (cell / BoardSide)); }
+SHORT cellX(int cell)
+{
+    return static_cast<SHORT>(FirstGemCentre + CellPitch * (cell % BoardSide));
+}
+SHORT cellY(int cell)
+{
+    return static_cast<SHORT>(FirstGemCentre + CellPitch * (cell / BoardSide));
+}
 
 int cellAt(SHORT x, SHORT y)
 {

@@ -134,9 +134,7 @@ void chooseSideColours()
         }
         break;
     }
-    default:
-        setAllNextColours(pickColour());
-        break;
+    default: setAllNextColours(pickColour()); break;
     }
 }
 

@@ -44,9 +44,8 @@ BYTE measureGroup(BYTE* snapshot, BYTE cell, BYTE colour)
     }
     snapshot[cell] = EmptyCellColour;
     BYTE n = 1;
-    visitNeighbours(cell, [&](BYTE next) {
-        n = static_cast<BYTE>(n + measureGroup(snapshot, next, colour));
-    });
+    visitNeighbours(
+        cell, [&](BYTE next) { n = static_cast<BYTE>(n + measureGroup(snapshot, next, colour)); });
     return n;
 }
 

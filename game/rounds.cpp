@@ -21,10 +21,7 @@ BYTE randomEmptyCell()
 }
 
 // The round after the round of 0 attempts restarts from the colours in play.
-BYTE restartedRoundAttempts()
-{
-    return static_cast<BYTE>(coloursLeft + 6 - 4 * level);
-}
+BYTE restartedRoundAttempts() { return static_cast<BYTE>(coloursLeft + 6 - 4 * level); }
 
 }  // namespace
 
@@ -40,8 +37,8 @@ bool countDownAttempts()
     if (addNewGems(newGemCount)) {
         return true;
     }
-    roundAttempts = roundAttempts > 0 ? static_cast<BYTE>(roundAttempts - 1)
-                                      : restartedRoundAttempts();
+    roundAttempts =
+        roundAttempts > 0 ? static_cast<BYTE>(roundAttempts - 1) : restartedRoundAttempts();
     attemptsLeft = roundAttempts;
     return false;
 }

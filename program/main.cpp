@@ -1,6 +1,6 @@
 // The program: the game's entry point and resources on the device's hosts.
-#include "platform/api/winmain.h"
 #include "platform/host/main.h"
+#include "platform/api/winmain.h"
 #include "resources/resource_table.h"
 
 int main(int argc, char** argv)

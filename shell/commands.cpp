@@ -72,39 +72,20 @@ bool insidePlayButton(int x, int y) { return title::PlayButton.contains(x, y); }
 LRESULT handleCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
-    case IDM_CONTINUE:
-        continueSavedGame(window);
-        return 0;
-    case IDM_NEW_GAME:
-        newGameCommand(window);
-        return 0;
-    case IDM_DEMO:
-        startDemoFromMenu();
-        return 0;
-    case IDM_OPTIONS:
-        runDialog(IDD_OPTIONS, optionsDialogProc);
-        return 0;
-    case IDM_TOP_TEN:
-        runDialog(IDD_TOP_TEN, topTenDialogProc);
-        return 0;
-    case IDM_EXIT:
-        PostMessageW(window, WM_DESTROY, 0, 0);
-        return 0;
-    case IDM_RULES:
-        runDialog(IDD_RULES, rulesDialogProc);
-        return 0;
-    case IDM_SUPPORT:
-        runDialog(IDD_SUPPORT, supportDialogProc);
-        return 0;
-    case IDM_ABOUT:
-        runDialog(IDD_ABOUT, aboutDialogProc);
-        return 0;
+    case IDM_CONTINUE: continueSavedGame(window); return 0;
+    case IDM_NEW_GAME: newGameCommand(window); return 0;
+    case IDM_DEMO: startDemoFromMenu(); return 0;
+    case IDM_OPTIONS: runDialog(IDD_OPTIONS, optionsDialogProc); return 0;
+    case IDM_TOP_TEN: runDialog(IDD_TOP_TEN, topTenDialogProc); return 0;
+    case IDM_EXIT: PostMessageW(window, WM_DESTROY, 0, 0); return 0;
+    case IDM_RULES: runDialog(IDD_RULES, rulesDialogProc); return 0;
+    case IDM_SUPPORT: runDialog(IDD_SUPPORT, supportDialogProc); return 0;
+    case IDM_ABOUT: runDialog(IDD_ABOUT, aboutDialogProc); return 0;
     case IDOK:
         SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
         SendMessageW(window, WM_CLOSE, 0, 0);
         return 0;
-    default:
-        return DefWindowProcW(window, WM_COMMAND, wParam, lParam);
+    default: return DefWindowProcW(window, WM_COMMAND, wParam, lParam);
     }
 }
 
@@ -114,8 +95,8 @@ void handleInitMenuPopup()
         return;
     }
     showScene();
-    HMENU gameMenu = reinterpret_cast<HMENU>(
-        SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_GAME_BUTTON));
+    HMENU gameMenu =
+        reinterpret_cast<HMENU>(SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_GAME_BUTTON));
     DeleteMenu(gameMenu, IDM_CONTINUE, MF_BYCOMMAND);
 }
 

@@ -133,9 +133,9 @@ bool initInstance(HINSTANCE instance, int showCommand)
     }
 
     registerMainClass(appInstance, className);
-    mainWindow = CreateWindowExW(0, className, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance,
-                                 nullptr);
+    mainWindow =
+        CreateWindowExW(0, className, title, WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
     if (mainWindow == nullptr) {
         return false;
     }
@@ -176,43 +176,23 @@ HWND createMenuBar(HWND window)
 LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE:
-        menuBar = createMenuBar(window);
-        return 0;
-    case WM_DESTROY:
-        destroyMainWindow();
-        return 0;
-    case WM_SETFOCUS:
-        GXResume();
-        return 0;
-    case WM_KILLFOCUS:
-        GXSuspend();
-        return 0;
-    case WM_PAINT:
-        paintWindow(window);
-        return 0;
+    case WM_CREATE: menuBar = createMenuBar(window); return 0;
+    case WM_DESTROY: destroyMainWindow(); return 0;
+    case WM_SETFOCUS: GXResume(); return 0;
+    case WM_KILLFOCUS: GXSuspend(); return 0;
+    case WM_PAINT: paintWindow(window); return 0;
     case WM_WININICHANGE:
         SHHandleWMSettingChange(window, wParam, lParam, &shellActivateInfo);
         return 0;
-    case WM_COMMAND:
-        return handleCommand(window, wParam, lParam);
-    case WM_INITMENUPOPUP:
-        handleInitMenuPopup();
-        return 0;
+    case WM_COMMAND: return handleCommand(window, wParam, lParam);
+    case WM_INITMENUPOPUP: handleInitMenuPopup(); return 0;
     case WM_LBUTTONDOWN:
         handleTap(static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam))),
                   static_cast<SHORT>(HIWORD(static_cast<WPARAM>(lParam))));
         return 0;
-    case MSG_NEW_GAME:
-        handleNewGame(static_cast<DWORD>(wParam));
-        return 0;
-    case MSG_SHOW_TITLE:
-        handleShowTitle();
-        return 0;
-    case MSG_DEMO_MOVE:
-        playDemoMove(LOBYTE(wParam));
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    case MSG_NEW_GAME: handleNewGame(static_cast<DWORD>(wParam)); return 0;
+    case MSG_SHOW_TITLE: handleShowTitle(); return 0;
+    case MSG_DEMO_MOVE: playDemoMove(LOBYTE(wParam)); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

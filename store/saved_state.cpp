@@ -84,8 +84,7 @@ void putGame(BYTE* to)
     for (int side = 0; side < SideCount; ++side) {
         const auto first = static_cast<std::size_t>(LaunchersPerSide * side);
         const bool launchersExist = launcherSlots != nullptr && launcherSlots[first] != nullptr;
-        to[record::SideColours + side] =
-            launchersExist ? currentSideColour(side) : record::Absent;
+        to[record::SideColours + side] = launchersExist ? currentSideColour(side) : record::Absent;
     }
     for (int cell = 0; cell < CellCount; ++cell) {
         BYTE colour = record::Absent;

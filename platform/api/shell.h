@@ -24,11 +24,11 @@ struct SHMENUBARINFO {
     DWORD cbSize;
     HWND hwndParent;
     DWORD dwFlags;
-    UINT nToolBarId;      // RCDATA bar description and menu resource of this id
+    UINT nToolBarId;  // RCDATA bar description and menu resource of this id
     HINSTANCE hInstRes;
     int nBmpId;
     int cBmpImages;
-    HWND hwndMB;          // out: the bar's window
+    HWND hwndMB;  // out: the bar's window
     COLORREF clrBk;
 };
 
@@ -148,8 +148,8 @@ using DLGPROC = BOOL (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 // Runs the dialog modally over the owner; returns EndDialog's result. While
 // it runs taps outside it are ignored; a WM_QUIT taken ends the loop and is
 // posted again.
-INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate,
-                                HWND owner, DLGPROC procedure, LPARAM initParam);
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner,
+                                DLGPROC procedure, LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);

@@ -36,8 +36,8 @@ constexpr BOOL FALSE = 0;
 
 // Handles are opaque pointers to distinct incomplete types, so that a window
 // can never be passed where a device context is expected.
-#define ORBSHIFT_DECLARE_HANDLE(name) \
-    struct name##Object;              \
+#define ORBSHIFT_DECLARE_HANDLE(name)                                                              \
+    struct name##Object;                                                                           \
     using name = name##Object*  // NOLINT(bugprone-macro-parentheses): the name of a type
 ORBSHIFT_DECLARE_HANDLE(HWND);
 ORBSHIFT_DECLARE_HANDLE(HDC);

@@ -13,7 +13,7 @@ struct InputEvent {
                       // beside it (no PointerUp follows)
         PointerUp,
         PointerMove,
-        KeyDown,      // virtual key in `key`, modifiers held in `modifiers`
+        KeyDown,  // virtual key in `key`, modifiers held in `modifiers`
         KeyUp,
         Text,         // one character typed, in `character`
         Wheel,        // `wheel` notches, positive away from the user, at (x, y)

@@ -85,9 +85,9 @@ bool takeEraseRequest(HWND window);
 
 // The dialog font's measures (its glyphs: platform/device/gdi/font.h).
 struct FontMetrics {
-    int height;   // line height in pixels (baseY)
+    int height;  // line height in pixels (baseY)
     int ascent;
-    int baseX;    // average advance of A-Z a-z, (sum + 26) / 52
+    int baseX;  // average advance of A-Z a-z, (sum + 26) / 52
     int baseY;
 };
 const FontMetrics& dialogFontMetrics();

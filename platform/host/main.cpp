@@ -38,7 +38,8 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
-    std::unique_ptr<device::SdlHost> host = device::SdlHost::open({options.scale, options.fullscreen}, error);
+    std::unique_ptr<device::SdlHost> host =
+        device::SdlHost::open({options.scale, options.fullscreen}, error);
     if (host == nullptr) {
         complain("cannot open a window: " + error + "; try --headless");
         status = ExitFailure;
@@ -66,7 +67,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     device::catchClosingSignals();
     device::HostOptions options;
     std::string error;
-    if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
+                                  error)) {
         complain(error + " (see --help)");
         return ExitUsage;
     }
@@ -92,9 +94,9 @@ int device::hostMain(int argc, char** argv, const Program& program)
     // What the player last saw: the screen when the program was closed, or
     // as the program left it when it ended by itself.
     const auto* headless = dynamic_cast<const device::HeadlessHost*>(host.get());
-    const device::Screen& shown =
-        headless != nullptr && headless->screenAtClose() != nullptr ? *headless->screenAtClose()
-                                                                     : device::screen();
+    const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
+                                      ? *headless->screenAtClose()
+                                      : device::screen();
     if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error)) {
         complain("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;

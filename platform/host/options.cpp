@@ -67,8 +67,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
-                                name == "--scale";
+        const bool takesValue =
+            name == "--home" || name == "--script" || name == "--screenshot" || name == "--scale";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--fullscreen" ||
                             name == "--help" || name == "--version";
         if (!takesValue && !isFlag) {

@@ -18,8 +18,8 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/e2e_support.h"
@@ -37,7 +37,8 @@ constexpr auto CatchPatience = 10s;  // for a program to reach its main
 
 // Starts a new game, lets a moment pass and closes: a run whose saved
 // record holds a game in progress.
-constexpr const char* NewGameScript = "wait 500\ntap 20 307\nwait 300\ntap 30 193\nwait 1000\nclose\n";
+constexpr const char* NewGameScript =
+    "wait 500\ntap 20 307\nwait 300\ntap 30 193\nwait 1000\nclose\n";
 
 std::string readWhole(const std::string& path)
 {
@@ -49,7 +50,8 @@ std::string readWhole(const std::string& path)
 // the scratch folder.
 class ProgramRun {
 public:
-    ProgramRun(const std::string& scratch, const std::string& name, std::vector<std::string> arguments)
+    ProgramRun(const std::string& scratch, const std::string& name,
+               std::vector<std::string> arguments)
         : out(scratch + "/" + name + ".out"), err(scratch + "/" + name + ".err")
     {
         arguments.insert(arguments.begin(), ORBSHIFT_PROGRAM);
@@ -60,8 +62,10 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         if (posix_spawn(&pid, ORBSHIFT_PROGRAM, &files, nullptr, argv.data(), environ) != 0) {
             pid = -1;
         }
@@ -121,7 +125,10 @@ private:
     bool ended = false;
 };
 
-bool exitedCleanly(int status) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+bool exitedCleanly(int status)
+{
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // The first program: the SDL host on its dummy drivers, waiting for input.
 std::vector<std::string> windowed(const std::string& home) { return {"--home", home}; }
@@ -256,7 +263,8 @@ TEST_F(Closing, AStartWhileTheFirstClosesFindsItOrRunsAsTheOwner)
         }
         const bool played = tally.count(second);
         const int status = first.finish();
-        EXPECT_TRUE(exitedCleanly(status)) << "round " << round << ": the first ended with " << status;
+        EXPECT_TRUE(exitedCleanly(status))
+            << "round " << round << ": the first ended with " << status;
         tally.checkStore(folders.home, played);
     }
     std::printf("%s\n", tally.summary(Rounds).c_str());
@@ -393,7 +401,8 @@ TEST_F(Closing, EarlySignalsEndInTheOrdinaryClose)
             const std::string home = scratch.path + "/home";
             // The demo for weeks of virtual time: minutes of real time.
             const std::string script = writeScript(scratch.path, "tap 30 275\nwait 4294967294\n");
-            ProgramRun run(scratch.path, "early", windowedHost ? windowed(home) : headless(home, script));
+            ProgramRun run(scratch.path, "early",
+                           windowedHost ? windowed(home) : headless(home, script));
             const auto deadline = Clock::now() + CatchPatience;
             bool caught = false;
             while (run.started() && !(caught = run.catchesSignals()) && Clock::now() < deadline) {
@@ -414,7 +423,8 @@ TEST_F(Closing, EarlySignalsEndInTheOrdinaryClose)
             }
         }
     }
-    std::printf("%d early signals: %d failed%s\n", 2 * RoundsPerHost, failures, notes.str().c_str());
+    std::printf("%d early signals: %d failed%s\n", 2 * RoundsPerHost, failures,
+                notes.str().c_str());
     EXPECT_EQ(failures, 0) << notes.str();
 }
 

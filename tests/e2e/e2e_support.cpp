@@ -181,8 +181,7 @@ bool menuItemHighlighted(UINT command)
 std::vector<Step> chooseMenuItem(bool gameMenu, UINT command)
 {
     return {
-        {"main window waits", settled,
-         gameMenu ? tapGameMenu() : tapHelpMenu()},
+        {"main window waits", settled, gameMenu ? tapGameMenu() : tapHelpMenu()},
         {"popup open", [] { return openPopup() != nullptr; }, tapMenuItem(command)},
     };
 }
@@ -252,8 +251,8 @@ Record readRecord(const std::string& folder, bool& found, bool& keyExists)
     if (keyExists) {
         DWORD size = record::Size;
         DWORD type = 0;
-        found = RegQueryValueExW(key, StoreValue, nullptr, &type, bytes.data(), &size) ==
-                ERROR_SUCCESS;
+        found =
+            RegQueryValueExW(key, StoreValue, nullptr, &type, bytes.data(), &size) == ERROR_SUCCESS;
         RegCloseKey(key);
     }
     return bytes;

@@ -36,21 +36,18 @@ enum class WayOut {
 std::vector<driver::Step> stepsFor(WayOut way)
 {
     switch (way) {
-    case WayOut::ExitCommand:
-        return chooseMenuItem(true, IDM_EXIT);
-    case WayOut::OkButton:
-        return {{"title", titleUp, tapOk()}};
-    case WayOut::WindowClosed:
-        return {{"title", titleUp, driver::close()}};
+    case WayOut::ExitCommand: return chooseMenuItem(true, IDM_EXIT);
+    case WayOut::OkButton: return {{"title", titleUp, tapOk()}};
+    case WayOut::WindowClosed: return {{"title", titleUp, driver::close()}};
     case WayOut::ClosedDuringAGame:
         return join({{{"title", titleUp, driver::call([] {})}},
                      chooseMenuItem(true, IDM_NEW_GAME),
                      {{"game", gameOnScreen, driver::close()}}});
     case WayOut::ClosedDuringAMove:
-        return join({{{"title", titleUp, driver::call([] {})}},
-                     chooseMenuItem(true, IDM_NEW_GAME),
-                     {{"game", gameOnScreen, tapLauncher(3)},
-                      {"moving", nullptr, driver::close()}}});
+        return join(
+            {{{"title", titleUp, driver::call([] {})}},
+             chooseMenuItem(true, IDM_NEW_GAME),
+             {{"game", gameOnScreen, tapLauncher(3)}, {"moving", nullptr, driver::close()}}});
     case WayOut::ClosedDuringTheDemo:
         return {{"title", titleUp, driver::tap(30, 275)},
                 {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::close()}};
@@ -80,8 +77,7 @@ TEST_P(Exit, SavesOnceAndEndsTheLoop)
 INSTANTIATE_TEST_SUITE_P(WaysOut, Exit,
                          ::testing::Values(WayOut::ExitCommand, WayOut::OkButton,
                                            WayOut::WindowClosed, WayOut::ClosedDuringAGame,
-                                           WayOut::ClosedDuringAMove,
-                                           WayOut::ClosedDuringTheDemo),
+                                           WayOut::ClosedDuringAMove, WayOut::ClosedDuringTheDemo),
                          wayOutName);
 
 }  // namespace

@@ -2,8 +2,8 @@
 // script, reading what it prints.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -208,8 +208,8 @@ TEST(Program, ASecondStartOnTheSameStoreLeavesAtOnce)
         owned = access((store.path + "/socket").c_str(), F_OK) == 0;
     }
     ASSERT_TRUE(owned) << "the first program never took its store";
-    const std::string second = std::string(ORBSHIFT_PROGRAM) + " --headless --home " +
-                               store.path + " --script /dev/null 2>&1";
+    const std::string second = std::string(ORBSHIFT_PROGRAM) + " --headless --home " + store.path +
+                               " --script /dev/null 2>&1";
     bool found = false;
     for (int attempt = 0; attempt < 100 && !found; ++attempt) {
         usleep(50000);

@@ -32,8 +32,8 @@ TEST(TitleScreen, ButtonRegionsIncludeTheirBounds)
         bool play;
     };
     const Case cases[] = {
-        {12, 239, true, false},  {67, 259, true, false},   {11, 250, false, false},
-        {68, 250, false, false}, {179, 239, false, true},  {224, 259, false, true},
+        {12, 239, true, false},   {67, 259, true, false},  {11, 250, false, false},
+        {68, 250, false, false},  {179, 239, false, true}, {224, 259, false, true},
         {225, 250, false, false}, {40, 238, false, false}, {200, 260, false, false},
     };
     for (const Case& c : cases) {
@@ -45,20 +45,21 @@ TEST(TitleScreen, ButtonRegionsIncludeTheirBounds)
 TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
 {
     bool checked = false;
-    const driver::RunResult result = driver::runProgram(gameProgram(), {
-        {"title", titleUp, driver::tap(screenX(120), screenY(TitleButtonY))},
-        {"tap between the buttons did nothing", settled, driver::call([&] {
-             EXPECT_EQ(titleShowing, 1);
-             EXPECT_EQ(demoRunning, 0);
-             EXPECT_EQ(gameInProgress, 0);
-             // Every slot array is empty before the first game.
-             for (int cell = 0; cell < BoardCellSlots; ++cell) {
-                 EXPECT_EQ(boardCells[cell], nullptr);
-             }
-             checked = true;
-         })},
-        {"close", nullptr, driver::close()},
-    });
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(), {
+                           {"title", titleUp, driver::tap(screenX(120), screenY(TitleButtonY))},
+                           {"tap between the buttons did nothing", settled, driver::call([&] {
+                                EXPECT_EQ(titleShowing, 1);
+                                EXPECT_EQ(demoRunning, 0);
+                                EXPECT_EQ(gameInProgress, 0);
+                                // Every slot array is empty before the first game.
+                                for (int cell = 0; cell < BoardCellSlots; ++cell) {
+                                    EXPECT_EQ(boardCells[cell], nullptr);
+                                }
+                                checked = true;
+                            })},
+                           {"close", nullptr, driver::close()},
+                       });
     expectRunEnded(result);
     EXPECT_TRUE(checked);
     // The title picture is on the screen: its name and board are not black.
@@ -73,19 +74,21 @@ TEST(TitleScreen, StartUpShowsTheTitleAndIgnoresTapsElsewhere)
 
 TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), {
-        {"title", titleUp, driver::tap(screenX(12), screenY(239))},
-        {"demo plays", [] { return demoRunning && frameDelayMs == 50 && gameType == Unicolor; },
-         driver::call([] { EXPECT_EQ(gameInProgress, 0); })},
-        // The demo never waits for input: the tap queues during a move and is
-        // taken at its end.
-        {"second demo move", [] { return demoRunning && demoPosition >= 1; }, tapLauncher(5)},
-        {"demo stopped", [] { return !demoRunning && gameOnScreen(); }, driver::call([] {
-             EXPECT_EQ(frameDelayMs, 33);
-             EXPECT_EQ(gameInProgress, 1);
-         })},
-        {"close", nullptr, driver::close()},
-    });
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        {
+            {"title", titleUp, driver::tap(screenX(12), screenY(239))},
+            {"demo plays", [] { return demoRunning && frameDelayMs == 50 && gameType == Unicolor; },
+             driver::call([] { EXPECT_EQ(gameInProgress, 0); })},
+            // The demo never waits for input: the tap queues during a move and is
+            // taken at its end.
+            {"second demo move", [] { return demoRunning && demoPosition >= 1; }, tapLauncher(5)},
+            {"demo stopped", [] { return !demoRunning && gameOnScreen(); }, driver::call([] {
+                 EXPECT_EQ(frameDelayMs, 33);
+                 EXPECT_EQ(gameInProgress, 1);
+             })},
+            {"close", nullptr, driver::close()},
+        });
     expectRunEnded(result);
     ASSERT_FALSE(result.sounds.empty());
     EXPECT_EQ(result.sounds.front().resourceId, static_cast<unsigned>(IDW_CLICK));
@@ -98,25 +101,27 @@ TEST(TitleScreen, DemoButtonStartsTheDemoAndATapStopsIt)
 TEST(TitleScreen, ATapInTheDemosPauseEndsItAfterTheNextDemoMove)
 {
     unsigned movesAtTap = 0;
-    const driver::RunResult result = driver::runProgram(gameProgram(), {
-        {"title", titleUp, driver::tap(screenX(12), screenY(239))},
-        {"pause after the first move", [] { return demoRunning && demoPosition == 1; },
-         driver::call([&] {
-             movesAtTap = movesTraced;
-             driver::runningHost().tap(120, 150);
-         })},
-        {"next move under way", [&] { return movesTraced == movesAtTap + 1 && moveRunning; },
-         driver::call([] {
-             EXPECT_EQ(demoRunning, 1);
-             EXPECT_EQ(frameDelayMs, 50);
-         })},
-        {"demo stopped", [] { return !demoRunning && gameOnScreen(); }, driver::call([&] {
-             EXPECT_EQ(movesTraced, movesAtTap + 2);
-             EXPECT_EQ(lastLauncher, NoLauncher);
-             EXPECT_EQ(gameInProgress, 1);
-         })},
-        {"close", nullptr, driver::close()},
-    });
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        {
+            {"title", titleUp, driver::tap(screenX(12), screenY(239))},
+            {"pause after the first move", [] { return demoRunning && demoPosition == 1; },
+             driver::call([&] {
+                 movesAtTap = movesTraced;
+                 driver::runningHost().tap(120, 150);
+             })},
+            {"next move under way", [&] { return movesTraced == movesAtTap + 1 && moveRunning; },
+             driver::call([] {
+                 EXPECT_EQ(demoRunning, 1);
+                 EXPECT_EQ(frameDelayMs, 50);
+             })},
+            {"demo stopped", [] { return !demoRunning && gameOnScreen(); }, driver::call([&] {
+                 EXPECT_EQ(movesTraced, movesAtTap + 2);
+                 EXPECT_EQ(lastLauncher, NoLauncher);
+                 EXPECT_EQ(gameInProgress, 1);
+             })},
+            {"close", nullptr, driver::close()},
+        });
     expectRunEnded(result);
 }
 
@@ -125,46 +130,50 @@ TEST(Commands, ATapReachesTheBoardThreeRowsAboveWhereItLands)
     // Top launcher 3 lies at scene y 7 and takes taps 7 pixels around it;
     // the scene starts at client row 3.
     const int launcherClientY = launcherY(3) + 3;
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        {{"just above its reach", gameOnScreen,
-          driver::tap(screenX(launcherX(3)), screenY(launcherClientY - 8))},
-         {"no move", gameOnScreen, driver::call([] { EXPECT_EQ(lastLauncher, NoLauncher); })},
-         {"at the lower edge of its reach", nullptr,
-          driver::tap(screenX(launcherX(3)), screenY(launcherClientY + 7))},
-         {"moved", [] { return gameOnScreen() && lastLauncher != NoLauncher; },
-          driver::call([] { EXPECT_EQ(lastLauncher, 3); })},
-         {"close", nullptr, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            fromTitleToGame(),
+            {{"just above its reach", gameOnScreen,
+              driver::tap(screenX(launcherX(3)), screenY(launcherClientY - 8))},
+             {"no move", gameOnScreen, driver::call([] { EXPECT_EQ(lastLauncher, NoLauncher); })},
+             {"at the lower edge of its reach", nullptr,
+              driver::tap(screenX(launcherX(3)), screenY(launcherClientY + 7))},
+             {"moved", [] { return gameOnScreen() && lastLauncher != NoLauncher; },
+              driver::call([] { EXPECT_EQ(lastLauncher, 3); })},
+             {"close", nullptr, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
 TEST(Commands, NewGameAsksOnlyWhileAGameIsInProgress)
 {
     BYTE launcherBefore = 0;
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        {{"first move", gameOnScreen, tapLauncher(3)},
-         {"moved", [] { return gameOnScreen() && lastLauncher == 3; },
-          driver::call([&] { launcherBefore = lastLauncher; })}},
-        chooseMenuItem(true, IDM_NEW_GAME),
-        {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
-         {"game kept", gameOnScreen,
-          driver::call([&] { EXPECT_EQ(lastLauncher, launcherBefore); })}},
-        chooseMenuItem(true, IDM_NEW_GAME),
-        {{"question again", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
-         {"new game", [] { return gameOnScreen() && lastLauncher == NoLauncher; },
-          driver::call([] { EXPECT_EQ(gameInProgress, 1); })},
-         {"close", nullptr, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            fromTitleToGame(),
+            {{"first move", gameOnScreen, tapLauncher(3)},
+             {"moved", [] { return gameOnScreen() && lastLauncher == 3; },
+              driver::call([&] { launcherBefore = lastLauncher; })}},
+            chooseMenuItem(true, IDM_NEW_GAME),
+            {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
+             {"game kept", gameOnScreen,
+              driver::call([&] { EXPECT_EQ(lastLauncher, launcherBefore); })}},
+            chooseMenuItem(true, IDM_NEW_GAME),
+            {{"question again", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
+             {"new game", [] { return gameOnScreen() && lastLauncher == NoLauncher; },
+              driver::call([] { EXPECT_EQ(gameInProgress, 1); })},
+             {"close", nullptr, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
 TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
 {
     auto gameMenuHasContinue = [] {
-        HMENU menu = reinterpret_cast<HMENU>(
-            SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_GAME_BUTTON));
+        HMENU menu =
+            reinterpret_cast<HMENU>(SendMessageW(menuBar, SHCMBM_GETSUBMENU, 0, IDM_GAME_BUTTON));
         for (int i = 0; i < GetMenuItemCount(menu); ++i) {
             if (GetMenuItemID(menu, i) == static_cast<UINT>(IDM_CONTINUE)) {
                 return true;
@@ -172,33 +181,37 @@ TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
         }
         return false;
     };
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        {{"title", titleUp, tapGameMenu()},
-         {"popup over the title", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
-          driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
-         {"close the popup", nullptr, driver::tap(120, 150)}},
-        chooseMenuItem(true, IDM_NEW_GAME),
-        {{"game", gameOnScreen, tapHelpMenu()},
-         {"help popup", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
-          driver::call([&] { EXPECT_FALSE(gameMenuHasContinue()); })},
-         {"close the popup", nullptr, driver::tap(120, 150)},
-         {"close", settled, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            {{"title", titleUp, tapGameMenu()},
+             {"popup over the title", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
+              driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
+             {"close the popup", nullptr, driver::tap(120, 150)}},
+            chooseMenuItem(true, IDM_NEW_GAME),
+            {{"game", gameOnScreen, tapHelpMenu()},
+             {"help popup", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
+              driver::call([&] { EXPECT_FALSE(gameMenuHasContinue()); })},
+             {"close the popup", nullptr, driver::tap(120, 150)},
+             {"close", settled, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
 TEST(Commands, DemoFromTheMenuAsksDuringAGame)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        chooseMenuItem(true, IDM_DEMO),
-        {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
-         {"no demo", settled, driver::call([] { EXPECT_EQ(demoRunning, 0); })}},
-        chooseMenuItem(true, IDM_DEMO),
-        {{"question again", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
-         {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::tap(120, 150)},
-         {"stopped", [] { return !demoRunning && gameOnScreen(); }, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            fromTitleToGame(),
+            chooseMenuItem(true, IDM_DEMO),
+            {{"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
+             {"no demo", settled, driver::call([] { EXPECT_EQ(demoRunning, 0); })}},
+            chooseMenuItem(true, IDM_DEMO),
+            {{"question again", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
+             {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::tap(120, 150)},
+             {"stopped", [] { return !demoRunning && gameOnScreen(); }, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
@@ -238,12 +251,14 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAtEveryMomentOfTheDemo)
     for (std::uint32_t offset = 0; offset <= 6000; offset += 100) {
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
-        const driver::RunResult result = driver::runProgram(gameProgram(), join({
-            {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
-             {"demo", [] { return demoRunning == 1; },
-              driver::call([&] { start = driver::runningHost().virtualTime(); })}},
-            menuTapThenTopTen(start, offset),
-        }));
+        const driver::RunResult result = driver::runProgram(
+            gameProgram(), join({
+                               {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
+                                {"demo", [] { return demoRunning == 1; }, driver::call([&] {
+                                     start = driver::runningHost().virtualTime();
+                                 })}},
+                               menuTapThenTopTen(start, offset),
+                           }));
         expectRunEnded(result);
     }
 }
@@ -255,99 +270,108 @@ TEST(MenuOverTheScene, OpensWholeAndWorksAfterAPlayersMove)
         SCOPED_TRACE(offset);
         std::uint64_t start = 0;
         // The game follows the demo, so that no earlier run's game asks for a confirmation.
-        const driver::RunResult result = driver::runProgram(gameProgram(), join({
-            {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
-             {"demo", [] { return demoRunning == 1; }, driver::tap(120, 150)},
-             {"game", [] { return gameOnScreen() && demoRunning == 0; }, tapLauncher(3)},
-             {"moving", nullptr,
-              driver::call([&] { start = driver::runningHost().virtualTime(); })}},
-            menuTapThenTopTen(start, offset),
-        }));
+        const driver::RunResult result = driver::runProgram(
+            gameProgram(),
+            join({
+                {{"title", titleUp, driver::tap(30, screenY(TitleButtonY))},
+                 {"demo", [] { return demoRunning == 1; }, driver::tap(120, 150)},
+                 {"game", [] { return gameOnScreen() && demoRunning == 0; }, tapLauncher(3)},
+                 {"moving", nullptr,
+                  driver::call([&] { start = driver::runningHost().virtualTime(); })}},
+                menuTapThenTopTen(start, offset),
+            }));
         expectRunEnded(result);
     }
 }
 
 TEST(OptionsDialog, OkWithoutAChangeAsksNothing)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        {{"before", nullptr, driver::call([] { ASSERT_EQ(gameType, Unicolor); })}},
-        chooseMenuItem(true, IDM_OPTIONS),
-        {{"options", [] { return showsControl(IDC_UNICOLOR); }, tapControl(IDC_SOUND)},
-         {"sound toggled", nullptr, tapOk()},
-         {"closed without a question", settled, driver::call([] {
-              EXPECT_EQ(soundOn, 0);
-              EXPECT_EQ(lastLauncher, NoLauncher);
-          })},
-         {"close", nullptr, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            fromTitleToGame(),
+            {{"before", nullptr, driver::call([] { ASSERT_EQ(gameType, Unicolor); })}},
+            chooseMenuItem(true, IDM_OPTIONS),
+            {{"options", [] { return showsControl(IDC_UNICOLOR); }, tapControl(IDC_SOUND)},
+             {"sound toggled", nullptr, tapOk()},
+             {"closed without a question", settled, driver::call([] {
+                  EXPECT_EQ(soundOn, 0);
+                  EXPECT_EQ(lastLauncher, NoLauncher);
+              })},
+             {"close", nullptr, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
 TEST(OptionsDialog, CancelKeepsTheDialogOpenWithTheNewTypeInEffect)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        chooseMenuItem(true, IDM_OPTIONS),
-        {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
-         {"quadcolor chosen", nullptr, tapOk()},
-         {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
-         {"still open", [] { return showsControl(IDC_QUADCOLOR); }, driver::call([] {
-              EXPECT_EQ(gameType, Quadcolor);
-          })},
-         {"back to unicolor", nullptr, tapControl(IDC_UNICOLOR)},
-         {"ok", nullptr, tapOk()},
-         {"closed without a question", settled,
-          driver::call([] { EXPECT_EQ(gameType, Unicolor); })},
-         {"close", nullptr, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            fromTitleToGame(),
+            chooseMenuItem(true, IDM_OPTIONS),
+            {{"options", [] { return showsControl(IDC_QUADCOLOR); }, tapControl(IDC_QUADCOLOR)},
+             {"quadcolor chosen", nullptr, tapOk()},
+             {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDCANCEL)},
+             {"still open", [] { return showsControl(IDC_QUADCOLOR); },
+              driver::call([] { EXPECT_EQ(gameType, Quadcolor); })},
+             {"back to unicolor", nullptr, tapControl(IDC_UNICOLOR)},
+             {"ok", nullptr, tapOk()},
+             {"closed without a question", settled,
+              driver::call([] { EXPECT_EQ(gameType, Unicolor); })},
+             {"close", nullptr, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
 TEST(OptionsDialog, ATypeOutsideTheRangeShowsNoneAndIsKeptWithoutAQuestion)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        {{"a move", gameOnScreen, tapLauncher(3)},
-         {"odd type", [] { return gameOnScreen() && lastLauncher == 3; },
-          driver::call([] { gameType = 0; })}},
-        chooseMenuItem(true, IDM_OPTIONS),
-        {{"options", [] { return showsControl(IDC_UNICOLOR); }, driver::call([] {
-              HWND dialog = frontWindow();
-              for (const int id : {IDC_UNICOLOR, IDC_QUADCOLOR, IDC_SMARTMIX, IDC_ADVANCED_MIX}) {
-                  EXPECT_EQ(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0),
-                            static_cast<LRESULT>(BST_UNCHECKED));
-              }
-          })},
-         {"ok", nullptr, tapOk()},
-         {"closed without a question", settled, driver::call([] {
-              EXPECT_EQ(gameType, 0);
-              EXPECT_EQ(lastLauncher, 3) << "the game goes on";
-          })},
-         {"close", nullptr, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(), join({
+                           fromTitleToGame(),
+                           {{"a move", gameOnScreen, tapLauncher(3)},
+                            {"odd type", [] { return gameOnScreen() && lastLauncher == 3; },
+                             driver::call([] { gameType = 0; })}},
+                           chooseMenuItem(true, IDM_OPTIONS),
+                           {{"options", [] { return showsControl(IDC_UNICOLOR); }, driver::call([] {
+                                 HWND dialog = frontWindow();
+                                 for (const int id : {IDC_UNICOLOR, IDC_QUADCOLOR, IDC_SMARTMIX,
+                                                      IDC_ADVANCED_MIX}) {
+                                     EXPECT_EQ(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0),
+                                               static_cast<LRESULT>(BST_UNCHECKED));
+                                 }
+                             })},
+                            {"ok", nullptr, tapOk()},
+                            {"closed without a question", settled, driver::call([] {
+                                 EXPECT_EQ(gameType, 0);
+                                 EXPECT_EQ(lastLauncher, 3) << "the game goes on";
+                             })},
+                            {"close", nullptr, driver::close()}},
+                       }));
     expectRunEnded(result);
 }
 
 TEST(OptionsDialog, ALevelOutsideTheRangeBecomesMasterAndAsks)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        fromTitleToGame(),
-        {{"odd level", nullptr, driver::call([] { level = 7; })}},
-        chooseMenuItem(true, IDM_OPTIONS),
-        {{"options", [] { return showsControl(IDC_NOVICE); }, driver::call([] {
-              HWND dialog = frontWindow();
-              for (const int id : {IDC_NOVICE, IDC_EXPERT, IDC_MASTER}) {
-                  EXPECT_EQ(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0),
-                            static_cast<LRESULT>(BST_UNCHECKED));
-              }
-          })},
-         {"ok", nullptr, tapOk()},
-         {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
-         {"new master game", [] { return gameOnScreen() && lastLauncher == NoLauncher; },
-          driver::call([] { EXPECT_EQ(level, 2); })},
-         {"close", nullptr, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({
+            fromTitleToGame(),
+            {{"odd level", nullptr, driver::call([] { level = 7; })}},
+            chooseMenuItem(true, IDM_OPTIONS),
+            {{"options", [] { return showsControl(IDC_NOVICE); }, driver::call([] {
+                  HWND dialog = frontWindow();
+                  for (const int id : {IDC_NOVICE, IDC_EXPERT, IDC_MASTER}) {
+                      EXPECT_EQ(SendDlgItemMessageW(dialog, id, BM_GETCHECK, 0, 0),
+                                static_cast<LRESULT>(BST_UNCHECKED));
+                  }
+              })},
+             {"ok", nullptr, tapOk()},
+             {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
+             {"new master game", [] { return gameOnScreen() && lastLauncher == NoLauncher; },
+              driver::call([] { EXPECT_EQ(level, 2); })},
+             {"close", nullptr, driver::close()}},
+        }));
     expectRunEnded(result);
 }
 
@@ -387,12 +411,12 @@ class HelpDialog : public ::testing::TestWithParam<UINT> {};
 
 TEST_P(HelpDialog, OpensOverTheTitleAndClosesWithOk)
 {
-    const driver::RunResult result = driver::runProgram(gameProgram(), join({
-        {{"title", titleUp, driver::call([] {})}},
-        chooseMenuItem(false, GetParam()),
-        {{"dialog", dialogUp, tapOk()},
-         {"back", titleUp, driver::close()}},
-    }));
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(), join({
+                           {{"title", titleUp, driver::call([] {})}},
+                           chooseMenuItem(false, GetParam()),
+                           {{"dialog", dialogUp, tapOk()}, {"back", titleUp, driver::close()}},
+                       }));
     expectRunEnded(result);
 }
 

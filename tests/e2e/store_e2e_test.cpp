@@ -49,8 +49,8 @@ struct GameView {
     bool operator==(const GameView& other) const
     {
         return score == other.score && attemptsLeft == other.attemptsLeft &&
-               roundAttempts == other.roundAttempts && sides == other.sides &&
-               next == other.next && cells == other.cells;
+               roundAttempts == other.roundAttempts && sides == other.sides && next == other.next &&
+               cells == other.cells;
     }
 };
 
@@ -107,15 +107,18 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
 {
     StoreFolder folder;
     GameView saved{};
-    expectClean(driver::runProgram(gameProgram(),
-        join({newGameFromTitle(), playMoves(),
-              {{"remember", nullptr, driver::call([&] { saved = viewGame(); })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
+    expectClean(
+        driver::runProgram(gameProgram(),
+                           join({newGameFromTitle(),
+                                 playMoves(),
+                                 {{"remember", nullptr, driver::call([&] { saved = viewGame(); })},
+                                  {"close", nullptr, driver::close()}}}),
+                           {folder.path}));
     ASSERT_GT(saved.score + saved.attemptsLeft, 0u);
 
     GameView viaContinue{};
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([&] { viaContinue = viewGame(); })},
@@ -125,23 +128,23 @@ TEST(SavedGame, ResumesWithContinuePlayAndAutorun)
 
     GameView viaPlay{};
     expectClean(driver::runProgram(gameProgram(),
-        {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
-         {"resumed", gameOnScreen, driver::call([&] {
-              viaPlay = viewGame();
-              autorun = 1;
-          })},
-         {"close", nullptr, driver::close()}},
-        {folder.path}));
+                                   {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+                                    {"resumed", gameOnScreen, driver::call([&] {
+                                         viaPlay = viewGame();
+                                         autorun = 1;
+                                     })},
+                                    {"close", nullptr, driver::close()}},
+                                   {folder.path}));
     EXPECT_TRUE(viaPlay == saved);
 
     GameView viaAutorun{};
     expectClean(driver::runProgram(gameProgram(),
-        {{"resumed at start", gameOnScreen, driver::call([&] {
-              EXPECT_EQ(titleShowing, 0);
-              viaAutorun = viewGame();
-          })},
-         {"close", nullptr, driver::close()}},
-        {folder.path}));
+                                   {{"resumed at start", gameOnScreen, driver::call([&] {
+                                         EXPECT_EQ(titleShowing, 0);
+                                         viaAutorun = viewGame();
+                                     })},
+                                    {"close", nullptr, driver::close()}},
+                                   {folder.path}));
     EXPECT_TRUE(viaAutorun == saved);
 }
 
@@ -186,8 +189,8 @@ TEST(SavedGame, ARecordWithoutAGameStartsANewOneWhereOthersResume)
         if (c.way == Way::Play) {
             steps = {{"title", titleUp, driver::tap(screenX(200), screenY(250))}};
         } else if (c.way == Way::Continue) {
-            steps = join({{{"title", titleUp, driver::call([] {})}},
-                          chooseMenuItem(true, IDM_CONTINUE)});
+            steps = join(
+                {{{"title", titleUp, driver::call([] {})}}, chooseMenuItem(true, IDM_CONTINUE)});
         }
         steps.push_back({"game or its end", gameOrOver, driver::call([&] {
                              EXPECT_EQ(gameOverShown, !c.newGame);
@@ -218,7 +221,8 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
     GameView atLateMove{};
     std::uint64_t started = 0;
     const auto now = [] { return driver::runningHost().virtualTime(); };
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         join({newGameFromTitle(),
               {{"a first move", gameOnScreen, tapLauncher(3)},
                {"moved", gameOnScreen, driver::call([&] {
@@ -251,12 +255,13 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 {
     StoreFolder folder;
-    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
-                                        EXPECT_EQ(gameType, Unicolor);
-                                        EXPECT_EQ(level, 0);
-                                        EXPECT_EQ(soundOn, 1);
-                                        EXPECT_EQ(autorun, 0);
-                                    })},
+    expectClean(driver::runProgram(gameProgram(),
+                                   {{"title", titleUp, driver::call([] {
+                                         EXPECT_EQ(gameType, Unicolor);
+                                         EXPECT_EQ(level, 0);
+                                         EXPECT_EQ(soundOn, 1);
+                                         EXPECT_EQ(autorun, 0);
+                                     })},
                                     {"close", nullptr, driver::close()}},
                                    {folder.path}));
     const Record written = readRecord(folder.path);
@@ -271,7 +276,8 @@ TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
 {
     StoreFolder folder;
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         {{"title", titleUp, driver::call([] { RegDeleteKeyW(HKEY_LOCAL_MACHINE, StoreKey); })},
          {"close", nullptr, driver::close()}},
         {folder.path}));
@@ -281,10 +287,11 @@ TEST(SavedGame, AKeyDeletedWhileRunningIsRecreatedWithoutAValue)
     EXPECT_TRUE(keyExists);
     EXPECT_FALSE(found);
     // The next start finds a key without a readable value and plays with the defaults.
-    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] {
-                                        EXPECT_EQ(gameType, Unicolor);
-                                        EXPECT_EQ(soundOn, 1);
-                                    })},
+    expectClean(driver::runProgram(gameProgram(),
+                                   {{"title", titleUp, driver::call([] {
+                                         EXPECT_EQ(gameType, Unicolor);
+                                         EXPECT_EQ(soundOn, 1);
+                                     })},
                                     {"close", nullptr, driver::close()}},
                                    {folder.path}));
 }
@@ -305,7 +312,8 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
     }
     writeRecord(folder.path, handMade);
 
-    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::call([] { soundOn = 0; })},
+    expectClean(driver::runProgram(gameProgram(),
+                                   {{"title", titleUp, driver::call([] { soundOn = 0; })},
                                     {"close", nullptr, driver::close()}},
                                    {folder.path}));
     Record expected = handMade;
@@ -315,10 +323,11 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
         EXPECT_EQ(afterTitle[i], expected[i]) << "byte " << i;
     }
 
-    expectClean(driver::runProgram(gameProgram(), {{"title", titleUp, driver::tap(30, 275)},
-                                    {"demo", [] { return demoRunning && demoPosition >= 2; },
-                                     driver::close()}},
-                                   {folder.path}));
+    expectClean(driver::runProgram(
+        gameProgram(),
+        {{"title", titleUp, driver::tap(30, 275)},
+         {"demo", [] { return demoRunning && demoPosition >= 2; }, driver::close()}},
+        {folder.path}));
     // The demo's game is no game in progress; its Unicolor type is the demo's, not the player's.
     EXPECT_TRUE(readRecord(folder.path) == expected);
 }
@@ -413,7 +422,8 @@ TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
     bytes[record::Level] = 2;
     writeRecord(folder.path, bytes);
 
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         join({{{"title", titleUp, driver::call([] {})}},
               chooseMenuItem(true, IDM_CONTINUE),
               {{"resumed", gameOnScreen, driver::call([&] {
@@ -461,22 +471,24 @@ TEST(SavedGame, ResumingRetiresEveryColourThatNoGemAndNoSideCarries)
     writeRecord(folder.path, bytes);
 
     expectClean(driver::runProgram(gameProgram(),
-        join({{{"title", titleUp, driver::call([] {})}},
-              chooseMenuItem(true, IDM_CONTINUE),
-              {{"resumed", gameOnScreen, driver::call([] {
-                    EXPECT_EQ(coloursLeft, 3);
-                    EXPECT_EQ(newGemCount, 4 + 2 * 3);
-                    const BYTE retired[6] = {0, 0, 0, 1, 1, 1};
-                    for (int colour = 0; colour < 6; ++colour) {
-                        EXPECT_EQ(colourCleared[colour], retired[colour]) << colour;
-                    }
-                    EXPECT_EQ(score, 300u) << "retiring on resume doubles nothing";
-                    EXPECT_EQ(colourStreak, 5);
-                    EXPECT_EQ(lastLauncher, NoLauncher);
-                    EXPECT_EQ(gameInProgress, 1);
-                })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
+                                   join({{{"title", titleUp, driver::call([] {})}},
+                                         chooseMenuItem(true, IDM_CONTINUE),
+                                         {{"resumed", gameOnScreen, driver::call([] {
+                                               EXPECT_EQ(coloursLeft, 3);
+                                               EXPECT_EQ(newGemCount, 4 + 2 * 3);
+                                               const BYTE retired[6] = {0, 0, 0, 1, 1, 1};
+                                               for (int colour = 0; colour < 6; ++colour) {
+                                                   EXPECT_EQ(colourCleared[colour], retired[colour])
+                                                       << colour;
+                                               }
+                                               EXPECT_EQ(score, 300u)
+                                                   << "retiring on resume doubles nothing";
+                                               EXPECT_EQ(colourStreak, 5);
+                                               EXPECT_EQ(lastLauncher, NoLauncher);
+                                               EXPECT_EQ(gameInProgress, 1);
+                                           })},
+                                          {"close", nullptr, driver::close()}}}),
+                                   {folder.path}));
 }
 
 TEST(SavedGame, ClosingDuringAGameKeepsTheReservedBytesAndZerosTheGap)
@@ -493,8 +505,9 @@ TEST(SavedGame, ClosingDuringAGameKeepsTheReservedBytesAndZerosTheGap)
     }
     writeRecord(folder.path, handMade);
 
-    expectClean(driver::runProgram(gameProgram(),
-        join({newGameFromTitle(), {{"close", nullptr, driver::close()}}}), {folder.path}));
+    expectClean(driver::runProgram(
+        gameProgram(), join({newGameFromTitle(), {{"close", nullptr, driver::close()}}}),
+        {folder.path}));
     const Record written = readRecord(folder.path);
     for (int i = 0; i < record::ReservedSize; ++i) {
         const auto at = static_cast<std::size_t>(record::Reserved + i);
@@ -538,7 +551,8 @@ TEST(SavedGame, DamagedRecordsNeverCrashResumeOrPlay)
         }
         bytes[record::Autorun] = 0;
         writeRecord(folder.path, bytes);
-        const driver::RunResult result = driver::runProgram(gameProgram(),
+        const driver::RunResult result = driver::runProgram(
+            gameProgram(),
             {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
              {"resumed or over", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},
              {"maybe a name", [] { return gameOnScreen() || dialogUp(); }, okIfDialog()},

@@ -42,8 +42,8 @@ void writeFinishedGame(const std::string& folder, DWORD finalScore,
     bytes[record::Sound] = 1;
     for (std::size_t table = 0; table < tables.size(); ++table) {
         for (std::size_t place = 0; place < tables[table].size(); ++place) {
-            BYTE* entry = bytes.data() + record::Tables + table * TopTenTableSize +
-                          place * TopTenEntrySize;
+            BYTE* entry =
+                bytes.data() + record::Tables + table * TopTenTableSize + place * TopTenEntrySize;
             std::memcpy(entry, tables[table][place].name.data(), tables[table][place].name.size());
             putU32(entry + TopTenNameSize, tables[table][place].score);
         }
@@ -69,9 +69,8 @@ std::wstring controlText(int id)
 std::vector<Step> reachGameOver(const std::wstring& shownScore)
 {
     return {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
-            {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, driver::call([=] {
-                 EXPECT_EQ(controlText(IDC_GAME_OVER_SCORE), shownScore);
-             })},
+            {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); },
+             driver::call([=] { EXPECT_EQ(controlText(IDC_GAME_OVER_SCORE), shownScore); })},
             {"ok", nullptr, tapOk()}};
 }
 
@@ -99,14 +98,16 @@ TEST(TopTen, AScoreEqualToAnEntryGoesBelowIt)
     writeFinishedGame(folder.path, 500, {{{"Bob", 500}}});
     std::vector<Entry> table;
     expectClean(driver::runProgram(gameProgram(),
-        join({reachGameOver(L"500"), enterName("Alice"), newGameFollows(),
-              {{"look", nullptr, driver::call([] {
-                    EXPECT_EQ(nameAt(0, 0), "Bob");
-                    EXPECT_EQ(nameAt(0, 1), "Alice");
-                    EXPECT_EQ(topTenScore(topTenTables[0], 1), 500u);
-                })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
+                                   join({reachGameOver(L"500"),
+                                         enterName("Alice"),
+                                         newGameFollows(),
+                                         {{"look", nullptr, driver::call([] {
+                                               EXPECT_EQ(nameAt(0, 0), "Bob");
+                                               EXPECT_EQ(nameAt(0, 1), "Alice");
+                                               EXPECT_EQ(topTenScore(topTenTables[0], 1), 500u);
+                                           })},
+                                          {"close", nullptr, driver::close()}}}),
+                                   {folder.path}));
 }
 
 TEST(TopTen, AnEmptyTableTakesTheFirstScoreToTheTop)
@@ -114,25 +115,28 @@ TEST(TopTen, AnEmptyTableTakesTheFirstScoreToTheTop)
     StoreFolder folder;
     writeFinishedGame(folder.path, 7, {});
     expectClean(driver::runProgram(gameProgram(),
-        join({reachGameOver(L"7"), enterName(""), newGameFollows(),
-              {{"look", nullptr, driver::call([] {
-                    EXPECT_EQ(nameAt(0, 0), "Anonymous");
-                    EXPECT_EQ(topTenScore(topTenTables[0], 0), 7u);
-                    EXPECT_EQ(topTenScore(topTenTables[0], 1), 0u);
-                })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
+                                   join({reachGameOver(L"7"),
+                                         enterName(""),
+                                         newGameFollows(),
+                                         {{"look", nullptr, driver::call([] {
+                                               EXPECT_EQ(nameAt(0, 0), "Anonymous");
+                                               EXPECT_EQ(topTenScore(topTenTables[0], 0), 7u);
+                                               EXPECT_EQ(topTenScore(topTenTables[0], 1), 0u);
+                                           })},
+                                          {"close", nullptr, driver::close()}}}),
+                                   {folder.path}));
 }
 
 TEST(TopTen, ANameTakesAtMostTwelveCharactersAndKeepsLatinOne)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 90, {});
-    expectClean(driver::runProgram(gameProgram(),
-        join({reachGameOver(L"90"), enterName("Zo\xC3\xA9 the Great Player"), newGameFollows(),
-              {{"look", nullptr, driver::call([] {
-                    EXPECT_EQ(nameAt(0, 0), "Zo\xE9 the Grea");
-                })},
+    expectClean(driver::runProgram(
+        gameProgram(),
+        join({reachGameOver(L"90"),
+              enterName("Zo\xC3\xA9 the Great Player"),
+              newGameFollows(),
+              {{"look", nullptr, driver::call([] { EXPECT_EQ(nameAt(0, 0), "Zo\xE9 the Grea"); })},
                {"close", nullptr, driver::close()}}}),
         {folder.path}));
 }
@@ -146,13 +150,14 @@ TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
     }
     writeFinishedGame(folder.path, 100, {full});
     expectClean(driver::runProgram(gameProgram(),
-        join({reachGameOver(L"100"), newGameFollows(),
-              {{"table unchanged", nullptr, driver::call([] {
-                    EXPECT_EQ(nameAt(0, 9), "P9");
-                    EXPECT_EQ(topTenScore(topTenTables[0], 9), 100u);
-                })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
+                                   join({reachGameOver(L"100"),
+                                         newGameFollows(),
+                                         {{"table unchanged", nullptr, driver::call([] {
+                                               EXPECT_EQ(nameAt(0, 9), "P9");
+                                               EXPECT_EQ(topTenScore(topTenTables[0], 9), 100u);
+                                           })},
+                                          {"close", nullptr, driver::close()}}}),
+                                   {folder.path}));
 }
 
 TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
@@ -161,7 +166,8 @@ TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
     StoreFolder atEnd;
     StoreFolder afterEntry;
     writeFinishedGame(folder.path, 500, {{{"Bob", 900}}});
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         join({{{"title", titleUp, driver::tap(screenX(200), screenY(250))},
                {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); },
                 driver::call([&] { copyStoreOnDisk(folder.path, atEnd.path); })},
@@ -200,12 +206,13 @@ TEST(TopTen, ScoreZeroNeverEnters)
     StoreFolder folder;
     writeFinishedGame(folder.path, 0, {});
     expectClean(driver::runProgram(gameProgram(),
-        join({reachGameOver(L"0"), newGameFollows(),
-              {{"empty", nullptr, driver::call([] {
-                    EXPECT_EQ(topTenScore(topTenTables[0], 0), 0u);
-                })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
+                                   join({reachGameOver(L"0"),
+                                         newGameFollows(),
+                                         {{"empty", nullptr, driver::call([] {
+                                               EXPECT_EQ(topTenScore(topTenTables[0], 0), 0u);
+                                           })},
+                                          {"close", nullptr, driver::close()}}}),
+                                   {folder.path}));
 }
 
 std::wstring codeFor(BYTE shownLevel, DWORD best)
@@ -226,7 +233,8 @@ TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME), firstName);
         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE), firstScore);
     };
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         join({{{"title", titleUp, driver::call([] { level = 0; })}},
               chooseMenuItem(true, IDM_TOP_TEN),
               {{"novice", [] { return showsControl(IDC_TOPTEN_CODE); }, driver::call([=] {
@@ -240,13 +248,11 @@ TEST(TopTenDialog, CyclesTheLevelsWithTheirCodesAndRestoresTheLevel)
                     expectShown(L"Expert", L"000000000000", L"------------", L"0");
                 })},
                {"to master", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
-               {"master", dialogUp, driver::call([=] {
-                    expectShown(L"Master", codeFor(2, 99999), L"Cy", L"99999");
-                })},
+               {"master", dialogUp,
+                driver::call([=] { expectShown(L"Master", codeFor(2, 99999), L"Cy", L"99999"); })},
                {"to novice", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
-               {"novice again", dialogUp, driver::call([=] {
-                    expectShown(L"Novice", codeFor(0, 450), L"Ann", L"450");
-                })},
+               {"novice again", dialogUp,
+                driver::call([=] { expectShown(L"Novice", codeFor(0, 450), L"Ann", L"450"); })},
                {"to expert again", nullptr, tapControl(IDC_TOPTEN_LEVEL)},
                {"close on expert", dialogUp, tapOk()},
                {"level restored", titleUp, driver::call([] { EXPECT_EQ(level, 0); })},
@@ -276,7 +282,8 @@ TEST(TopTenDialog, ATenDigitScoreShowsWhole)
     StoreFolder folder;
     const std::vector<Entry> full(TopTenPlaces, Entry{"Wide", Widest});
     writeFinishedGame(folder.path, Widest, {full});
-    expectClean(driver::runProgram(gameProgram(),
+    expectClean(driver::runProgram(
+        gameProgram(),
         join({{{"title", titleUp, driver::call([] { level = 0; })},
                {"resume", nullptr, driver::tap(screenX(200), screenY(250))},
                {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); }, driver::call([] {

@@ -98,8 +98,8 @@ SpriteTemplate* EngineTest::stillTemplate(WORD frame, LONG colour)
 {
     auto* owned = new OwnedTemplate{new SpriteTemplate, {}, {}, {}};
     templates.push_back(owned);
-    return initTemplate(owned->spriteTemplate, frame, 1, nullptr, nullptr, nullptr,
-                        AnchorCentre, colour);
+    return initTemplate(owned->spriteTemplate, frame, 1, nullptr, nullptr, nullptr, AnchorCentre,
+                        colour);
 }
 
 SpriteTemplate* EngineTest::animatedTemplate(std::vector<WORD> frames, std::vector<BYTE> modes,

@@ -66,9 +66,9 @@ protected:
     {
         device::setHost(&host);
         // 1000: 3 x 3 white, red, blue, the glyph key, black; 1001: 15 x 15; 1002: 5 x 2.
-        const Rgb colours[] = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255}, {204, 204, 255},
-                               {0, 0, 0},       {8, 8, 8},   {7, 3, 255}, {0, 255, 0},
-                               {1, 2, 3}};
+        const Rgb colours[] = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255},
+                               {204, 204, 255}, {0, 0, 0},   {8, 8, 8},
+                               {7, 3, 255},     {0, 255, 0}, {1, 2, 3}};
         files[0] = bitmapFile(3, 3, [&](int x, int y) { return colours[3 * y + x]; });
         files[1] = bitmapFile(15, 15, [](int x, int y) {
             return Rgb{static_cast<BYTE>(16 * x), static_cast<BYTE>(16 * y), 0};

@@ -22,9 +22,12 @@ struct Target {
     }
     rows::Rows rowsFrom(const WORD* from, std::size_t fromPitch)
     {
-        return {reinterpret_cast<BYTE*>(&buffer[start]), static_cast<std::ptrdiff_t>(pitch * sizeof(WORD)),
-                reinterpret_cast<const BYTE*>(from), static_cast<std::ptrdiff_t>(fromPitch * sizeof(WORD)),
-                pixels * sizeof(WORD), RowCount};
+        return {reinterpret_cast<BYTE*>(&buffer[start]),
+                static_cast<std::ptrdiff_t>(pitch * sizeof(WORD)),
+                reinterpret_cast<const BYTE*>(from),
+                static_cast<std::ptrdiff_t>(fromPitch * sizeof(WORD)),
+                pixels * sizeof(WORD),
+                RowCount};
     }
     // Checks every pixel: `inside(row, column)` within the rows, Untouched around them.
     template <typename Inside>
@@ -58,7 +61,9 @@ TEST(Rows, CopyWritesExactlyTheRowsAtEveryLength)
             }
             Target target(pixels, first);
             rows::copy(target.rowsFrom(source.data(), sourcePitch));
-            target.expect([&](std::size_t row, std::size_t column) { return source[row * sourcePitch + column]; });
+            target.expect([&](std::size_t row, std::size_t column) {
+                return source[row * sourcePitch + column];
+            });
         }
     }
 }

@@ -127,9 +127,9 @@ TEST_F(SceneTest, OnlySpritesTouchingTheDirtyRectangleAreRedrawnAndAdvanced)
 
 TEST_F(SceneTest, KeyedSpriteShowsWhatLiesBeneathAndGemsPaintTheirCorners)
 {
-    spawn(stillTemplate(BigGem, 0), 60, 60);            // covers 53..67
-    spawn(stillTemplate(Glyph, -1), 60, 60);            // 8 x 8 at 56..63, keyed
-    spawn(stillTemplate(gemFrame(1, 2), 1), 66, 66);    // 7 x 7 at 63..69, opaque
+    spawn(stillTemplate(BigGem, 0), 60, 60);          // covers 53..67
+    spawn(stillTemplate(Glyph, -1), 60, 60);          // 8 x 8 at 56..63, keyed
+    spawn(stillTemplate(gemFrame(1, 2), 1), 66, 66);  // 7 x 7 at 63..69, opaque
     frameStep(&scene);
 
     EXPECT_EQ(pixel(56, 56), gemBody(BigGem)) << "the key pixel itself is skipped";
@@ -243,9 +243,9 @@ TEST_F(SceneTest, EachShownFieldAloneMarksTheSpriteChanged)
 
 TEST_F(SceneTest, HeldPositionStaysThroughRedrawsUntilReleased)
 {
-    Sprite* gem = spawn(animatedTemplate({0, 1, 2, 3}, {ModeAdvance, ModeAdvance, ModeAdvance,
-                                                       ModeAdvance}),
-                        40, 40);
+    Sprite* gem =
+        spawn(animatedTemplate({0, 1, 2, 3}, {ModeAdvance, ModeAdvance, ModeAdvance, ModeAdvance}),
+              40, 40);
     setFrameHeld(gem, 2);
     for (int frame = 0; frame < 3; ++frame) {
         gem->dirty = 1;
@@ -261,9 +261,9 @@ TEST_F(SceneTest, HeldPositionStaysThroughRedrawsUntilReleased)
 
 TEST_F(SceneTest, RunFramesRunsTheExtraFrameAndSleepsAfterEach)
 {
-    Sprite* gem = spawn(animatedTemplate({0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
-                                         std::vector<BYTE>(10, ModeAdvance)),
-                        40, 40);
+    Sprite* gem =
+        spawn(animatedTemplate({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<BYTE>(10, ModeAdvance)),
+              40, 40);
     frameDelayMs = 50;
 
     runFrames(6, 1);

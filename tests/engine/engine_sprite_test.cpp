@@ -127,7 +127,7 @@ TEST(AnchorTest, PlacesTheImageByItsAnchor)
     };
     // A 15 x 8 image at (100, 50).
     const Case cases[] = {
-        {AnchorCentre, 93, 46},     {AnchorTopLeft, 100, 50},    {AnchorTopRight, 85, 50},
+        {AnchorCentre, 93, 46},      {AnchorTopLeft, 100, 50},    {AnchorTopRight, 85, 50},
         {AnchorBottomLeft, 100, 42}, {AnchorBottomRight, 85, 42},
     };
     for (const Case& c : cases) {

@@ -15,8 +15,8 @@ TEST(Geometry, CellAtMapsGemCentresAndCellEdges)
         SHORT x, y;
         int cell;
     };
-    const Case cases[] = {{39, 39, 0},   {199, 39, 10}, {39, 199, 110}, {199, 199, 120},
-                          {47, 47, 0},   {48, 48, 12},  {48, 32, 1},    {32, 32, 0}};
+    const Case cases[] = {{39, 39, 0}, {199, 39, 10}, {39, 199, 110}, {199, 199, 120},
+                          {47, 47, 0}, {48, 48, 12},  {48, 32, 1},    {32, 32, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(cellAt(c.x, c.y), c.cell) << c.x << "," << c.y;
     }
@@ -28,7 +28,7 @@ TEST(Geometry, LauncherPositionsRunClockwise)
         BYTE launcher;
         SHORT x, y;
     };
-    const Case cases[] = {{0, 39, 7},    {10, 199, 7},  {11, 231, 39}, {21, 231, 199},
+    const Case cases[] = {{0, 39, 7},     {10, 199, 7},  {11, 231, 39}, {21, 231, 199},
                           {22, 199, 231}, {32, 39, 231}, {33, 7, 199},  {43, 7, 39}};
     for (const Case& c : cases) {
         EXPECT_EQ(launcherX(c.launcher), c.x) << int{c.launcher};
@@ -43,9 +43,9 @@ TEST(Geometry, LauncherLinesRunFromTheirSideAcrossTheBoard)
         int first, second, last, step;
     };
     const Case cases[] = {
-        {0, 0, 11, 110, 11},     {3, 3, 14, 113, 11},     {10, 10, 21, 120, 11},
-        {11, 10, 9, 0, -1},      {15, 54, 53, 44, -1},    {22, 120, 109, 10, -11},
-        {25, 117, 106, 7, -11},  {33, 110, 111, 120, 1},  {43, 0, 1, 10, 1},
+        {0, 0, 11, 110, 11},    {3, 3, 14, 113, 11},    {10, 10, 21, 120, 11},
+        {11, 10, 9, 0, -1},     {15, 54, 53, 44, -1},   {22, 120, 109, 10, -11},
+        {25, 117, 106, 7, -11}, {33, 110, 111, 120, 1}, {43, 0, 1, 10, 1},
     };
     for (const Case& c : cases) {
         const LauncherLine line = launcherLine(c.launcher);
@@ -71,8 +71,8 @@ TEST_F(Launchers, OnlyABackedFirstCellHidesALauncher)
     newGame();
     setBoard({"0.........1",  // cell 0 backed by 11: launcher 0 hidden, 43 shown
               "0.2........",  // 13 occupied with 2 empty: launcher 2 shown
-              "...........", "...........", "...........", "...........",
-              "...........", "...........", "...........", "..........3",
+              "...........", "...........", "...........", "...........", "...........",
+              "...........", "...........", "..........3",
               "..........4"});  // 120 backed by 109: launcher 22 hidden
     for (int launcher = 0; launcher < LauncherCount; ++launcher) {
         const bool hidden = launcher == 0 || launcher == 22;
@@ -99,8 +99,8 @@ TEST_F(Launchers, TapHitsWithinSevenPixelsOfAShownLauncher)
         int dx, dy;
         bool hits;
     };
-    const Case cases[] = {{7, 7, true},   {-7, -7, true}, {7, -7, true}, {8, 0, false},
-                          {0, 8, false},  {-8, 0, false}, {0, -8, false}};
+    const Case cases[] = {{7, 7, true},  {-7, -7, true}, {7, -7, true}, {8, 0, false},
+                          {0, 8, false}, {-8, 0, false}, {0, -8, false}};
     for (const Case& c : cases) {
         newGame();
         const BYTE launcher = 5;
@@ -126,7 +126,7 @@ TEST_F(Launchers, TapOnHiddenLauncherOrBoardDoesNothing)
     const BYTE attemptsBefore = attemptsLeft;
     const std::string boardBefore = board();
     const std::size_t cuesBefore = cues().size();
-    shoot(0);                   // hidden: cells 0 and 11 are occupied
+    shoot(0);                        // hidden: cells 0 and 11 are occupied
     playMove(cellX(60), cellY(60));  // the middle of the board
     EXPECT_EQ(lastLauncher, NoLauncher);
     EXPECT_EQ(attemptsLeft, attemptsBefore);

@@ -69,8 +69,8 @@ TEST_F(Demo, StartFromTheTitleSwitchesToUnicolorAndPostsTheFirstMove)
     EXPECT_EQ(demoRunning, 1);
     EXPECT_EQ(demoPosition, 0);
     EXPECT_EQ(cues().back(), static_cast<unsigned>(IDW_CLICK));
-    EXPECT_EQ(queued(mainWindow), (std::vector<Posted>{{WM_PAINT, 0}, {MSG_NEW_GAME, 1},
-                                                       {MSG_DEMO_MOVE, 21}}));
+    EXPECT_EQ(queued(mainWindow),
+              (std::vector<Posted>{{WM_PAINT, 0}, {MSG_NEW_GAME, 1}, {MSG_DEMO_MOVE, 21}}));
 }
 
 TEST_F(Demo, StartFromTheMenuWithoutAGamePlaysNoSound)
@@ -78,8 +78,8 @@ TEST_F(Demo, StartFromTheMenuWithoutAGamePlaysNoSound)
     startDemoFromMenu();
     EXPECT_EQ(demoRunning, 1);
     EXPECT_TRUE(cues().empty());
-    EXPECT_EQ(queued(mainWindow), (std::vector<Posted>{{WM_PAINT, 0}, {MSG_NEW_GAME, 1},
-                                                       {MSG_DEMO_MOVE, 21}}));
+    EXPECT_EQ(queued(mainWindow),
+              (std::vector<Posted>{{WM_PAINT, 0}, {MSG_NEW_GAME, 1}, {MSG_DEMO_MOVE, 21}}));
 }
 
 TEST_F(Demo, MenuAsksFirstDuringAGameAndCancellingKeepsTheGame)
@@ -149,14 +149,26 @@ TEST_F(Demo, DrainKeepsPaintClosePrivateMessagesAndTheMenuBarsTap)
         std::vector<Posted> bar;
     };
     const Case cases[] = {
-        {"tap on the window is taken", false, WM_LBUTTONDOWN, {{WM_PAINT, 0}, {MSG_NEW_GAME, 0}},
+        {"tap on the window is taken",
+         false,
+         WM_LBUTTONDOWN,
+         {{WM_PAINT, 0}, {MSG_NEW_GAME, 0}},
          {}},
-        {"key press is dropped", false, WM_KEYDOWN,
-         {{WM_PAINT, 0}, {MSG_DEMO_MOVE, demoMoves[5]}}, {}},
-        {"closing the window stays queued", false, WM_CLOSE,
-         {{WM_PAINT, 0}, {WM_CLOSE, 0}, {MSG_DEMO_MOVE, demoMoves[5]}}, {}},
-        {"tap on the menu bar stays queued", true, WM_LBUTTONDOWN,
-         {{WM_PAINT, 0}, {MSG_NEW_GAME, 0}}, {{WM_LBUTTONDOWN, 0}}},
+        {"key press is dropped",
+         false,
+         WM_KEYDOWN,
+         {{WM_PAINT, 0}, {MSG_DEMO_MOVE, demoMoves[5]}},
+         {}},
+        {"closing the window stays queued",
+         false,
+         WM_CLOSE,
+         {{WM_PAINT, 0}, {WM_CLOSE, 0}, {MSG_DEMO_MOVE, demoMoves[5]}},
+         {}},
+        {"tap on the menu bar stays queued",
+         true,
+         WM_LBUTTONDOWN,
+         {{WM_PAINT, 0}, {MSG_NEW_GAME, 0}},
+         {{WM_LBUTTONDOWN, 0}}},
     };
     for (const Case& c : cases) {
         demoAt(4);
@@ -196,8 +208,8 @@ TEST_F(Demo, PositionWrapsAtFiftyWithAFreshSeedOneGameFirst)
     demoAt(49);
     drainMoveInput();
     EXPECT_EQ(demoPosition, 0);
-    EXPECT_EQ(queued(mainWindow), (std::vector<Posted>{{MSG_NEW_GAME, 1},
-                                                       {MSG_DEMO_MOVE, demoMoves[0]}}));
+    EXPECT_EQ(queued(mainWindow),
+              (std::vector<Posted>{{MSG_NEW_GAME, 1}, {MSG_DEMO_MOVE, demoMoves[0]}}));
 }
 
 TEST_F(Demo, TapBetweenMovesStopsTheDemoWithoutPlayingIt)
@@ -239,8 +251,7 @@ TEST_F(Demo, FiftyMovesRemoveGemsRetireAColourAndStartOver)
             if (handled().back().message == MSG_DEMO_MOVE) {
                 boards.push_back(board());
                 scores.push_back(score);
-                retired = retired || std::any_of(std::begin(colourCleared),
-                                                 std::end(colourCleared),
+                retired = retired || std::any_of(std::begin(colourCleared), std::end(colourCleared),
                                                  [](BYTE cleared) { return cleared != 0; });
             }
         }

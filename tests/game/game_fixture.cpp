@@ -52,9 +52,7 @@ void paint(HWND window)
 LRESULT testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_PAINT:
-        paint(window);
-        return 0;
+    case WM_PAINT: paint(window); return 0;
     case WM_LBUTTONDOWN:
         handledMessages.push_back({message, wParam});
         if (demoRunning) {
@@ -72,8 +70,7 @@ LRESULT testWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         handledMessages.push_back({message, wParam});
         playDemoMove(LOBYTE(wParam));
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

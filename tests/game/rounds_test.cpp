@@ -57,8 +57,7 @@ TEST_F(Rounds, RoundAfterTheRoundOfNoAttemptsRestartsFromTheColoursLeft)
         BYTE colours;
         BYTE restart;
     };
-    const Case cases[] = {{0, 2, 8},  {0, 6, 12}, {1, 3, 5},
-                          {1, 6, 8},  {2, 2, 0},  {2, 5, 3}};
+    const Case cases[] = {{0, 2, 8}, {0, 6, 12}, {1, 3, 5}, {1, 6, 8}, {2, 2, 0}, {2, 5, 3}};
     for (const Case& c : cases) {
         newGame(1, Unicolor, c.level);
         roundAttempts = 0;

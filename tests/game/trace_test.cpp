@@ -30,9 +30,9 @@ protected:
     static std::string moveLine(int move, int launcher)
     {
         std::ostringstream line;
-        line << "move " << move << " launcher " << launcher << " score " << score
-             << " attempts " << int{attemptsLeft} << "/" << int{roundAttempts} << " colours "
-             << int{coloursLeft} << " sides";
+        line << "move " << move << " launcher " << launcher << " score " << score << " attempts "
+             << int{attemptsLeft} << "/" << int{roundAttempts} << " colours " << int{coloursLeft}
+             << " sides";
         for (int side = 0; side < 4; ++side) {
             line << " " << int{sideColour(side)};
         }

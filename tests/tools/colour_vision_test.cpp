@@ -21,7 +21,8 @@ TEST(ColourVision, GreysLookTheSameWithEveryDeficiency)
 {
     for (const Deficiency deficiency : colour_vision::Deficiencies) {
         for (const Rgb& grey : {rgb(0, 0, 0), rgb(120, 120, 120), rgb(255, 255, 255)}) {
-            EXPECT_LT(colour_vision::difference(colour_vision::simulate(deficiency, grey), grey), 0.5)
+            EXPECT_LT(colour_vision::difference(colour_vision::simulate(deficiency, grey), grey),
+                      0.5)
                 << colour_vision::name(deficiency);
         }
     }
@@ -41,9 +42,12 @@ TEST(ColourVision, EachDeficiencyMergesItsOwnConfusionColours)
     // Red and green are far apart (about 140) to normal sight, green and
     // teal clearly apart (about 75).
     const Case cases[] = {
-        {red, green, Deficiency::Protanopia, true},    {red, green, Deficiency::Deuteranopia, true},
-        {red, green, Deficiency::Tritanopia, false},   {green, teal, Deficiency::Tritanopia, true},
-        {green, teal, Deficiency::Protanopia, false},  {green, teal, Deficiency::Deuteranopia, false},
+        {red, green, Deficiency::Protanopia, true},
+        {red, green, Deficiency::Deuteranopia, true},
+        {red, green, Deficiency::Tritanopia, false},
+        {green, teal, Deficiency::Tritanopia, true},
+        {green, teal, Deficiency::Protanopia, false},
+        {green, teal, Deficiency::Deuteranopia, false},
     };
     for (const Case& c : cases) {
         const double apart = seenApart(c.deficiency, c.a, c.b);

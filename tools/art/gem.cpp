@@ -87,8 +87,7 @@ bool onMark(Mark mark, double u, double v, double stroke)
     case Mark::Plus:
         return (std::abs(x) <= half && std::abs(y) <= r) ||
                (std::abs(y) <= half && std::abs(x) <= r);
-    case Mark::Ring:
-        return std::abs(std::sqrt(x * x + y * y) - (r - half)) <= half;
+    case Mark::Ring: return std::abs(std::sqrt(x * x + y * y) - (r - half)) <= half;
     case Mark::Pips:
         // Three pips in a triangle, one at the top.
         return onPip(x, y, -Pi / 2) || onPip(x, y, Pi / 6) || onPip(x, y, 5 * Pi / 6);
@@ -102,8 +101,7 @@ bool onMark(Mark mark, double u, double v, double stroke)
         const double edge = std::max(std::abs(x), std::abs(y));
         return edge <= r * 0.8 && edge >= r * 0.8 - stroke;
     }
-    case Mark::Diamond:
-        return std::abs(x) + std::abs(y) <= r * 1.05;
+    case Mark::Diamond: return std::abs(x) + std::abs(y) <= r * 1.05;
     }
     return false;
 }

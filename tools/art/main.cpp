@@ -77,7 +77,8 @@ bool writeArtwork(const Request& request)
 bool writeDesktopIcons(const std::string& theme)
 {
     for (int size : DesktopIconSizes) {
-        const std::string folder = theme + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        const std::string folder =
+            theme + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (!writePng(drawIcon(size), folder + "/orbshift.png", 1, PngChannels::Rgba)) {
@@ -93,9 +94,8 @@ int main(int argc, char** argv)
 {
     Request request;
     if (!parse(argc, argv, request)) {
-        std::fprintf(stderr,
-                     "usage: orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] "
-                     "[--status-sheet SHEET.png] [--icons THEME_FOLDER]\n");
+        std::fprintf(stderr, "usage: orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] "
+                             "[--status-sheet SHEET.png] [--icons THEME_FOLDER]\n");
         return 2;
     }
     if (!request.folder.empty() && !writeArtwork(request)) {

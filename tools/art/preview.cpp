@@ -130,8 +130,8 @@ Image composeStatusSheet(const Artwork& artwork)
     constexpr int Zooms[] = {1, 2, 4};
     constexpr int LineWidth = 10 * GlyphPitch;
     constexpr int LineHeight = GlyphSize * 4 + 2 * Margin;
-    Image sheet(LineWidth * (1 + 2 + 4) + 4 * Margin, LineHeight * static_cast<int>(std::size(lines)),
-                rgb(0, 0, 0));
+    Image sheet(LineWidth * (1 + 2 + 4) + 4 * Margin,
+                LineHeight * static_cast<int>(std::size(lines)), rgb(0, 0, 0));
     int top = Margin;
     for (const std::string& text : lines) {
         int left = Margin;

@@ -153,8 +153,8 @@ void drawBoard(Image& image)
     drawSlidingGem(image, 3, SlideRow, SlideColumn);
 }
 
-void drawButton(Image& image, const title::Region& rect, const std::string& label, const Colour& light,
-                const Colour& dark)
+void drawButton(Image& image, const title::Region& rect, const std::string& label,
+                const Colour& light, const Colour& dark)
 {
     fillRect(image, rect.left, rect.top, rect.right, rect.bottom, rgb(250, 212, 110));
     for (int y = rect.top + 1; y < rect.bottom; ++y) {

@@ -68,12 +68,9 @@ Vector lab(const Rgb& colour)
 const Matrix& matrix(Deficiency deficiency)
 {
     switch (deficiency) {
-    case Deficiency::Protanopia:
-        return Protanopia;
-    case Deficiency::Deuteranopia:
-        return Deuteranopia;
-    case Deficiency::Tritanopia:
-        break;
+    case Deficiency::Protanopia: return Protanopia;
+    case Deficiency::Deuteranopia: return Deuteranopia;
+    case Deficiency::Tritanopia: break;
     }
     return Tritanopia;
 }
@@ -83,12 +80,9 @@ const Matrix& matrix(Deficiency deficiency)
 const char* name(Deficiency deficiency)
 {
     switch (deficiency) {
-    case Deficiency::Protanopia:
-        return "protanopia";
-    case Deficiency::Deuteranopia:
-        return "deuteranopia";
-    case Deficiency::Tritanopia:
-        break;
+    case Deficiency::Protanopia: return "protanopia";
+    case Deficiency::Deuteranopia: return "deuteranopia";
+    case Deficiency::Tritanopia: break;
     }
     return "tritanopia";
 }

@@ -73,7 +73,8 @@ Picture enlarged(const Picture& picture, int zoom, Seeing see)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: orbshift_colour_vision_view PICTURE.png OUTPUT_FOLDER [--zoom N]\n");
+    std::fprintf(stderr,
+                 "usage: orbshift_colour_vision_view PICTURE.png OUTPUT_FOLDER [--zoom N]\n");
     return 2;
 }
 
@@ -96,14 +97,15 @@ int main(int argc, char** argv)
     const std::string folder = argv[2];
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    bool written = writePicture(folder + "/normal.png",
-                                enlarged(picture, zoom, [](const colour_vision::Rgb& c) { return c; }));
+    bool written =
+        writePicture(folder + "/normal.png",
+                     enlarged(picture, zoom, [](const colour_vision::Rgb& c) { return c; }));
     for (const colour_vision::Deficiency deficiency : colour_vision::Deficiencies) {
         const Picture seen = enlarged(picture, zoom, [deficiency](const colour_vision::Rgb& c) {
             return colour_vision::simulate(deficiency, c);
         });
-        written = writePicture(folder + "/" + colour_vision::name(deficiency) + ".png", seen) &&
-                  written;
+        written =
+            writePicture(folder + "/" + colour_vision::name(deficiency) + ".png", seen) && written;
     }
     if (!written) {
         std::fprintf(stderr, "orbshift_colour_vision_view: cannot write into %s\n", folder.c_str());

@@ -16,9 +16,7 @@ bool report(const char* code)
         std::printf("%s: level %s score %lu\n", code, LevelNames[decoded.level],
                     static_cast<unsigned long>(decoded.score));
         return true;
-    case contest::Verdict::Empty:
-        std::printf("%s: no result (empty table)\n", code);
-        return true;
+    case contest::Verdict::Empty: std::printf("%s: no result (empty table)\n", code); return true;
     case contest::Verdict::Malformed:
         std::printf("%s: rejected: not twelve hexadecimal digits\n", code);
         return false;

@@ -32,7 +32,8 @@ int pixelsOf(FT_Pos value) { return static_cast<int>((value + 63) >> 6); }
 bool selectDialogStrike(FT_Face face)
 {
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
-        if (face->available_sizes[i].height == DialogPixelHeight) return FT_Select_Size(face, i) == 0;
+        if (face->available_sizes[i].height == DialogPixelHeight)
+            return FT_Select_Size(face, i) == 0;
     }
     return false;
 }
@@ -56,8 +57,9 @@ Baked render(FT_Face face, FT_UInt index)
     for (int y = 0; y < glyph.rows; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * pitch;
         for (int x = 0; x < glyph.width; ++x) {
-            const bool inked = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
-                                                                       : row[x] >= 128;
+            const bool inked = bitmap.pixel_mode == FT_PIXEL_MODE_MONO
+                                   ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
+                                   : row[x] >= 128;
             glyph.ink.push_back(inked ? 1 : 0);
         }
     }
@@ -76,16 +78,17 @@ void writeTable(std::ostream& out, FT_Face face, const std::vector<Baked>& glyph
     std::size_t offset = 0;
     for (const Baked& glyph : glyphs) {
         offsets.push_back(offset);
-        for (int pixel : glyph.ink) out << (offset++ % 32 == 0 ? "\n   " : "") << ' ' << pixel << ',';
+        for (int pixel : glyph.ink)
+            out << (offset++ % 32 == 0 ? "\n   " : "") << ' ' << pixel << ',';
     }
     out << "\n    0,\n};\n\n}  // namespace\n\n"
         << "const FontMetrics bakedFontMetrics = {" << pixelsOf(face->size->metrics.height) << ", "
-        << pixelsOf(face->size->metrics.ascender) << ", " << (sum + 26) / 52 << ", " << DialogPixelHeight
-        << "};\n\nconst Glyph bakedGlyphs[BakedGlyphCount] = {\n";
+        << pixelsOf(face->size->metrics.ascender) << ", " << (sum + 26) / 52 << ", "
+        << DialogPixelHeight << "};\n\nconst Glyph bakedGlyphs[BakedGlyphCount] = {\n";
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         const Baked& glyph = glyphs[i];
-        out << "    {" << glyph.left << ", " << glyph.top << ", " << glyph.width << ", " << glyph.rows << ", "
-            << glyph.advance << ", ink + " << offsets[i] << "},\n";
+        out << "    {" << glyph.left << ", " << glyph.top << ", " << glyph.width << ", "
+            << glyph.rows << ", " << glyph.advance << ", ink + " << offsets[i] << "},\n";
     }
     out << "};\n\n}  // namespace device::gdi\n";
 }
@@ -105,11 +108,14 @@ int main(int argc, char** argv)
         return 1;
     }
     // Ending the library also ends its faces, on every way out.
-    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(library, FT_Done_FreeType);
+    const std::unique_ptr<FT_LibraryRec_, decltype(&FT_Done_FreeType)> libraryOwner(
+        library, FT_Done_FreeType);
     FT_Face face = nullptr;
     if (FT_New_Face(library, path, 0, &face) != 0) {
-        std::fprintf(stderr, "orbshift_font: cannot read the dialog font %s (install the package fonts-wine)\n",
-                     path);
+        std::fprintf(
+            stderr,
+            "orbshift_font: cannot read the dialog font %s (install the package fonts-wine)\n",
+            path);
         return 1;
     }
     if (!selectDialogStrike(face)) {

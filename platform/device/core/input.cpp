@@ -16,9 +16,9 @@ namespace {
 
 struct InputState {
     bool stylusDown = false;
-    HWND stylusWindow = nullptr;  // the window that got the stylus down
-    unsigned heldKeys = 0;        // modifiers as of the last event taken from the host
-    unsigned currentKeys = 0;     // modifiers of the input message taken from the queue last
+    HWND stylusWindow = nullptr;     // the window that got the stylus down
+    unsigned heldKeys = 0;           // modifiers as of the last event taken from the host
+    unsigned currentKeys = 0;        // modifiers of the input message taken from the queue last
     HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
     bool outOfSight = false;         // the host window is minimised (the page hidden)
 };
@@ -32,14 +32,10 @@ InputState& state()
 unsigned modifierOf(int key)
 {
     switch (key) {
-    case VK_SHIFT:
-        return MOD_SHIFT;
-    case VK_CONTROL:
-        return MOD_CONTROL;
-    case VK_MENU:
-        return MOD_ALT;
-    default:
-        return 0;
+    case VK_SHIFT: return MOD_SHIFT;
+    case VK_CONTROL: return MOD_CONTROL;
+    case VK_MENU: return MOD_ALT;
+    default: return 0;
     }
 }
 
@@ -121,8 +117,7 @@ void routePointer(const InputEvent& event)
         input.stylusDown = false;
         input.stylusWindow = nullptr;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -181,16 +176,10 @@ void routeInput(const InputEvent& event)
     switch (event.kind) {
     case InputEvent::Kind::PointerDown:
     case InputEvent::Kind::PointerMove:
-    case InputEvent::Kind::PointerUp:
-        routePointer(event);
-        break;
-    case InputEvent::Kind::Wheel:
-        routeWheel(event);
-        break;
+    case InputEvent::Kind::PointerUp: routePointer(event); break;
+    case InputEvent::Kind::Wheel: routeWheel(event); break;
     case InputEvent::Kind::KeyDown:
-    case InputEvent::Kind::KeyUp:
-        routeKey(event);
-        break;
+    case InputEvent::Kind::KeyUp: routeKey(event); break;
     case InputEvent::Kind::Text:
         post(keyTarget(), WM_CHAR, static_cast<WPARAM>(event.character), 1, event);
         break;

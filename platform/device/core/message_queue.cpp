@@ -202,8 +202,7 @@ BOOL TranslateMessage(const MSG* message)
     case VK_ESCAPE:
         PostMessageW(message->hwnd, WM_CHAR, message->wParam, message->lParam);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

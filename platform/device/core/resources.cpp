@@ -53,9 +53,10 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
     }
     const auto id = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(name));
     const ResourceEntry* end = installed.entries + installed.count;
-    const ResourceEntry* found = std::find_if(
-        installed.entries, end,
-        [&](const ResourceEntry& entry) { return entry.id == id && typeMatches(entry, type); });
+    const ResourceEntry* found =
+        std::find_if(installed.entries, end, [&](const ResourceEntry& entry) {
+            return entry.id == id && typeMatches(entry, type);
+        });
     return found == end ? nullptr : reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(found));
 }
 

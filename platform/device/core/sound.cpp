@@ -1,6 +1,6 @@
 // Sound: WAVE resources handed to the host, which plays them without waiting.
-#include "platform/api/resources.h"
 #include "platform/api/sound.h"
+#include "platform/api/resources.h"
 #include "platform/device/host.h"
 #include "platform/device/services.h"
 

@@ -156,7 +156,8 @@ RECT creationRect(bool child, int x, int y, int width, int height)
 bool eraseBackground(HWND window, HDC dc)
 {
     const Window* record = findWindow(window);
-    const WindowClass* windowClass = record != nullptr ? findClass(record->className.c_str()) : nullptr;
+    const WindowClass* windowClass =
+        record != nullptr ? findClass(record->className.c_str()) : nullptr;
     if (windowClass == nullptr || windowClass->background == nullptr) {
         return false;
     }

@@ -19,10 +19,7 @@ std::uint32_t u32(const std::uint8_t* p)
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;
 }
-std::uint16_t u16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 LONG s32(const std::uint8_t* p) { return static_cast<LONG>(u32(p)); }
 
 struct Layout {
@@ -114,8 +111,7 @@ HBITMAP bitmapFromBmp(const std::uint8_t* data, std::size_t size)
     if (!read) return nullptr;
     const bool topDown = layout.height < 0;
     const int rows = topDown ? -layout.height : layout.height;
-    Object* bitmap =
-        createBitmap(layout.width, rows, true, layout.format, layout.palette, false);
+    Object* bitmap = createBitmap(layout.width, rows, true, layout.format, layout.palette, false);
     const Surface& surface = bitmap->bitmap.surface;
     const auto stride = static_cast<std::size_t>(rowBytes(layout.width, layout.bitsPerPixel));
     for (int y = 0; y < rows; ++y) {
@@ -131,6 +127,7 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
 {
     HRSRC resource = FindResourceW(instance, name, RT_BITMAP);
     if (!resource) return nullptr;
-    const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(instance, resource)));
+    const auto* data =
+        static_cast<const std::uint8_t*>(LockResource(LoadResource(instance, resource)));
     return device::gdi::bitmapFromBmp(data, SizeofResource(instance, resource));
 }

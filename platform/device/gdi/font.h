@@ -9,11 +9,11 @@
 namespace device::gdi {
 
 struct Glyph {
-    int left;     // from the pen to the first column
-    int top;      // from the baseline up to the first row
+    int left;  // from the pen to the first column
+    int top;   // from the baseline up to the first row
     int width;
     int rows;
-    int advance;  // pen movement to the next character
+    int advance;              // pen movement to the next character
     const std::uint8_t* ink;  // width x rows, 1 where the glyph is drawn
 };
 

@@ -54,7 +54,8 @@ void copyVisibleParts(const FrameBuffer& state)
     for (const RECT& part : state.visibleParts) {
         const auto bytes = static_cast<std::size_t>(part.right - part.left) * sizeof(std::uint16_t);
         for (LONG row = part.top; row < part.bottom; ++row) {
-            std::memcpy(&target.pixels[row][part.left], &state.shadow.pixels[row][part.left], bytes);
+            std::memcpy(&target.pixels[row][part.left], &state.shadow.pixels[row][part.left],
+                        bytes);
         }
     }
 }

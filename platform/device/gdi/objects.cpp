@@ -74,9 +74,9 @@ Object* makeBrush(COLORREF colour, bool hollow, bool stock)
 // GetStockObject's brushes by index.
 Object* stockBrush(int index)
 {
-    static constexpr std::array<COLORREF, 6> colours = {
-        RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
-        RGB(64, 64, 64),    RGB(0, 0, 0),       RGB(0, 0, 0)};
+    static constexpr std::array<COLORREF, 6> colours = {RGB(255, 255, 255), RGB(192, 192, 192),
+                                                        RGB(128, 128, 128), RGB(64, 64, 64),
+                                                        RGB(0, 0, 0),       RGB(0, 0, 0)};
     auto& brushes = state().stockBrushes;
     if (index < 0 || index >= static_cast<int>(brushes.size())) return nullptr;
     auto slot = static_cast<std::size_t>(index);
@@ -89,8 +89,8 @@ Object* stockBitmap()
 {
     Object*& bitmap = state().stockBitmap;
     if (!bitmap) {
-        bitmap = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0), {{0, 0, 0}, {255, 255, 255}},
-                              false);
+        bitmap = createBitmap(1, 1, true, paletteFormat(1, nullptr, 0),
+                              {{0, 0, 0}, {255, 255, 255}}, false);
         bitmap->stock = true;
     }
     return bitmap;
@@ -122,9 +122,7 @@ bool dibFormat(const BITMAPINFO* info, PixelFormat& format, std::vector<Rgb>& pa
         format = bitfields ? directFormat(16, maskAt(info, 0), maskAt(info, 1), maskAt(info, 2))
                            : directFormat(16, 0x7C00, 0x03E0, 0x001F);
         return true;
-    case 24:
-        format = directFormat(24, 0xFF0000, 0x00FF00, 0x0000FF);
-        return !bitfields;
+    case 24: format = directFormat(24, 0xFF0000, 0x00FF00, 0x0000FF); return !bitfields;
     case 32:
         format = bitfields ? directFormat(32, maskAt(info, 0), maskAt(info, 1), maskAt(info, 2))
                            : directFormat(32, 0xFF0000, 0x00FF00, 0x0000FF);
@@ -133,8 +131,8 @@ bool dibFormat(const BITMAPINFO* info, PixelFormat& format, std::vector<Rgb>& pa
     case 8: {
         if (bitfields) return false;
         const DWORD limit = 1U << header.biBitCount;
-        const DWORD entries = header.biClrUsed == 0 || header.biClrUsed > limit ? limit
-                                                                                : header.biClrUsed;
+        const DWORD entries =
+            header.biClrUsed == 0 || header.biClrUsed > limit ? limit : header.biClrUsed;
         for (DWORD i = 0; i < entries; ++i) {
             const RGBQUAD& quad = info->bmiColors[i];
             palette.push_back({quad.rgbRed, quad.rgbGreen, quad.rgbBlue});
@@ -157,7 +155,8 @@ Object* createBitmap(int width, int height, bool topDown, const PixelFormat& for
     object->kind = ObjectKind::Bitmap;
     Bitmap& bitmap = object->bitmap;
     const int stride = rowBytes(width, format.bitsPerPixel);
-    bitmap.storage.assign(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height), 0);
+    bitmap.storage.assign(static_cast<std::size_t>(stride / 4) * static_cast<std::size_t>(height),
+                          0);
     bitmap.palette = palette;
     bitmap.isDibSection = isDibSection;
     bitmap.surface.format = format;
@@ -169,7 +168,8 @@ Object* createBitmap(int width, int height, bool topDown, const PixelFormat& for
     bitmap.surface.width = width;
     bitmap.surface.height = height;
     bitmap.surface.pitch = topDown ? stride : -stride;
-    bitmap.surface.row0 = topDown ? bytes : bytes + static_cast<std::ptrdiff_t>(height - 1) * stride;
+    bitmap.surface.row0 =
+        topDown ? bytes : bytes + static_cast<std::ptrdiff_t>(height - 1) * stride;
     return adopt(std::move(object));
 }
 
@@ -301,7 +301,8 @@ HBITMAP CreateDIBSection(HDC /*dc*/, const BITMAPINFO* info, UINT usage, void** 
     PixelFormat format{};
     std::vector<Rgb> palette;
     if (!dibFormat(info, format, palette)) return nullptr;
-    Object* object = createBitmap(header.biWidth, height, header.biHeight < 0, format, palette, true);
+    Object* object =
+        createBitmap(header.biWidth, height, header.biHeight < 0, format, palette, true);
     if (bits) *bits = object->bitmap.storage.data();
     return object->handle;
 }

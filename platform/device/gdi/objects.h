@@ -35,7 +35,7 @@ enum class DcKind : std::uint8_t { Memory, Window, Screen };
 struct DeviceContext {
     HDC handle;
     DcKind kind;
-    Object* bitmap;          // memory DCs: the selected bitmap
+    Object* bitmap;  // memory DCs: the selected bitmap
     Object* brush;
     COLORREF textColour;
     COLORREF backgroundColour;

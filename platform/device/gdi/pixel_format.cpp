@@ -118,7 +118,8 @@ void copyRow16(const std::uint8_t* from, std::uint8_t* to, int count, DWORD mask
 
 PixelFormat directFormat(int bitsPerPixel, DWORD redMask, DWORD greenMask, DWORD blueMask)
 {
-    return {bitsPerPixel, channelOf(redMask), channelOf(greenMask), channelOf(blueMask), nullptr, 0};
+    return {
+        bitsPerPixel, channelOf(redMask), channelOf(greenMask), channelOf(blueMask), nullptr, 0};
 }
 
 PixelFormat paletteFormat(int bitsPerPixel, const Rgb* palette, int paletteSize)
@@ -182,7 +183,8 @@ void writePixel(const PixelFormat& format, std::uint8_t* row, int x, PixelValue 
     switch (format.bitsPerPixel) {
     case 1: {
         const auto bit = static_cast<std::uint8_t>(0x80U >> (x & 7));
-        row[x >> 3] = static_cast<std::uint8_t>((value & 1U) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+        row[x >> 3] =
+            static_cast<std::uint8_t>((value & 1U) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
         return;
     }
     case 8: row[x] = static_cast<std::uint8_t>(value); return;

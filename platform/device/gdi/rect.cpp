@@ -61,6 +61,7 @@ BOOL UnionRect(RECT* out, const RECT* a, const RECT* b)
         return TRUE;
     }
     *out = {a->left < b->left ? a->left : b->left, a->top < b->top ? a->top : b->top,
-            a->right > b->right ? a->right : b->right, a->bottom > b->bottom ? a->bottom : b->bottom};
+            a->right > b->right ? a->right : b->right,
+            a->bottom > b->bottom ? a->bottom : b->bottom};
     return TRUE;
 }

@@ -55,7 +55,8 @@ void wrapParagraph(LPCWSTR text, int start, int end, int wrapWidth, std::vector<
     int lineStart = start;
     do {
         const int lineEnd = wrapWidth > 0 ? wrapPoint(text, lineStart, end, wrapWidth) : end;
-        lines.push_back({lineStart, lineEnd - lineStart, widthOf(text + lineStart, lineEnd - lineStart)});
+        lines.push_back(
+            {lineStart, lineEnd - lineStart, widthOf(text + lineStart, lineEnd - lineStart)});
         lineStart = lineEnd;
         while (lineStart < end && text[lineStart] == L' ') ++lineStart;
     } while (lineStart < end);
@@ -97,7 +98,8 @@ void drawGlyph(const Surface& target, const RECT& part, const Glyph& glyph, int 
 
 // Draws one line with its top-left corner at the logical point, within the
 // logical clip rectangle.
-void drawLine(const DeviceContext& dc, LPCWSTR text, int length, int width, POINT at, const RECT& clip)
+void drawLine(const DeviceContext& dc, LPCWSTR text, int length, int width, POINT at,
+              const RECT& clip)
 {
     const device::FontMetrics& metrics = device::dialogFontMetrics();
     const Surface target = targetSurface(dc);
@@ -188,7 +190,8 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format)
         rect->bottom = rect->top + height;
         return height;
     }
-    const RECT clip = format & DT_NOCLIP ? RECT{-0x4000000, -0x4000000, 0x4000000, 0x4000000} : *rect;
+    const RECT clip =
+        format & DT_NOCLIP ? RECT{-0x4000000, -0x4000000, 0x4000000, 0x4000000} : *rect;
     LONG y = top;
     for (const Line& line : lines) {
         drawLine(*context, text + line.start, line.length, line.width,

@@ -88,9 +88,7 @@ std::vector<std::uint8_t> encodeRequest(const Request& request)
         putString(body, request.className);
         putString(body, request.title);
         break;
-    case Kind::Foreground:
-        put(body, request.window, 8);
-        break;
+    case Kind::Foreground: put(body, request.window, 8); break;
     case Kind::Post:
         put(body, request.window, 8);
         put(body, request.message, 4);
@@ -128,9 +126,7 @@ bool decodeBody(Kind kind, const std::vector<std::uint8_t>& body, Request& reque
         request.className = reader.takeString();
         request.title = reader.takeString();
         break;
-    case Kind::Foreground:
-        request.window = reader.take(8);
-        break;
+    case Kind::Foreground: request.window = reader.take(8); break;
     case Kind::Post:
         request.window = reader.take(8);
         request.message = static_cast<UINT>(reader.take(4));

@@ -235,13 +235,11 @@ bool loadFile(const std::string& file, bool owner)
             current.keepsLastGood = true;
         }
         return true;
-    case registry::ReadResult::Missing:
-        return true;
+    case registry::ReadResult::Missing: return true;
     case registry::ReadResult::Unreadable:
         warn("cannot read " + file + " (" + problem + "); " + InMemory);
         return false;
-    case registry::ReadResult::Damaged:
-        break;
+    case registry::ReadResult::Damaged: break;
     }
     if (!owner) {
         takeLastGood(file);  // the owner of the folder deals with the file
@@ -344,8 +342,7 @@ LONG RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD reserved, LPWSTR /*keyCl
     return ERROR_SUCCESS;
 }
 
-LONG RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD /*options*/, REGSAM /*access*/,
-                   HKEY* result)
+LONG RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD /*options*/, REGSAM /*access*/, HKEY* result)
 {
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
@@ -367,8 +364,7 @@ LONG RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD /*options*/, REGSAM /*acce
 }
 
 // NOLINTNEXTLINE(readability-non-const-parameter): the api's signature
-LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data,
-                      DWORD* size)
+LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size)
 {
     KeyId at = device::resolve(key);
     if (at == 0) {
@@ -413,8 +409,8 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, cons
         return ERROR_INVALID_HANDLE;
     }
     std::wstring valueName = name != nullptr ? name : L"";
-    if (!device::registry::validValueName(valueName) ||
-        (data == nullptr && size != 0) || size > device::registry::MaxValueSize) {
+    if (!device::registry::validValueName(valueName) || (data == nullptr && size != 0) ||
+        size > device::registry::MaxValueSize) {
         return ERROR_INVALID_PARAMETER;
     }
     std::wstring folded = device::registry::foldCase(valueName);

@@ -5,9 +5,9 @@ namespace device::registry {
 Store emptyStore()
 {
     Store store;
-    for (auto [id, name] : {std::pair{RootClasses, L"HKEY_CLASSES_ROOT"},
-                            std::pair{RootUser, L"HKEY_CURRENT_USER"},
-                            std::pair{RootMachine, L"HKEY_LOCAL_MACHINE"}}) {
+    for (auto [id, name] :
+         {std::pair{RootClasses, L"HKEY_CLASSES_ROOT"}, std::pair{RootUser, L"HKEY_CURRENT_USER"},
+          std::pair{RootMachine, L"HKEY_LOCAL_MACHINE"}}) {
         store.keys[id].name = name;
     }
     store.nextId = RootCount + 1;

@@ -55,12 +55,9 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
 {
     std::string text;
     switch (system::readFile(file, MaxFileSize, text, problem)) {
-    case system::ReadResult::Missing:
-        return ReadResult::Missing;
-    case system::ReadResult::Unreadable:
-        return ReadResult::Unreadable;
-    case system::ReadResult::Read:
-        break;
+    case system::ReadResult::Missing: return ReadResult::Missing;
+    case system::ReadResult::Unreadable: return ReadResult::Unreadable;
+    case system::ReadResult::Read: break;
     }
     if (text.size() > MaxFileSize) {
         problem = "larger than " + std::to_string(MaxFileSize >> 20) + " MiB";

@@ -161,7 +161,7 @@ std::optional<std::uint32_t> readHex(std::string_view text, std::size_t digits)
 struct Escape {
     std::size_t prefix;  // characters before the digits
     std::size_t digits;
-    std::uint32_t low;   // the range this form is the shortest for
+    std::uint32_t low;  // the range this form is the shortest for
     std::uint32_t high;
 };
 
@@ -198,8 +198,7 @@ std::optional<std::wstring> readName(std::string_view text)
 std::optional<std::vector<BYTE>> readData(std::string_view text, std::size_t size)
 {
     if (size == 0) {
-        return text == "-" ? std::optional<std::vector<BYTE>>(std::vector<BYTE>())
-                           : std::nullopt;
+        return text == "-" ? std::optional<std::vector<BYTE>>(std::vector<BYTE>()) : std::nullopt;
     }
     if (text.size() != 2 * size) {
         return std::nullopt;

@@ -4,8 +4,8 @@
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -144,22 +144,12 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             }
         }
         return 0;
-    case WM_CANCELMODE:
-        stopTracking(*control);
-        return 0;
-    case WM_SETTEXT:
-        repaintControl(*control);
-        return TRUE;
-    case BM_GETCHECK:
-        return static_cast<LRESULT>(control->checked ? BST_CHECKED : BST_UNCHECKED);
-    case BM_SETCHECK:
-        setChecked(*control, wParam == BST_CHECKED);
-        return 0;
-    case WM_DESTROY:
-        detachControl(*control);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CANCELMODE: stopTracking(*control); return 0;
+    case WM_SETTEXT: repaintControl(*control); return TRUE;
+    case BM_GETCHECK: return static_cast<LRESULT>(control->checked ? BST_CHECKED : BST_UNCHECKED);
+    case BM_SETCHECK: setChecked(*control, wParam == BST_CHECKED); return 0;
+    case WM_DESTROY: detachControl(*control); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

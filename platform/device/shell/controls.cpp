@@ -33,8 +33,8 @@ void loadPicture(Control& control, WORD resource)
     if (control.picture && GetObjectW(control.picture, sizeof info, &info)) {
         control.rect.right = control.rect.left + info.bmWidth;
         control.rect.bottom = control.rect.top + info.bmHeight;
-        MoveWindow(control.window, control.rect.left, control.rect.top, info.bmWidth,
-                   info.bmHeight, FALSE);
+        MoveWindow(control.window, control.rect.left, control.rect.top, info.bmWidth, info.bmHeight,
+                   FALSE);
     }
 }
 
@@ -80,8 +80,7 @@ bool createControlWindow(Control& control, LPCWSTR text, WORD resource)
     HWND window = CreateWindowExW(
         control.extendedStyle, classOf(control.kind), editing || !text ? L"" : text,
         (control.style | WS_CHILD) & ~WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-        control.dialog->window,
-        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(control.id)),
+        control.dialog->window, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(control.id)),
         control.dialog->instance, nullptr);
     if (!window) {
         return false;

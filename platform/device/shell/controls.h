@@ -13,16 +13,16 @@ namespace device::shell {
 struct Dialog;
 
 enum class ControlKind {
-    Text,               // static text, left, centred or right, SS_SUNKEN for an edge
-    Picture,            // SS_BITMAP static
-    Icon,               // the message box's information icon
+    Text,     // static text, left, centred or right, SS_SUNKEN for an edge
+    Picture,  // SS_BITMAP static
+    Icon,     // the message box's information icon
     GroupBox,
     PushButton,
     DefaultPushButton,
     CheckBox,
     RadioButton,
-    LineEdit,           // single-line edit
-    TextView,           // multi-line read-only edit with its scroll bar
+    LineEdit,  // single-line edit
+    TextView,  // multi-line read-only edit with its scroll bar
 };
 
 // Default EM_LIMITTEXT of a single-line edit.

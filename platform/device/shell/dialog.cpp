@@ -8,10 +8,10 @@
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu_bar.h"
 #include "platform/device/shell/modal.h"
 #include "platform/device/shell/navigation_bar.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -67,8 +67,7 @@ LRESULT dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         // A dialog ends only through EndDialog; closing asks it to cancel.
         SendMessageW(window, WM_COMMAND, commandWParam(IDCANCEL, 0), 0);
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -119,9 +118,10 @@ bool dialogKey(const Dialog& dialog, const MSG& message)
         return false;
     }
     if (message.wParam == VK_RETURN) {
-        const auto found = std::find_if(dialog.controls.begin(), dialog.controls.end(), [](const auto& control) {
-            return control->kind == ControlKind::DefaultPushButton;
-        });
+        const auto found =
+            std::find_if(dialog.controls.begin(), dialog.controls.end(), [](const auto& control) {
+                return control->kind == ControlKind::DefaultPushButton;
+            });
         int id = found == dialog.controls.end() ? IDOK : (*found)->id;
         HWND button = found == dialog.controls.end() ? nullptr : (*found)->window;
         SendMessageW(dialog.window, WM_COMMAND, commandWParam(id, BN_CLICKED),
@@ -195,8 +195,8 @@ void addTemplateControls(Dialog& dialog, const DLGTEMPLATE& dialogTemplate)
         control->style = item.style;
         control->extendedStyle = item.dwExtendedStyle;
         control->group = group;
-        control->rect = dialogUnitsToPixels(item.x, item.y, item.cx, item.cy, metrics.baseX,
-                                            metrics.baseY);
+        control->rect =
+            dialogUnitsToPixels(item.x, item.y, item.cx, item.cy, metrics.baseX, metrics.baseY);
         dialog.controls.push_back(std::move(control));
         items.push_back(&item);
     }
@@ -217,10 +217,7 @@ void forgetDialog(Dialog& dialog)
 
 }  // namespace
 
-void registerDialogClass()
-{
-    registerShellClass(DialogClass, dialogProc);
-}
+void registerDialogClass() { registerShellClass(DialogClass, dialogProc); }
 
 Dialog* findDialog(HWND window)
 {
@@ -257,8 +254,8 @@ INT_PTR runModal(Dialog& dialog, LPARAM initParam, INT_PTR quitResult)
 
     try {
         HWND focus = defaultFocus(dialog);
-        LRESULT defaultFocusWanted = SendMessageW(dialog.window, WM_INITDIALOG,
-                                                  reinterpret_cast<WPARAM>(focus), initParam);
+        LRESULT defaultFocusWanted =
+            SendMessageW(dialog.window, WM_INITDIALOG, reinterpret_cast<WPARAM>(focus), initParam);
         if (!dialog.ended && IsWindow(dialog.window)) {
             HWND chosen = defaultFocusWanted ? (focus ? focus : dialog.window) : GetFocus();
             ShowWindow(dialog.window, SW_SHOW);

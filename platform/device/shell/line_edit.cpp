@@ -103,12 +103,14 @@ void paint(const Control& control, HDC dc)
         sunkenEdge(dc, client);
     }
     RECT area = textArea(control);
-    drawText(dc, edit.text.substr(edit.firstShown), area, DT_LEFT | DT_VCENTER | DT_SINGLELINE, Black);
+    drawText(dc, edit.text.substr(edit.firstShown), area, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+             Black);
     if (control.focused) {
         int x = area.left + extent(dc, edit.text, edit.firstShown, edit.caret);
         int top = (area.top + area.bottom - lineHeight()) / 2;
-        fill(dc, RECT{x, std::max(top, static_cast<int>(area.top)), x + 1,
-                      std::min(top + lineHeight(), static_cast<int>(area.bottom))},
+        fill(dc,
+             RECT{x, std::max(top, static_cast<int>(area.top)), x + 1,
+                  std::min(top + lineHeight(), static_cast<int>(area.bottom))},
              Black);
     }
 }

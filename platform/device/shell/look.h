@@ -10,9 +10,9 @@ namespace device::shell {
 
 constexpr COLORREF White = RGB(255, 255, 255);
 constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF Face = RGB(192, 192, 192);       // push buttons, the menu bar
-constexpr COLORREF Shadow = RGB(128, 128, 128);     // 3-D shadows, frames, disabled text
-constexpr COLORREF Title = RGB(0, 0, 132);          // navigation bar, captions, highlight
+constexpr COLORREF Face = RGB(192, 192, 192);    // push buttons, the menu bar
+constexpr COLORREF Shadow = RGB(128, 128, 128);  // 3-D shadows, frames, disabled text
+constexpr COLORREF Title = RGB(0, 0, 132);       // navigation bar, captions, highlight
 
 // Fills a rectangle with a solid colour.
 void fill(HDC dc, const RECT& rect, COLORREF colour);

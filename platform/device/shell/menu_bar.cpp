@@ -7,9 +7,9 @@
 #include "platform/api/resources.h"
 #include "platform/device/screen.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu.h"
 #include "platform/device/shell/popup_menu.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -154,8 +154,7 @@ LRESULT barProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         delete bar;
         return 0;
     }
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -218,10 +217,7 @@ bool parseBarDescription(const void* data, std::size_t size, BarDescription* des
     return true;
 }
 
-void registerMenuBarClass()
-{
-    registerShellClass(MenuBarClass, barProc);
-}
+void registerMenuBarClass() { registerShellClass(MenuBarClass, barProc); }
 
 std::vector<HWND> menuBarWindows() { return bars(); }
 
@@ -273,9 +269,9 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
     }
 
     // Owned by its window: it goes when the window is destroyed.
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, MenuBarClass, L"", WS_POPUP, 0,
-                                  device::MenuBarTop, device::ScreenWidth, device::MenuBarHeight,
-                                  info->hwndParent, nullptr, info->hInstRes, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, MenuBarClass, L"", WS_POPUP, 0, device::MenuBarTop,
+                                  device::ScreenWidth, device::MenuBarHeight, info->hwndParent,
+                                  nullptr, info->hInstRes, nullptr);
     if (!window) {
         return FALSE;
     }

@@ -7,8 +7,8 @@
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 

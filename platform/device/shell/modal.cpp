@@ -54,8 +54,9 @@ void beginModal(HWND window, HWND owner)
 void endModal(HWND window, HWND owner)
 {
     auto& open = sessions();
-    auto found = std::find_if(open.begin(), open.end(),
-                              [window](const ModalSession& session) { return session.window == window; });
+    auto found = std::find_if(open.begin(), open.end(), [window](const ModalSession& session) {
+        return session.window == window;
+    });
     if (found != open.end()) {
         std::vector<HWND> disabled = found->disabled;
         open.erase(found);

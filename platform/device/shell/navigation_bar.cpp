@@ -3,9 +3,9 @@
 #include "platform/device/screen.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu_bar.h"
 #include "platform/device/shell/popup_menu.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -34,10 +34,10 @@ void paintOk(HDC dc, bool pressed)
         fill(dc, r, White);
     }
     frame(dc, r, White);
-    for (RECT corner : {RECT{r.left, r.top, r.left + 1, r.top + 1},
-                        RECT{r.right - 1, r.top, r.right, r.top + 1},
-                        RECT{r.left, r.bottom - 1, r.left + 1, r.bottom},
-                        RECT{r.right - 1, r.bottom - 1, r.right, r.bottom}}) {
+    for (RECT corner :
+         {RECT{r.left, r.top, r.left + 1, r.top + 1}, RECT{r.right - 1, r.top, r.right, r.top + 1},
+          RECT{r.left, r.bottom - 1, r.left + 1, r.bottom},
+          RECT{r.right - 1, r.bottom - 1, r.right, r.bottom}}) {
         fill(dc, corner, Title);
     }
     drawText(dc, L"ok", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, pressed ? Title : White);
@@ -107,8 +107,7 @@ LRESULT navigationBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         delete bar;
         barWindow() = nullptr;
         return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -118,9 +117,9 @@ void createNavigationBar()
 {
     registerShellClass(NavigationBarClass, navigationBarProc);
 
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, NavigationBarClass, L"", WS_POPUP, 0, 0,
-                                  ScreenWidth, NavigationBarHeight, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_TOPMOST, NavigationBarClass, L"", WS_POPUP, 0, 0, ScreenWidth,
+                        NavigationBarHeight, nullptr, nullptr, nullptr, nullptr);
     if (!window) {
         return;
     }

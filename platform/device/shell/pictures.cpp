@@ -15,14 +15,12 @@ namespace {
 using Art = std::vector<std::string>;
 
 const Art radioOff = {
-    "....XXXX....", "..XX....XX..", ".X........X.", ".X........X.",
-    "X..........X", "X..........X", "X..........X", "X..........X",
-    ".X........X.", ".X........X.", "..XX....XX..", "....XXXX....",
+    "....XXXX....", "..XX....XX..", ".X........X.", ".X........X.", "X..........X", "X..........X",
+    "X..........X", "X..........X", ".X........X.", ".X........X.", "..XX....XX..", "....XXXX....",
 };
 const Art radioOn = {
-    "....XXXX....", "..XX....XX..", ".X........X.", ".X..XXXX..X.",
-    "X..XXXXXX..X", "X..XXXXXX..X", "X..XXXXXX..X", "X..XXXXXX..X",
-    ".X..XXXX..X.", ".X........X.", "..XX....XX..", "....XXXX....",
+    "....XXXX....", "..XX....XX..", ".X........X.", ".X..XXXX..X.", "X..XXXXXX..X", "X..XXXXXX..X",
+    "X..XXXXXX..X", "X..XXXXXX..X", ".X..XXXX..X.", ".X........X.", "..XX....XX..", "....XXXX....",
 };
 const Art checkOff = {
     "XXXXXXXXXXXXX", "X...........X", "X...........X", "X...........X", "X...........X",

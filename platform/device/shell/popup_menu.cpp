@@ -5,9 +5,9 @@
 
 #include "platform/device/screen.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/menu.h"
 #include "platform/device/shell/menu_bar.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -36,7 +36,10 @@ bool isPopupMenu(HWND window)
     return window && std::find(popups.begin(), popups.end(), window) != popups.end();
 }
 
-int itemHeight(const MenuItem& item) { return item.separator ? PopupSeparatorHeight : popupItemHeight(); }
+int itemHeight(const MenuItem& item)
+{
+    return item.separator ? PopupSeparatorHeight : popupItemHeight();
+}
 
 RECT itemRect(const Menu& menu, int index, int width)
 {
@@ -60,7 +63,8 @@ void paintItem(HDC dc, const Menu& menu, int index, int width, bool highlighted)
     }
     fill(dc, rect, highlighted ? Title : White);
     RECT text{rect.left + TextLeft, rect.top, rect.right - TextRight, rect.bottom};
-    drawText(dc, item.text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE, highlighted ? White : Black);
+    drawText(dc, item.text, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE,
+             highlighted ? White : Black);
 }
 
 void paint(HWND window, HDC dc)
@@ -132,9 +136,7 @@ LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         setHighlight(window, *popup, choosableItem(window, *popup, x, y));
         return 0;
-    case WM_MOUSEMOVE:
-        setHighlight(window, *popup, choosableItem(window, *popup, x, y));
-        return 0;
+    case WM_MOUSEMOVE: setHighlight(window, *popup, choosableItem(window, *popup, x, y)); return 0;
     case WM_LBUTTONUP: {
         int index = choosableItem(window, *popup, x, y);
         if (index >= 0) {
@@ -149,9 +151,7 @@ LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             closePopupMenu(window);
         }
         return 0;
-    case WM_CANCELMODE:
-        closePopupMenu(window);
-        return 0;
+    case WM_CANCELMODE: closePopupMenu(window); return 0;
     case WM_DESTROY: {
         if (GetCapture() == window) {
             ReleaseCapture();
@@ -164,8 +164,7 @@ LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         popupMenuClosed(bar);
         return 0;
     }
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -190,10 +189,7 @@ int popupItemAt(HMENU menu, int y)
     return -1;
 }
 
-void registerPopupMenuClass()
-{
-    registerShellClass(PopupMenuClass, popupProc);
-}
+void registerPopupMenuClass() { registerShellClass(PopupMenuClass, popupProc); }
 
 HWND openPopupMenu(HWND bar, HWND owner, HMENU menu, int left)
 {
@@ -201,8 +197,8 @@ HWND openPopupMenu(HWND bar, HWND owner, HMENU menu, int left)
     if (!found) {
         return nullptr;
     }
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, PopupMenuClass, L"", WS_POPUP, 0, 0, 1, 1,
-                                  nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, PopupMenuClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                  nullptr, nullptr, nullptr);
     if (!window) {
         return nullptr;
     }

@@ -47,8 +47,14 @@ RECT clientRect(HWND window);
 bool contains(const RECT& rect, int x, int y);
 
 // Client coordinates of a mouse message.
-inline int pointerX(LPARAM lParam) { return static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam))); }
-inline int pointerY(LPARAM lParam) { return static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam))); }
+inline int pointerX(LPARAM lParam)
+{
+    return static_cast<SHORT>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+}
+inline int pointerY(LPARAM lParam)
+{
+    return static_cast<SHORT>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+}
 
 // The per-window state the shell keeps in GWLP_USERDATA.
 template <typename State>

@@ -1,8 +1,8 @@
 // Static texts, pictures and the message box's icon.
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -68,14 +68,9 @@ LRESULT staticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         paint(*control, scope.dc());
         return 0;
     }
-    case WM_SETTEXT:
-        repaintControl(*control);
-        return TRUE;
-    case WM_DESTROY:
-        detachControl(*control);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_SETTEXT: repaintControl(*control); return TRUE;
+    case WM_DESTROY: detachControl(*control); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/look.h"
-#include "platform/device/shell/shell_window.h"
 #include "platform/device/shell/pictures.h"
+#include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
 
@@ -40,7 +40,8 @@ Layout layOut(const Control& control)
     if (control.style & WS_VSCROLL) {
         layout.bar = RECT{inner.right - ScrollBarWidth, inner.top, inner.right, inner.bottom};
         layout.text.right = layout.bar.left;
-        layout.up = RECT{layout.bar.left, layout.bar.top, layout.bar.right, layout.bar.top + ArrowHeight};
+        layout.up =
+            RECT{layout.bar.left, layout.bar.top, layout.bar.right, layout.bar.top + ArrowHeight};
         layout.down = RECT{layout.bar.left, layout.bar.bottom - ArrowHeight, layout.bar.right,
                            layout.bar.bottom};
         layout.track = RECT{layout.bar.left, layout.up.bottom, layout.bar.right, layout.down.top};
@@ -48,14 +49,16 @@ Layout layOut(const Control& control)
     layout.text.left += Margin;
     layout.text.right -= Margin;
     int lines = static_cast<int>(view.lines.size());
-    layout.visibleLines = std::max(1, static_cast<int>(layout.text.bottom - layout.text.top) / lineHeight());
+    layout.visibleLines =
+        std::max(1, static_cast<int>(layout.text.bottom - layout.text.top) / lineHeight());
     layout.lastFirstLine = std::max(0, lines - layout.visibleLines);
 
     int trackLength = layout.track.bottom - layout.track.top;
     if (layout.lastFirstLine > 0 && trackLength > MinimumThumb) {
-        int thumbLength = std::clamp(trackLength * layout.visibleLines / lines, MinimumThumb, trackLength);
-        int top = layout.track.top +
-                  (trackLength - thumbLength) * view.firstLine / layout.lastFirstLine;
+        int thumbLength =
+            std::clamp(trackLength * layout.visibleLines / lines, MinimumThumb, trackLength);
+        int top =
+            layout.track.top + (trackLength - thumbLength) * view.firstLine / layout.lastFirstLine;
         layout.thumb = RECT{layout.track.left, top, layout.track.right, top + thumbLength};
     }
     return layout;
@@ -66,8 +69,8 @@ void paintArrow(HDC dc, const RECT& box, Picture arrow)
     fill(dc, box, Face);
     raisedEdge(dc, box);
     SIZE size = pictureSize(arrow);
-    drawPicture(dc, arrow, (box.left + box.right - size.cx) / 2, (box.top + box.bottom - size.cy) / 2,
-                Face);
+    drawPicture(dc, arrow, (box.left + box.right - size.cx) / 2,
+                (box.top + box.bottom - size.cy) / 2, Face);
 }
 
 void paintScrollBar(HDC dc, const Layout& layout)
@@ -130,7 +133,8 @@ void scroll(Control& control, WORD request, int position)
 
 void requestScroll(Control& control, WORD request, int position = 0)
 {
-    SendMessageW(control.window, WM_VSCROLL, commandWParam(request, static_cast<WORD>(position)), 0);
+    SendMessageW(control.window, WM_VSCROLL, commandWParam(request, static_cast<WORD>(position)),
+                 0);
 }
 
 // A tap on the scroll bar: an arrow scrolls a line, the track a page, the
@@ -261,8 +265,7 @@ LRESULT textViewMessage(Control& control, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYDOWN: key(control, wParam); return 0;
     case EM_GETLINECOUNT: return static_cast<LRESULT>(view.lines.size());
     case EM_GETFIRSTVISIBLELINE: return view.firstLine;
-    case EM_GETLINE:
-        return wParam < view.lines.size() ? copyLine(view.lines[wParam], lParam) : 0;
+    case EM_GETLINE: return wParam < view.lines.size() ? copyLine(view.lines[wParam], lParam) : 0;
     default: return DefWindowProcW(control.window, message, wParam, lParam);
     }
 }

@@ -35,9 +35,9 @@ public:
             }
             if (step.until && !step.until()) {
                 if (host.virtualTime() - *startedAt >= step.withinMs) {
-                    throw device::RunStopped{1, describe(position, step) + " was not reached within " +
-                                                    std::to_string(step.withinMs) +
-                                                    " ms of virtual time"};
+                    throw device::RunStopped{
+                        1, describe(position, step) + " was not reached within " +
+                               std::to_string(step.withinMs) + " ms of virtual time"};
                 }
                 return {Next::Kind::WaitUntil, host.virtualTime() + PollMs};
             }
@@ -59,41 +59,27 @@ private:
     {
         const Action& action = step.then;
         switch (action.kind) {
-        case Action::Kind::Tap:
-            host.tap(action.x, action.y);
-            return true;
+        case Action::Kind::Tap: host.tap(action.x, action.y); return true;
         case Action::Kind::Type: {
             std::u32string characters;
             if (!device::decodeUtf8(action.text, characters)) {
-                throw device::RunStopped{1, describe(index, step) + ": the text is not valid UTF-8"};
+                throw device::RunStopped{1,
+                                         describe(index, step) + ": the text is not valid UTF-8"};
             }
             host.type(characters);
             return !characters.empty();
         }
-        case Action::Kind::Close:
-            host.close();
-            return true;
-        case Action::Kind::Key:
-            host.key(action.key);
-            return true;
-        case Action::Kind::Hover:
-            host.hover(action.x, action.y);
-            return true;
-        case Action::Kind::Outside:
-            host.clickOutside();
-            return true;
-        case Action::Kind::Minimise:
-            host.minimise();
-            return true;
-        case Action::Kind::Restore:
-            host.restore();
-            return true;
+        case Action::Kind::Close: host.close(); return true;
+        case Action::Kind::Key: host.key(action.key); return true;
+        case Action::Kind::Hover: host.hover(action.x, action.y); return true;
+        case Action::Kind::Outside: host.clickOutside(); return true;
+        case Action::Kind::Minimise: host.minimise(); return true;
+        case Action::Kind::Restore: host.restore(); return true;
         case Action::Kind::Call:
             // A function may queue input itself (a tap on a control found at run time).
             action.function();
             return host.hasPendingInput();
-        case Action::Kind::Nothing:
-            return false;
+        case Action::Kind::Nothing: return false;
         }
         return false;
     }
@@ -108,7 +94,8 @@ class TemporaryFolder {
 public:
     TemporaryFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbshift-run-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "orbshift-run-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path = pattern;
         }

@@ -19,7 +19,7 @@ struct Action {
     Kind kind = Kind::Nothing;
     int x = 0;
     int y = 0;
-    int key = 0;  // virtual key
+    int key = 0;       // virtual key
     std::string text;  // UTF-8
     std::function<void()> function;
 };

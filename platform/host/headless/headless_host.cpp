@@ -52,12 +52,11 @@ void HeadlessHost::idle(std::uint32_t milliseconds)
     waitsForInput = waitsForever;
     const std::uint64_t deadline = clock + milliseconds;
     while (pending.empty() && !woken.exchange(false)) {
-        const InputFeed::Next next = feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};
+        const InputFeed::Next next =
+            feed != nullptr ? feed->next(*this) : InputFeed::Next{InputFeed::Next::Kind::Done};
         switch (next.kind) {
-        case InputFeed::Next::Kind::Delivered:
-            break;
-        case InputFeed::Next::Kind::Stepped:
-            return;
+        case InputFeed::Next::Kind::Delivered: break;
+        case InputFeed::Next::Kind::Stepped: return;
         case InputFeed::Next::Kind::WaitUntil:
             if (!waitsForever && next.time >= deadline) {
                 clock = deadline;
@@ -65,9 +64,7 @@ void HeadlessHost::idle(std::uint32_t milliseconds)
             }
             clock = std::max(clock, next.time);
             break;
-        case InputFeed::Next::Kind::Done:
-            finish(waitsForever, deadline);
-            return;
+        case InputFeed::Next::Kind::Done: finish(waitsForever, deadline); return;
         }
     }
 }
@@ -117,7 +114,8 @@ void HeadlessHost::playSound(const std::uint8_t* /*wave*/, std::size_t size, uns
 
 void HeadlessHost::setIcon(const std::uint32_t* rgba, int width, int height)
 {
-    shownIcon = RecordedIcon{width, height, std::vector<std::uint32_t>(rgba, rgba + width * height)};
+    shownIcon =
+        RecordedIcon{width, height, std::vector<std::uint32_t>(rgba, rgba + width * height)};
 }
 
 void HeadlessHost::tap(int x, int y)

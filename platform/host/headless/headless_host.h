@@ -29,7 +29,7 @@ struct RunStopped {
 // A sound cue as the program played it.
 struct SoundCue {
     unsigned resourceId;
-    std::uint32_t time;     // virtual milliseconds
+    std::uint32_t time;    // virtual milliseconds
     std::size_t size = 0;  // bytes of its wave
 };
 

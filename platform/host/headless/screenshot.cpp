@@ -21,7 +21,8 @@ bool writeScreenshot(const std::string& path, const Screen& surface, std::string
     image.width = ScreenWidth;
     image.height = ScreenHeight;
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), ScreenWidth * 3, nullptr) == 0) {
+    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), ScreenWidth * 3, nullptr) ==
+        0) {
         error = image.message;
         png_image_free(&image);
         return false;

@@ -193,8 +193,8 @@ void system::removeUnfinishedReplacements(const std::string& path)
         return;
     }
     std::size_t slash = path.rfind('/');
-    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) +
-                         TemporaryInfix;
+    std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + TemporaryInfix;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
             ::unlinkat(::dirfd(dir), entry->d_name, 0);

@@ -1,8 +1,8 @@
 #include "platform/host/posix/socket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>

@@ -13,7 +13,8 @@ namespace device {
 namespace {
 
 // The cue converted to the device's format; empty when SDL cannot read it.
-std::vector<std::uint8_t> convert(const std::uint8_t* wave, std::size_t size, const SDL_AudioSpec& output)
+std::vector<std::uint8_t> convert(const std::uint8_t* wave, std::size_t size,
+                                  const SDL_AudioSpec& output)
 {
     if (wave == nullptr || size == 0 || size > INT_MAX) {
         return {};
@@ -21,8 +22,8 @@ std::vector<std::uint8_t> convert(const std::uint8_t* wave, std::size_t size, co
     SDL_AudioSpec input = {};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(wave, static_cast<int>(size)), 1, &input, &samples, &length) ==
-        nullptr) {
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(wave, static_cast<int>(size)), 1, &input, &samples,
+                       &length) == nullptr) {
         return {};
     }
     SDL_AudioCVT conversion = {};
@@ -32,10 +33,13 @@ std::vector<std::uint8_t> convert(const std::uint8_t* wave, std::size_t size, co
     if (needed >= 0 && length <= INT_MAX / static_cast<Uint32>(conversion.len_mult)) {
         data.assign(samples, samples + length);
         if (needed == 1) {
-            data.resize(static_cast<std::size_t>(length) * static_cast<std::size_t>(conversion.len_mult));
+            data.resize(static_cast<std::size_t>(length) *
+                        static_cast<std::size_t>(conversion.len_mult));
             conversion.buf = data.data();
             conversion.len = static_cast<int>(length);
-            data.resize(SDL_ConvertAudio(&conversion) == 0 ? static_cast<std::size_t>(conversion.len_cvt) : 0);
+            data.resize(SDL_ConvertAudio(&conversion) == 0
+                            ? static_cast<std::size_t>(conversion.len_cvt)
+                            : 0);
         }
     }
     SDL_FreeWAV(samples);
@@ -105,8 +109,9 @@ void SdlAudio::start()
     desired.channels = 2;
     desired.samples = 1024;
     SDL_AudioSpec obtained = {};
-    device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device =
+        SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device != 0) {
         frequency = obtained.freq;
         format = obtained.format;
@@ -147,13 +152,18 @@ std::uint32_t SdlAudio::msUntilQuiet() const
         return 0xFFFFFFFF;
     }
     const std::uint64_t now = SDL_GetTicks64();
-    return now >= quietAt ? 1 : static_cast<std::uint32_t>(std::min<std::uint64_t>(quietAt - now, 0xFFFFFFFE));
+    return now >= quietAt
+               ? 1
+               : static_cast<std::uint32_t>(std::min<std::uint64_t>(quietAt - now, 0xFFFFFFFE));
 }
 
-std::uint32_t SdlAudio::queuedBytes() const { return device != 0 ? SDL_GetQueuedAudioSize(device) : 0; }
+std::uint32_t SdlAudio::queuedBytes() const
+{
+    return device != 0 ? SDL_GetQueuedAudioSize(device) : 0;
+}
 
 const std::vector<std::uint8_t>& SdlAudio::converted(const std::uint8_t* wave, std::size_t size,
-                                                      unsigned resourceId)
+                                                     unsigned resourceId)
 {
     auto found = sounds.find(resourceId);
     if (found == sounds.end()) {

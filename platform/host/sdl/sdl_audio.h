@@ -36,8 +36,8 @@ private:
     void stop();
 
     bool subsystemStarted = false;
-    bool startTried = false;       // start() ran since the last stop()
-    std::uint64_t quietAt = 0;     // SDL ticks when the device may be stopped
+    bool startTried = false;    // start() ran since the last stop()
+    std::uint64_t quietAt = 0;  // SDL ticks when the device may be stopped
     std::uint32_t device = 0;
     int frequency = 0;
     std::uint16_t format = 0;

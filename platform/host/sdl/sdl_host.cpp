@@ -66,7 +66,10 @@ void stopWaker()
     wakePipe[0] = wakePipe[1] = -1;
 }
 
-bool onScreen(SDL_Point at) { return at.x >= 0 && at.x < ScreenWidth && at.y >= 0 && at.y < ScreenHeight; }
+bool onScreen(SDL_Point at)
+{
+    return at.x >= 0 && at.x < ScreenWidth && at.y >= 0 && at.y < ScreenHeight;
+}
 
 // Division that rounds towards minus infinity, so that the margin left of and
 // above the screen maps below 0, as the margin right of and below it maps
@@ -187,7 +190,8 @@ SDL_Point toScreen(SDL_Window* window, int windowX, int windowY)
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     const Viewport view = viewportOf(width, height);
-    return {floorDivide(windowX - view.left, view.scale), floorDivide(windowY - view.top, view.scale)};
+    return {floorDivide(windowX - view.left, view.scale),
+            floorDivide(windowY - view.top, view.scale)};
 }
 
 InputEvent pointer(InputEvent::Kind kind, SDL_Point at)
@@ -306,9 +310,7 @@ bool SdlHost::pollEvent(InputEvent& event)
 void SdlHost::translate(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT:
-        pending.push_back(InputEvent{InputEvent::Kind::Close});
-        break;
+    case SDL_QUIT: pending.push_back(InputEvent{InputEvent::Kind::Close}); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             pending.push_back(InputEvent{InputEvent::Kind::Close});
@@ -360,7 +362,8 @@ void SdlHost::translate(const SDL_Event& event)
         SDL_Point mouse = {};
         SDL_GetMouseState(&mouse.x, &mouse.y);
         const SDL_Point at = toScreen(sdlWindow, mouse.x, mouse.y);
-        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        const int notches =
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         if (notches != 0 && onScreen(at)) {
             InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
             wheel.wheel = notches;
@@ -379,7 +382,8 @@ void SdlHost::translate(const SDL_Event& event)
         }
         const int virtualKeyCode = virtualKey(key);
         if (virtualKeyCode != 0) {
-            InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
+            InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
+                                                          : InputEvent::Kind::KeyUp};
             keyEvent.key = virtualKeyCode;
             keyEvent.modifiers = modifiersOf(event.key.keysym.mod);
             pending.push_back(keyEvent);
@@ -397,8 +401,7 @@ void SdlHost::translate(const SDL_Event& event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -461,8 +464,8 @@ void SdlHost::raise()
 
 void SdlHost::setIcon(const std::uint32_t* rgba, int width, int height)
 {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(rgba), width, height,
-                                                           32, width * 4, SDL_PIXELFORMAT_RGBA8888);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA8888);
     if (icon != nullptr) {
         SDL_SetWindowIcon(sdlWindow, icon);
         SDL_FreeSurface(icon);

@@ -47,14 +47,17 @@ SDL_Color widened(std::uint16_t pixel)
 
 // Screen pixels in the surface's format: by shifts for the usual 32-bit
 // formats, through SDL_MapRGB for any other.
-void convertRow(const std::uint16_t* from, std::uint8_t* to, int count, const SDL_PixelFormat* format)
+void convertRow(const std::uint16_t* from, std::uint8_t* to, int count,
+                const SDL_PixelFormat* format)
 {
     const int bytes = format->BytesPerPixel;
-    const bool byShifts = bytes == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
+    const bool byShifts =
+        bytes == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
     for (int i = 0; i < count; ++i) {
         const SDL_Color colour = widened(from[i]);
         if (byShifts) {
-            const Uint32 value = Uint32{colour.r} << format->Rshift | Uint32{colour.g} << format->Gshift |
+            const Uint32 value = Uint32{colour.r} << format->Rshift |
+                                 Uint32{colour.g} << format->Gshift |
                                  Uint32{colour.b} << format->Bshift | format->Amask;
             std::memcpy(to + 4 * i, &value, 4);
         } else {
@@ -69,7 +72,8 @@ void convertRow(const std::uint16_t* from, std::uint8_t* to, int count, const SD
 Viewport viewportOf(int windowWidth, int windowHeight)
 {
     const int scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
-    return {(windowWidth - ScreenWidth * scale) / 2, (windowHeight - ScreenHeight * scale) / 2, scale};
+    return {(windowWidth - ScreenWidth * scale) / 2, (windowHeight - ScreenHeight * scale) / 2,
+            scale};
 }
 
 SDL_Rect changedArea(const Screen& now, const Screen& before)
@@ -118,7 +122,8 @@ bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole)
     if (surface == nullptr) {
         return false;
     }
-    whole = whole || surface != painted || surface->w != paintedWidth || surface->h != paintedHeight;
+    whole =
+        whole || surface != painted || surface->w != paintedWidth || surface->h != paintedHeight;
     const Viewport view = viewportOf(surface->w, surface->h);
     SDL_Rect area = {0, 0, ScreenWidth, ScreenHeight};
     if (whole) {
@@ -158,7 +163,8 @@ void WindowPainter::paintArea(SDL_Surface* surface, const Viewport& view, const 
     }
     SDL_LockSurface(surface);
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    const std::size_t scaledBytes = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(view.scale);
+    const std::size_t scaledBytes =
+        static_cast<std::size_t>(pitch) * static_cast<std::size_t>(view.scale);
     for (int y = 0; y < area.h; ++y) {
         std::uint8_t* first = pixels + (view.top + (area.y + y) * view.scale) * surface->pitch +
                               (view.left + area.x * view.scale) * bytes;

@@ -37,8 +37,8 @@ private:
     void paintArea(SDL_Surface* surface, const Viewport& view, const Screen& screen,
                    const SDL_Rect& area);
 
-    Screen shown{};                   // the screen as last painted
-    SDL_Surface* painted = nullptr;   // the surface it was painted on
+    Screen shown{};                  // the screen as last painted
+    SDL_Surface* painted = nullptr;  // the surface it was painted on
     int paintedWidth = 0;
     int paintedHeight = 0;
     std::vector<std::uint8_t> converted;  // the area in the surface's format

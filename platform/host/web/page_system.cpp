@@ -17,7 +17,8 @@ std::string userHome() { return {}; }
 
 bool makeFolders(const std::string& /*folder*/, std::string& /*problem*/) { return true; }
 
-ReadResult readFile(const std::string& path, std::size_t limit, std::string& text, std::string& problem)
+ReadResult readFile(const std::string& path, std::size_t limit, std::string& text,
+                    std::string& problem)
 {
     const int size = orbshift_item_size(path.c_str());
     if (size == -1) {
@@ -38,8 +39,9 @@ ReadResult readFile(const std::string& path, std::size_t limit, std::string& tex
 
 WriteResult replaceFile(const std::string& path, const std::string& text)
 {
-    return orbshift_set_item(path.c_str(), text.data(), static_cast<int>(text.size())) != 0 ? WriteResult::Written
-                                                                                             : WriteResult::Failed;
+    return orbshift_set_item(path.c_str(), text.data(), static_cast<int>(text.size())) != 0
+               ? WriteResult::Written
+               : WriteResult::Failed;
 }
 
 void removeUnfinishedReplacements(const std::string& /*path*/) {}
@@ -84,7 +86,8 @@ LockState waitForStoreLock(const std::string& folder, int /*timeoutMs*/, std::st
 void releaseStoreLock() {}
 
 // Other pages learn of the owner through the page's lock, not through a channel.
-bool openChannel(const std::string& /*folder*/, std::function<void()> /*wake*/, std::string& /*problem*/)
+bool openChannel(const std::string& /*folder*/, std::function<void()> /*wake*/,
+                 std::string& /*problem*/)
 {
     return true;
 }

@@ -145,7 +145,10 @@ void WebHost::wantText(bool wanted) { orbshift_want_text(wanted ? 1 : 0); }
 
 void WebHost::wake() { orbshift_wake(); }
 
-PageHeadlessHost::PageHeadlessHost(InputFeed* feed) : headless(feed), lastYield(emscripten_get_now()) {}
+PageHeadlessHost::PageHeadlessHost(InputFeed* feed)
+    : headless(feed), lastYield(emscripten_get_now())
+{
+}
 
 void PageHeadlessHost::idle(std::uint32_t milliseconds)
 {

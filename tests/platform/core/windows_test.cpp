@@ -218,8 +218,8 @@ TEST_F(WindowsTest, AnOwnerComesForwardWithTheWindowsItOwns)
     const HWND main = create({0, 26, 240, 320});
     const HWND dialog = CreateWindowExW(0, L"Probe", L"dialog", WS_VISIBLE, 0, 26, 240, 268, main,
                                         nullptr, nullptr, nullptr);
-    const HWND box = CreateWindowExW(0, L"Probe", L"box", WS_VISIBLE, 20, 100, 200, 100, dialog, nullptr,
-                                     nullptr, nullptr);
+    const HWND box = CreateWindowExW(0, L"Probe", L"box", WS_VISIBLE, 20, 100, 200, 100, dialog,
+                                     nullptr, nullptr, nullptr);
     const HWND other = create({0, 26, 240, 320});
     ASSERT_EQ(GetForegroundWindow(), other);
     EXPECT_TRUE(SetForegroundWindow(main));

@@ -133,10 +133,12 @@ protected:
 TEST_F(BitmapResources, TwentyFourBitImagesKeepFiveHighBitsOfEachChannel)
 {
     // Row 0 is stored last in the file: reading it first shows the order.
-    const std::vector<Colour> colours = {{255, 255, 255}, {255, 0, 0},   {0, 0, 255},
-                                         {204, 204, 255}, {0, 255, 0},   {0, 0, 0},
-                                         {8, 4, 8},       {7, 7, 7},     {128, 64, 32}};
-    install(1000, bmp24(3, 3, [&](int x, int y) { return colours.at(static_cast<std::size_t>(3 * y) + static_cast<std::size_t>(x)); }));
+    const std::vector<Colour> colours = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255},
+                                         {204, 204, 255}, {0, 255, 0}, {0, 0, 0},
+                                         {8, 4, 8},       {7, 7, 7},   {128, 64, 32}};
+    install(1000, bmp24(3, 3, [&](int x, int y) {
+                return colours.at(static_cast<std::size_t>(3 * y) + static_cast<std::size_t>(x));
+            }));
     HBITMAP loaded = LoadBitmapW(device::programInstance(), MAKEINTRESOURCEW(1000));
     ASSERT_NE(loaded, nullptr);
     const BITMAP info = describe(loaded);
@@ -159,14 +161,16 @@ TEST_F(BitmapResources, TwentyFourBitImagesKeepFiveHighBitsOfEachChannel)
 TEST_F(BitmapResources, PaletteImagesConvertThroughTheirPalette)
 {
     const std::vector<Colour> palette = {{0, 0, 0}, {255, 255, 255}, {204, 204, 255}, {255, 0, 0}};
-    install(1066, bmp8(5, 2, palette, [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 4); }));
+    install(1066, bmp8(5, 2, palette,
+                       [](int x, int y) { return static_cast<std::uint8_t>((x + y) % 4); }));
     HBITMAP loaded = LoadBitmapW(device::programInstance(), MAKEINTRESOURCEW(1066));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(describe(loaded).bmBitsPixel, 8);
     const Dib frame = frameOf(loaded);
     const std::uint16_t byIndex[4] = {0x0000, 0xFFDF, 0xCE5F, 0xF800};
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 5; ++x) EXPECT_EQ(frame.at(x, y), byIndex[(x + y) % 4]) << x << "," << y;
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(frame.at(x, y), byIndex[(x + y) % 4]) << x << "," << y;
 }
 
 TEST_F(BitmapResources, UnknownIdsAndDamagedImagesGiveNoBitmap)
@@ -181,17 +185,18 @@ TEST_F(BitmapResources, UnknownIdsAndDamagedImagesGiveNoBitmap)
         return bytes;
     };
     const std::vector<std::vector<std::uint8_t>> cases = {
-        {good.begin(), good.begin() + 20},           // cut inside the header
-        {good.begin(), good.end() - 1},              // the last row cut short
-        damaged(18, 0),                              // width 0
-        damaged(21, 0x7F),                           // an enormous width
-        damaged(28, 4),                              // 4 bits a pixel
-        damaged(30, 1),                              // run-length compressed
-        damaged(14, 12),                             // an older, smaller header
-        damaged(10, 0xF0),                           // rows beyond the end
+        {good.begin(), good.begin() + 20},  // cut inside the header
+        {good.begin(), good.end() - 1},     // the last row cut short
+        damaged(18, 0),                     // width 0
+        damaged(21, 0x7F),                  // an enormous width
+        damaged(28, 4),                     // 4 bits a pixel
+        damaged(30, 1),                     // run-length compressed
+        damaged(14, 12),                    // an older, smaller header
+        damaged(10, 0xF0),                  // rows beyond the end
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(device::gdi::bitmapFromBmp(cases[i].data(), cases[i].size()), nullptr) << "case " << i;
+        EXPECT_EQ(device::gdi::bitmapFromBmp(cases[i].data(), cases[i].size()), nullptr)
+            << "case " << i;
     EXPECT_NE(device::gdi::bitmapFromBmp(good.data(), good.size()), nullptr);
     // A packed DIB (no file header) is read too.
     EXPECT_NE(device::gdi::bitmapFromBmp(good.data() + 14, good.size() - 14), nullptr);

@@ -32,24 +32,27 @@ TEST(BitBlt, KeepsToBothBitmaps)
         int x, y, width, height, sourceX, sourceY;
     };
     // Each copy hangs over an edge of the destination or of the source.
-    for (const Case c : {Case{-2, -2, 6, 6, 0, 0}, Case{2, 2, 10, 10, 0, 0}, Case{0, 0, 4, 4, -3, 1},
-                         Case{0, 0, 4, 4, 2, 2}, Case{1, 1, -3, 2, 0, 0}}) {
+    for (const Case c :
+         {Case{-2, -2, 6, 6, 0, 0}, Case{2, 2, 10, 10, 0, 0}, Case{0, 0, 4, 4, -3, 1},
+          Case{0, 0, 4, 4, 2, 2}, Case{1, 1, -3, 2, 0, 0}}) {
         const Dib source = makeDib(4, 4);
         const Dib target = makeDib(4, 4);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) source.set(x, y, static_cast<std::uint16_t>(1 + 4 * y + x));
         target.fill(0xAAAA);
-        EXPECT_EQ(BitBlt(target.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY, SRCCOPY),
+        EXPECT_EQ(BitBlt(target.dc, c.x, c.y, c.width, c.height, source.dc, c.sourceX, c.sourceY,
+                         SRCCOPY),
                   TRUE);
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
                 const int sx = x - c.x + c.sourceX;
                 const int sy = y - c.y + c.sourceY;
-                const bool copied = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height &&
-                                    sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
-                const std::uint16_t expected = copied ? static_cast<std::uint16_t>(1 + 4 * sy + sx) : 0xAAAA;
-                EXPECT_EQ(target.at(x, y), expected) << "case x " << c.x << " sx " << c.sourceX << " at " << x
-                                                     << "," << y;
+                const bool copied = x >= c.x && x < c.x + c.width && y >= c.y &&
+                                    y < c.y + c.height && sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
+                const std::uint16_t expected =
+                    copied ? static_cast<std::uint16_t>(1 + 4 * sy + sx) : 0xAAAA;
+                EXPECT_EQ(target.at(x, y), expected)
+                    << "case x " << c.x << " sx " << c.sourceX << " at " << x << "," << y;
             }
         }
     }
@@ -62,7 +65,8 @@ TEST(BitBlt, CopiesWithinOneBitmapAsIfThroughACopy)
         for (int x = 0; x < 6; ++x) dib.set(x, y, static_cast<std::uint16_t>(10 * y + x));
     ASSERT_EQ(BitBlt(dib.dc, 1, 1, 4, 4, dib.dc, 0, 0, SRCCOPY), TRUE);
     for (int y = 1; y < 5; ++y)
-        for (int x = 1; x < 5; ++x) EXPECT_EQ(dib.at(x, y), 10 * (y - 1) + (x - 1)) << x << "," << y;
+        for (int x = 1; x < 5; ++x)
+            EXPECT_EQ(dib.at(x, y), 10 * (y - 1) + (x - 1)) << x << "," << y;
 }
 
 TEST(BitBlt, BlacknessAndWhitenessFillWithoutASource)
@@ -116,7 +120,9 @@ protected:
 
 TEST_F(Transparent, SkipsTheKeyColour)
 {
-    ASSERT_EQ(TransparentImage(target.dc, 0, 0, 4, 1, source.bitmap, 0, 0, 4, 1, RGB(204, 204, 255)), TRUE);
+    ASSERT_EQ(
+        TransparentImage(target.dc, 0, 0, 4, 1, source.bitmap, 0, 0, 4, 1, RGB(204, 204, 255)),
+        TRUE);
     EXPECT_EQ(target.at(0, 0), 0x0042);
     EXPECT_EQ(target.at(1, 0), 0x1111);
     EXPECT_EQ(target.at(2, 0), 0x0042);
@@ -132,11 +138,13 @@ TEST_F(Transparent, AllOnesKeyCopiesEverything)
 TEST_F(Transparent, TakesADcAsSourceAndRefusesStretching)
 {
     auto* sourceDc = reinterpret_cast<HGDIOBJ>(source.dc);
-    ASSERT_EQ(TransparentImage(target.dc, 1, 0, 2, 1, sourceDc, 1, 0, 2, 1, RGB(204, 204, 255)), TRUE);
+    ASSERT_EQ(TransparentImage(target.dc, 1, 0, 2, 1, sourceDc, 1, 0, 2, 1, RGB(204, 204, 255)),
+              TRUE);
     EXPECT_EQ(target.at(0, 0), 0x0042);
     EXPECT_EQ(target.at(1, 0), 0x1111);
     EXPECT_EQ(target.at(2, 0), 0x0042);
-    EXPECT_EQ(TransparentImage(target.dc, 0, 0, 4, 1, source.bitmap, 0, 0, 2, 1, 0xFFFFFFFF), FALSE);
+    EXPECT_EQ(TransparentImage(target.dc, 0, 0, 4, 1, source.bitmap, 0, 0, 2, 1, 0xFFFFFFFF),
+              FALSE);
     EXPECT_EQ(TransparentImage(target.dc, 0, 0, 4, 1, nullptr, 0, 0, 4, 1, 0xFFFFFFFF), FALSE);
 }
 
@@ -170,9 +178,10 @@ TEST(TransparentImage, LongRowsConvertEveryPixelBetweenTheSixteenBitFormats)
             for (int x = 0; x < Width; ++x) {
                 const int sx = x + 1;
                 const bool copied = x >= 1 && x < Width - 2 && source.at(sx, y) != c.key;
-                const auto expected =
-                    copied ? static_cast<std::uint16_t>(source.at(sx, y) & 0xFFDF) : std::uint16_t{0x0042};
-                EXPECT_EQ(target.at(x, y), expected) << "green " << c.sourceGreen << " at " << x << "," << y;
+                const auto expected = copied ? static_cast<std::uint16_t>(source.at(sx, y) & 0xFFDF)
+                                             : std::uint16_t{0x0042};
+                EXPECT_EQ(target.at(x, y), expected)
+                    << "green " << c.sourceGreen << " at " << x << "," << y;
             }
         }
     }

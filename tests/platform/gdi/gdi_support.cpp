@@ -13,12 +13,13 @@ void put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value)
 
 void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // File header, info header and palette; the rows follow.
-std::vector<std::uint8_t> headers(int width, int height, int bits, const std::vector<Colour>& palette,
-                                  std::size_t rowBytes)
+std::vector<std::uint8_t> headers(int width, int height, int bits,
+                                  const std::vector<Colour>& palette, std::size_t rowBytes)
 {
     const std::size_t offset = 14 + 40 + 4 * palette.size();
     std::vector<std::uint8_t> out(offset + rowBytes * static_cast<std::size_t>(height), 0);
@@ -103,7 +104,8 @@ std::vector<std::uint8_t> bmp8(int width, int height, const std::vector<Colour>&
     std::vector<std::uint8_t> out = headers(width, height, 8, palette, rowBytes);
     const std::size_t offset = 54 + 4 * palette.size();
     for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = out.data() + offset + static_cast<std::size_t>(height - 1 - y) * rowBytes;
+        std::uint8_t* row =
+            out.data() + offset + static_cast<std::size_t>(height - 1 - y) * rowBytes;
         for (int x = 0; x < width; ++x) row[x] = index(x, y);
     }
     return out;

@@ -37,7 +37,8 @@ struct Colour {
 };
 
 // BMP file images, rows stored bottom-up as BMP files store them.
-std::vector<std::uint8_t> bmp24(int width, int height, const std::function<Colour(int, int)>& pixel);
+std::vector<std::uint8_t> bmp24(int width, int height,
+                                const std::function<Colour(int, int)>& pixel);
 std::vector<std::uint8_t> bmp8(int width, int height, const std::vector<Colour>& palette,
                                const std::function<std::uint8_t(int, int)>& index);
 

@@ -78,14 +78,17 @@ TEST(DrawText, CentresASingleLineInItsRectangle)
     const wchar_t* text = L"1 attempt left to clear the board";
     const int width = widthOf(text);
     ASSERT_GT(width, 100);
-    const Dib centred = drawn(240, 33, text, {0, 0, 240, 33}, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    const Dib centred =
+        drawn(240, 33, text, {0, 0, 240, 33}, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     const int left = (240 - width) / 2;
     const Dib placed = drawn(240, 33, text, {left, 10, 240, 33}, DT_SINGLELINE | DT_LEFT);
     EXPECT_TRUE(samePixels(centred, placed));
     EXPECT_GT(countOf(centred, Yellow, {0, 10, 240, 23}), 100);
     // Only ink and the untouched black: no other colour, nothing outside the line.
-    EXPECT_EQ(countOf(centred, Yellow, {0, 0, 240, 33}) + countOf(centred, 0, {0, 0, 240, 33}), 240 * 33);
-    EXPECT_EQ(countOf(centred, Yellow, {0, 0, 240, 10}) + countOf(centred, Yellow, {0, 23, 240, 33}), 0);
+    EXPECT_EQ(countOf(centred, Yellow, {0, 0, 240, 33}) + countOf(centred, 0, {0, 0, 240, 33}),
+              240 * 33);
+    EXPECT_EQ(
+        countOf(centred, Yellow, {0, 0, 240, 10}) + countOf(centred, Yellow, {0, 23, 240, 33}), 0);
 
     const Dib right = drawn(240, 13, text, {0, 0, 240, 13}, DT_SINGLELINE | DT_RIGHT);
     const Dib shifted = drawn(240, 13, text, {240 - width, 0, 240, 13}, DT_SINGLELINE);
@@ -107,7 +110,8 @@ TEST(DrawText, ClipsToItsRectangleAndMeasuresWithCalcRect)
 {
     const Dib clipped = drawn(100, 13, L"WWWWWWWWWWWWWWWW", {10, 0, 30, 13}, DT_SINGLELINE);
     EXPECT_GT(countOf(clipped, Yellow, {10, 0, 30, 13}), 0);
-    EXPECT_EQ(countOf(clipped, Yellow, {0, 0, 10, 13}) + countOf(clipped, Yellow, {30, 0, 100, 13}), 0);
+    EXPECT_EQ(countOf(clipped, Yellow, {0, 0, 10, 13}) + countOf(clipped, Yellow, {30, 0, 100, 13}),
+              0);
 
     HDC dc = CreateCompatibleDC(nullptr);
     RECT rect = {5, 7, 6, 8};

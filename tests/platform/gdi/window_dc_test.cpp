@@ -32,8 +32,9 @@ protected:
         windowClass.lpfnWndProc = plainProcedure;
         windowClass.lpszClassName = L"GdiTestWindow";
         ASSERT_NE(RegisterClassW(&windowClass), 0);
-        main = CreateWindowExW(0, L"GdiTestWindow", L"Main", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        main =
+            CreateWindowExW(0, L"GdiTestWindow", L"Main", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(main, nullptr);
         std::memset(screen().pixels, 0, sizeof screen().pixels);
     }
@@ -41,8 +42,8 @@ protected:
     // A window above the main one, at screen (40, 100) - (140, 200).
     HWND popupAbove()
     {
-        return CreateWindowExW(0, L"GdiTestWindow", L"Above", WS_POPUP | WS_VISIBLE, 40, 100, 100, 100, main,
-                               nullptr, nullptr, nullptr);
+        return CreateWindowExW(0, L"GdiTestWindow", L"Above", WS_POPUP | WS_VISIBLE, 40, 100, 100,
+                               100, main, nullptr, nullptr, nullptr);
     }
 
     static void fillClient(HWND window, COLORREF colour)
@@ -214,10 +215,10 @@ TEST_F(WindowDc, PaintingAfterAWindowAboveWentErasesWithTheClassBackground)
     backed.lpszClassName = L"Backed";
     backed.hbrBackground = GetStockObject(WHITE_BRUSH);
     ASSERT_NE(RegisterClassW(&backed), 0);
-    HWND window = CreateWindowExW(0, L"Backed", L"Backed", WS_POPUP | WS_VISIBLE, 0, 60, 240, 200, nullptr,
-                                  nullptr, nullptr, nullptr);
-    HWND above = CreateWindowExW(0, L"GdiTestWindow", L"Above", WS_POPUP | WS_VISIBLE, 40, 100, 100, 100,
-                                 window, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, L"Backed", L"Backed", WS_POPUP | WS_VISIBLE, 0, 60, 240, 200,
+                                  nullptr, nullptr, nullptr, nullptr);
+    HWND above = CreateWindowExW(0, L"GdiTestWindow", L"Above", WS_POPUP | WS_VISIBLE, 40, 100, 100,
+                                 100, window, nullptr, nullptr, nullptr);
     PAINTSTRUCT paint{};
     const auto paintOnce = [&] {
         BeginPaint(window, &paint);

@@ -29,8 +29,9 @@ protected:
                 const std::string& environment = "SDL_VIDEODRIVER=no-such-driver")
     {
         std::ofstream(folder + "/in") << input;
-        const std::string command = "env " + environment + " " + std::string(ORBSHIFT_PROGRAM) + " " + arguments +
-                                    " <" + folder + "/in >" + folder + "/out 2>" + folder + "/err";
+        const std::string command = "env " + environment + " " + std::string(ORBSHIFT_PROGRAM) +
+                                    " " + arguments + " <" + folder + "/in >" + folder + "/out 2>" +
+                                    folder + "/err";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read("out"), read("err")};
     }
@@ -58,7 +59,8 @@ TEST_F(ProgramCommandLine, ABadOptionIsOneLineAndStatusTwo)
 {
     const Outcome outcome = run("--scale 0");
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "orbshift: --scale needs a whole number from 1 to 8, not 0 (see --help)\n");
+    EXPECT_EQ(outcome.err,
+              "orbshift: --scale needs a whole number from 1 to 8, not 0 (see --help)\n");
     EXPECT_EQ(outcome.out, "");
 }
 
@@ -83,8 +85,8 @@ TEST_F(ProgramCommandLine, ABadScriptLineIsNamedAndEndsTheRunWithStatusTwo)
 {
     const Outcome outcome = run("--headless --script - " + home, "tap 10 10\n\nwait soon\n");
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err,
-              "orbshift: standard input line 3: expected \"wait MS\" with MS a whole number of milliseconds\n");
+    EXPECT_EQ(outcome.err, "orbshift: standard input line 3: expected \"wait MS\" with MS a whole "
+                           "number of milliseconds\n");
 }
 
 void expectNoWindowLine(const Outcome& outcome)
@@ -104,8 +106,9 @@ TEST_F(ProgramCommandLine, NoDisplayNorRuntimeFolderIsOneLineWithSdlsOwnDrivers)
     if (std::filesystem::exists("/dev/dri")) {
         GTEST_SKIP() << "a graphics device is here, on which SDL may open a screen";
     }
-    expectNoWindowLine(run(home, "",
-                           "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u WAYLAND_SOCKET DISPLAY="));
+    expectNoWindowLine(
+        run(home, "",
+            "-u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY -u WAYLAND_SOCKET DISPLAY="));
 }
 
 TEST_F(ProgramCommandLine, AHeadlessRunWritesItsScreenshot)
@@ -122,9 +125,12 @@ TEST_F(ProgramCommandLine, AHeadlessRunWritesItsScreenshot)
 
 TEST_F(ProgramCommandLine, AScreenshotThatCannotBeWrittenIsStatusOne)
 {
-    const Outcome outcome = run("--headless " + home + " --screenshot " + folder + "/missing/shot.png");
+    const Outcome outcome =
+        run("--headless " + home + " --screenshot " + folder + "/missing/shot.png");
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err.rfind("orbshift: cannot write the screenshot " + folder + "/missing/shot.png: ", 0), 0u)
+    EXPECT_EQ(outcome.err.rfind(
+                  "orbshift: cannot write the screenshot " + folder + "/missing/shot.png: ", 0),
+              0u)
         << outcome.err;
 }
 

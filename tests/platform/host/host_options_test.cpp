@@ -38,8 +38,12 @@ TEST(HostOptions, ReadsGoodCommandLines)
         return options;
     };
     const Case cases[] = {
-        {{"--headless", "--script", "-"}, with([](HostOptions& o) { o.headless = true; o.script = "-"; })},
-        {{"--headless", "--script=run.txt", "--screenshot", "end.png", "--trace", "--home", "/tmp/h"},
+        {{"--headless", "--script", "-"}, with([](HostOptions& o) {
+             o.headless = true;
+             o.script = "-";
+         })},
+        {{"--headless", "--script=run.txt", "--screenshot", "end.png", "--trace", "--home",
+          "/tmp/h"},
          with([](HostOptions& o) {
              o.headless = true;
              o.script = "run.txt";
@@ -47,10 +51,15 @@ TEST(HostOptions, ReadsGoodCommandLines)
              o.trace = true;
              o.home = "/tmp/h";
          })},
-        {{"--scale", "3", "--fullscreen"}, with([](HostOptions& o) { o.scale = 3; o.fullscreen = true; })},
+        {{"--scale", "3", "--fullscreen"}, with([](HostOptions& o) {
+             o.scale = 3;
+             o.fullscreen = true;
+         })},
         {{"--scale=1", "--scale=8"}, with([](HostOptions& o) { o.scale = 8; })},
-        {{"--screenshot", "shot.png", "--home=a=b"},
-         with([](HostOptions& o) { o.screenshot = "shot.png"; o.home = "a=b"; })},
+        {{"--screenshot", "shot.png", "--home=a=b"}, with([](HostOptions& o) {
+             o.screenshot = "shot.png";
+             o.home = "a=b";
+         })},
         {{"--script", "run.txt", "--help"}, with([](HostOptions& o) { o.help = true; })},
         {{"--headless", "--scale", "3", "-h"}, with([](HostOptions& o) { o.help = true; })},
         {{"--script", "run.txt", "--version"}, with([](HostOptions& o) { o.version = true; })},
@@ -98,8 +107,10 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
         {{"--scale=002"}, "--scale needs a whole number from 1 to 8, not 002"},
         {{"--trace=yes"}, "--trace takes no value"},
         {{"--script", "run.txt"}, "--script needs --headless"},
-        {{"--headless", "--scale", "3"}, "--scale and --fullscreen need a window; they do not go with --headless"},
-        {{"--fullscreen", "--headless"}, "--scale and --fullscreen need a window; they do not go with --headless"},
+        {{"--headless", "--scale", "3"},
+         "--scale and --fullscreen need a window; they do not go with --headless"},
+        {{"--fullscreen", "--headless"},
+         "--scale and --fullscreen need a window; they do not go with --headless"},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -112,9 +123,10 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
 TEST(HostOptions, HelpListsEveryOption)
 {
     const std::string usage = device::hostUsage();
-    for (const char* option : {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
-                               "--scale N", "--fullscreen", "--version", "-h, --help",
-                               "~/.local/share/orbshift", "ORBSHIFT_HOME"}) {
+    for (const char* option :
+         {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
+          "--scale N", "--fullscreen", "--version", "-h, --help", "~/.local/share/orbshift",
+          "ORBSHIFT_HOME"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

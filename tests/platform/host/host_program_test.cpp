@@ -63,17 +63,15 @@ LRESULT procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             DestroyWindow(window);
         }
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(exitCode);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_DESTROY: PostQuitMessage(exitCode); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 const device::ResourceTable resourceTable = {entries, sizeof entries / sizeof entries[0]};
 
-int entryPoint(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/, int showCommand)
+int entryPoint(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
+               int showCommand)
 {
     logged.clear();
     WNDCLASSW windowClass = {};
@@ -81,8 +79,9 @@ int entryPoint(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*comm
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"HostTestProgram";
     RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, L"HostTestProgram", L"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    const HWND window =
+        CreateWindowExW(0, L"HostTestProgram", L"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     ShowWindow(window, showCommand);
     GXOpenDisplay(window, 0);
     MSG message;
@@ -122,8 +121,9 @@ TEST(ScriptedProgram, StepsArriveInVirtualTimeWhileTheProgramAnimatesAndWaits)
     const driver::RunResult result =
         runScript("tap 10 40\nwait 1000\ntype ab\ntap 20 60\ntap 30 70\nwait 700\nclose\n");
     EXPECT_EQ(result.exitCode, 7);
-    ASSERT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR, WM_CHAR, WM_LBUTTONDOWN,
-                                             WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CLOSE}));
+    ASSERT_EQ(messages(),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR, WM_CHAR, WM_LBUTTONDOWN,
+                                 WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CLOSE}));
     EXPECT_EQ(logged[0].time, 0u);
     EXPECT_EQ(logged[0].lParam, MAKELPARAM(10, 40 - device::NavigationBarHeight));
     // The wait began while the first tap animated and ended at 1000 ms.
@@ -159,17 +159,21 @@ TEST(ScriptedProgram, AProgramThatIgnoresTheCloseIsStopped)
 TEST(DrivenProgram, RunsStepsWhenTheirConditionsHold)
 {
     std::vector<DWORD> seen;
-    const driver::RunResult result = driver::runProgram(program, {
-        {"the program waits", [] { return driver::runningHost().waitingForInput(); }, driver::tap(100, 150)},
-        {"the tap animated", [] { return GetTickCount() >= AnimationFrames * FrameMs; }, driver::type("é")},
-        {"two seconds have passed", [] { return GetTickCount() >= 2000; },
-         driver::call([&] { seen.push_back(GetTickCount()); })},
-        {"at once", nullptr, driver::tap(5, 30)},
-    });
+    const driver::RunResult result = driver::runProgram(
+        program,
+        {
+            {"the program waits", [] { return driver::runningHost().waitingForInput(); },
+             driver::tap(100, 150)},
+            {"the tap animated", [] { return GetTickCount() >= AnimationFrames * FrameMs; },
+             driver::type("é")},
+            {"two seconds have passed", [] { return GetTickCount() >= 2000; },
+             driver::call([&] { seen.push_back(GetTickCount()); })},
+            {"at once", nullptr, driver::tap(5, 30)},
+        });
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.exitCode, 7);
-    ASSERT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                                             WM_CLOSE}));
+    ASSERT_EQ(messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR, WM_LBUTTONDOWN,
+                                             WM_LBUTTONUP, WM_CLOSE}));
     EXPECT_EQ(logged[2].wParam, WPARAM{U'é'});
     EXPECT_EQ(logged[2].time, AnimationFrames * FrameMs);
     ASSERT_EQ(seen.size(), 1u);
@@ -184,11 +188,13 @@ TEST(DrivenProgram, RunsStepsWhenTheirConditionsHold)
 
 TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
 {
-    const driver::RunResult result = driver::runProgram(program, {
-        {"a tap", nullptr, driver::tap(10, 100)},
-        {"a miracle", [] { return false; }, driver::close(), 5000},
-    });
-    EXPECT_EQ(result.failure, "step 2 \"a miracle\" was not reached within 5000 ms of virtual time");
+    const driver::RunResult result =
+        driver::runProgram(program, {
+                                        {"a tap", nullptr, driver::tap(10, 100)},
+                                        {"a miracle", [] { return false; }, driver::close(), 5000},
+                                    });
+    EXPECT_EQ(result.failure,
+              "step 2 \"a miracle\" was not reached within 5000 ms of virtual time");
     EXPECT_LE(result.virtualTime, 5000u + AnimationFrames * FrameMs + 10);
 }
 
@@ -196,24 +202,28 @@ TEST(DrivenProgram, AStepNeverReachedFailsWithinItsBound)
 // the program's windows, and the next run in the process is whole.
 TEST(DrivenProgram, AStepNeverReachedInsideAMessageBoxFailsAndTheBoxGoes)
 {
-    const driver::RunResult stopped = driver::runProgram(program, {
-        {"a message box", nullptr, driver::type("m")},
-        {"a miracle", [] { return false; }, driver::close(), 5000},
-    });
-    EXPECT_EQ(stopped.failure, "step 2 \"a miracle\" was not reached within 5000 ms of virtual time");
+    const driver::RunResult stopped =
+        driver::runProgram(program, {
+                                        {"a message box", nullptr, driver::type("m")},
+                                        {"a miracle", [] { return false; }, driver::close(), 5000},
+                                    });
+    EXPECT_EQ(stopped.failure,
+              "step 2 \"a miracle\" was not reached within 5000 ms of virtual time");
     EXPECT_EQ(stopped.exitCode, 1);
 
-    const driver::RunResult next = driver::runProgram(program, {{"close", nullptr, driver::close()}});
+    const driver::RunResult next =
+        driver::runProgram(program, {{"close", nullptr, driver::close()}});
     EXPECT_EQ(next.failure, "");
     EXPECT_EQ(next.exitCode, 7);
 }
 
 TEST(DrivenProgram, AProgramThatEndsEarlyFailsTheRemainingStep)
 {
-    const driver::RunResult result = driver::runProgram(program, {
-        {"close", nullptr, driver::close()},
-        {"after the end", [] { return true; }, driver::tap(1, 1)},
-    });
+    const driver::RunResult result =
+        driver::runProgram(program, {
+                                        {"close", nullptr, driver::close()},
+                                        {"after the end", [] { return true; }, driver::tap(1, 1)},
+                                    });
     EXPECT_EQ(result.failure, "the program ended before step 2 \"after the end\"");
 }
 

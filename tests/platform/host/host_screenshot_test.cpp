@@ -41,9 +41,8 @@ TEST(HostScreenshot, WidensEachChannelByRepeatingItsHighBits)
         std::uint8_t red, green, blue;
     };
     const Case cases[] = {
-        {0x0000, 0, 0, 0},       {0xFFFF, 255, 255, 255}, {0xF800, 255, 0, 0},
-        {0x07E0, 0, 255, 0},     {0x001F, 0, 0, 255},     {0x8410, 132, 130, 132},
-        {0x0841, 8, 8, 8},       {0x0020, 0, 4, 0},
+        {0x0000, 0, 0, 0},   {0xFFFF, 255, 255, 255}, {0xF800, 255, 0, 0}, {0x07E0, 0, 255, 0},
+        {0x001F, 0, 0, 255}, {0x8410, 132, 130, 132}, {0x0841, 8, 8, 8},   {0x0020, 0, 4, 0},
     };
     for (const Case& c : cases) {
         const device::Rgb rgb = device::expandRgb565(c.pixel);
@@ -76,7 +75,8 @@ TEST(HostScreenshot, WritesEveryPixelInPlace)
     for (int y = 0; y < ScreenHeight; ++y) {
         for (int x = 0; x < ScreenWidth; ++x) {
             const device::Rgb expected = device::expandRgb565(surface->pixels[y][x]);
-            const std::uint8_t* got = &picture.rgb[static_cast<std::size_t>((y * ScreenWidth + x) * 3)];
+            const std::uint8_t* got =
+                &picture.rgb[static_cast<std::size_t>((y * ScreenWidth + x) * 3)];
             wrong += got[0] != expected.red || got[1] != expected.green || got[2] != expected.blue;
         }
     }

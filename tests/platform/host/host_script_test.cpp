@@ -29,15 +29,14 @@ std::vector<ScriptStep> parse(const std::string& text)
 
 TEST(HostScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines)
 {
-    const std::vector<ScriptStep> steps = parse(
-        "# the title screen\n"
-        "\n"
-        "tap 120 200\n"
-        "  wait 1500\r\n"
-        "\ttap 0\t319  \n"
-        "type  Zoë & Ann \n"
-        "   # indented comment\n"
-        "close\n");
+    const std::vector<ScriptStep> steps = parse("# the title screen\n"
+                                                "\n"
+                                                "tap 120 200\n"
+                                                "  wait 1500\r\n"
+                                                "\ttap 0\t319  \n"
+                                                "type  Zoë & Ann \n"
+                                                "   # indented comment\n"
+                                                "close\n");
     ASSERT_EQ(steps.size(), 5u);
     EXPECT_EQ(steps[0].kind, Kind::Tap);
     EXPECT_EQ(steps[0].x, 120);
@@ -66,11 +65,10 @@ constexpr KeyName KeyNames[] = {
 
 TEST(HostScript, ReadsTheDesktopSteps)
 {
-    const std::vector<ScriptStep> steps = parse(
-        "hover 10 300\n"
-        "outside\n"
-        "minimise\n"
-        "restore\n");
+    const std::vector<ScriptStep> steps = parse("hover 10 300\n"
+                                                "outside\n"
+                                                "minimise\n"
+                                                "restore\n");
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].kind, Kind::Hover);
     EXPECT_EQ(steps[0].x, 10);
@@ -140,7 +138,8 @@ TEST(HostScript, RefusesABadLineNamingItsNumber)
         ScriptError error;
         EXPECT_FALSE(device::parseScript(input, steps, error)) << c.line;
         EXPECT_EQ(error.line, 3) << c.line;
-        EXPECT_NE(error.message.find(c.problem), std::string::npos) << c.line << ": " << error.message;
+        EXPECT_NE(error.message.find(c.problem), std::string::npos)
+            << c.line << ": " << error.message;
     }
 }
 

@@ -76,10 +76,7 @@ protected:
         return events;
     }
 
-    void push(SDL_Event event)
-    {
-        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
+    void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
 
     SDL_Event mouseButton(Uint32 type, int x, int y)
     {
@@ -111,7 +108,8 @@ protected:
         SDL_LockSurface(surface);
         const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
         Uint32 value = 0;
-        std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+        std::memcpy(&value, row + x * surface->format->BytesPerPixel,
+                    surface->format->BytesPerPixel);
         SDL_UnlockSurface(surface);
         SDL_Color colour = {};
         SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
@@ -311,14 +309,14 @@ TEST_F(SdlHostTest, TheMarginRightBesideTheScreenIsNotOnIt)
     // Scale 2, the screen at window (260, 30) .. (740, 670).
     SDL_SetWindowSize(host->window(), 1000, 700);
     drain();
-    for (const SDL_Point outside : {SDL_Point{259, 100}, SDL_Point{300, 29}, SDL_Point{740, 100},
-                                    SDL_Point{300, 670}}) {
+    for (const SDL_Point outside :
+         {SDL_Point{259, 100}, SDL_Point{300, 29}, SDL_Point{740, 100}, SDL_Point{300, 670}}) {
         push(mouseButton(SDL_MOUSEBUTTONDOWN, outside.x, outside.y));
         push(mouseButton(SDL_MOUSEBUTTONUP, outside.x, outside.y));
         const std::vector<InputEvent> events = drain();
         ASSERT_EQ(events.size(), 1u) << outside.x << ", " << outside.y;
-        const bool offScreen = events[0].x < 0 || events[0].x >= 240 || events[0].y < 0 ||
-                               events[0].y >= 320;
+        const bool offScreen =
+            events[0].x < 0 || events[0].x >= 240 || events[0].y < 0 || events[0].y >= 320;
         EXPECT_TRUE(offScreen) << outside.x << ", " << outside.y;
     }
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 260, 30));

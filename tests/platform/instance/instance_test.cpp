@@ -381,7 +381,8 @@ TEST(Instance, OwnerSurvivesHostileRequestsAndTouchesOnlyWindowsItNamed)
         {"not our protocol", {'G', 'E', 'T', ' ', '/', '\n', 0, 0, 0, 0, 0, 0}, true},
         {"oversized body", oversized, true},
         {"cut body", cut, true},
-        {"longer than any message", std::vector<std::uint8_t>(system::MaxMessageSize + 1, 0), false},
+        {"longer than any message", std::vector<std::uint8_t>(system::MaxMessageSize + 1, 0),
+         false},
     };
     for (const Case& c : cases) {
         RawClient client(folder.path);

@@ -30,8 +30,8 @@ std::vector<BYTE> record()
 
 LONG createKey(HKEY parent, LPCWSTR path, HKEY* key, DWORD* disposition = nullptr)
 {
-    return RegCreateKeyExW(parent, path, 0, const_cast<LPWSTR>(L"Binary"),
-                           REG_OPTION_NON_VOLATILE, 0, nullptr, key, disposition);
+    return RegCreateKeyExW(parent, path, 0, const_cast<LPWSTR>(L"Binary"), REG_OPTION_NON_VOLATILE,
+                           0, nullptr, key, disposition);
 }
 
 LONG setRecord(HKEY key, const std::vector<BYTE>& bytes)
@@ -213,19 +213,16 @@ TEST_F(RegistryTest, BadArgumentsChangeNothing)
          ERROR_INVALID_PARAMETER},
         {"name too long", createKey(HKEY_LOCAL_MACHINE, std::wstring(256, L'n').c_str(), &result),
          ERROR_INVALID_PARAMETER},
-        {"too deep", createKey(HKEY_LOCAL_MACHINE, deep.c_str(), &result),
-         ERROR_INVALID_PARAMETER},
+        {"too deep", createKey(HKEY_LOCAL_MACHINE, deep.c_str(), &result), ERROR_INVALID_PARAMETER},
         {"no result", createKey(HKEY_LOCAL_MACHINE, L"x", nullptr), ERROR_INVALID_PARAMETER},
-        {"value too large", RegSetValueExW(key, L"v", 0, REG_BINARY, huge.data(),
-                                           static_cast<DWORD>(huge.size())),
+        {"value too large",
+         RegSetValueExW(key, L"v", 0, REG_BINARY, huge.data(), static_cast<DWORD>(huge.size())),
          ERROR_INVALID_PARAMETER},
-        {"no data", RegSetValueExW(key, L"v", 0, REG_BINARY, nullptr, 4),
-         ERROR_INVALID_PARAMETER},
+        {"no data", RegSetValueExW(key, L"v", 0, REG_BINARY, nullptr, 4), ERROR_INVALID_PARAMETER},
         {"value name too long",
          RegSetValueExW(key, std::wstring(256, L'v').c_str(), 0, REG_BINARY, huge.data(), 1),
          ERROR_INVALID_PARAMETER},
-        {"deleting a root's self", RegDeleteKeyW(HKEY_LOCAL_MACHINE, L""),
-         ERROR_INVALID_PARAMETER},
+        {"deleting a root's self", RegDeleteKeyW(HKEY_LOCAL_MACHINE, L""), ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.result, c.expected) << c.what;
@@ -626,7 +623,8 @@ TEST(RegistryStore, SecondProcessOnTheFolderReadsButNeverWrites)
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     std::vector<BYTE> read(RecordSize);
     DWORD size = RecordSize;
-    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(read, record());
 
     EXPECT_EQ(setRecord(key, std::vector<BYTE>(RecordSize)), ERROR_ACCESS_DENIED);
@@ -635,7 +633,8 @@ TEST(RegistryStore, SecondProcessOnTheFolderReadsButNeverWrites)
     EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Media settings"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(readFile(folder / "registry"), written);
     size = RecordSize;
-    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(read, record()) << "a refused write leaves the value as it was";
     closeStore();
 }
@@ -662,7 +661,8 @@ TEST(RegistryStore, ASecondProcessOnADamagedFileReadsItsLastGoodCopyAndLeavesBot
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
     std::vector<BYTE> read(RecordSize);
     DWORD size = RecordSize;
-    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(key, L"Screen", nullptr, nullptr, read.data(), &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(read, record());
     closeStore();
     EXPECT_EQ(readFile(folder / "registry"), "junk");

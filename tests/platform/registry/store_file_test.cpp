@@ -31,7 +31,10 @@ public:
         std::size_t half = failing == Step::ShortWrite ? size / 2 : size;
         return FileSteps::write(file, data, half);
     }
-    bool flush(std::FILE* file) override { return failing != Step::Flush && FileSteps::flush(file); }
+    bool flush(std::FILE* file) override
+    {
+        return failing != Step::Flush && FileSteps::flush(file);
+    }
     bool sync(std::FILE* file) override { return failing != Step::Sync && FileSteps::sync(file); }
     bool rename(const std::string& from, const std::string& to) override
     {
@@ -107,9 +110,9 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
     HKEY created = nullptr;
     EXPECT_EQ(setByte(key, 2), ERROR_WRITE_FAULT);
-    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"New", 0, nullptr, 0, 0, nullptr, &created,
-                              nullptr),
-              ERROR_WRITE_FAULT);
+    EXPECT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"New", 0, nullptr, 0, 0, nullptr, &created, nullptr),
+        ERROR_WRITE_FAULT);
     EXPECT_EQ(created, nullptr);
     EXPECT_EQ(readFile(folder / "registry"), before);
     EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry"}))
@@ -124,14 +127,11 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"New", 0, 0, &created), ERROR_FILE_NOT_FOUND);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registry, FailedWrite,
-                         ::testing::Values(StepCase{"ShortWrite", Step::ShortWrite},
-                                           StepCase{"Flush", Step::Flush},
-                                           StepCase{"Sync", Step::Sync},
-                                           StepCase{"Rename", Step::Rename}),
-                         [](const ::testing::TestParamInfo<StepCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Registry, FailedWrite,
+    ::testing::Values(StepCase{"ShortWrite", Step::ShortWrite}, StepCase{"Flush", Step::Flush},
+                      StepCase{"Sync", Step::Sync}, StepCase{"Rename", Step::Rename}),
+    [](const ::testing::TestParamInfo<StepCase>& param) { return std::string(param.param.name); });
 
 TEST(RegistryFile, UnsyncedFolderKeepsTheNewFileButReportsAFault)
 {
@@ -169,9 +169,9 @@ TEST(RegistryFile, FolderWithoutReadPermissionTakesTheFileWithoutAFault)
     if (child == 0) {
         bool dropped = ::geteuid() != 0 || (::chown(folder.path.c_str(), Nobody, Nobody) == 0 &&
                                             ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0);
-        bool written = dropped && ::chmod(folder.path.c_str(), 0300) == 0 &&
-                       system::replaceFile(folder / "registry", "whole") ==
-                           system::WriteResult::Written;
+        bool written =
+            dropped && ::chmod(folder.path.c_str(), 0300) == 0 &&
+            system::replaceFile(folder / "registry", "whole") == system::WriteResult::Written;
         ::_exit(written ? 0 : 1);
     }
     int status = 0;

@@ -53,8 +53,11 @@ TEST(RegistryFormat, WrittenStoreReadsBackTheSame)
                   .values.at(L"screen")
                   .data);
     EXPECT_NE(findChild(read, media, L"100% @HOME Ü ∑ 𝄞"), 0u);
-    EXPECT_NE(text.find("key HKEY_LOCAL_MACHINE\\Media%20settings\\100%25%20%40home%20%fc%20%u2211%20%U01d11e\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "key "
+            "HKEY_LOCAL_MACHINE\\Media%20settings\\100%25%20%40home%20%fc%20%u2211%20%U01d11e\n"),
+        std::string::npos)
         << text;
 }
 
@@ -98,7 +101,8 @@ TEST(RegistryFormat, DamagedTextIsRefusedAndTheStoreLeftAlone)
         {"upper-case data", withHeader("key HKEY_CLASSES_ROOT\\K\nvalue V 3 1 AB\n")},
         {"empty data not marked", withHeader("key HKEY_CLASSES_ROOT\\K\nvalue V 3 0 \n")},
         {"type out of range", withHeader("key HKEY_CLASSES_ROOT\\K\nvalue V 4294967296 0 -\n")},
-        {"size out of range", withHeader("key HKEY_CLASSES_ROOT\\K\nvalue V 3 99999999999999999999999 -\n")},
+        {"size out of range",
+         withHeader("key HKEY_CLASSES_ROOT\\K\nvalue V 3 99999999999999999999999 -\n")},
         {"size beyond the limit", withHeader("key HKEY_CLASSES_ROOT\\K\nvalue V 3 1048577 -\n")},
         {"plain character escaped", withHeader("key HKEY_CLASSES_ROOT\\%41\n")},
         {"long escape of a short character", withHeader("key HKEY_CLASSES_ROOT\\%u00fc\n")},
@@ -156,27 +160,19 @@ TEST(RegistryFormat, RandomDamageNeverCrashesAndAcceptedTextIsStable)
         for (std::size_t edits = 1 + below(3); edits > 0; --edits) {
             std::size_t at = below(body.size() + 1);
             switch (below(5)) {
-            case 0:
-                body.erase(at, below(16));
-                break;
+            case 0: body.erase(at, below(16)); break;
             case 1:
                 if (at < body.size()) {
                     body[at] = static_cast<char>(body[at] ^ (1 << below(8)));
                 }
                 break;
-            case 2:
-                body.insert(at, 1, alphabet[below(alphabet.size())]);
-                break;
-            case 3:
-                body.insert(at, seedBody.substr(below(seedBody.size()), below(40)));
-                break;
-            default:
-                body.resize(at);
-                break;
+            case 2: body.insert(at, 1, alphabet[below(alphabet.size())]); break;
+            case 3: body.insert(at, seedBody.substr(below(seedBody.size()), below(40))); break;
+            default: body.resize(at); break;
             }
         }
-        std::string text = below(8) == 0 ? seed.substr(0, below(seed.size())) + body
-                                         : withHeader(body);
+        std::string text =
+            below(8) == 0 ? seed.substr(0, below(seed.size())) + body : withHeader(body);
         Store store;
         std::string error;
         if (!parseStore(text, store, error)) {

@@ -166,7 +166,8 @@ std::uint64_t hashOf(const std::vector<std::pair<std::string, std::vector<std::u
     std::uint64_t hash = 0xCBF29CE484222325u;
     auto add = [&hash](std::uint8_t byte) { hash = (hash ^ byte) * 0x100000001B3u; };
     for (const auto& [name, bytes] : files) {
-        std::for_each(name.begin(), name.end(), [&add](char c) { add(static_cast<std::uint8_t>(c)); });
+        std::for_each(name.begin(), name.end(),
+                      [&add](char c) { add(static_cast<std::uint8_t>(c)); });
         add(0);
         std::for_each(bytes.begin(), bytes.end(), add);
     }
@@ -309,11 +310,12 @@ TEST(ResourcesArt, EveryPairOfGemColoursStaysApartForEachKindOfColourBlindness)
                 for (int b = a + 1; b < 6; ++b) {
                     int clear = 0;
                     for (std::size_t i = 0; i < gems[a].size(); ++i) {
-                        clear += colour_vision::difference(gems[a][i], gems[b][i]) >= ClearDifference;
+                        clear +=
+                            colour_vision::difference(gems[a][i], gems[b][i]) >= ClearDifference;
                     }
-                    EXPECT_GE(clear, size) << "colours " << a << " and " << b << ", " << size
-                                           << " pixels, "
-                                           << (vision ? colour_vision::name(*vision) : "normal");
+                    EXPECT_GE(clear, size)
+                        << "colours " << a << " and " << b << ", " << size << " pixels, "
+                        << (vision ? colour_vision::name(*vision) : "normal");
                 }
             }
         }

@@ -58,7 +58,8 @@ class DialogTest : public ShellTest {
 protected:
     INT_PTR run()
     {
-        return DialogBoxIndirectParamW(programInstance(), &td::dialog, mainWindow, td::procedure, 0);
+        return DialogBoxIndirectParamW(programInstance(), &td::dialog, mainWindow, td::procedure,
+                                       0);
     }
     static HWND item(WORD id) { return GetDlgItem(td::window, id); }
     static LRESULT send(WORD id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -235,7 +236,8 @@ TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
         std::array<WCHAR, 20> line;
         line.fill(L'#');
         line[0] = 20;
-        EXPECT_EQ(send(td::Name, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line.data())), td::NameLimit);
+        EXPECT_EQ(send(td::Name, EM_GETLINE, 0, reinterpret_cast<LPARAM>(line.data())),
+                  td::NameLimit);
         EXPECT_EQ(std::wstring(line.data(), 12), L"Alexander th");
         EXPECT_EQ(line[12], L'#');  // no terminator
 
@@ -246,14 +248,14 @@ TEST_F(DialogTest, LimitedEditTakesTypingAndGivesItBackWithGetLine)
     });
     feed.whenWaiting([this] {
         keyPress(VK_HOME);
-        keyPress(VK_DELETE);   // "lexander th"
+        keyPress(VK_DELETE);  // "lexander th"
         keyPress(VK_END);
-        keyPress(VK_BACK);     // "lexander t"
+        keyPress(VK_BACK);  // "lexander t"
         keyPress(VK_LEFT);
         keyPress(VK_LEFT);
         type(L"\x0100\x00E9");  // beyond 0xFF is not typed
         keyPress(VK_RIGHT);
-        type(L"\x0007!");       // control characters are not either
+        type(L"\x0007!");  // control characters are not either
     });
     feed.whenWaiting([] {
         std::array<WCHAR, 16> text{};
@@ -396,7 +398,10 @@ TEST_F(DialogTest, Screenshot)
         RECT r = screenRect(item(td::Rules));
         wheel(r.left + 20, r.top + 20, -1);
     });
-    feed.whenWaiting([this] { type(L"Ann\x00E9" L"e"); });
+    feed.whenWaiting([this] {
+        type(L"Ann\x00E9"
+             L"e");
+    });
     feed.whenWaiting([] { std::printf("screenshot: %s\n", screenshot("dialog").c_str()); });
     closeWithOk();
     run();

@@ -16,8 +16,9 @@ using namespace fixture;
 
 TEST(BarDescription, ReadsEveryButtonAndRejectsShortData)
 {
-    const WORD words[] = {102, 2, static_cast<WORD>(I_IMAGENONE), 40004, 4, 0x18, 40006, 0, 0,
-                          static_cast<WORD>(I_IMAGENONE), 40001, 4, 0x18, 104, 0, 1};
+    const WORD words[] = {102, 2, static_cast<WORD>(I_IMAGENONE), 40004, 4, 0x18, 40006,
+                          0,   0, static_cast<WORD>(I_IMAGENONE), 40001, 4, 0x18, 104,
+                          0,   1};
     shell::BarDescription description;
     ASSERT_TRUE(shell::parseBarDescription(words, sizeof words, &description));
     EXPECT_EQ(description.menuId, 102);
@@ -66,9 +67,11 @@ protected:
         HMENU menu = submenu(FileButton);
         int top = shell::PopupBorder;
         for (int i = 0; i < position; ++i) {
-            top += GetMenuItemID(menu, i) == 0 ? shell::PopupSeparatorHeight : shell::popupItemHeight();
+            top += GetMenuItemID(menu, i) == 0 ? shell::PopupSeparatorHeight
+                                               : shell::popupItemHeight();
         }
-        int height = GetMenuItemID(menu, position) == 0 ? shell::PopupSeparatorHeight : shell::popupItemHeight();
+        int height = GetMenuItemID(menu, position) == 0 ? shell::PopupSeparatorHeight
+                                                        : shell::popupItemHeight();
         tapAt(popup, 20, top + height / 2);
         pump();
     }

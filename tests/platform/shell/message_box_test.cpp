@@ -96,7 +96,8 @@ TEST_F(MessageBoxTest, BoxOverADialogGivesTheDialogBackItsTaps)
         EXPECT_EQ(SendDlgItemMessageW(td::window, td::Red, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         host.tap(222, 13);
     });
-    EXPECT_EQ(DialogBoxIndirectParamW(programInstance(), &td::dialog, mainWindow, td::procedure, 0), IDOK);
+    EXPECT_EQ(DialogBoxIndirectParamW(programInstance(), &td::dialog, mainWindow, td::procedure, 0),
+              IDOK);
     EXPECT_EQ(answer, IDCANCEL);
 }
 

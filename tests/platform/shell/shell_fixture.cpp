@@ -14,7 +14,8 @@ namespace {
 
 using namespace fixture;
 
-const MENUITEMTEMPLATE fileItems[] = {{Open, L"Open"}, {Save, L"Save"}, {0, nullptr}, {Quit, L"Quit"}};
+const MENUITEMTEMPLATE fileItems[] = {
+    {Open, L"Open"}, {Save, L"Save"}, {0, nullptr}, {Quit, L"Quit"}};
 const MENUITEMTEMPLATE helpItems[] = {{About, L"About"}};
 const MENUPOPUPTEMPLATE popups[] = {{L"File", fileItems, 4}, {L"Help", helpItems, 1}};
 const MENUTEMPLATE menu = {popups, 2};
@@ -22,12 +23,26 @@ const MENUTEMPLATE menu = {popups, 2};
 // Menu id, button count, then per button: image, command, state, style,
 // string, 0, submenu.
 const WORD bar[] = {
-    MenuId, 2,
-    static_cast<WORD>(I_IMAGENONE), FileButton, TBSTATE_ENABLED, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, 701, 0, 0,
-    static_cast<WORD>(I_IMAGENONE), HelpButton, TBSTATE_ENABLED, TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE, 702, 0, 1,
+    MenuId,
+    2,
+    static_cast<WORD>(I_IMAGENONE),
+    FileButton,
+    TBSTATE_ENABLED,
+    TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE,
+    701,
+    0,
+    0,
+    static_cast<WORD>(I_IMAGENONE),
+    HelpButton,
+    TBSTATE_ENABLED,
+    TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE,
+    702,
+    0,
+    1,
 };
 // Says three buttons, holds one.
-const WORD badBar[] = {MenuId, 3, static_cast<WORD>(I_IMAGENONE), FileButton, TBSTATE_ENABLED, 0, 701, 0, 0};
+const WORD badBar[] = {
+    MenuId, 3, static_cast<WORD>(I_IMAGENONE), FileButton, TBSTATE_ENABLED, 0, 701, 0, 0};
 
 const wchar_t fileText[] = L"File";
 const wchar_t helpText[] = L"Help";

@@ -10,14 +10,24 @@
 namespace device::testdialog {
 
 enum : WORD {
-    Red = 101, Green = 102, Blue = 103,  // radio group
-    Small = 111, Large = 112,            // radio group
-    Sound = 121, Autorun = 122,          // check boxes
-    Push = 131, Default = 132,
-    Name = 141,                          // single-line edit, limited to NameLimit
-    Rules = 151,                         // multi-line read-only edit
-    LeftText = 161, CentreText = 162, RightText = 163, Code = 164, Gem = 165,
-    ColourBox = 171, SizeBox = 172,
+    Red = 101,
+    Green = 102,
+    Blue = 103,  // radio group
+    Small = 111,
+    Large = 112,  // radio group
+    Sound = 121,
+    Autorun = 122,  // check boxes
+    Push = 131,
+    Default = 132,
+    Name = 141,   // single-line edit, limited to NameLimit
+    Rules = 151,  // multi-line read-only edit
+    LeftText = 161,
+    CentreText = 162,
+    RightText = 163,
+    Code = 164,
+    Gem = 165,
+    ColourBox = 171,
+    SizeBox = 172,
 };
 constexpr int NameLimit = 12;
 constexpr int RulesLines = 30;
