@@ -4,6 +4,7 @@
 // calls from its own thread; answers go back on the same connection.
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <memory>
@@ -98,6 +99,16 @@ void stopServer()
     server.reset();
 }
 
+// A program ended by exit() while the server runs (the display library exits
+// when the display's connection is lost) stops it first, so that its thread
+// ends before the server goes.
+void stopServerAtExit()
+{
+    if (server != nullptr) {
+        stopServer();
+    }
+}
+
 // A connection to the folder's owner, made anew when `fresh`.
 int connectionTo(const std::string& folder, bool fresh)
 {
@@ -122,6 +133,8 @@ int connectionTo(const std::string& folder, bool fresh)
 bool openChannel(const std::string& folder, std::function<void()> wake, std::string& problem)
 {
     closeChannel();
+    static const bool stopsAtExit = std::atexit(stopServerAtExit) == 0;
+    (void)stopsAtExit;
     auto owner = std::make_unique<Server>();
     owner->wake = std::move(wake);
     if (!posix::socketAddressFor(folder, owner->address)) {

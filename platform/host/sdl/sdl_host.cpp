@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -43,8 +44,15 @@ void pushWakeEvents(int readEnd)
     }
 }
 
+void stopWaker();
+
 void startWaker()
 {
+    // A program ended by exit() while the waker runs (the display library
+    // exits when the display's connection is lost) stops it first, so that
+    // its thread ends before it goes.
+    static const bool stopsAtExit = std::atexit(stopWaker) == 0;
+    (void)stopsAtExit;
     if (::pipe2(wakePipe, O_CLOEXEC) != 0) {
         wakePipe[0] = wakePipe[1] = -1;
         return;
