@@ -34,17 +34,6 @@ void widenRow(const std::uint8_t* from, std::uint8_t* to, int count, int bytes, 
     }
 }
 
-// An RGB565 pixel's channels widened to eight bits by repeating their top
-// bits, so that full channels stay full.
-SDL_Color widened(std::uint16_t pixel)
-{
-    const auto red = static_cast<Uint8>(pixel >> 11);
-    const auto green = static_cast<Uint8>((pixel >> 5) & 0x3F);
-    const auto blue = static_cast<Uint8>(pixel & 0x1F);
-    return {static_cast<Uint8>(red << 3 | red >> 2), static_cast<Uint8>(green << 2 | green >> 4),
-            static_cast<Uint8>(blue << 3 | blue >> 2), 255};
-}
-
 // Screen pixels in the surface's format: by shifts for the usual 32-bit
 // formats, through SDL_MapRGB for any other.
 void convertRow(const std::uint16_t* from, std::uint8_t* to, int count,
@@ -54,14 +43,14 @@ void convertRow(const std::uint16_t* from, std::uint8_t* to, int count,
     const bool byShifts =
         bytes == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0;
     for (int i = 0; i < count; ++i) {
-        const SDL_Color colour = widened(from[i]);
+        const Rgb colour = expandRgb565(from[i]);
         if (byShifts) {
-            const Uint32 value = Uint32{colour.r} << format->Rshift |
-                                 Uint32{colour.g} << format->Gshift |
-                                 Uint32{colour.b} << format->Bshift | format->Amask;
+            const Uint32 value = Uint32{colour.red} << format->Rshift |
+                                 Uint32{colour.green} << format->Gshift |
+                                 Uint32{colour.blue} << format->Bshift | format->Amask;
             std::memcpy(to + 4 * i, &value, 4);
         } else {
-            const Uint32 value = SDL_MapRGB(format, colour.r, colour.g, colour.b);
+            const Uint32 value = SDL_MapRGB(format, colour.red, colour.green, colour.blue);
             std::memcpy(to + bytes * i, &value, static_cast<std::size_t>(bytes));
         }
     }
