@@ -97,7 +97,7 @@ bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
 {
     std::string problem;
     return freeName(file, KeptSuffix, keptIn, problem) &&
-           system::replaceFile(keptIn, formatStore(store)) != WriteResult::Failed;
+           writeStoreFile(keptIn, store) != WriteResult::Failed;
 }
 
 void removeLeftovers(const std::string& file)
