@@ -26,7 +26,6 @@ struct Claim {
 };
 Claim claim;
 
-// The folder's lock file, made when missing; -1 when it cannot be opened.
 int openLockFile(const std::string& folder)
 {
     const std::string path = folder + "/lock";
