@@ -73,8 +73,6 @@ void putOptions(BYTE* to)
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
 }
 
-}  // namespace
-
 void putGame(BYTE* to)
 {
     putU32(to + record::Score, score);
@@ -93,6 +91,17 @@ void putGame(BYTE* to)
             colour = gem != nullptr ? static_cast<BYTE>(gem->colour) : record::EmptyCell;
         }
         to[record::Cells + cell] = colour;
+    }
+}
+
+}  // namespace
+
+void putKeptGame(BYTE* to)
+{
+    if (gameInProgress) {
+        putGame(to);
+    } else {
+        std::memcpy(to, loadedRecord, record::Size);
     }
 }
 
@@ -163,10 +172,8 @@ void saveProgress()
     BYTE buffer[record::Size] = {};
     // A player's game that is over, played or resumed, is kept as none.
     const bool playersGameOver = gameEnded && !demoRunning;
-    if (gameInProgress && !playersGameOver) {
-        putGame(buffer);
-    } else if (!playersGameOver) {
-        std::memcpy(buffer, loadedRecord, record::Size);
+    if (!playersGameOver) {
+        putKeptGame(buffer);
     }
     writeRecord(buffer);
 }

@@ -53,9 +53,10 @@ constexpr DWORD ProgressIntervalMs = 30000;
 void noteGameEnded();
 void noteGameStarted();
 
-// The parts of a save: the game in progress into a record's game fields;
-// the options and tables into the record, then the record to the store.
-void putGame(BYTE* to);
+// The parts of a save: the game in progress into a record's game fields,
+// or the loaded record whole when none is; the options and tables into the
+// record, then the record to the store.
+void putKeptGame(BYTE* to);
 void writeRecord(BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,

@@ -79,12 +79,13 @@ WriteResult replaceStore(const std::string& file, const Store& store, bool withL
 
 void matchLastGood(const std::string& file, const Store& store)
 {
+    const std::string copy = lastGoodPath(file);
+    const std::string wanted = formatStore(store);
     std::string text;
     std::string problem;
-    if (system::readFile(lastGoodPath(file), MaxFileSize, text, problem) !=
-            system::ReadResult::Read ||
-        text != formatStore(store)) {
-        writeStoreFile(lastGoodPath(file), store);
+    if (system::readFile(copy, MaxFileSize, text, problem) != system::ReadResult::Read ||
+        text != wanted) {
+        system::replaceFile(copy, wanted);
     }
 }
 
@@ -97,7 +98,7 @@ bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
 {
     std::string problem;
     return freeName(file, KeptSuffix, keptIn, problem) &&
-           system::replaceFile(keptIn, formatStore(store)) != WriteResult::Failed;
+           writeStoreFile(keptIn, store) != WriteResult::Failed;
 }
 
 void removeLeftovers(const std::string& file)

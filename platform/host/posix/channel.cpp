@@ -109,14 +109,19 @@ void stopServerAtExit()
     }
 }
 
+void forgetClient()
+{
+    if (client.connection >= 0) {
+        ::close(client.connection);
+    }
+    client = Client{};
+}
+
 // A connection to the folder's owner, made anew when `fresh`.
 int connectionTo(const std::string& folder, bool fresh)
 {
     if (client.folder != folder || fresh) {
-        if (client.connection >= 0) {
-            ::close(client.connection);
-        }
-        client = Client{};
+        forgetClient();
         if (!posix::socketAddressFor(folder, client.address)) {
             return -1;
         }
@@ -160,10 +165,7 @@ void closeChannel()
     if (server != nullptr) {
         stopServer();
     }
-    if (client.connection >= 0) {
-        ::close(client.connection);
-    }
-    client = Client{};
+    forgetClient();
 }
 
 bool receive(Message& message)

@@ -26,6 +26,12 @@ struct Claim {
 };
 Claim claim;
 
+int openLockFile(const std::string& folder)
+{
+    const std::string path = folder + "/lock";
+    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
 }  // namespace
 
 LockState claimStoreLock(const std::string& folder, std::string& problem)
@@ -34,8 +40,7 @@ LockState claimStoreLock(const std::string& folder, std::string& problem)
         releaseStoreLock();
         claim.made = true;
         claim.folder = folder;
-        std::string path = folder + "/lock";
-        claim.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        claim.fd = openLockFile(folder);
         if (claim.fd < 0) {
             claim.problem = std::strerror(errno);
         } else if (::flock(claim.fd, LOCK_EX | LOCK_NB) == 0) {
@@ -60,8 +65,7 @@ LockState waitForStoreLock(const std::string& folder, int timeoutMs, std::string
     if (state != LockState::Taken) {
         return state;
     }
-    const std::string path = folder + "/lock";
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = openLockFile(folder);
     if (fd < 0) {
         return LockState::Taken;
     }

@@ -44,7 +44,18 @@ void pushWakeEvents(int readEnd)
     }
 }
 
-void stopWaker();
+// Closing the write end ends the thread's read.
+void stopWaker()
+{
+    if (wakePipe[1] < 0) {
+        return;
+    }
+    setSignalWaker(-1);
+    ::close(wakePipe[1]);
+    signalWaker.join();
+    ::close(wakePipe[0]);
+    wakePipe[0] = wakePipe[1] = -1;
+}
 
 void startWaker()
 {
@@ -59,19 +70,6 @@ void startWaker()
     }
     signalWaker = std::thread(pushWakeEvents, wakePipe[0]);
     setSignalWaker(wakePipe[1]);
-}
-
-// Closing the write end ends the thread's read.
-void stopWaker()
-{
-    if (wakePipe[1] < 0) {
-        return;
-    }
-    setSignalWaker(-1);
-    ::close(wakePipe[1]);
-    signalWaker.join();
-    ::close(wakePipe[0]);
-    wakePipe[0] = wakePipe[1] = -1;
 }
 
 bool onScreen(SDL_Point at)
