@@ -57,14 +57,19 @@ void playFromTitle(HWND window)
     playCue(IDW_CLICK);
     titleShowing = 0;
     PostMessageW(window, WM_PAINT, 0, 0);
+    resumeOrStartNewGame(window);
+}
+
+}  // namespace
+
+void resumeOrStartNewGame(HWND window)
+{
     if (savedGameExists()) {
         resumeSavedGame();
     } else {
         PostMessageW(window, MSG_NEW_GAME, 0, 0);
     }
 }
-
-}  // namespace
 
 bool insideDemoButton(int x, int y) { return title::DemoButton.contains(x, y); }
 bool insidePlayButton(int x, int y) { return title::PlayButton.contains(x, y); }

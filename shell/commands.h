@@ -10,6 +10,10 @@ void handleTap(SHORT x, SHORT y);
 void handleNewGame(DWORD seed);
 void handleShowTitle();
 
+// Resumes the game of the loaded record or, when it holds none, posts
+// MSG_NEW_GAME to `window`.
+void resumeOrStartNewGame(HWND window);
+
 // The title's button regions, client coordinates, bounds included.
 bool insideDemoButton(int x, int y);
 bool insidePlayButton(int x, int y);

@@ -14,7 +14,6 @@
 #include "shell/commands.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
-#include "store/resume.h"
 #include "store/saved_state.h"
 
 namespace {
@@ -105,10 +104,8 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*command
         ~EngineRun() { stopEngine(); }
     } engineRun;
     loadState();
-    if (autorun && savedGameExists()) {
-        resumeSavedGame();
-    } else if (autorun) {
-        PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0);
+    if (autorun) {
+        resumeOrStartNewGame(mainWindow);
     } else {
         titleShowing = 1;
         PostMessageW(mainWindow, MSG_SHOW_TITLE, 0, 0);

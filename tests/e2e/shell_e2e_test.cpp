@@ -182,19 +182,18 @@ TEST(Commands, ContinueLeavesTheGameMenuAtTheFirstPopupAfterTheTitle)
         return false;
     };
     const driver::RunResult result = driver::runProgram(
-        gameProgram(),
-        join({
-            {{"title", titleUp, tapGameMenu()},
-             {"popup over the title", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
-              driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
-             {"close the popup", nullptr, driver::tap(120, 150)}},
-            chooseMenuItem(true, IDM_NEW_GAME),
-            {{"game", gameOnScreen, tapHelpMenu()},
-             {"help popup", [] { return FindWindowW(L"PopupMenu", nullptr) != nullptr; },
-              driver::call([&] { EXPECT_FALSE(gameMenuHasContinue()); })},
-             {"close the popup", nullptr, driver::tap(120, 150)},
-             {"close", settled, driver::close()}},
-        }));
+        gameProgram(), join({
+                           {{"title", titleUp, tapGameMenu()},
+                            {"popup over the title", [] { return openPopup() != nullptr; },
+                             driver::call([&] { EXPECT_TRUE(gameMenuHasContinue()); })},
+                            {"close the popup", nullptr, driver::tap(120, 150)}},
+                           chooseMenuItem(true, IDM_NEW_GAME),
+                           {{"game", gameOnScreen, tapHelpMenu()},
+                            {"help popup", [] { return openPopup() != nullptr; },
+                             driver::call([&] { EXPECT_FALSE(gameMenuHasContinue()); })},
+                            {"close the popup", nullptr, driver::tap(120, 150)},
+                            {"close", settled, driver::close()}},
+                       }));
     expectRunEnded(result);
 }
 

@@ -96,7 +96,6 @@ TEST(TopTen, AScoreEqualToAnEntryGoesBelowIt)
 {
     StoreFolder folder;
     writeFinishedGame(folder.path, 500, {{{"Bob", 500}}});
-    std::vector<Entry> table;
     expectClean(driver::runProgram(gameProgram(),
                                    join({reachGameOver(L"500"),
                                          enterName("Alice"),

@@ -134,9 +134,10 @@ Image composeStatusSheet(const Artwork& artwork)
                 LineHeight * static_cast<int>(std::size(lines)), rgb(0, 0, 0));
     int top = Margin;
     for (const std::string& text : lines) {
+        const Image line = statusLine(artwork, text);
         int left = Margin;
         for (int zoom : Zooms) {
-            sheet.paste(enlarged(statusLine(artwork, text), zoom), left, top);
+            sheet.paste(enlarged(line, zoom), left, top);
             left += LineWidth * zoom + Margin;
         }
         top += LineHeight;
