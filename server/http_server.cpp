@@ -1,0 +1,108 @@
+#include "server/http_server.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/text.h"
+
+namespace server {
+namespace {
+
+Request fromHttp(const httplib::Request& http)
+{
+    Request request;
+    request.method = http.method;
+    request.path = http.path;
+    const std::size_t question = http.target.find('?');
+    if (question != std::string::npos) {
+        request.query = decodeForm(http.target.substr(question + 1)).value_or(request.query);
+    }
+    request.contentType = http.get_header_value("Content-Type");
+    request.body = http.body;
+    for (const auto& [name, part] : http.files) {
+        request.parts.emplace(name, part.content);
+    }
+    request.remoteAddress = http.remote_addr;
+    return request;
+}
+
+void toHttp(const Reply& reply, httplib::Response& http)
+{
+    http.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        http.set_header(name, value);
+    }
+    http.set_content(reply.body, reply.contentType);
+}
+
+// Waits for SIGTERM or SIGINT, blocked in every thread, and stops the server;
+// stops retrying once serving has ended.
+void stopOnSignal(httplib::Server& http, const sigset_t& signals, const std::atomic<bool>& ended)
+{
+    int signal = 0;
+    sigwait(&signals, &signal);
+    while (!ended) {
+        http.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
+bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
+                         const std::function<void(const std::string& address)>& ready,
+                         std::string& problem)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    httplib::Server http;
+    const auto threads = static_cast<std::size_t>(std::max(1, options.threads));
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http.set_payload_max_length(MaxBodyBytes);
+    http.set_keep_alive_max_count(1000);
+    http.set_read_timeout(10);
+    http.set_write_timeout(10);
+    const auto handler = [&app](const httplib::Request& request, httplib::Response& response) {
+        toHttp(app.handle(fromHttp(request)), response);
+    };
+    http.Get(".*", handler);
+    http.Post(".*", handler);
+    http.Options(".*", handler);
+    http.Put(".*", handler);
+    http.Delete(".*", handler);
+    http.Patch(".*", handler);
+
+    int port = options.port;
+    if (port == 0) {
+        port = http.bind_to_any_port(options.host);
+    } else if (!http.bind_to_port(options.host, port)) {
+        port = -1;
+    }
+    if (port < 0) {
+        problem = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        return false;
+    }
+    std::atomic<bool> ended{false};
+    std::thread stopper([&] { stopOnSignal(http, signals, ended); });
+    const bool host6 = options.host.find(':') != std::string::npos;
+    ready("http://" + (host6 ? "[" + options.host + "]" : options.host) + ":" +
+          std::to_string(port));
+    const bool served = http.listen_after_bind();
+    ended = true;
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    if (!served) {
+        problem = "serving ended with an error";
+    }
+    return served;
+}
+
+}  // namespace server
