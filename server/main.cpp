@@ -3,6 +3,7 @@
 // own rules, stores them in SQLite or PostgreSQL and shows the tables.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,8 @@ bool parseOptions(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
+    // A closed standard output must not end the server (sockets ask for no signal).
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     if (!parseOptions(argc, argv, options)) {
         return 2;

@@ -2,10 +2,8 @@
 // full syncs, so that an answered submission survives a killed process and a
 // power loss. One connection, used by one request at a time.
 #include <sqlite3.h>
-#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "server/database.h"
@@ -110,8 +108,11 @@ void execute(sqlite3* db, const char* sql)
 
 sqlite3* openFile(const std::string& folder)
 {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw DatabaseError("cannot make the data folder " + folder + ": " + std::strerror(errno));
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        throw DatabaseError("cannot make the data folder " + folder + ": " +
+                            (error ? error.message() : "not a folder"));
     }
     const std::string path = folder + "/contest.sqlite3";
     sqlite3* db = nullptr;
