@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <thread>
@@ -68,6 +69,9 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_payload_max_length(MaxBodyBytes);
     http.set_keep_alive_max_count(1000);
+    // An answer goes out in two writes (head and body): without this, the
+    // second waits for the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
     const auto handler = [&app](const httplib::Request& request, httplib::Response& response) {
@@ -80,6 +84,15 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
     http.Delete(".*", handler);
     http.Patch(".*", handler);
 
+    // The library listens with a backlog of 5, which drops connections when
+    // many clients arrive at once: the socket's listen is widened once bound.
+    int listening = -1;
+    http.set_socket_options([&listening](int socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listening = socket;
+    });
+
     int port = options.port;
     if (port == 0) {
         port = http.bind_to_any_port(options.host);
@@ -90,6 +103,7 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
         problem = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return false;
     }
+    listen(listening, SOMAXCONN);
     std::atomic<bool> ended{false};
     std::thread stopper([&] { stopOnSignal(http, signals, ended); });
     const bool host6 = options.host.find(':') != std::string::npos;

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "server/text.h"
-#include "server_process.h"
 #include "store/contest_code.h"
+#include "tests/server/server_process.h"
 
 namespace contest_test {
 namespace {

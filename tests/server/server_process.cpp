@@ -1,6 +1,5 @@
-#include "server_process.h"
+#include "tests/server/server_process.h"
 
-#include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace contest_test {
 namespace {
@@ -23,19 +23,23 @@ std::string postgresConninfo()
     }
     std::ifstream in(file);
     std::string line;
-    std::getline(in, line);
-    EXPECT_FALSE(line.empty()) << "no connection string in " << file;
+    if (!std::getline(in, line) || line.empty()) {
+        throw std::runtime_error(std::string("no connection string in ") + file);
+    }
     return line;
 }
 
 void runSql(const std::string& conninfo, const std::string& sql)
 {
     PGconn* connection = PQconnectdb(conninfo.c_str());
-    ASSERT_EQ(PQstatus(connection), CONNECTION_OK) << PQerrorMessage(connection);
     PGresult* result = PQexec(connection, sql.c_str());
-    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(connection);
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string problem = PQerrorMessage(connection);
     PQclear(result);
     PQfinish(connection);
+    if (!done) {
+        throw std::runtime_error("PostgreSQL: " + problem);
+    }
 }
 
 std::string uniqueName()
@@ -48,9 +52,10 @@ std::string uniqueName()
 
 std::string serverProgram() { return ORBSHIFT_CONTEST_SERVER; }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase() : TestDatabase(postgresConninfo()) {}
+
+TestDatabase::TestDatabase(const std::string& base)
 {
-    const std::string base = postgresConninfo();
     if (base.empty()) {
         folder_ = std::filesystem::temp_directory_path() / ("orbshift-contest-" + uniqueName());
         std::filesystem::remove_all(folder_);
@@ -87,7 +92,7 @@ ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     int out[2];
     if (pipe(out) != 0) {
-        ADD_FAILURE() << "pipe failed";
+        std::perror("pipe");
         return;
     }
     pid_ = fork();
@@ -109,7 +114,7 @@ ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std
     const std::string marker = "listening on http://";
     const std::size_t at = text.find(marker);
     if (at == std::string::npos) {
-        ADD_FAILURE() << "the server did not start: " << text;
+        std::fprintf(stderr, "the server did not start: %s\n", text.c_str());
         kill();
         return;
     }

@@ -18,6 +18,8 @@ namespace contest_test {
 class TestDatabase {
 public:
     TestDatabase();
+    // On SQLite when `postgres` is empty, else a new schema there.
+    explicit TestDatabase(const std::string& postgres);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
@@ -33,8 +35,8 @@ private:
 
 class ServerProcess {
 public:
-    // Starts the server on `database` with `extra` options; fails the test
-    // (and stays stopped) when it does not say where it listens.
+    // Starts the server on `database` with `extra` options; stays stopped,
+    // with a line on standard error, when it does not say where it listens.
     ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
