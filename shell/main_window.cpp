@@ -63,25 +63,6 @@ int runMessageLoop()
 
 }  // namespace
 
-void startEngine()
-{
-    openDisplay(&display, mainWindow, 0);
-    loadImageBank(&imageBank, 67, IDB_FIRST_GEM, 66, appInstance);
-    statusLineFrame = appendBlankFrame(&imageBank, 240, 13);
-    allocateSlotArrays();
-    createScene(&scene, &imageBank, &display, 200, 0, 0, 29, 240, 265);
-    buildCatalogue();
-}
-
-void stopEngine()
-{
-    destroyScene(&scene);
-    releaseImageBank(&imageBank);
-    closeDisplay(&display);
-    releaseCatalogue();
-    releaseSlotArrays();
-}
-
 void resetProgramGlobals()
 {
     resetEngineGlobals();
