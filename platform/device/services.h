@@ -22,6 +22,11 @@ void installResources(const ResourceTable& table);
 struct StartOptions {
     std::string storeFolder;  // folder of the registry store and the instance lock
     bool trace = false;       // --trace: trace::line writes to standard output
+    // --replay: the replay to show; such a run opens no store and takes no
+    // instance lock.
+    std::vector<BYTE> replayToWatch;
+    bool watching = false;
+    DWORD sharedSeed = 0;  // --seed: the next new game's seed, 0 for none
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
@@ -100,6 +105,9 @@ void setFrameBufferOverride(void* pixelZero, const GXDisplayProperties* properti
 
 // Opens the store file in the folder (created when missing).
 void openStore(const std::string& folder);
+// The folder of the store open now, for the replays beside it; empty when
+// the store is kept in memory, or when `toWrite` and another process owns it.
+std::string storeFolder(bool toWrite);
 void closeStore();
 // What the player must be told of the store opened last, once: it was
 // damaged, and its settings were lost or this run cannot save; empty when

@@ -24,6 +24,26 @@ Argument split(std::string_view text)
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
+// 1 to 4294967295: the seed of a game.
+bool parseSeed(std::string_view text, unsigned& seed)
+{
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 0xFFFFFFFFull) {
+        return false;
+    }
+    seed = static_cast<unsigned>(value);
+    return true;
+}
+
 bool parseScale(std::string_view text, int& scale)
 {
     if (text.empty() || text.size() > 2) {
@@ -54,6 +74,10 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
         error = "--script needs --headless";
         return false;
     }
+    if (!options.replay.empty() && options.seed != 0) {
+        error = "--seed starts a new game; it does not go with --replay";
+        return false;
+    }
     return true;
 }
 
@@ -67,8 +91,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takesValue =
-            name == "--home" || name == "--script" || name == "--screenshot" || name == "--scale";
+        const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
+                                name == "--scale" || name == "--replay" || name == "--seed";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--fullscreen" ||
                             name == "--help" || name == "--version";
         if (!takesValue && !isFlag) {
@@ -112,6 +136,14 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.script = value;
         } else if (name == "--screenshot") {
             options.screenshot = value;
+        } else if (name == "--replay") {
+            options.replay = value;
+        } else if (name == "--seed") {
+            if (!parseSeed(value, options.seed)) {
+                error =
+                    "--seed needs a whole number from 1 to 4294967295, not " + std::string(value);
+                return false;
+            }
         } else {  // --scale
             if (!parseScale(value, options.scale)) {
                 error = "--scale needs a whole number from 1 to " + std::to_string(LargestScale) +
@@ -137,6 +169,11 @@ const char* hostUsage()
            "                      restore\n"
            "  --screenshot FILE.png  write the screen when the program ends\n"
            "  --trace             print one line per finished move\n"
+           "  --replay FILE       show the game of a replay file (replays/ in the saved\n"
+           "                      state's folder keeps one for each top-ten entry), at the\n"
+           "                      game's own speed; nothing is saved\n"
+           "  --seed N            start the next new game from seed N (1 to 4294967295),\n"
+           "                      so that two players get the same first board\n"
            "  --scale N           window pixels per screen pixel at start (1 to 8, default 2;\n"
            "                      less when the desktop is too small)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
@@ -145,7 +182,8 @@ const char* hostUsage()
            "\n"
            "The saved state (options, top-ten tables, the game in progress) lives in\n"
            "$XDG_DATA_HOME/orbshift, usually ~/.local/share/orbshift; --home DIR or the\n"
-           "ORBSHIFT_HOME variable put it elsewhere.\n";
+           "ORBSHIFT_HOME variable put it elsewhere.\n"
+           "orbshift-verify FILE... checks replays and prints their results.\n";
 }
 
 }  // namespace device

@@ -12,7 +12,9 @@ struct HostOptions {
     std::string script;      // headless input, "-" for standard input; empty: none
     std::string screenshot;  // PNG written when the program ends; empty: none
     bool trace = false;
-    int scale = 2;  // window pixels a screen pixel, at start
+    std::string replay;  // a replay file to show; empty: none
+    unsigned seed = 0;   // the next new game's seed; 0: the tick count
+    int scale = 2;       // window pixels a screen pixel, at start
     bool fullscreen = false;
     bool help = false;
     bool version = false;

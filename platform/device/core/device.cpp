@@ -12,6 +12,7 @@
 #include "platform/device/core/hot_keys.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/input.h"
+#include "platform/device/core/launch.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/gdi/objects.h"
@@ -80,8 +81,11 @@ void startDevice(const StartOptions& options)
 {
     resetDevice();
     tracing = options.trace;
-    openStore(options.storeFolder);
-    instance::start(options.storeFolder);
+    setLaunch(options);
+    if (!options.watching) {
+        openStore(options.storeFolder);
+        instance::start(options.storeFolder);
+    }
     setRegisteringDeviceClasses(true);
     startShell();
     setRegisteringDeviceClasses(false);
@@ -108,6 +112,7 @@ void stopDevice()
     clearQueue();
     clearWindowList();
     resetInput();
+    setLaunch({});
     tracing = false;
 }
 

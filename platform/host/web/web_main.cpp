@@ -53,7 +53,7 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     const std::string folder = openPageStore(options.home);
     setHost(host.get());
     installResources(*program.resources);
-    startDevice({folder, options.trace});
+    startDevice({folder, options.trace, {}, false, 0});
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());

@@ -165,7 +165,7 @@ TEST_F(ResourcesTest, StartingTheDeviceShowsTheLargestIconAndKeepsItsWindowsApar
 {
     char folder[] = "/tmp/orbshift-core-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    startDevice({folder, true});
+    startDevice({folder, true, {}, false, 0});
     ASSERT_NE(host.icon(), nullptr);
     EXPECT_EQ(host.icon()->width, 48);
     EXPECT_EQ(host.icon()->rgba[0], 0xFF0000FFu);

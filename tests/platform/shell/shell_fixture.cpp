@@ -146,7 +146,7 @@ void ShellTest::SetUp()
     storeFolder = folder;
     setHost(&host);
     installResources(resources());
-    startDevice({storeFolder, false});
+    startDevice({storeFolder, false, {}, false, 0});
 
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = mainProcedure;
