@@ -92,8 +92,7 @@ bool isApi(const Request& request) { return request.path.rfind("/api/", 0) == 0;
 }  // namespace
 
 ContestApp::ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options)
-    : database_(database), verify_(std::move(verify)), limiter_(options.submissionsPerMinute),
-      verificationsAtOnce_(std::max(1U, options.verificationsAtOnce))
+    : database_(database), verify_(std::move(verify)), limiter_(options.submissionsPerMinute)
 {
 }
 
@@ -258,8 +257,7 @@ Answer ContestApp::submit(const Request& request, const SubmissionInput& input)
         answer.reason = "too many submissions from this address; try again in a minute";
         return answer;
     }
-    const Judgement judgement =
-        judge(input, [this](const std::string& replay) { return verifyBounded(replay); });
+    const Judgement judgement = judge(input, verify_);
     if (!judgement.entry) {
         answer.reason = judgement.reason;
         return answer;
@@ -277,34 +275,6 @@ Answer ContestApp::submit(const Request& request, const SubmissionInput& input)
     answer.kind = Answer::Kind::Accepted;
     answer.rank = outcome.rank;
     return answer;
-}
-
-// Replays take the CPU: at most verificationsAtOnce_ play at a time, the
-// others wait for their turn.
-ReplayVerdict ContestApp::verifyBounded(const std::string& replay)
-{
-    {
-        std::unique_lock<std::mutex> lock(verifying_);
-        verificationDone_.wait(lock, [this] { return verifications_ < verificationsAtOnce_; });
-        ++verifications_;
-    }
-    struct Release {
-        ContestApp& app;
-        ~Release()
-        {
-            {
-                const std::lock_guard<std::mutex> lock(app.verifying_);
-                --app.verifications_;
-            }
-            app.verificationDone_.notify_one();
-        }
-    } release{*this};
-    if (!verify_) {
-        ReplayVerdict verdict;
-        verdict.reason = "this server cannot play replays";
-        return verdict;
-    }
-    return verify_(replay);
 }
 
 }  // namespace server

@@ -2,11 +2,9 @@
 // that carries them, so that tests and the fuzz target can drive them whole.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,11 +39,11 @@ struct Reply {
 
 struct AppOptions {
     unsigned submissionsPerMinute = 10;  // per address; 0: no limit
-    unsigned verificationsAtOnce = 4;    // replays played at the same time, at most
 };
 
 class ContestApp {
 public:
+    // `verify` plays a submission's replay; it may be called from several threads at once.
     ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options);
 
     // Answers any request; never throws.
@@ -59,15 +57,10 @@ private:
     Reply apiSubmission(const Request& request);
     Answer submit(const Request& request, const SubmissionInput& input);
     TableView view(int level, int page);
-    ReplayVerdict verifyBounded(const std::string& replay);
 
     Database& database_;
     ReplayVerifier verify_;
     RateLimiter limiter_;
-    const unsigned verificationsAtOnce_;
-    std::mutex verifying_;
-    std::condition_variable verificationDone_;
-    unsigned verifications_ = 0;
 };
 
 }  // namespace server

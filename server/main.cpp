@@ -12,7 +12,7 @@
 
 #include "server/contest_app.h"
 #include "server/http_server.h"
-#include "server/replay_check.h"
+#include "server/verifier_pool.h"
 
 namespace {
 
@@ -131,10 +131,22 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
+// The server's executable, which its replay workers run.
+std::string ownProgram()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], server::WorkerOption) == 0) {
+        return server::runVerifyWorker();
+    }
     // A closed standard output must not end the server (sockets ask for no signal).
     std::signal(SIGPIPE, SIG_IGN);
     Options options;
@@ -150,10 +162,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         return 1;
     }
+    // One worker a core plays replays; a replay not played in two seconds is refused.
+    server::VerifierPool verifiers(ownProgram(), std::max(1U, std::thread::hardware_concurrency()),
+                                   std::chrono::seconds(2));
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;
-    appOptions.verificationsAtOnce = std::max(1U, std::thread::hardware_concurrency());
-    server::ContestApp app(*database, server::checkReplay, appOptions);
+    server::ContestApp app(
+        *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
     std::string problem;
     const bool served = server::serveUntilSignalled(
         app, options.listen,

@@ -1,4 +1,4 @@
-// The verifier the server runs: the game's own rules, headless, no store.
+// The game's own verifier (verify/verify.h) as the contest sees it.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 
 namespace server {
 
-ReplayVerdict checkReplay(const std::string& replay);
+// Plays the replay in this process, on the game's headless device without a
+// store: one call at a time in a process (the server's workers each make them).
+ReplayVerdict verifyHere(const std::string& replay);
 
 }  // namespace server

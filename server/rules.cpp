@@ -8,9 +8,10 @@
 
 namespace server {
 
-// A game's replay holds a few bytes a move; 16 KiB is several times what the
-// longest game the rules allow can take, and bounds what one verification costs.
-const std::size_t MaxReplayBytes = 16 * 1024;
+// The largest replay file the game writes (store/replay.h): its head, 64
+// segments of a resumed game (148 bytes each), 20000 moves, the 136 bytes
+// of what it is kept for and the checksum.
+const std::size_t MaxReplayBytes = 6 + 64 * 148 + 20000 + 136 + 4;
 
 namespace {
 

@@ -26,7 +26,7 @@ struct Fixture {
         database = server::openSqlite(folder.string());
         server::AppOptions options;
         options.submissionsPerMinute = 0;
-        app = std::make_unique<server::ContestApp>(*database, server::checkReplay, options);
+        app = std::make_unique<server::ContestApp>(*database, server::verifyHere, options);
     }
     ~Fixture() { std::filesystem::remove_all(folder); }
 

@@ -9,6 +9,7 @@
 
 #include "server/text.h"
 #include "store/contest_code.h"
+#include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
 namespace contest_test {
@@ -35,10 +36,11 @@ struct Answer {
     std::string body;
 };
 
-Answer post(httplib::Client& client, const std::string& name, const std::string& contestCode)
+Answer post(httplib::Client& client, const std::string& name, const std::string& contestCode,
+            const std::string& replay = "")
 {
-    const auto result =
-        client.Post("/api/submissions", submissionJson(name, contestCode), "application/json");
+    const auto result = client.Post("/api/submissions", submissionJson(name, contestCode, replay),
+                                    "application/json");
     if (!result) {
         return {};
     }
@@ -158,6 +160,96 @@ TEST_F(ContestServer, RefusesWhatTheRulesDoNotAllowWithTheReason)
     ASSERT_TRUE(notJson);
     EXPECT_EQ(notJson->status, 400);
     EXPECT_EQ(get(client, "/api/tables?level=0").find("Ann"), std::string::npos);
+}
+
+// Games played to their end at Expert and at Master, made once a process.
+const PlayedGame& expertGame()
+{
+    static const PlayedGame game = playToTheEnd(5, 1);
+    return game;
+}
+
+const PlayedGame& masterGame()
+{
+    static const PlayedGame game = playToTheEnd(5, 2);
+    return game;
+}
+
+TEST_F(ContestServer, AReplayThatProvesItsCodeIsVerifiedAndRanksFirst)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const PlayedGame& game = masterGame();
+    EXPECT_EQ(post(client, "Boaster", code(2, game.score + 1000)).status, 200);
+    EXPECT_EQ(post(client, "Ann", game.code, game.bytes).body,
+              "{\"accepted\":true,\"level\":\"Master\",\"score\":" + std::to_string(game.score) +
+                  ",\"rank\":1,\"verified\":true}\n");
+    // Without its replay first, then with it: one entry, verified.
+    EXPECT_EQ(post(client, "Bob", game.code).status, 200);
+    const httplib::MultipartFormDataItems items = {{"name", "Bob", "", ""},
+                                                   {"code", game.code, "", ""},
+                                                   {"replay", game.bytes, "bob.orbr", ""}};
+    const auto form = client.Post("/contest", items);
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find("Accepted: Master, score " + std::to_string(game.score) +
+                              ", rank 2, verified by its replay."),
+              std::string::npos)
+        << form->body;
+    EXPECT_EQ(post(client, "Bob", game.code, game.bytes).status, 409);
+
+    const std::string table = get(client, "/api/tables?level=2");
+    EXPECT_NE(table.find("{\"rank\":1,\"name\":\"Ann\""), std::string::npos) << table;
+    EXPECT_NE(table.find("{\"rank\":2,\"name\":\"Bob\""), std::string::npos) << table;
+    EXPECT_NE(table.find("{\"rank\":3,\"name\":\"Boaster\""), std::string::npos) << table;
+    EXPECT_EQ(table.find("\"rank\":4"), std::string::npos) << table;
+    EXPECT_NE(get(client, "/?level=2").find("<tr class=\"unverified\"><td>3</td><td>Boaster</td>"),
+              std::string::npos);
+}
+
+TEST_F(ContestServer, AReplayThatDisagreesIsRefusedWithTheReason)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const PlayedGame& game = masterGame();
+    const std::string score = std::to_string(game.score);
+
+    Replay edited = game.replay;
+    BYTE& move = edited.segments[0].moves[edited.segments[0].moves.size() / 2];
+    move = static_cast<BYTE>((move + 1) % 44);
+    Replay unfinished = game.replay;
+    unfinished.segments[0].moves.pop_back();
+    std::string damaged = game.bytes;
+    damaged[damaged.size() - 6] ^= 1;
+    struct Case {
+        const char* what;
+        std::string code;
+        std::string replay;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"edited move", game.code, fileOf(edited), "the replay "},
+        {"another level", expertGame().code, game.bytes,
+         "the replay is of level Master, the code of level Expert"},
+        {"another score", code(2, game.score + 10), game.bytes,
+         "the replay scores " + score + ", the code " + std::to_string(game.score + 10)},
+        {"unfinished", game.code, fileOf(unfinished), "the replay"},
+        {"damaged", game.code, damaged, "the replay cannot be played: wrong checksum"},
+        {"not a replay", game.code, "hello", "the replay cannot be played: "},
+    };
+    for (const Case& each : cases) {
+        const Answer answer = post(client, "Ann", each.code, each.replay);
+        EXPECT_EQ(answer.status, 422) << each.what << answer.body;
+        EXPECT_NE(answer.body.find("\"reason\":\"" + each.reason), std::string::npos)
+            << each.what << answer.body;
+    }
+    const auto notBase64 = client.Post(
+        "/api/submissions", "{\"name\":\"Ann\",\"code\":\"" + game.code + "\",\"replay\":\"*\"}",
+        "application/json");
+    ASSERT_TRUE(notBase64);
+    EXPECT_EQ(notBase64->status, 400);
+    EXPECT_EQ(get(client, "/api/tables?level=2").find("Ann"), std::string::npos);
 }
 
 TEST_F(ContestServer, TheSameCodeUnderTheSameNameCountsOnce)
