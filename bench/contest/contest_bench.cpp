@@ -1,7 +1,8 @@
 // The contest server under load: 50 clients submitting at once over HTTP to
 // the real program, on SQLite and on a PostgreSQL server this benchmark
-// starts, without and with replays; submissions a second and the latency's
-// 50th and 99th percentiles, side by side. Goal on PostgreSQL: at least 500
+// starts, without and with replays (a real game's, each verified);
+// submissions a second and the latency's 50th and 99th percentiles, side
+// by side, and the CPU one verification takes. Goal on PostgreSQL: at least 500
 // verified submissions a second with p99 under 50 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -16,14 +17,16 @@
 #include <thread>
 #include <vector>
 
+#include "server/replay_check.h"
 #include "server/text.h"
 #include "store/contest_code.h"
+#include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
 namespace {
 
 constexpr int Clients = 50;
-constexpr int SubmissionsPerClient = 200;
+constexpr int SubmissionsPerClient = 60;
 
 // The benchmark's own PostgreSQL cluster, stopped when the program ends.
 class Cluster {
@@ -73,14 +76,29 @@ std::string code(std::uint8_t level, std::uint32_t score)
     return text;
 }
 
-// Submission `n` of a run: a code of its own under a name of its own.
-std::string body(int n)
+// A game played to its end at Novice, its replay submitted by every client.
+const contest_test::PlayedGame& game()
 {
-    return "{\"name\":\"b" + std::to_string(n) + "\",\"code\":\"" +
+    static const contest_test::PlayedGame played = contest_test::playToTheEnd(5, 0);
+    return played;
+}
+
+// Submission `n` of a run under a name of its own: the game's code and its
+// replay, or a code of its own.
+std::string body(int n, bool withReplay)
+{
+    const std::string name = "\"name\":\"b" + std::to_string(n) + "\"";
+    if (withReplay) {
+        return "{" + name + ",\"code\":\"" + game().code + "\",\"replay\":\"" +
+               server::encodeBase64(game().bytes) + "\"}";
+    }
+    return "{" + name + ",\"code\":\"" +
            code(static_cast<std::uint8_t>(n % 3), static_cast<std::uint32_t>(1000 + n)) + "\"}";
 }
 
-void submissions(benchmark::State& state, bool postgres)
+// As fast as the clients can (`rate` 0), or each client at its share of
+// `rate` submissions a second, the latency then counted from when each was due.
+void submissions(benchmark::State& state, bool postgres, bool withReplay, double rate = 0)
 {
     for (auto _ : state) {
         const contest_test::TestDatabase database(postgres ? cluster().conninfo() : "");
@@ -98,23 +116,28 @@ void submissions(benchmark::State& state, bool postgres)
                 auto client = server.client();
                 client.set_keep_alive(true);
                 client.set_tcp_nodelay(true);
+                const auto interval =
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(rate > 0 ? Clients / rate : 0));
                 for (int i = 0; i < SubmissionsPerClient; ++i) {
                     const int n = c * SubmissionsPerClient + i;
-                    const std::string json = body(n);
-                    const auto sent = std::chrono::steady_clock::now();
+                    const std::string json = body(n, withReplay);
+                    auto sent = std::chrono::steady_clock::now();
+                    if (rate > 0) {
+                        sent = start + interval * i + interval * c / Clients;
+                        std::this_thread::sleep_until(sent);
+                    }
                     const auto result = client.Post("/api/submissions", json, "application/json");
                     latencies[n] = std::chrono::duration<double, std::milli>(
                                        std::chrono::steady_clock::now() - sent)
                                        .count();
-                    if (!result || result->status != 200) {
-                        if (refused++ == 0) {
-                            std::fprintf(stderr, "refused %d after %.3f s: %s\n", n,
-                                         std::chrono::duration<double>(
-                                             std::chrono::steady_clock::now() - start)
-                                             .count(),
-                                         result ? result->body.c_str()
-                                                : httplib::to_string(result.error()).c_str());
-                        }
+                    const bool accepted =
+                        result && result->status == 200 &&
+                        (result->body.find("\"verified\":true") != std::string::npos) == withReplay;
+                    if (!accepted && refused++ == 0) {
+                        std::fprintf(stderr, "not accepted: %s\n",
+                                     result ? result->body.c_str()
+                                            : httplib::to_string(result.error()).c_str());
                     }
                 }
             });
@@ -122,9 +145,8 @@ void submissions(benchmark::State& state, bool postgres)
         for (auto& client : clients) client.join();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const int status = server.terminate();
+        server.terminate();
         if (refused > 0) {
-            std::fprintf(stderr, "server status %d\n", status);
             state.SkipWithError("a submission was not accepted");
             return;
         }
@@ -136,15 +158,27 @@ void submissions(benchmark::State& state, bool postgres)
     }
 }
 
+// The CPU one verification takes, in this process as in a worker.
+void verification(benchmark::State& state)
+{
+    const std::string& replay = game().bytes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(server::verifyHere(replay));
+    }
+    state.counters["moves"] = static_cast<double>(game().replay.moveCount());
+    state.counters["replay_bytes"] = static_cast<double>(replay.size());
+}
+
 }  // namespace
 
-BENCHMARK_CAPTURE(submissions, SQLite, false)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(submissions, PostgreSQL, true)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+// clang-format off
+BENCHMARK_CAPTURE(submissions, SQLite, false, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(submissions, SQLite_replays, false, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(submissions, PostgreSQL, true, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(submissions, PostgreSQL_replays, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+// The goal: 500 verified submissions a second, p99 under 50 ms.
+BENCHMARK_CAPTURE(submissions, PostgreSQL_replays_at_500, true, true, 500.0)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(verification)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+// clang-format on
 
 BENCHMARK_MAIN();
