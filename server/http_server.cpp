@@ -13,7 +13,18 @@
 namespace server {
 namespace {
 
-Request fromHttp(const httplib::Request& http)
+// The last address of X-Forwarded-For: the one the proxy in front saw
+// (those before it are what the client claimed).
+std::string forwardedFor(const httplib::Request& http)
+{
+    const std::string list = http.get_header_value("X-Forwarded-For");
+    std::string last = list.substr(list.rfind(',') == std::string::npos ? 0 : list.rfind(',') + 1);
+    last.erase(0, last.find_first_not_of(" \t"));
+    last.erase(last.find_last_not_of(" \t") + 1);
+    return last;
+}
+
+Request fromHttp(const httplib::Request& http, bool behindProxy)
 {
     Request request;
     request.method = http.method;
@@ -28,6 +39,9 @@ Request fromHttp(const httplib::Request& http)
         request.parts.emplace(name, part.content);
     }
     request.remoteAddress = http.remote_addr;
+    if (behindProxy && !forwardedFor(http).empty()) {
+        request.remoteAddress = forwardedFor(http);
+    }
     return request;
 }
 
@@ -74,8 +88,10 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
     http.set_tcp_nodelay(true);
     http.set_read_timeout(10);
     http.set_write_timeout(10);
-    const auto handler = [&app](const httplib::Request& request, httplib::Response& response) {
-        toHttp(app.handle(fromHttp(request)), response);
+    const bool behindProxy = options.behindProxy;
+    const auto handler = [&app, behindProxy](const httplib::Request& request,
+                                             httplib::Response& response) {
+        toHttp(app.handle(fromHttp(request, behindProxy)), response);
     };
     http.Get(".*", handler);
     http.Post(".*", handler);

@@ -12,6 +12,9 @@ struct ListenOptions {
     std::string host = "127.0.0.1";
     int port = 8080;   // 0: any free port
     int threads = 64;  // connections served at once (a kept-alive one holds a thread)
+    // Behind a proxy or load balancer, a client is the address that it
+    // appended to X-Forwarded-For, not the proxy's own.
+    bool behindProxy = false;
 };
 
 // Serves `app` until SIGTERM or SIGINT arrives; the requests being answered

@@ -18,7 +18,8 @@ namespace {
 
 constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
-    "                               [--rate-limit N] [--threads N] [--connections N]\n"
+    "                               [--rate-limit N] [--behind-proxy] [--threads N]\n"
+    "                               [--connections N]\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free one)\n"
     "  --data DIR          the SQLite database's folder, made on first start\n"
     "                      (default $XDG_DATA_HOME/orbshift-contest)\n"
@@ -26,6 +27,8 @@ constexpr const char* Usage =
     "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps.\n"
     "                      Keep passwords out of it: libpq reads PGPASSFILE and ~/.pgpass\n"
     "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit)\n"
+    "  --behind-proxy      count the address a proxy in front appends to X-Forwarded-For\n"
+    "                      (only when every request comes through that proxy)\n"
     "  --threads N         connections served at once (default 64)\n"
     "  --connections N     PostgreSQL connections at most (default 16)\n";
 
@@ -82,6 +85,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         if (option == "--help") {
             std::fputs(Usage, stdout);
             std::exit(0);
+        }
+        if (option == "--behind-proxy") {
+            options.listen.behindProxy = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "orbshift-contest-server: %s needs a value (see --help)\n",

@@ -332,6 +332,29 @@ TEST_F(ContestServer, TenSubmissionsAMinuteAnAddressThen429)
     EXPECT_EQ(form->status, 429);
     // Reading the tables is not limited.
     EXPECT_EQ(client.Get("/api/tables?level=0")->status, 200);
+    // A header the client wrote itself changes nothing without --behind-proxy.
+    const auto claimed = client.Post("/api/submissions", {{"X-Forwarded-For", "10.0.0.9"}},
+                                     submissionJson("Ann", code(0, 97)), "application/json");
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->status, 429);
+}
+
+TEST_F(ContestServer, BehindAProxyEachForwardedAddressHasItsOwnLimit)
+{
+    ServerProcess server(database, {"--rate-limit", "2", "--behind-proxy"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const auto from = [&](const char* forwarded, std::uint32_t score) {
+        const auto result = client.Post("/api/submissions", {{"X-Forwarded-For", forwarded}},
+                                        submissionJson("Ann", code(0, score)), "application/json");
+        return result ? result->status : 0;
+    };
+    EXPECT_EQ(from("10.0.0.1", 1), 200);
+    EXPECT_EQ(from("10.0.0.1", 2), 200);
+    EXPECT_EQ(from("10.0.0.1", 3), 429);
+    // What the client claimed before the proxy's own entry does not count.
+    EXPECT_EQ(from("10.0.0.2, 10.0.0.1", 4), 429);
+    EXPECT_EQ(from("10.0.0.1, 10.0.0.2", 5), 200);
 }
 
 TEST_F(ContestServer, ARestartKeepsEveryResult)
