@@ -96,12 +96,7 @@ std::string entryName(const replay::Kept& kept)
 
 bool keptGameMatches(const replay::Kept& kept)
 {
-    if (kept.kind != replay::Kept::GameInProgress) {
-        return true;
-    }
-    BYTE board[record::GameSize];
-    putGameOnBoard(board);
-    return std::memcmp(board, kept.game, sizeof board) == 0;
+    return kept.kind != replay::Kept::GameInProgress || isReplayedGame(kept.game);
 }
 
 void play(const Replay& replay, const replay::Kept& kept, Result& result)
