@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -12,8 +15,13 @@
 
 #include "e2e_support.h"
 #include "game/board.h"
+#include "game/demo.h"
 #include "game/game_state.h"
+#include "game/replay_log.h"
+#include "store/bytes.h"
+#include "store/replay.h"
 #include "store/saved_state.h"
+#include "store/top_ten.h"
 
 namespace {
 
@@ -182,5 +190,147 @@ TEST_P(RandomGames, ReplayedGamesTraceAndScoreAsPlayed)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, RandomGames, testing::Values(1, 2, 3, 4));
+
+Replay demoReplay()
+{
+    ReplaySegment segment;
+    segment.seed = 1;
+    segment.moves.assign(demoMoves, demoMoves + DemoMoveCount);
+    Replay replay;
+    replay.segments.push_back(segment);
+    return replay;
+}
+
+void writeBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<BYTE> readBytes(const std::string& path)
+{
+    const std::string text = e2e::fileText(path);
+    return std::vector<BYTE>(text.begin(), text.end());
+}
+
+std::vector<std::string> goldenDemo()
+{
+    const std::vector<std::string> lines = linesOf(e2e::fileText(ORBSHIFT_DEMO_TRACE));
+    return std::vector<std::string>(lines.begin(), lines.begin() + 1 + DemoMoveCount);
+}
+
+TEST(Replays, TheDemosReplayIsTheDemo)
+{
+    // The replay the demo's own game logged, taken during its 50th move
+    // (each move is logged before it is played).
+    Replay logged;
+    e2e::StoreFolder folder;
+    driver::RunOptions options;
+    options.storeFolder = folder.path;
+    const std::vector<Step> steps = {
+        {"title", e2e::titleUp, driver::tap(40, 275)},
+        {"fifty moves", [] { return currentReplay.moveCount() == DemoMoveCount; },
+         driver::call([&logged] { logged = currentReplay; }), 400000},
+    };
+    const driver::RunResult result = driver::runProgram(e2e::gameProgram(), steps, options);
+    EXPECT_EQ(result.failure, "");
+    ASSERT_EQ(logged.segments.size(), 1u);
+    EXPECT_EQ(replay::encode(logged, {}), replay::encode(demoReplay(), {}));
+
+    const std::string file = folder.path + "/demo.orbr";
+    writeBytes(file, replay::encode(logged, {}));
+    EXPECT_EQ(linesOf(commandOutput(std::string(ORBSHIFT_PROGRAM) +
+                                    " --headless --trace --replay " + file)),
+              goldenDemo());
+}
+
+e2e::Record masterTable()
+{
+    e2e::Record record = optionsRecord(1, 2);
+    for (int place = 0; place < TopTenPlaces; ++place) {
+        BYTE* entry =
+            record.data() + record::Tables + 2 * TopTenTableSize + place * TopTenEntrySize;
+        entry[0] = 'P';
+        entry[1] = static_cast<BYTE>('0' + place);
+        putU32(entry + TopTenNameSize, static_cast<DWORD>(TopTenPlaces - place));
+    }
+    return record;
+}
+
+const BYTE* masterEntry(const e2e::Record& record, int place)
+{
+    return record.data() + record::Tables + 2 * TopTenTableSize + place * TopTenEntrySize;
+}
+
+// The entry a top-ten file was kept for, or "" when it is not a whole one.
+std::string keptName(const std::string& path)
+{
+    const std::vector<BYTE> bytes = readBytes(path);
+    Replay ignored;
+    replay::Kept kept;
+    std::string problem;
+    if (bytes.empty() || !replay::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
+        return "";
+    }
+    return reinterpret_cast<const char*>(kept.entry);
+}
+
+TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFile)
+{
+    for (unsigned attempt = 0; attempt < 40; ++attempt) {
+        e2e::StoreFolder folder;
+        const std::string replays = folder.path + "/replays/";
+        const e2e::Record before = masterTable();
+        e2e::writeRecord(folder.path, before);
+        std::filesystem::create_directory(replays);
+        for (int place = 0; place < TopTenPlaces; ++place) {
+            replay::Kept kept;
+            kept.kind = replay::Kept::TopTenEntry;
+            kept.level = 2;
+            std::memcpy(kept.entry, masterEntry(before, place), TopTenEntrySize);
+            writeBytes(replays + "2-" + std::to_string(place) + ".orbr",
+                       replay::encode(demoReplay(), kept));
+        }
+        writeBytes(replays + "2-3.orbr", {'O', 'R', 'B', 'R', 1, 1});  // cut short
+        replay::Kept stale;
+        stale.kind = replay::Kept::TopTenEntry;
+        stale.level = 1;  // an entry the Expert table does not hold
+        writeBytes(replays + "1-5.orbr", replay::encode(demoReplay(), stale));
+
+        std::mt19937 random(attempt);
+        const PlayedGame game = playGame(folder.path, random, 1);
+        if (!game.entered || lastScore(game.trace) == "0") {
+            continue;
+        }
+        const e2e::Record after = e2e::readRecord(folder.path);
+        ASSERT_EQ(std::string(reinterpret_cast<const char*>(masterEntry(after, 1))), "P0");
+        EXPECT_EQ(keptName(replays + "2-0.orbr"),
+                  std::string(reinterpret_cast<const char*>(masterEntry(after, 0))));
+        const std::string verdict =
+            commandOutput(std::string(ORBSHIFT_VERIFY) + " " + replays + "2-0.orbr");
+        EXPECT_EQ(fieldAfter(verdict, "score"), lastScore(game.trace)) << verdict;
+        // Every old entry moved one place down with its replay, but P3,
+        // whose file was damaged: it was set aside, and P3 stays without one.
+        for (int place = 1; place < TopTenPlaces; ++place) {
+            const std::string name = "P" + std::to_string(place - 1);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(masterEntry(after, place))), name);
+            EXPECT_EQ(keptName(replays + "2-" + std::to_string(place) + ".orbr"),
+                      place == 4 ? "" : name)
+                << place;
+        }
+        EXPECT_TRUE(std::filesystem::exists(replays + "2-3.damaged"));
+        EXPECT_FALSE(std::filesystem::exists(replays + "2-4.orbr"));
+        EXPECT_FALSE(std::filesystem::exists(replays + "1-5.orbr"));  // P9 dropped out
+        int files = 0;
+        for (const auto& item : std::filesystem::directory_iterator(replays)) {
+            files += item.path().extension() == ".orbr" ? 1 : 0;
+            EXPECT_NE(keptName(item.path().string()), "P9");
+        }
+        EXPECT_LE(files, 30);
+        return;
+    }
+    FAIL() << "no game of random taps entered the Master table";
+}
 
 }  // namespace
