@@ -333,4 +333,74 @@ TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFil
     FAIL() << "no game of random taps entered the Master table";
 }
 
+// Runs the program headless on a script; its standard output, and its
+// standard error into `errors` when given.
+std::string runHeadless(const std::string& arguments, const std::string& script,
+                        const std::string& folder, std::string* errors = nullptr)
+{
+    const std::string scriptFile = folder + "/script.txt";
+    std::ofstream(scriptFile) << script;
+    const std::string errorFile = folder + "/errors.txt";
+    const std::string output =
+        commandOutput(std::string(ORBSHIFT_PROGRAM) + " --headless --script " + scriptFile + " " +
+                      arguments + " 2> " + errorFile);
+    if (errors != nullptr) {
+        *errors = e2e::fileText(errorFile);
+    }
+    return output;
+}
+
+// PLAY on the title, one move on launcher 0, then New game from the menu.
+constexpr const char* PlayTwoGames = "wait 500\ntap 200 272\nwait 1000\ntap 39 36\nwait 3000\n"
+                                     "tap 20 307\nwait 500\ntap 30 195\nwait 500\nkey enter\n"
+                                     "wait 3000\n";
+
+TEST(Replays, ASharedSeedGivesTwoPlayersTheSameFirstGameOnly)
+{
+    e2e::StoreFolder first;
+    e2e::StoreFolder second;
+    const std::vector<std::string> one =
+        linesOf(runHeadless("--trace --seed 4242 --home " + first.path, PlayTwoGames, first.path));
+    const std::vector<std::string> two = linesOf(
+        runHeadless("--trace --seed=4242 --home " + second.path, PlayTwoGames, second.path));
+    ASSERT_GE(one.size(), 2u);
+    EXPECT_EQ(one[0].rfind("game seed 4242 type 1 level 0", 0), 0u) << one[0];
+    EXPECT_EQ(one[1], two[1]);  // the same board under the same tap
+    const auto secondGame = std::find_if(one.begin() + 1, one.end(), [](const std::string& line) {
+        return line.rfind("game seed ", 0) == 0;
+    });
+    ASSERT_NE(secondGame, one.end()) << "New game started no second game";
+    EXPECT_EQ(secondGame->find("game seed 4242 "), std::string::npos) << *secondGame;
+}
+
+TEST(Replays, WatchingAReplayLeavesTheStoreAsItWas)
+{
+    e2e::StoreFolder folder;
+    runHeadless("--home " + folder.path, "wait 500\ntap 200 272\nwait 1000\ntap 39 36\nwait 3000\n",
+                folder.path);
+    const std::string replay = folder.path + "/replays/game.orbr";
+    const std::string store = e2e::fileText(folder.path + "/registry");
+    const std::string kept = e2e::fileText(replay);
+    ASSERT_FALSE(kept.empty());
+    std::string errors;
+    const std::vector<std::string> trace = linesOf(runHeadless(
+        "--trace --home " + folder.path + " --replay " + replay, "", folder.path, &errors));
+    EXPECT_EQ(trace.size(), 2u);  // the game and its move
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(e2e::fileText(folder.path + "/registry"), store);
+    EXPECT_EQ(e2e::fileText(replay), kept);
+}
+
+TEST(Replays, AReplayThatCannotBeShownSaysWhyInOneLine)
+{
+    e2e::StoreFolder folder;
+    const std::string damaged = folder.path + "/damaged.orbr";
+    writeBytes(damaged, {'O', 'R', 'B', 'R', 9});
+    std::string errors;
+    runHeadless("--replay " + damaged, "", folder.path, &errors);
+    EXPECT_EQ(errors, "orbshift: the replay cannot be shown: unknown version 9\n");
+    runHeadless("--replay " + folder.path + "/none.orbr", "", folder.path, &errors);
+    EXPECT_EQ(errors, "orbshift: cannot read the replay " + folder.path + "/none.orbr\n");
+}
+
 }  // namespace
