@@ -3,13 +3,13 @@
 #include "game/application.h"
 #include "shell/dialogs.h"
 #include "shell/watching.h"
-#include "store/saved_state.h"
+#include "store/replay_player.h"
 
 // A replay watched ends on its finished board, with no dialog and no top ten.
 void openGameOverDialog()
 {
     if (watchingReplay()) {
-        noteGameEnded();
+        noteReplayedGameEnded();
         return;
     }
     runGameOverDialog();

@@ -14,15 +14,6 @@ constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
 constexpr std::size_t ChecksumSize = 4;
 constexpr BYTE LastColour = 5;
 
-DWORD fnv1a(const BYTE* bytes, std::size_t size)
-{
-    DWORD hash = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 16777619u;
-    }
-    return hash;
-}
-
 void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
 
 void putWord(std::vector<BYTE>& out, unsigned value)
@@ -164,6 +155,15 @@ void readKept(Reader& in, Kept& kept)
 
 }  // namespace
 
+DWORD checksum(const BYTE* bytes, std::size_t size)
+{
+    DWORD hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
 std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
 {
     std::vector<BYTE> out(Magic, Magic + sizeof Magic);
@@ -179,7 +179,7 @@ std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
         putByte(out, kept.level);
         putBytes(out, kept.entry, sizeof kept.entry);
     }
-    putDword(out, fnv1a(out.data(), out.size()));
+    putDword(out, checksum(out.data(), out.size()));
     return out;
 }
 
@@ -217,7 +217,7 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
     if (!in.failed() && in.take(0) != bytes + body) {
         in.fail("bytes after the end");
     }
-    if (!in.failed() && fnv1a(bytes, body) != getU32(bytes + body)) {
+    if (!in.failed() && checksum(bytes, body) != getU32(bytes + body)) {
         in.fail("wrong checksum");
     }
     problem = in.problem();

@@ -51,6 +51,9 @@ struct Kept {
 
 std::vector<BYTE> encode(const Replay& replay, const Kept& kept);
 
+// The checksum a file ends with: FNV-1a of the bytes before it.
+DWORD checksum(const BYTE* bytes, std::size_t size);
+
 // False, with the reason in `problem` ("truncated", "unknown version 7",
 // ...), for bytes that are not a whole replay of this format.
 bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std::string& problem);

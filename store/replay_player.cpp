@@ -12,24 +12,13 @@
 
 namespace {
 
-bool followsFromMoves(const ReplaySegment& segment)
-{
-    BYTE board[record::GameSize];
-    putGameOnBoard(board);
-    return std::memcmp(board, segment.game, sizeof board) == 0;
-}
+BYTE gameAtItsEnd[record::GameSize];
 
 bool startSegment(const ReplaySegment& segment, bool first, std::string& reason)
 {
-    if (segment.kind == ReplaySegment::Resumed && !first) {
-        if (gameHasEnded()) {
-            reason = "a saved game resumed after the end";
-            return false;
-        }
-        if (!followsFromMoves(segment)) {
-            reason = "the resumed game is not the one its moves left";
-            return false;
-        }
+    if (segment.kind == ReplaySegment::Resumed && !first && !isReplayedGame(segment.game)) {
+        reason = "the resumed game is not the one its moves left";
+        return false;
     }
     gameType = segment.gameType;
     level = segment.level;
@@ -70,6 +59,20 @@ std::size_t movesBefore(const Replay& replay, const ReplayPosition& position)
 }
 
 }  // namespace
+
+void noteReplayedGameEnded()
+{
+    noteGameEnded();
+    putGameOnBoard(gameAtItsEnd);
+}
+
+bool isReplayedGame(const BYTE* game)
+{
+    BYTE board[record::GameSize];
+    putGameOnBoard(board);
+    return std::memcmp(board, game, sizeof board) == 0 ||
+           (gameHasEnded() && std::memcmp(gameAtItsEnd, game, sizeof board) == 0);
+}
 
 ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::string& reason)
 {

@@ -26,3 +26,11 @@ enum class ReplayStep {
 // before it left; a move needs a game that has not ended and a launcher
 // that may shoot.
 ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::string& reason);
+
+// In place of the game-over dialog while a replay plays: the game has ended,
+// and a save made while the dialog was open kept the board as it was then
+// (the move's last steps had not run).
+void noteReplayedGameEnded();
+// Whether a record's game bytes are the replayed game's: as it is now, or,
+// once it has ended, as a save in its game-over dialog kept it.
+bool isReplayedGame(const BYTE* game);

@@ -1,7 +1,7 @@
 // What the rules need of an application, for the verifier: a main window
 // of its own, nothing shown, and a game-over dialog that only notes the end.
 #include "game/application.h"
-#include "store/saved_state.h"
+#include "store/replay_player.h"
 
 HINSTANCE appInstance;
 HWND mainWindow;
@@ -10,4 +10,4 @@ HWND menuBar;
 void showScene() {}
 void blackenTopStrip() {}
 bool confirmLosingGame(HWND /*owner*/) { return true; }
-void openGameOverDialog() { noteGameEnded(); }
+void openGameOverDialog() { noteReplayedGameEnded(); }

@@ -11,6 +11,7 @@
 #include "platform/device/services.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
+#include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/replay.h"
 #include "store/replay_player.h"
@@ -65,6 +66,7 @@ public:
         mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
         menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
         startEngine();
+        GXSuspend();  // nothing is shown: the frames are drawn, never presented
     }
     ~Run()
     {
@@ -94,14 +96,22 @@ std::string entryName(const replay::Kept& kept)
     return name;
 }
 
-bool keptGameMatches(const replay::Kept& kept)
+// What the file was kept for must be what its moves made: the saved game
+// where they end, or a finished game's entry with their score and level.
+const char* keptProblem(const replay::Kept& kept, const Result& result)
 {
-    if (kept.kind != replay::Kept::GameInProgress) {
-        return true;
+    if (kept.kind == replay::Kept::GameInProgress && !isReplayedGame(kept.game)) {
+        return "the kept game is not where its moves end";
     }
-    BYTE board[record::GameSize];
-    putGameOnBoard(board);
-    return std::memcmp(board, kept.game, sizeof board) == 0;
+    if (kept.kind != replay::Kept::TopTenEntry) {
+        return nullptr;
+    }
+    if (!gameHasEnded()) {
+        return "the entry's game has not ended";
+    }
+    const bool sameResult =
+        kept.level == result.level && getU32(kept.entry + replay::EntrySize - 4) == score;
+    return sameResult ? nullptr : "the entry is not the result its moves made";
 }
 
 void play(const Replay& replay, const replay::Kept& kept, Result& result)
@@ -114,8 +124,8 @@ void play(const Replay& replay, const replay::Kept& kept, Result& result)
     if (step == ReplayStep::Refused) {
         return;
     }
-    if (!keptGameMatches(kept)) {
-        result.reason = "the kept game is not where its moves end";
+    if (const char* problem = keptProblem(kept, result)) {
+        result.reason = problem;
         return;
     }
     result.valid = true;

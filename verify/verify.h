@@ -32,7 +32,8 @@ struct Result {
 // checksum), of an unknown version, that does not start with a new game,
 // or whose steps cannot all be played (a tap on a launcher that cannot
 // shoot, a move after the end, a resumed game that is not the one its moves
-// left, a kept game that is not where the moves end).
+// left, a kept game that is not where the moves end, a top-ten entry that
+// is not the finished game's level and score).
 Result verifyReplay(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace verify

@@ -24,26 +24,6 @@ Argument split(std::string_view text)
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-// 1 to 4294967295: the seed of a game.
-bool parseSeed(std::string_view text, unsigned& seed)
-{
-    if (text.empty() || text.size() > 10) {
-        return false;
-    }
-    unsigned long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value == 0 || value > 0xFFFFFFFFull) {
-        return false;
-    }
-    seed = static_cast<unsigned>(value);
-    return true;
-}
-
 bool parseScale(std::string_view text, int& scale)
 {
     if (text.empty() || text.size() > 2) {
@@ -82,6 +62,25 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
 }
 
 }  // namespace
+
+bool parseSeed(std::string_view text, unsigned& seed)
+{
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 0xFFFFFFFFull) {
+        return false;
+    }
+    seed = static_cast<unsigned>(value);
+    return true;
+}
 
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error)

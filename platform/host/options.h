@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace device {
@@ -28,6 +29,9 @@ constexpr int LargestScale = 8;
 // other host.
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error);
+
+// A seed of 1 to 4294967295, in decimal digits.
+bool parseSeed(std::string_view text, unsigned& seed);
 
 // The --help text: every option, one a line, and where the saved state lives.
 const char* hostUsage();

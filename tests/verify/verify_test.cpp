@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,34 @@ TEST(VerifyTest, AResumeMustContinueTheGameItsMovesLeft)
     Replay alone;
     alone.segments.push_back(resumed);
     EXPECT_EQ(verified(alone).reason, "does not start with a new game");
+}
+
+TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
+{
+    const std::string text = [] {
+        std::ifstream file(ORBSHIFT_REPLAY_SEEDS "/top_ten_entry.orbr", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }();
+    const std::vector<BYTE> bytes(text.begin(), text.end());
+    const verify::Result real = verified(bytes);
+    ASSERT_TRUE(real.valid) << real.reason;
+    EXPECT_TRUE(real.ended);
+    EXPECT_EQ(real.entryName, "Anonymous");
+
+    Replay replay;
+    replay::Kept kept;
+    std::string problem;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), replay, kept, problem));
+    replay::Kept higher = kept;
+    higher.entry[16] = static_cast<BYTE>(higher.entry[16] + 50);  // the score, written anew
+    EXPECT_EQ(verified(replay::encode(replay, higher)).reason,
+              "the entry is not the result its moves made");
+    replay::Kept otherLevel = kept;
+    otherLevel.level = 0;
+    EXPECT_EQ(verified(replay::encode(replay, otherLevel)).reason,
+              "the entry is not the result its moves made");
+    EXPECT_EQ(verified(replay::encode(demoReplay(), kept)).reason,
+              "the entry's game has not ended");
 }
 
 }  // namespace

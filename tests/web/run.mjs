@@ -283,3 +283,36 @@ test('on a phone the screen takes the largest whole scale, kept sharp, and a tou
   assert.deepEqual(page.errors, []);
   assertSameScreen(shown, menu);
 });
+
+test('a replay in the address plays as natively, and the page keeps its game\'s replay beside the store', async () => {
+  const steps = [...choosePlay, ...someMoves];
+  const home = nativeHome('replayed');
+  const played = runNative(steps, home);
+  const replay = readFileSync(join(home, 'replays', 'game.orbr'));
+
+  const context = await browser.newContext();
+  const query = { headless: '1', trace: '1', script: steps.join(';') };
+  const page = await openPage(context, query, null);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  const kept = await page.evaluate(() => localStorage.getItem('orbshift/replays/game.orbr'));
+  await page.close();
+  const watched = await runPage(context, [], { replay: replay.toString('base64url') });
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.ok(kept, 'no replay beside the store in local storage');
+  assert.ok(Buffer.from(kept, 'base64').equals(replay), 'the page kept another replay than natively');
+  assert.deepEqual(watched.errors, []);
+  assert.equal(watched.status, 0);
+  assert.deepEqual(watched.lines, played.lines);
+});
+
+test('#seed= in the address starts the first new game from that seed', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(address + '?' + new URLSearchParams({ headless: '1', trace: '1',
+                                                        script: choosePlay.join(';') }) + '#seed=4242');
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(page.lines[0] ?? '', /^game seed 4242 type 1 level 0 /);
+});

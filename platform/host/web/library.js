@@ -1,12 +1,22 @@
 // The web host's calls into the page (page.js keeps its state in orbshiftPage).
 mergeInto(LibraryManager.library, {
-  orbshift_query_value: function (name) {
-    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+  // A page value as a C string the caller frees, 0 for none.
+  $orbshiftText: function (value) {
     if (value === null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
+  },
+
+  orbshift_query_value__deps: ['$orbshiftText'],
+  orbshift_query_value: function (name) {
+    return orbshiftText(new URLSearchParams(location.search).get(UTF8ToString(name)));
+  },
+
+  orbshift_hash_value__deps: ['$orbshiftText'],
+  orbshift_hash_value: function (name) {
+    return orbshiftText(new URLSearchParams(location.hash.slice(1)).get(UTF8ToString(name)));
   },
 
   orbshift_present: function (rgba, left, top, width, height) {

@@ -7,6 +7,8 @@ extern "C" {
 
 // The query's value of `name`, decoded, in memory the caller frees; null when absent.
 char* orbshift_query_value(const char* name);
+// The same of the address's fragment (#seed=N).
+char* orbshift_hash_value(const char* name);
 
 // Copies the rectangle of the 240 x 320 RGBA image to the canvas.
 void orbshift_present(const std::uint8_t* rgba, int left, int top, int width, int height);

@@ -9,6 +9,7 @@
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "platform/host/main.h"
+#include "platform/host/options.h"
 #include "platform/host/web/page.h"
 #include "platform/host/web/page_store.h"
 #include "platform/host/web/web_host.h"
@@ -43,17 +44,35 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
+    StartOptions start;
+    start.trace = options.trace;
+    start.watching = !options.replay.empty();
+    if (start.watching && !decodeBase64Url(options.replay, start.replayToWatch)) {
+        complain("the replay in the address is not base64url");
+        orbshift_ended(ExitUsage);
+        return ExitUsage;
+    }
+    // A bad shared seed is told of and left out: the game plays as usual.
+    if (!options.seed.empty() && !parseSeed(options.seed, start.sharedSeed)) {
+        complain("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
+    }
     ScriptFeed feed(std::move(steps));
+    SilentFeed untilShown;
     std::unique_ptr<Host> host;
     if (options.headless) {
-        host = std::make_unique<PageHeadlessHost>(&feed);
+        // A replay shown without a script runs to its end, as on the desktop.
+        const bool silent = start.watching && options.script.empty();
+        host = std::make_unique<PageHeadlessHost>(silent ? static_cast<InputFeed*>(&untilShown)
+                                                         : &feed);
     } else {
         host = std::make_unique<WebHost>();
     }
-    const std::string folder = openPageStore(options.home);
+    if (!start.watching) {
+        start.storeFolder = openPageStore(options.home);
+    }
     setHost(host.get());
     installResources(*program.resources);
-    startDevice({folder, options.trace, {}, false, 0});
+    startDevice(start);
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());
