@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
 
 #include <atomic>
 #include <thread>
@@ -54,15 +55,20 @@ void toHttp(const Reply& reply, httplib::Response& http)
     http.set_content(reply.body, reply.contentType);
 }
 
-// Waits for SIGTERM or SIGINT, blocked in every thread, and stops the server;
-// stops retrying once serving has ended.
+// Waits for SIGTERM or SIGINT, blocked in every thread, until serving has
+// ended; one that arrives stops the server (again until it has stopped: a
+// stop before the server runs is not heard).
 void stopOnSignal(httplib::Server& http, const sigset_t& signals, const std::atomic<bool>& ended)
 {
-    int signal = 0;
-    sigwait(&signals, &signal);
+    bool stopping = false;
     while (!ended) {
-        http.stop();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (stopping) {
+            http.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const timespec wait = {0, 100 * 1000 * 1000};
+        stopping = sigtimedwait(&signals, nullptr, &wait) > 0;
     }
 }
 
@@ -127,7 +133,6 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
           std::to_string(port));
     const bool served = http.listen_after_bind();
     ended = true;
-    pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
     if (!served) {
         problem = "serving ended with an error";

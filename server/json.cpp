@@ -125,7 +125,7 @@ private:
         if (!second || *second < 0xDC00 || *second > 0xDFFF) {
             return false;
         }
-        points += 0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00);
+        points += static_cast<char32_t>(0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00));
         return true;
     }
 

@@ -216,12 +216,9 @@ std::string quoteJson(const std::string& text)
         if (c == '"' || c == '\\') {
             quoted += '\\';
             quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            quoted += "\\u00";
-            quoted += digits[byte >> 4];
-            quoted += digits[byte & 0x0F];
-        } else if (c == '<' || c == '>' || c == '&') {
-            // Keeps a JSON answer inert should a browser ever read it as HTML.
+        } else if (byte < 0x20 || byte == 0x7F || c == '<' || c == '>' || c == '&') {
+            // Markup characters too: a JSON answer stays inert should a
+            // browser ever read it as HTML.
             quoted += "\\u00";
             quoted += digits[byte >> 4];
             quoted += digits[byte & 0x0F];

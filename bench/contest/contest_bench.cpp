@@ -111,6 +111,7 @@ void submissions(benchmark::State& state, bool postgres, bool withReplay, double
         std::atomic<int> refused{0};
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> clients;
+        clients.reserve(Clients);
         for (int c = 0; c < Clients; ++c) {
             clients.emplace_back([&, c] {
                 auto client = server.client();

@@ -18,8 +18,8 @@ namespace contest_test {
 class TestDatabase {
 public:
     TestDatabase();
-    // On SQLite when `postgres` is empty, else a new schema there.
-    explicit TestDatabase(const std::string& postgres);
+    // On SQLite when `base` is empty, else a new schema of that PostgreSQL.
+    explicit TestDatabase(const std::string& base);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
