@@ -213,6 +213,78 @@ TEST(ChangedArea, BoundsEveryDifferingPixel)
     }
 }
 
+// Every pixel of a window surface: the screen pixel it shows, or black.
+void expectWindowShowsScreen(SDL_Window* window, const device::Screen& screen)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    const device::Viewport view = device::viewportOf(surface->w, surface->h);
+    int wrong = 0;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const int screenX = (x - view.left) / view.scale;
+            const int screenY = (y - view.top) / view.scale;
+            const bool onScreen = x >= view.left && y >= view.top &&
+                                  screenX < device::ScreenWidth && screenY < device::ScreenHeight;
+            const device::Rgb colour = onScreen
+                                           ? device::expandRgb565(screen.pixels[screenY][screenX])
+                                           : device::Rgb{0, 0, 0};
+            Uint32 value = 0;
+            std::memcpy(&value,
+                        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch +
+                            x * surface->format->BytesPerPixel,
+                        surface->format->BytesPerPixel);
+            if ((value & ~surface->format->Amask) !=
+                (SDL_MapRGB(surface->format, colour.red, colour.green, colour.blue) &
+                 ~surface->format->Amask)) {
+                ++wrong;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    EXPECT_EQ(wrong, 0) << "in a window of " << surface->w << " x " << surface->h;
+}
+
+// Window managers that ignore the minimum size can make the window smaller
+// than the screen: the painter writes only inside the window's surface, at
+// scale 1 from the screen's top-left corner.
+TEST(WindowPainterClipping, PaintsWindowsOfAnySizeInsideTheirSurface)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    static device::Screen screen{};
+    for (int y = 0; y < device::ScreenHeight; ++y) {
+        for (int x = 0; x < device::ScreenWidth; ++x) {
+            screen.pixels[y][x] = static_cast<std::uint16_t>(x * 97 + y * 211 + 1);
+        }
+    }
+    for (const SDL_Point size : {SDL_Point{1, 1}, SDL_Point{200, 300}, SDL_Point{239, 320},
+                                 SDL_Point{240, 319}, SDL_Point{241, 321}, SDL_Point{300, 300}}) {
+        SDL_Window* window = SDL_CreateWindow("painted", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        device::WindowPainter painter;
+        ASSERT_TRUE(painter.paint(window, screen, true));
+        expectWindowShowsScreen(window, screen);
+        // Every pixel changed, in the shown part and beyond it.
+        for (auto& row : screen.pixels) {
+            for (std::uint16_t& pixel : row) {
+                pixel = static_cast<std::uint16_t>(pixel * 3 + 7);
+            }
+        }
+        ASSERT_TRUE(painter.paint(window, screen, false));
+        expectWindowShowsScreen(window, screen);
+        // A change only where the window does not reach paints nothing.
+        screen.pixels[device::ScreenHeight - 1][device::ScreenWidth - 1] ^= 0xFFFF;
+        ASSERT_TRUE(painter.paint(window, screen, false));
+        if (size.x > device::ScreenWidth && size.y > device::ScreenHeight) {
+            expectWindowShowsScreen(window, screen);
+        }
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // Only the changed pixels are painted again: a pixel drawn on the window
 // surface behind the painter's back stays until its screen pixel changes.
 TEST_F(SdlHostTest, PaintsOnlyWhatChanged)
@@ -229,6 +301,37 @@ TEST_F(SdlHostTest, PaintsOnlyWhatChanged)
     EXPECT_EQ(windowPixel(41, 21).r, 255);
     EXPECT_EQ(windowPixel(42, 20).b, 255) << "an unchanged pixel is not painted again";
     screen.pixels[10][20] = 0;
+}
+
+// As a tiling window manager does, ignoring the minimum size.
+TEST_F(SdlHostTest, AWindowShrunkBelowTheScreenShowsItsTopLeftPart)
+{
+    device::Screen& screen = device::screen();
+    screen.pixels[0][0] = 0xF800;
+    screen.pixels[299][199] = 0x001F;
+    device::touchScreen();
+    host->idle(0);
+    drain();
+    SDL_SetWindowMinimumSize(host->window(), 1, 1);
+    for (const SDL_Point size : {SDL_Point{200, 300}, SDL_Point{1, 1}, SDL_Point{239, 320}}) {
+        SDL_SetWindowSize(host->window(), size.x, size.y);
+        drain();
+        host->idle(0);
+        expectWindowShowsScreen(host->window(), screen);
+    }
+    SDL_SetWindowSize(host->window(), 200, 300);
+    drain();
+    screen.pixels[299][199] = 0x07E0;
+    device::touchScreen();
+    host->idle(0);
+    EXPECT_EQ(windowPixel(0, 0).r, 255);
+    EXPECT_EQ(windowPixel(199, 299).g, 255);
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 199, 299));
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].x, 199);
+    EXPECT_EQ(events[0].y, 299);
+    screen.pixels[0][0] = screen.pixels[299][199] = 0;
 }
 
 TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
