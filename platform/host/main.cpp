@@ -41,7 +41,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
     std::unique_ptr<device::SdlHost> host =
         device::SdlHost::open({options.scale, options.fullscreen}, error);
     if (host == nullptr) {
-        complain("cannot open a window: " + error + "; try --headless");
+        complain(error);
         status = ExitFailure;
     }
     return host;

@@ -96,6 +96,16 @@ bool showsNothingUnasked()
            (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }
 
+// The line for a user when no display can be reached: what the program
+// needs, SDL's reason when it gave one, and the way to run without a window.
+std::string noSessionLine(const std::string& reason)
+{
+    return "cannot open a window: Orbshift needs a graphical session (an X11 or Wayland "
+           "desktop) and none can be reached" +
+           (reason.empty() ? std::string() : " (" + reason + ")") +
+           "; to run it without a window, use --headless";
+}
+
 // libwayland looks for its socket in XDG_RUNTIME_DIR and, when that is not
 // set, writes an error line of its own before SDL tries the next driver.
 // Without the folder, and with no socket or absolute path given, Wayland
@@ -222,12 +232,12 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+        error = noSessionLine(SDL_GetError());
         return nullptr;
     }
     if (showsNothingUnasked()) {
         SDL_Quit();
-        error = "no display can be reached";
+        error = noSessionLine("");
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
@@ -240,7 +250,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
                                        host->windowedWidth, host->windowedHeight,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (host->sdlWindow == nullptr) {
-        error = SDL_GetError();
+        error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     if (options.fullscreen) {

@@ -25,7 +25,7 @@ struct SdlHostOptions {
 class SdlHost final : public Host {
 public:
     // Opens the window (and the audio device when there is one); null with
-    // SDL's reason in `error` when no window can be opened.
+    // one line for the user in `error` when no window can be opened.
     static std::unique_ptr<SdlHost> open(const SdlHostOptions& options, std::string& error);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
