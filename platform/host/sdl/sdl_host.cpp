@@ -309,7 +309,7 @@ void SdlHost::wake()
 bool SdlHost::pollEvent(InputEvent& event)
 {
     if (pending.empty() && takeSignalledClose()) {
-        pending.push_back(InputEvent{InputEvent::Kind::Close});
+        askToClose();
     }
     SDL_Event sdlEvent;
     while (pending.empty() && SDL_PollEvent(&sdlEvent) != 0) {
@@ -326,10 +326,10 @@ bool SdlHost::pollEvent(InputEvent& event)
 void SdlHost::translate(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT: pending.push_back(InputEvent{InputEvent::Kind::Close}); break;
+    case SDL_QUIT: askToClose(); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            pending.push_back(InputEvent{InputEvent::Kind::Close});
+            askToClose();
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             pending.push_back(InputEvent{InputEvent::Kind::FocusLost});
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -421,6 +421,17 @@ void SdlHost::translate(const SDL_Event& event)
     }
 }
 
+// The program finishes its move, saves and ends in its own time; the
+// player sees the window go at once, and hears no new sound.
+void SdlHost::askToClose()
+{
+    pending.push_back(InputEvent{InputEvent::Kind::Close});
+    if (!closing) {
+        closing = true;
+        SDL_HideWindow(sdlWindow);
+    }
+}
+
 // A window manager gives a full-screen window the display's bounds; on a
 // bare X server nothing would, and SDL would take the window for the
 // display's size all the same. The window takes the bounds itself first.
@@ -451,6 +462,9 @@ void SdlHost::toggleFullscreen()
 
 void SdlHost::present()
 {
+    if (closing) {
+        return;
+    }
     const std::uint64_t generation = screen().generation;
     if (!mustPresent && generation == presentedGeneration && !painter->sizeChanged(sdlWindow)) {
         return;
@@ -467,11 +481,16 @@ void SdlHost::present()
 
 void SdlHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId)
 {
-    audio->play(wave, size, resourceId);
+    if (!closing) {
+        audio->play(wave, size, resourceId);
+    }
 }
 
 void SdlHost::raise()
 {
+    if (closing) {
+        return;
+    }
     if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED) != 0) {
         SDL_RestoreWindow(sdlWindow);
     }

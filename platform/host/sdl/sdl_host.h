@@ -37,7 +37,8 @@ public:
     void idle(std::uint32_t milliseconds) override;
     // Pushes an event of no meaning, which ends SDL's wait.
     void wake() override;
-    // Closing the window, SIGINT, SIGTERM and SIGHUP arrive as Close.
+    // Closing the window, SIGINT, SIGTERM and SIGHUP arrive as Close, and
+    // hide the window for good: nothing is shown or played after it.
     bool pollEvent(InputEvent& event) override;
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
     void setIcon(const std::uint32_t* rgba, int width, int height) override;
@@ -49,6 +50,7 @@ private:
     SdlHost() = default;
     void present();
     void translate(const SDL_Event& event);
+    void askToClose();
     void toggleFullscreen();
     void coverDisplay();
 
@@ -60,6 +62,7 @@ private:
     bool wakerStarted = false;
     bool mustPresent = true;  // the window was exposed or resized
     bool stylusHeld = false;
+    bool closing = false;  // a close was asked for: the window is hidden
     bool fullscreen = false;
     int windowedWidth = 0;  // the window's place and size before full screen
     int windowedHeight = 0;

@@ -493,23 +493,37 @@ TEST_F(SdlHostTest, F11TogglesFullScreenAndBackToTheWindowSize)
     EXPECT_EQ(height, 960);
 }
 
-TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsAClose)
-{
-    SDL_Event close = {};
-    close.type = SDL_WINDOWEVENT;
-    close.window.windowID = SDL_GetWindowID(host->window());
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    push(close);
-    host->idle(SdlHost::WaitForever);  // returns: the event is there
-    std::vector<InputEvent> events = drain();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, Kind::Close);
+bool hidden(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0; }
 
-    std::raise(SIGTERM);
-    host->idle(SdlHost::WaitForever);  // returns: the signal was noticed
-    events = drain();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, Kind::Close);
+// The window goes at the close; the program, which finishes its move and
+// saves first, shows nothing more, even when it draws or is asked to the front.
+TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsACloseThatHidesTheWindow)
+{
+    for (const bool bySignal : {false, true}) {
+        host.reset();
+        SetUp();
+        host->idle(0);  // shown, with events of its own
+        drain();
+        ASSERT_FALSE(hidden(host->window()));
+        if (bySignal) {
+            std::raise(SIGTERM);
+        } else {
+            SDL_Event close = {};
+            close.type = SDL_WINDOWEVENT;
+            close.window.windowID = SDL_GetWindowID(host->window());
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            push(close);
+        }
+        host->idle(SdlHost::WaitForever);  // returns: the close is there
+        std::vector<InputEvent> events = drain();
+        ASSERT_EQ(events.size(), 1u) << bySignal;
+        EXPECT_EQ(events[0].kind, Kind::Close);
+        EXPECT_TRUE(hidden(host->window())) << bySignal;
+        device::touchScreen();
+        host->idle(0);
+        host->raise();
+        EXPECT_TRUE(hidden(host->window())) << bySignal;
+    }
 }
 
 // The wait has no timeout: a signal from elsewhere must end it.
