@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/device/host.h"
+#include "platform/host/sdl/window_settings.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -18,8 +19,9 @@ class SdlAudio;
 class WindowPainter;
 
 struct SdlHostOptions {
-    int scale = 2;  // window pixels a screen pixel at start
+    int scale = 0;  // window pixels a screen pixel at start; 0: the kept or the desktop's
     bool fullscreen = false;
+    std::string settingsFile;  // where the window is kept between runs; empty: not kept
 };
 
 class SdlHost final : public Host {
@@ -53,6 +55,7 @@ private:
     void askToClose();
     void toggleFullscreen();
     void coverDisplay();
+    WindowSettings currentSettings() const;
 
     SDL_Window* sdlWindow = nullptr;
     std::unique_ptr<WindowPainter> painter;
@@ -63,6 +66,9 @@ private:
     bool mustPresent = true;  // the window was exposed or resized
     bool stylusHeld = false;
     bool closing = false;  // a close was asked for: the window is hidden
+    bool everShown = false;
+    std::string settingsFile;
+    WindowSettings atClose;  // the window as it was when the close hid it
     bool fullscreen = false;
     int windowedWidth = 0;  // the window's place and size before full screen
     int windowedHeight = 0;
