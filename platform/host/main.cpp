@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/windows.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"

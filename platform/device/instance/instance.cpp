@@ -13,8 +13,9 @@
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
+#include "platform/device/instance/instance.h"
 #include "platform/device/instance/protocol.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
 
 namespace device::instance {

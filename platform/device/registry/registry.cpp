@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "platform/device/registry/store.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/services.h"
 #include "platform/device/system/system.h"
 
 namespace device {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/windows.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/main.h"
 #include "platform/host/web/page.h"
 #include "platform/host/web/page_store.h"
