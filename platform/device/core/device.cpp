@@ -24,6 +24,7 @@
 #include "platform/device/start.h"
 #include "platform/device/system/system.h"
 #include "platform/device/test_hooks.h"
+#include "platform/device/warning.h"
 
 namespace device {
 
@@ -61,7 +62,7 @@ bool hasHost() { return currentHost != nullptr; }
 Host& host()
 {
     if (currentHost == nullptr) {
-        std::fputs("orbshift: the device was used before its host was set\n", stderr);
+        warn("the device was used before its host was set");
         std::abort();
     }
     return *currentHost;
