@@ -39,10 +39,10 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
-    std::unique_ptr<device::SdlHost> host =
-        device::SdlHost::open({options.scale, options.fullscreen}, error);
+    std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
+        {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
     if (host == nullptr) {
-        device::warn("cannot open a window: " + error + "; try --headless");
+        device::warn(error);
         status = ExitFailure;
     }
     return host;

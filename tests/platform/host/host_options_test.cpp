@@ -12,13 +12,13 @@ bool parse(const std::vector<std::string>& arguments, HostOptions& options, std:
     return device::parseHostOptions(arguments, options, error);
 }
 
-TEST(HostOptions, DefaultsToAWindowAtTwiceTheSize)
+TEST(HostOptions, DefaultsToAWindowOfNoAskedScale)
 {
     HostOptions options;
     std::string error;
     ASSERT_TRUE(parse({}, options, error));
     EXPECT_FALSE(options.headless);
-    EXPECT_EQ(options.scale, 2);
+    EXPECT_EQ(options.scale, 0) << "the window chooses";
     EXPECT_FALSE(options.fullscreen);
     EXPECT_FALSE(options.trace);
     EXPECT_TRUE(options.home.empty());
