@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -435,10 +436,10 @@ TEST(DamagedStore, ThePlayerIsToldInTheWindowOnlyWhenProgressIsLost)
         Record written{};
         written[record::GameType] = 3;
         writeRecord(folder.path, written);
-        if (c.lastGoodCopy) {
-            expectClean(driver::runProgram(gameProgram(), {}, {folder.path}));
-        }
         const std::string store = folder.path + "/registry";
+        if (!c.lastGoodCopy) {
+            std::remove((store + ".last").c_str());
+        }
         std::string damaged = fileText(store);
         damaged[damaged.size() / 2] ^= 1;
         std::ofstream(store, std::ios::binary) << damaged;

@@ -255,15 +255,17 @@ TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
     EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
 }
 
-TEST_F(RegistryTest, TheLastGoodCopyFollowsAStoreReadWholeAtAStart)
+TEST_F(RegistryTest, TheLastGoodCopyIsWrittenFromTheFirstWriteOn)
 {
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at the first start";
     HKEY key = mediaSettings();
     ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
-    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last"))
-        << "a store this run made is all the folder holds";
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "in the first session";
 
-    reopen();
-    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at the start";
+    closeStore();
+    std::filesystem::remove(folder / "registry.last");
+    openStore(folder.path);
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at a start";
     key = mediaSettings();
     ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 9)), ERROR_SUCCESS);
     EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "written with each change";
@@ -444,6 +446,7 @@ TEST_F(RegistryTest, AStoreThatIsALinkIsReplacedWhereTheLinkPoints)
             writeFile(c.target, keyOnly);
         }
         std::filesystem::remove(folder / "registry");
+        std::filesystem::remove(folder / "registry.last");
         std::filesystem::create_symlink(c.linkText, folder / "registry");
         openStore(folder.path);
         HKEY key = mediaSettings();
@@ -473,6 +476,7 @@ TEST_F(RegistryTest, ALinkThatCannotBeFollowedIsRefusedWithOneLine)
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder / "registry");
+        std::filesystem::remove(folder / "registry.last");
         std::filesystem::create_symlink(c.linkText, folder / "registry");
         testing::internal::CaptureStderr();
         openStore(folder.path);

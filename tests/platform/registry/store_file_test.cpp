@@ -115,7 +115,8 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
         ERROR_WRITE_FAULT);
     EXPECT_EQ(created, nullptr);
     EXPECT_EQ(readFile(folder / "registry"), before);
-    EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry"}))
+    EXPECT_EQ(readFile(folder / "registry.last"), before);
+    EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry", "registry.last"}))
         << "no temporary file is left behind";
     EXPECT_EQ(byteOf(key), 1) << "the refused change is not kept in memory either";
 
