@@ -10,6 +10,7 @@ namespace {
 constexpr char FileName[] = "registry";
 constexpr int KeptCount = 5;  // of damaged files, and of stores set aside
 constexpr char KeptSuffix[] = ".kept";
+constexpr char BadSuffix[] = ".bad";
 
 std::string numbered(const std::string& file, int n, const char* suffix)
 {
@@ -87,7 +88,7 @@ WriteResult replaceStore(const std::string& file, const Store& store, bool& copi
 bool setAside(const std::string& file, std::string& setTo, std::string& problem)
 {
     std::string text;
-    if (!freeName(file, ".bad", setTo, problem) ||
+    if (!freeName(file, BadSuffix, setTo, problem) ||
         system::readFile(file, MaxFileSize, text, problem) != system::ReadResult::Read) {
         return false;
     }
@@ -114,6 +115,7 @@ void removeLeftovers(const std::string& file)
     system::removeUnfinishedReplacements(lastGoodPath(file));
     for (int n = 1; n <= KeptCount; ++n) {
         system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
+        system::removeUnfinishedReplacements(numbered(file, n, BadSuffix));
     }
 }
 
