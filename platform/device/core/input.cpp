@@ -7,8 +7,8 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 
 namespace device {
 

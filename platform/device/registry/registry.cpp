@@ -1,15 +1,15 @@
 // The registry functions over one store, kept in a file of the store folder.
 #include "platform/api/registry.h"
 
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
 
 #include "platform/device/registry/store.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/services.h"
 #include "platform/device/system/system.h"
+#include "platform/device/warning.h"
 
 namespace device {
 
@@ -42,8 +42,6 @@ struct Registry {
     std::wstring playerNotice;  // what the player must be told of the store
 };
 Registry current;
-
-void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
 
 const std::string InMemory = "settings are kept in memory for this run and will not be saved";
 

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "platform/device/core/window_list.h"
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/device/services.h"
+#include "platform/api/windows.h"
+#include "platform/device/start.h"
 #include "platform/host/utf8.h"
 
 namespace driver {

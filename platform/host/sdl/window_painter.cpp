@@ -61,8 +61,15 @@ void convertRow(const std::uint16_t* from, std::uint8_t* to, int count,
 Viewport viewportOf(int windowWidth, int windowHeight)
 {
     const int scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
-    return {(windowWidth - ScreenWidth * scale) / 2, (windowHeight - ScreenHeight * scale) / 2,
-            scale};
+    return {std::max(0, (windowWidth - ScreenWidth * scale) / 2),
+            std::max(0, (windowHeight - ScreenHeight * scale) / 2), scale};
+}
+
+SDL_Rect shownPart(const Viewport& view, int windowWidth, int windowHeight)
+{
+    const int width = std::clamp((windowWidth - view.left) / view.scale, 0, ScreenWidth);
+    const int height = std::clamp((windowHeight - view.top) / view.scale, 0, ScreenHeight);
+    return {0, 0, width, height};
 }
 
 SDL_Rect changedArea(const Screen& now, const Screen& before)
@@ -114,23 +121,26 @@ bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole)
     whole =
         whole || surface != painted || surface->w != paintedWidth || surface->h != paintedHeight;
     const Viewport view = viewportOf(surface->w, surface->h);
-    SDL_Rect area = {0, 0, ScreenWidth, ScreenHeight};
+    const SDL_Rect part = shownPart(view, surface->w, surface->h);
+    SDL_Rect area = part;
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     } else {
-        area = changedArea(screen, shown);
-        if (area.w == 0) {
-            return true;
+        const SDL_Rect changed = changedArea(screen, shown);
+        if (!SDL_IntersectRect(&changed, &part, &area)) {
+            area.w = 0;
         }
     }
-    paintArea(surface, view, screen, area);
+    if (area.w > 0 && area.h > 0) {
+        paintArea(surface, view, screen, area);
+    }
     std::memcpy(shown.pixels, screen.pixels, sizeof shown.pixels);
     painted = surface;
     paintedWidth = surface->w;
     paintedHeight = surface->h;
     if (whole) {
         SDL_UpdateWindowSurface(window);
-    } else {
+    } else if (area.w > 0 && area.h > 0) {
         const SDL_Rect onWindow = {view.left + area.x * view.scale, view.top + area.y * view.scale,
                                    area.w * view.scale, area.h * view.scale};
         SDL_UpdateWindowSurfaceRects(window, &onWindow, 1);

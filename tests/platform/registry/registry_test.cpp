@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/registry.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {

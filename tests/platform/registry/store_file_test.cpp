@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "platform/api/registry.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/services.h"
 #include "platform/device/system/system.h"
 #include "platform/host/posix/file_steps.h"
 #include "tests/platform/registry/temp_folder.h"
