@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "game/board.h"
 #include "game/game_state.h"
@@ -461,6 +464,64 @@ TEST(DamagedStore, ThePlayerIsToldInTheWindowOnlyWhenProgressIsLost)
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
         EXPECT_EQ(fileText(store + ".bad"), damaged) << c.what;
         EXPECT_EQ(readRecord(folder.path)[record::GameType], c.lastGoodCopy ? 3 : 1) << c.what;
+    }
+}
+
+// No file of the run can grow past zero bytes, as on a full disk, while
+// the object lives.
+class FilesCannotGrow {
+public:
+    FilesCannotGrow()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FilesCannotGrow()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FilesCannotGrow(const FilesCannotGrow&) = delete;
+    FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
+
+private:
+    rlimit before{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST(UnsavedPlay, ThePlayerIsToldOnceInTheWindowBeforeTheFirstGame)
+{
+    for (bool writesFail : {false, true}) {
+        const char* what = writesFail ? "every write fails" : "the folder cannot be made";
+        StoreFolder base;
+        const std::string inFile = base.path + "/file";
+        std::ofstream(inFile) << "not a folder";
+        const std::string folder = writesFail ? base.path : inFile + "/orbshift";
+        std::wstring firstInFront;
+        std::vector<Step> steps = join(
+            {{{"first wait", [] { return driver::runningHost().waitingForInput(); },
+               driver::call([&] { firstInFront = frontCaption(); })},
+              {"told", nullptr, tapControl(IDOK)}},
+             newGameFromTitle(),
+             {{"played", gameOnScreen, tapLauncher(3)},
+              {"close", [] { return gameOnScreen() && lastLauncher == 3; }, driver::close()}}});
+        driver::RunResult result;
+        if (writesFail) {
+            FilesCannotGrow full;
+            result = driver::runProgram(gameProgram(), steps, {folder});
+        } else {
+            testing::internal::CaptureStderr();
+            result = driver::runProgram(gameProgram(), steps, {folder});
+            std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+            EXPECT_NE(errors.find(folder), std::string::npos) << errors;
+        }
+        expectClean(result);
+        EXPECT_EQ(firstInFront, L"Saved progress") << what;
+        EXPECT_EQ(fileText(base.path + "/registry"), "") << what;
     }
 }
 

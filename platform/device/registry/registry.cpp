@@ -186,17 +186,18 @@ bool takeLastGood(const std::string& file)
 }
 
 // A path as a message box shows it: ASCII, and its middle left out when it
-// would not fit on a line or two.
+// would not fit on a line.
 std::wstring shownPath(const std::string& path)
 {
-    constexpr std::size_t Head = 12;
-    constexpr std::size_t Tail = 28;
+    constexpr std::size_t Head = 8;
+    constexpr std::size_t Tail = 16;
+    constexpr std::wstring_view Gap = L"...";
     std::wstring shown;
     for (char c : path) {
         shown += c >= 0x20 && c < 0x7F ? static_cast<wchar_t>(c) : L'?';
     }
-    if (shown.size() > Head + Tail + 1) {
-        shown = shown.substr(0, Head) + L"\u2026" + shown.substr(shown.size() - Tail);
+    if (shown.size() > Head + Gap.size() + Tail) {
+        shown = shown.substr(0, Head) + std::wstring(Gap) + shown.substr(shown.size() - Tail);
     }
     return shown;
 }

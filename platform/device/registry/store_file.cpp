@@ -76,9 +76,10 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
 
 WriteResult replaceStore(const std::string& file, const Store& store, bool& copied)
 {
-    std::string copy = lastGoodPath(file);
-    copied = writeStoreFile(copy, store) != WriteResult::Failed;
-    WriteResult written = writeStoreFile(file, store);
+    const std::string text = formatStore(store);
+    const std::string copy = lastGoodPath(file);
+    copied = system::replaceFile(copy, text) != WriteResult::Failed;
+    WriteResult written = system::replaceFile(file, text);
     if (!copied && written != WriteResult::Failed) {
         system::removeFile(copy);  // older than the file now
     }

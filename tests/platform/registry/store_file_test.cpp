@@ -37,11 +37,11 @@ public:
         return failing != Step::Flush && FileSteps::flush(file);
     }
     bool sync(std::FILE* file) override { return failing != Step::Sync && FileSteps::sync(file); }
-    bool rename(const std::string& from, const std::string& to) override
+    bool rename(int folder, const std::string& from, const std::string& to) override
     {
-        return failing != Step::Rename && FileSteps::rename(from, to);
+        return failing != Step::Rename && FileSteps::rename(folder, from, to);
     }
-    bool syncFolder(const std::string& folder) override
+    bool syncFolder(int folder) override
     {
         return failing != Step::SyncFolder && FileSteps::syncFolder(folder);
     }
@@ -186,10 +186,10 @@ TEST(RegistryFile, FolderWithoutReadPermissionTakesTheFileWithoutAFault)
 // Renames onto the last good copy fail, or every rename.
 class FailingCopy : public posix::FileSteps {
 public:
-    bool rename(const std::string& from, const std::string& to) override
+    bool rename(int folder, const std::string& from, const std::string& to) override
     {
         bool copy = to.size() > 5 && to.compare(to.size() - 5, 5, ".last") == 0;
-        return !(everything || copy) && FileSteps::rename(from, to);
+        return !(everything || copy) && FileSteps::rename(folder, from, to);
     }
     bool everything = false;
 };
@@ -229,6 +229,38 @@ TEST(RegistryFile, ALastGoodCopyIsNeverOlderThanTheFile)
     closeStore();
 }
 
+// A folder of this path length under the temporary folder, made.
+std::string deepFolder(const TempFolder& base, std::size_t length)
+{
+    std::string path = base.path;
+    while (path.size() < length) {
+        path += '/' + std::string(std::min<std::size_t>(200, length - path.size() - 1), 'd');
+    }
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+TEST(RegistryFile, AFolderPathAsLongAsTheSystemTakesLeavesRoomForEveryFileInIt)
+{
+    TempFolder base;
+    const std::string folder = deepFolder(base, 4080);
+    testing::internal::CaptureStderr();
+    openStore(folder);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const std::vector<BYTE> bytes(768, 3);
+    EXPECT_EQ(RegSetValueExW(key, L"Screen", 0, REG_BINARY, bytes.data(), 768), ERROR_SUCCESS);
+    RegCloseKey(key);
+    closeStore();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(takeStoreNotice(), L"");
+    const std::string store = readFile(folder + "/registry");
+    EXPECT_NE(store.find("0303"), std::string::npos);
+    EXPECT_EQ(readFile(folder + "/registry.last"), store);
+}
+
 // Ends the process right before its n-th file step, as a kill there would.
 class KillingSteps : public posix::FileSteps {
 public:
@@ -242,14 +274,11 @@ public:
     }
     bool flush(std::FILE* file) override { return take(), FileSteps::flush(file); }
     bool sync(std::FILE* file) override { return take(), FileSteps::sync(file); }
-    bool rename(const std::string& from, const std::string& to) override
+    bool rename(int folder, const std::string& from, const std::string& to) override
     {
-        return take(), FileSteps::rename(from, to);
+        return take(), FileSteps::rename(folder, from, to);
     }
-    bool syncFolder(const std::string& folder) override
-    {
-        return take(), FileSteps::syncFolder(folder);
-    }
+    bool syncFolder(int folder) override { return take(), FileSteps::syncFolder(folder); }
 
     int taken = 0;
 
