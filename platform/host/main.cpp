@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
 #include "platform/host/headless/headless_host.h"
@@ -88,6 +89,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     device::setHost(host.get());
     device::installResources(*program.resources);
+    device::setKeyTargets(program.keyTargets);
+    device::traceKeyCursor(options.traceCursor);
     device::startDevice({device::defaultStoreFolder(options.home), options.trace});
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);

@@ -69,8 +69,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         const std::string_view name = argument.name;
         const bool takesValue =
             name == "--home" || name == "--script" || name == "--screenshot" || name == "--scale";
-        const bool isFlag = name == "--headless" || name == "--trace" || name == "--fullscreen" ||
-                            name == "--help" || name == "--version";
+        const bool isFlag = name == "--headless" || name == "--trace" || name == "--trace-cursor" ||
+                            name == "--fullscreen" || name == "--help" || name == "--version";
         if (!takesValue && !isFlag) {
             error = name.substr(0, 1) == "-" ? "unknown option " + std::string(name)
                                              : "unexpected argument " + std::string(name);
@@ -99,6 +99,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.headless = true;
         } else if (name == "--trace") {
             options.trace = true;
+        } else if (name == "--trace-cursor") {
+            options.traceCursor = true;
         } else if (name == "--fullscreen") {
             options.fullscreen = true;
             windowOptionGiven = true;
@@ -137,6 +139,8 @@ const char* hostUsage()
            "                      restore\n"
            "  --screenshot FILE.png  write the screen when the program ends\n"
            "  --trace             print one line per finished move\n"
+           "  --trace-cursor      print a line whenever the keyboard cursor shows, moves\n"
+           "                      or hides (cursor TARGET X Y, cursor hidden)\n"
            "  --scale N           window pixels per screen pixel at start (1 to 8, default 2;\n"
            "                      less when the desktop is too small)\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"

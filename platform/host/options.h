@@ -12,6 +12,7 @@ struct HostOptions {
     std::string script;      // headless input, "-" for standard input; empty: none
     std::string screenshot;  // PNG written when the program ends; empty: none
     bool trace = false;
+    bool traceCursor = false;  // the keyboard cursor's lines in the trace
     int scale = 2;  // window pixels a screen pixel, at start
     bool fullscreen = false;
     bool help = false;

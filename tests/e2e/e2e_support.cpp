@@ -16,6 +16,7 @@
 #include "platform/device/core/window_list.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
+#include "shell/key_targets.h"
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
@@ -68,7 +69,7 @@ bool showsWhole(HWND window)
 
 const device::Program& gameProgram()
 {
-    static const device::Program program = {WinMain, &programResources()};
+    static const device::Program program = {WinMain, &programResources(), keyTargets};
     return program;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
+#include "platform/device/core/key_cursor.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/screen.h"
@@ -84,7 +85,7 @@ bool onScreen(const InputEvent& event)
     return event.x >= 0 && event.x < ScreenWidth && event.y >= 0 && event.y < ScreenHeight;
 }
 
-void routePointer(const InputEvent& event)
+void routeStylus(const InputEvent& event)
 {
     InputState& input = state();
     const HWND capture = GetCapture();
@@ -121,6 +122,26 @@ void routePointer(const InputEvent& event)
     }
 }
 
+void routePointer(const InputEvent& event)
+{
+    if (event.kind != InputEvent::Kind::PointerUp) {
+        keyCursorPointer({event.x, event.y},
+                         event.kind == InputEvent::Kind::PointerDown && onScreen(event));
+    }
+    routeStylus(event);
+}
+
+// The tap the keyboard cursor makes: the stylus down and up at the point.
+void tapAt(POINT point)
+{
+    InputEvent event{InputEvent::Kind::PointerDown};
+    event.x = point.x;
+    event.y = point.y;
+    routeStylus(event);
+    event.kind = InputEvent::Kind::PointerUp;
+    routeStylus(event);
+}
+
 void routeWheel(const InputEvent& event)
 {
     constexpr int Limit = std::numeric_limits<SHORT>::max() / WHEEL_DELTA;
@@ -141,6 +162,16 @@ void routeKey(const InputEvent& event)
     }
     // lParam: a repeat count of one; a release also sets the previous-state
     // and transition bits.
+    if (down && mainWindowTakesKeys()) {
+        bool tap = false;
+        POINT point{};
+        if (keyCursorKey(event.key, input.heldKeys, tap, point)) {
+            if (tap) {
+                tapAt(point);
+            }
+            return;
+        }
+    }
     const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
     post(keyTarget(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(event.key), flags, event);
 }
@@ -201,9 +232,15 @@ void routeInput(const InputEvent& event)
 
 bool hostOutOfSight() { return state().outOfSight; }
 
+bool mainWindowTakesKeys() { return mainWindow() != nullptr && keyTarget() == mainWindow(); }
+
 void setCurrentKeyState(unsigned keyState) { state().currentKeys = keyState; }
 unsigned currentKeyState() { return state().currentKeys; }
-void resetInput() { state() = InputState{}; }
+void resetInput()
+{
+    state() = InputState{};
+    resetKeyCursor();
+}
 
 }  // namespace device
 

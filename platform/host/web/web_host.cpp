@@ -48,6 +48,7 @@ PageOptions pageOptions()
     options.headless = queryValue("headless") == "1";
     options.script = queryValue("script");
     options.trace = queryValue("trace") == "1";
+    options.traceCursor = queryValue("cursor") == "1";
     options.home = queryValue("home");
     return options;
 }

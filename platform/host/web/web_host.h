@@ -18,6 +18,7 @@ struct PageOptions {
     bool headless = false;  // headless=1
     std::string script;     // script=, steps a line or separated by ';'
     bool trace = false;     // trace=1
+    bool traceCursor = false;  // cursor=1
     std::string home;       // home=NAME, the store's name; empty: the default one
 };
 
