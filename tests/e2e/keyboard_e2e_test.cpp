@@ -1,0 +1,238 @@
+// The keyboard alone in the real program: the cursor over the launchers and
+// the title's buttons, the menus and the dialogs from the keys.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "platform/api/gapi.h"
+#include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
+#include "resources/resource_ids.h"
+#include "shell/key_targets.h"
+#include "shell/shell_state.h"
+#include "shell/view.h"
+#include "tests/e2e/e2e_support.h"
+
+namespace {
+
+using driver::Step;
+using namespace e2e;
+
+// The launcher the shown cursor frames; -1 while it is hidden.
+int cursorLauncher()
+{
+    const device::KeyCursor cursor = device::keyCursor();
+    if (!cursor.shown) {
+        return -1;
+    }
+    const int x = (cursor.rect.left + cursor.rect.right) / 2;
+    const int y = (cursor.rect.top + cursor.rect.bottom) / 2;
+    for (int i = 0; i < LauncherCount; ++i) {
+        const auto launcher = static_cast<BYTE>(i);
+        if (launcherX(launcher) == x && screenY(launcherY(launcher) + SceneClientY) == y) {
+            return i;
+        }
+    }
+    return -2;
+}
+
+bool launcherShown(int i)
+{
+    const Sprite* launcher = launcherSlots[static_cast<std::size_t>(i)];
+    return launcher != nullptr && launcher->visible != 0;
+}
+
+int firstShownLauncher()
+{
+    for (int i = 0; i < LauncherCount; ++i) {
+        if (launcherShown(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The key that walks the ring clockwise from a launcher: along its side.
+int clockwiseKey(int launcher)
+{
+    constexpr int Keys[] = {VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP};
+    return Keys[launcher / LaunchersPerSide];
+}
+
+// Plays the game on screen to its end, each move on the first launcher shown:
+// by tapping it, or by walking the cursor there and pressing Enter. Runs as a
+// step's condition, one piece of input each time the game waits for it.
+std::function<bool()> playToTheEnd(bool byKeys)
+{
+    return [byKeys] {
+        device::HeadlessHost& host = driver::runningHost();
+        if (dialogUp()) {
+            return showsControl(IDC_GAME_OVER_SCORE);
+        }
+        if (!gameOnScreen() || host.hasPendingInput()) {
+            return false;
+        }
+        const int target = firstShownLauncher();
+        if (!byKeys) {
+            host.tap(launcherX(static_cast<BYTE>(target)),
+                     screenY(launcherY(static_cast<BYTE>(target)) + SceneClientY));
+        } else if (cursorLauncher() == target) {
+            host.key(VK_RETURN);
+        } else {
+            host.key(cursorLauncher() < 0 ? VK_RIGHT : clockwiseKey(cursorLauncher()));
+        }
+        return false;
+    };
+}
+
+std::string tracedGame(bool byKeys)
+{
+    testing::internal::CaptureStdout();
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({fromTitleToGame(), {{"game over", playToTheEnd(byKeys), driver::close(), 3600000}}}),
+        {{}, true});
+    expectRunEnded(result);
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(KeyboardCursor, AGamePlayedFromTheKeysTracesAsTheSameGameTapped)
+{
+    const std::string tapped = tracedGame(false);
+    const std::string keyed = tracedGame(true);
+    EXPECT_NE(tapped.find("move 20 "), std::string::npos) << tapped;
+    EXPECT_EQ(keyed, tapped);
+}
+
+// The ring's walk: along each side, round its corners, across the board,
+// and to the ends of a side.
+TEST(KeyboardCursor, WalksTheRingRoundItsCorners)
+{
+    struct Walk {
+        int from;
+        int key;
+        int to;
+    };
+    const Walk walks[] = {
+        {0, VK_RIGHT, 1},  {10, VK_RIGHT, 11}, {0, VK_LEFT, 43},   {43, VK_UP, 0},
+        {11, VK_UP, 10},   {21, VK_DOWN, 22},  {22, VK_RIGHT, 21}, {32, VK_LEFT, 33},
+        {33, VK_DOWN, 32}, {15, VK_UP, 14},    {26, VK_LEFT, 27},  {38, VK_UP, 39},
+        {3, VK_DOWN, 29},  {29, VK_UP, 3},     {13, VK_LEFT, 41},  {41, VK_RIGHT, 13},
+        {3, VK_UP, 3},     {13, VK_RIGHT, 13}, {29, VK_DOWN, 29},  {41, VK_LEFT, 41},
+        {5, VK_HOME, 0},   {5, VK_END, 10},    {15, VK_HOME, 11},  {15, VK_END, 21},
+        {25, VK_HOME, 32}, {25, VK_END, 22},   {35, VK_HOME, 43},  {35, VK_END, 33},
+    };
+    titleShowing = 0;
+    const device::KeyTargets targets = keyTargets();
+    ASSERT_EQ(targets.count, LauncherCount);
+    for (const Walk& walk : walks) {
+        const device::KeyTarget& from = targets.targets[walk.from];
+        const short next[] = {from.left, from.right, from.up, from.down, from.home, from.end};
+        const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END};
+        int to = walk.from;
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            if (keys[i] == walk.key && next[i] >= 0) {
+                to = next[i];
+            }
+        }
+        EXPECT_EQ(to, walk.to) << "from " << walk.from << " key " << walk.key;
+    }
+}
+
+// The cursor shows at the first key where the last tap was, rests on a
+// hidden launcher too (Enter then does what a tap there does: nothing), and
+// hides when the pointer moves.
+TEST(KeyboardCursor, StartsAtTheLastTapRestsOnHiddenLaunchersAndHidesOnAPointerMove)
+{
+    int hidden = -1;
+    BYTE launcherBefore = NoLauncher;
+    DWORD scoreBefore = 0;
+    testing::internal::CaptureStdout();
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({fromTitleToGame(),
+              {{"tap", gameOnScreen, tapLauncher(5)},
+               {"moved", [] { return gameOnScreen() && lastLauncher == 5; }, driver::key(VK_DOWN)},
+               {"shown at the tap", [] { return gameOnScreen() && cursorLauncher() == 5; },
+                driver::hover(100, 100)},
+               {"hidden", [] { return gameOnScreen() && cursorLauncher() == -1; },
+                driver::call([] {})},
+               {"a launcher hidden",
+                [&] {
+                    if (!gameOnScreen() || driver::runningHost().hasPendingInput()) {
+                        return false;
+                    }
+                    for (int i = 0; i < LauncherCount && hidden < 0; ++i) {
+                        hidden = launcherShown(i) ? -1 : i;
+                    }
+                    if (hidden < 0) {
+                        const int target = firstShownLauncher();
+                        driver::runningHost().tap(
+                            launcherX(static_cast<BYTE>(target)),
+                            screenY(launcherY(static_cast<BYTE>(target)) + SceneClientY));
+                    }
+                    return hidden >= 0;
+                },
+                driver::call([&] {
+                    launcherBefore = lastLauncher;
+                    scoreBefore = score;
+                    // The cursor shows on the launcher tapped last: walk to the hidden one.
+                    driver::runningHost().key(VK_HOME);
+                })},
+               {"walk to the hidden launcher",
+                [&] {
+                    if (!gameOnScreen() || driver::runningHost().hasPendingInput()) {
+                        return false;
+                    }
+                    if (cursorLauncher() != hidden) {
+                        driver::runningHost().key(clockwiseKey(cursorLauncher()));
+                        return false;
+                    }
+                    return true;
+                },
+                driver::key(VK_RETURN)},
+               {"nothing happened",
+                [] { return gameOnScreen() && !driver::runningHost().hasPendingInput(); },
+                driver::call([&] {
+                    EXPECT_EQ(lastLauncher, launcherBefore);
+                    EXPECT_EQ(score, scoreBefore);
+                    EXPECT_EQ(cursorLauncher(), hidden);
+                    EXPECT_FALSE(launcherShown(hidden));
+                })},
+               {"close", nullptr, driver::close()}}}),
+        {{}, true, true});
+    const std::string trace = testing::internal::GetCapturedStdout();
+    expectRunEnded(result);
+    EXPECT_NE(trace.find("cursor 5 119 36\ncursor hidden\n"), std::string::npos) << trace;
+}
+
+// On the title the cursor moves between DEMO and PLAY; Enter taps the one chosen.
+TEST(KeyboardCursor, ChoosesTheTitlesButtons)
+{
+    const driver::RunResult demo = driver::runProgram(
+        gameProgram(), {{"title", titleUp, driver::key(VK_RIGHT)},
+                        {"on DEMO", titleUp, driver::key(VK_LEFT)},
+                        {"still on DEMO", titleUp, driver::key(VK_SPACE)},
+                        {"demo", [] { return demoRunning == 1; }, driver::close()}});
+    testing::internal::CaptureStdout();
+    const driver::RunResult play = driver::runProgram(gameProgram(),
+                                                      {{"title", titleUp, driver::key(VK_END)},
+                                                       {"on DEMO", titleUp, driver::key(VK_RIGHT)},
+                                                       {"on PLAY", titleUp, driver::key(VK_RETURN)},
+                                                       {"game", gameOnScreen, driver::call([] {
+                                                            EXPECT_EQ(gameInProgress, 1);
+                                                            EXPECT_EQ(demoRunning, 0);
+                                                        })},
+                                                       {"close", nullptr, driver::close()}},
+                                                      {{}, false, true});
+    const std::string playTrace = testing::internal::GetCapturedStdout();
+    expectRunEnded(demo);
+    expectRunEnded(play);
+    EXPECT_EQ(playTrace, "cursor 0 40 275\ncursor 1 202 275\n");
+}
+
+}  // namespace
