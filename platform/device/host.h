@@ -54,6 +54,9 @@ public:
     // An edit that takes typed text got the focus (true) or lost it: a host
     // without a keyboard shows its on-screen one meanwhile (web host only).
     virtual void wantText(bool /*wanted*/) {}
+    // Escape reached the main window: a host inside a page gives the
+    // keyboard focus back to the page (web host only).
+    virtual void leaveKeyboard() {}
     // Ends a wait in idle() soon, so that the device looks at its queue and
     // at other processes' requests; may be called from any thread.
     virtual void wake() {}

@@ -235,4 +235,66 @@ TEST(KeyboardCursor, ChoosesTheTitlesButtons)
     EXPECT_EQ(playTrace, "cursor 0 40 275\ncursor 1 202 275\n");
 }
 
+bool popupUp() { return openPopup() != nullptr && driver::runningHost().waitingForInput(); }
+
+// With a menu open: Down until the command is highlighted, then Enter.
+Step chooseFromKeys(UINT command)
+{
+    return {"highlight " + std::to_string(command),
+            [command] {
+                if (!popupUp() || driver::runningHost().hasPendingInput()) {
+                    return false;
+                }
+                if (!menuItemHighlighted(command)) {
+                    driver::runningHost().key(VK_DOWN);
+                    return false;
+                }
+                return true;
+            },
+            driver::key(VK_RETURN)};
+}
+
+// Every command of both menus from the keys, each menu opened by a key of its own.
+TEST(KeyboardMenus, ReachEveryCommand)
+{
+    struct Case {
+        const char* name;
+        int key;
+        unsigned modifiers;
+        int then;  // a key in the open menu before the command is sought, or 0
+        UINT command;
+        std::function<bool()> reached;
+    };
+    const auto shows = [](int id) { return [id] { return dialogUp() && showsControl(id); }; };
+    const Case cases[] = {
+        {"F10", VK_F10, 0, 0, IDM_CONTINUE, gameOnScreen},
+        {"Alt alone", VK_MENU, 0, 0, IDM_NEW_GAME,
+         [] { return gameOnScreen() && gameInProgress == 1; }},
+        {"Menu key", VK_APPS, 0, 0, IDM_DEMO, [] { return demoRunning == 1; }},
+        {"Alt+G", 'G', MOD_ALT, 0, IDM_OPTIONS, shows(IDC_SOUND)},
+        {"Alt+G", 'G', MOD_ALT, 0, IDM_TOP_TEN, shows(IDC_TOPTEN_CODE)},
+        {"Alt+H", 'H', MOD_ALT, 0, IDM_RULES, shows(IDC_RULES_TEXT)},
+        {"F10, Right", VK_F10, 0, VK_RIGHT, IDM_SUPPORT, dialogUp},
+        {"Alt+G, Left", 'G', MOD_ALT, VK_LEFT, IDM_ABOUT, dialogUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.command));
+        std::vector<Step> steps = {{"title", titleUp, driver::key(c.key, c.modifiers)}};
+        if (c.then != 0) {
+            steps.push_back({"menu", popupUp, driver::key(c.then)});
+        }
+        steps.push_back({"other menu", popupUp, driver::call([] {})});
+        steps.push_back(chooseFromKeys(c.command));
+        steps.push_back({"reached", c.reached, driver::close()});
+        expectRunEnded(driver::runProgram(gameProgram(), steps));
+    }
+    // Exit ends the program by itself; Escape closes a menu.
+    expectRunEnded(
+        driver::runProgram(gameProgram(), {{"title", titleUp, driver::key(VK_F10)},
+                                           {"menu", popupUp, driver::key(VK_ESCAPE)},
+                                           {"closed", titleUp, driver::key('G', MOD_ALT)},
+                                           {"again", popupUp, driver::key(VK_UP)},
+                                           chooseFromKeys(IDM_EXIT)}));
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/device/core/window_list.h"
 #include "platform/device/screen.h"
 #include "platform/device/services.h"
+#include "platform/device/shell/menu_bar.h"
 
 namespace device {
 
@@ -22,6 +23,7 @@ struct InputState {
     unsigned currentKeys = 0;        // modifiers of the input message taken from the queue last
     HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
     bool outOfSight = false;         // the host window is minimised (the page hidden)
+    bool altAlone = false;           // Alt went down and no other key since
 };
 
 InputState& state()
@@ -150,6 +152,30 @@ void routeWheel(const InputEvent& event)
          MAKELPARAM(event.x, event.y), event);
 }
 
+// The keys the main window does not see while it takes them: the menu keys,
+// and Escape, which hands the keyboard back to the host's surroundings.
+bool topLevelKey(const InputEvent& event, bool down)
+{
+    InputState& input = state();
+    const bool altAlone = input.altAlone;
+    input.altAlone = down && event.key == VK_MENU;
+    if (!mainWindowTakesKeys()) {
+        return false;
+    }
+    const unsigned held = input.heldKeys & ~modifierOf(event.key);
+    if (!down || event.key == VK_MENU) {
+        // Alt alone opens the menu when it is let go.
+        return !down && event.key == VK_MENU && altAlone &&
+               shell::openMenuFromKeys(mainWindow(), VK_MENU, 0);
+    }
+    if (event.key == VK_ESCAPE && held == 0) {
+        keyCursorPointer({}, false);
+        host().leaveKeyboard();
+        return true;
+    }
+    return shell::openMenuFromKeys(mainWindow(), event.key, held);
+}
+
 void routeKey(const InputEvent& event)
 {
     InputState& input = state();
@@ -162,6 +188,9 @@ void routeKey(const InputEvent& event)
     }
     // lParam: a repeat count of one; a release also sets the previous-state
     // and transition bits.
+    if (topLevelKey(event, down)) {
+        return;
+    }
     if (down && mainWindowTakesKeys()) {
         bool tap = false;
         POINT point{};
