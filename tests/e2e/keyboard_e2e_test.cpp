@@ -11,6 +11,7 @@
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
+#include "platform/device/screen.h"
 #include "resources/resource_ids.h"
 #include "shell/key_targets.h"
 #include "shell/shell_state.h"
@@ -295,6 +296,124 @@ TEST(KeyboardMenus, ReachEveryCommand)
                                            {"closed", titleUp, driver::key('G', MOD_ALT)},
                                            {"again", popupUp, driver::key(VK_UP)},
                                            chooseFromKeys(IDM_EXIT)}));
+}
+
+// The black pixels a control shows on the screen: its focus mark adds some.
+int blackPixels(int id)
+{
+    RECT rect;
+    GetWindowRect(GetDlgItem(frontWindow(), id), &rect);
+    int count = 0;
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        for (LONG x = rect.left; x < rect.right; ++x) {
+            count += device::screen().pixels[y][x] == 0 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool optionsUp() { return dialogUp() && showsControl(IDC_SOUND); }
+
+// Options from the keys: Tab to each group, an arrow to the next type and
+// level, Space on Sound, Enter and the question's Enter; the choice is kept
+// for the next run. The focus mark shows once a key was pressed.
+TEST(KeyboardDialogs, ChangeTheOptionsAndKeepThem)
+{
+    StoreFolder store;
+    int soundBefore = 0;
+    const std::vector<Step> toOptions = {{"title", titleUp, driver::key('G', MOD_ALT)},
+                                         chooseFromKeys(IDM_OPTIONS)};
+    std::vector<Step> steps = toOptions;
+    const std::vector<Step> keys = {
+        {"options", optionsUp, driver::call([&] {
+             soundBefore = blackPixels(IDC_SOUND);
+             driver::runningHost().key(VK_TAB, MOD_SHIFT);
+         })},
+        {"on Novice", optionsUp, driver::call([&] {
+             EXPECT_EQ(blackPixels(IDC_SOUND), soundBefore);
+             driver::runningHost().key(VK_TAB);
+         })},
+        {"on Sound, marked", optionsUp, driver::call([&] {
+             EXPECT_GT(blackPixels(IDC_SOUND), soundBefore);
+             EXPECT_TRUE(showsWhole(frontWindow()));
+             driver::runningHost().key(VK_TAB);
+         })},
+        {"on Autorun", optionsUp, driver::key(VK_TAB)},
+        {"on the types", optionsUp, driver::key(VK_DOWN)},
+        {"Quadcolor", optionsUp, driver::key(VK_TAB)},
+        {"on the levels", optionsUp, driver::key(VK_UP)},
+        {"Master", optionsUp, driver::key(VK_TAB)},
+        {"on Sound", optionsUp, driver::key(VK_SPACE)},
+        {"sound off", optionsUp, driver::call([] {
+             EXPECT_EQ(SendDlgItemMessageW(frontWindow(), IDC_QUADCOLOR, BM_GETCHECK, 0, 0),
+                       BST_CHECKED);
+             EXPECT_EQ(SendDlgItemMessageW(frontWindow(), IDC_MASTER, BM_GETCHECK, 0, 0),
+                       BST_CHECKED);
+             EXPECT_EQ(SendDlgItemMessageW(frontWindow(), IDC_SOUND, BM_GETCHECK, 0, 0),
+                       BST_UNCHECKED);
+             driver::runningHost().key(VK_RETURN);
+         })},
+        {"question", [] { return dialogUp() && showsControl(IDCANCEL); }, driver::key(VK_RETURN)},
+        {"new game", gameOnScreen, driver::call([] {
+             EXPECT_EQ(gameType, 2);
+             EXPECT_EQ(level, 2);
+             EXPECT_EQ(soundOn, 0);
+         })},
+        {"close", nullptr, driver::close()}};
+    steps.insert(steps.end(), keys.begin(), keys.end());
+    expectRunEnded(driver::runProgram(gameProgram(), steps, {store.path}));
+    expectRunEnded(driver::runProgram(gameProgram(),
+                                      {{"title again", titleUp, driver::call([] {
+                                            EXPECT_EQ(gameType, 2);
+                                            EXPECT_EQ(level, 2);
+                                            EXPECT_EQ(soundOn, 0);
+                                        })},
+                                       {"close", nullptr, driver::close()}},
+                                      {store.path}));
+}
+
+std::wstring controlText(int id)
+{
+    WCHAR text[64] = {};
+    GetDlgItemTextW(frontWindow(), id, text, 64);
+    return text;
+}
+
+// A game to its end from the keys, the name typed and confirmed with Enter;
+// the Top 10 dialog shows it, and its level button takes the focus and Space.
+TEST(KeyboardDialogs, FillTheNameAndPressTheTopTenLevelButton)
+{
+    const driver::RunResult result = driver::runProgram(
+        gameProgram(),
+        join({fromTitleToGame(),
+              {{"game over", playToTheEnd(true), driver::key(VK_RETURN), 3600000},
+               {"name", [] { return dialogUp() && showsControl(IDC_PLAYER_NAME); },
+                driver::type("Ada")},
+               {"typed", [] { return dialogUp() && controlText(IDC_PLAYER_NAME) == L"Ada"; },
+                driver::key(VK_RETURN)},
+               {"next game", gameOnScreen, driver::key('G', MOD_ALT)}},
+              {chooseFromKeys(IDM_TOP_TEN)},
+              {{"top ten", [] { return dialogUp() && showsControl(IDC_TOPTEN_CODE); },
+                driver::call([] {
+                    EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_NAME), L"Ada");
+                    EXPECT_EQ(controlText(IDC_TOPTEN_LEVEL), L"Novice");
+                    driver::runningHost().key(VK_TAB);
+                })},
+               {"level focused", dialogUp, driver::key(VK_SPACE)},
+               {"next level",
+                [] { return dialogUp() && controlText(IDC_TOPTEN_LEVEL) == L"Expert"; },
+                driver::key(VK_ESCAPE)},
+               {"closed", gameOnScreen, driver::key('H', MOD_ALT)}},
+              {chooseFromKeys(IDM_RULES)},
+              {{"rules", [] { return dialogUp() && showsControl(IDC_RULES_TEXT); },
+                driver::key(VK_TAB)},
+               {"rules text focused", dialogUp, driver::call([] {
+                    EXPECT_EQ(GetFocus(), GetDlgItem(frontWindow(), IDC_RULES_TEXT));
+                    EXPECT_TRUE(showsWhole(frontWindow()));
+                    driver::runningHost().key(VK_ESCAPE);
+                })},
+               {"back", gameOnScreen, driver::close()}}}));
+    expectRunEnded(result);
 }
 
 }  // namespace
