@@ -1,9 +1,9 @@
 #include "platform/device/key_cursor.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/api/gapi.h"
-#include "platform/api/trace.h"
 #include "platform/api/windows.h"
 #include "platform/device/core/input.h"
 #include "platform/device/core/key_cursor.h"
@@ -101,13 +101,14 @@ void traceCursor()
         return;
     }
     const CursorState& state = cursor().state;
-    if (!state.shown) {
-        trace::line("cursor hidden");
-        return;
+    std::string line = "cursor hidden";
+    if (state.shown) {
+        line = "cursor " + std::to_string(state.target) + " " + std::to_string(state.at.x) + " " +
+               std::to_string(state.at.y);
     }
-    const std::string line = "cursor " + std::to_string(state.target) + " " +
-                             std::to_string(state.at.x) + " " + std::to_string(state.at.y);
-    trace::line(line.c_str());
+    // Beside the move trace on standard output, in order with its lines.
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
 // The target the cursor rests on in these targets: the one it showed last,

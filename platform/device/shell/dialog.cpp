@@ -1,11 +1,15 @@
 #include "platform/device/shell/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <string>
 
 #include "platform/api/gapi.h"
+#include "platform/device/core/host_access.h"
 #include "platform/device/core/input.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/host.h"
 #include "platform/device/services.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
@@ -223,6 +227,44 @@ bool dialogKey(Dialog& dialog, const MSG& message)
     return false;
 }
 
+std::string utf8Of(const std::wstring& text)
+{
+    std::string out;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+// What the dialog says, for a host that reads it out: its group boxes' and
+// static texts', in template order.
+void tellTexts(const Dialog& dialog)
+{
+    if (!hasHost()) {
+        return;
+    }
+    std::string texts;
+    for (const auto& control : dialog.controls) {
+        if (control->kind == ControlKind::Text || control->kind == ControlKind::GroupBox) {
+            const std::string text = utf8Of(windowText(control->window));
+            if (!text.empty()) {
+                texts += (texts.empty() ? "" : " ") + text;
+            }
+        }
+    }
+    host().dialogShown(texts);
+}
+
 void runLoop(Dialog& dialog)
 {
     while (!dialog.ended && IsWindow(dialog.window)) {
@@ -349,6 +391,7 @@ INT_PTR runModal(Dialog& dialog, LPARAM initParam, INT_PTR quitResult)
             HWND chosen = defaultFocusWanted ? (focus ? focus : dialog.window) : GetFocus();
             ShowWindow(dialog.window, SW_SHOW);
             SetForegroundWindow(dialog.window);
+            tellTexts(dialog);
             if (chosen && belongsTo(chosen, dialog)) {
                 SetFocus(chosen);
             }
