@@ -100,8 +100,12 @@ var orbshiftPage = (function () {
     pointer(PointerDown, event);
     event.preventDefault();
   });
+  // A mouse moving without a button held is the desktop's hover: it hides
+  // the keyboard cursor and highlights an open menu's items.
   canvas.addEventListener('pointermove', function (event) {
-    if (stylusHeld && event.isPrimary) pointer(PointerMove, event);
+    if ((stylusHeld && event.isPrimary) || (!stylusHeld && event.pointerType === 'mouse')) {
+      pointer(PointerMove, event);
+    }
   });
   function release(event) {
     if (!stylusHeld || !event.isPrimary) return;
