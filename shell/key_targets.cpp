@@ -14,8 +14,6 @@ constexpr int LauncherReach = 8;
 // The title's targets frame each button's region with a margin.
 constexpr int ButtonMargin = 2;
 
-enum Side { Top, Right, Bottom, Left };
-
 short launcherOn(int side, int place)
 {
     return static_cast<short>(side * LaunchersPerSide + place);
@@ -33,10 +31,23 @@ short across(int i)
     return static_cast<short>((column ? 3 : 5) * LaunchersPerSide - 1 - i);
 }
 
-// Along each side the keys of its direction walk the ring; the key pointing
-// across the board goes to the launcher facing it, the one pointing away
-// stays. Home and End are the side's top or left end and its bottom or
-// right end.
+// The keys of a side: along it they walk the ring, the key pointing across
+// the board goes to the launcher facing it, the one pointing away stays.
+// Home and End are the side's top or left end and its bottom or right end.
+struct SideKeys {
+    short device::KeyTarget::*clockwise;
+    short device::KeyTarget::*anticlockwise;
+    short device::KeyTarget::*across;
+    bool homeIsFirst;  // the side's first launcher is its top or left end
+};
+using Target = device::KeyTarget;
+constexpr SideKeys Sides[] = {
+    {&Target::right, &Target::left, &Target::down, true},  // top, left to right
+    {&Target::down, &Target::up, &Target::left, true},     // right, top to bottom
+    {&Target::left, &Target::right, &Target::up, false},   // bottom, right to left
+    {&Target::up, &Target::down, &Target::right, false},   // left, bottom to top
+};
+
 device::KeyTarget launcherTarget(int i)
 {
     const auto index = static_cast<BYTE>(i);
@@ -51,38 +62,14 @@ device::KeyTarget launcherTarget(int i)
         -1,
         -1};
     const int side = i / LaunchersPerSide;
+    const SideKeys& keys = Sides[side];
+    target.*keys.clockwise = clockwise(i);
+    target.*keys.anticlockwise = anticlockwise(i);
+    target.*keys.across = across(i);
     const short first = launcherOn(side, 0);
     const short last = launcherOn(side, LaunchersPerSide - 1);
-    switch (side) {
-    case Top:
-        target.left = anticlockwise(i);
-        target.right = clockwise(i);
-        target.down = across(i);
-        target.home = first;
-        target.end = last;
-        break;
-    case Right:
-        target.up = anticlockwise(i);
-        target.down = clockwise(i);
-        target.left = across(i);
-        target.home = first;
-        target.end = last;
-        break;
-    case Bottom:
-        target.left = clockwise(i);
-        target.right = anticlockwise(i);
-        target.up = across(i);
-        target.home = last;
-        target.end = first;
-        break;
-    default:
-        target.up = clockwise(i);
-        target.down = anticlockwise(i);
-        target.right = across(i);
-        target.home = last;
-        target.end = first;
-        break;
-    }
+    target.home = keys.homeIsFirst ? first : last;
+    target.end = keys.homeIsFirst ? last : first;
     return target;
 }
 

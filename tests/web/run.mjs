@@ -271,20 +271,19 @@ test('from the keys alone: the canvas takes the focus, the cursor plays, the liv
   assert.match(focused.label, /Orbshift/);
   assert.equal(focused.live, 'polite');
   assert.notDeepEqual(focused.demo, [255, 216, 0]);
-  await page.press('ArrowRight', 0x27);
-  await page.waitFor(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(10, 264, 1, 1).data;
+  // The cursor's yellow at a canvas pixel, within 5 s.
+  const cursorAt = (x, y) => page.waitFor(([px, py]) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data;
     return data[0] === 255 && data[1] === 216 && data[2] === 0;
-  }, undefined, 5000);
+  }, [x, y], 5000);
+  await page.press('ArrowRight', 0x27);
+  await cursorAt(10, 264);
   await page.press('ArrowRight', 0x27);
   await page.press('Enter', 0x0D);
   // PLAY starts a game (none is saved); the cursor goes to the nearest launcher.
   await sleep(1500);
   await page.press('ArrowDown', 0x28);
-  await page.waitFor(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(192, 253, 1, 1).data;
-    return data[0] === 255 && data[1] === 216 && data[2] === 0;
-  }, undefined, 5000);
+  await cursorAt(192, 253);
   await page.press('Enter', 0x0D);
   await page.waitFor(() => document.getElementById('status').textContent !== '', undefined, 10000);
   await page.press('Tab', 9);

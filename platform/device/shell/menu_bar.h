@@ -44,6 +44,6 @@ void closeMenuBarPopups();
 // key opens no menu of the window.
 bool openMenuFromKeys(HWND owner, int key, unsigned modifiers);
 // An open popup's Left or Right: the bar's menu beside it opens instead.
-void openMenuBeside(HWND bar, int step);
+void openMenuBeside(HWND window, int step);
 
 }  // namespace device::shell
