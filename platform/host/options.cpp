@@ -47,7 +47,7 @@ bool parseScale(std::string_view text, int& scale)
 bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::string& error)
 {
     if (options.headless && windowOptionGiven) {
-        error = "--scale and --fullscreen need a window; they do not go with --headless";
+        error = "--fullscreen needs a window; it does not go with --headless";
         return false;
     }
     if (!options.headless && !options.script.empty()) {
@@ -64,6 +64,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 {
     options = HostOptions{};
     bool windowOptionGiven = false;
+    bool scaleGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
@@ -120,8 +121,11 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
                         ", not " + std::string(value);
                 return false;
             }
-            windowOptionGiven = true;
+            scaleGiven = true;
         }
+    }
+    if (options.headless && scaleGiven) {
+        options.screenshotScale = options.scale;
     }
     return options.help || options.version || checkHostChoice(options, windowOptionGiven, error);
 }
@@ -138,12 +142,14 @@ const char* hostUsage()
            "                      shift+, ctrl+, alt+ before it hold those); hover X Y\n"
            "                      (the pointer moves, no button held); outside (a click\n"
            "                      beside the screen); minimise; restore\n"
-           "  --screenshot FILE.png  write the screen when the program ends\n"
+           "  --screenshot FILE.png  write the screen when the program ends (with\n"
+           "                      --headless, --scale N enlarges it N times)\n"
            "  --trace             print one line per finished move\n"
            "  --trace-cursor      print a line whenever the keyboard cursor shows, moves\n"
            "                      or hides (cursor TARGET X Y, cursor hidden)\n"
-           "  --scale N           window pixels per screen pixel at start (1 to 8, default 2;\n"
-           "                      less when the desktop is too small)\n"
+           "  --scale N           window pixels per screen pixel at start (1 to 8; less\n"
+           "                      when the desktop is too small); by default the window\n"
+           "                      is as it was left, or about two thirds of the desktop\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --version           show the program's version\n"
            "  -h, --help          show this text\n"

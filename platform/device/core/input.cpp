@@ -8,8 +8,8 @@
 #include "platform/device/core/key_cursor.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 #include "platform/device/shell/menu_bar.h"
 
 namespace device {

@@ -9,7 +9,7 @@
 #include "platform/device/core/key_cursor.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/core/windows_state.h"
 
 namespace device {
 

@@ -1,6 +1,6 @@
 #include "platform/device/shell/look.h"
 
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
 
 namespace device::shell {
 

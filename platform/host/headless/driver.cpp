@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/utf8.h"
 
 namespace driver {

@@ -231,7 +231,7 @@ bool system::exists(const std::string& path)
 
 bool system::renameFile(const std::string& from, const std::string& to, std::string& problem)
 {
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+    if (!currentSteps->rename(from, to)) {
         problem = describeErrno();
         return false;
     }

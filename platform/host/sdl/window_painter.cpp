@@ -88,8 +88,15 @@ SDL_Rect onScreenUnion(const SDL_Rect& a, const SDL_Rect& b)
 Viewport viewportOf(int windowWidth, int windowHeight)
 {
     const int scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
-    return {(windowWidth - ScreenWidth * scale) / 2, (windowHeight - ScreenHeight * scale) / 2,
-            scale};
+    return {std::max(0, (windowWidth - ScreenWidth * scale) / 2),
+            std::max(0, (windowHeight - ScreenHeight * scale) / 2), scale};
+}
+
+SDL_Rect shownPart(const Viewport& view, int windowWidth, int windowHeight)
+{
+    const int width = std::clamp((windowWidth - view.left) / view.scale, 0, ScreenWidth);
+    const int height = std::clamp((windowHeight - view.top) / view.scale, 0, ScreenHeight);
+    return {0, 0, width, height};
 }
 
 SDL_Rect changedArea(const Screen& now, const Screen& before)
@@ -142,30 +149,35 @@ bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole,
     whole =
         whole || surface != painted || surface->w != paintedWidth || surface->h != paintedHeight;
     const Viewport view = viewportOf(surface->w, surface->h);
-    SDL_Rect area = {0, 0, ScreenWidth, ScreenHeight};
+    const SDL_Rect part = shownPart(view, surface->w, surface->h);
+    SDL_Rect area = part;
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     } else {
-        area = changedArea(screen, shown);
+        SDL_Rect changed = changedArea(screen, shown);
         if (!sameRect(cursor, cursorShown)) {
-            area = onScreenUnion(area, cursorShown);
-            area = onScreenUnion(area, cursor);
+            changed = onScreenUnion(onScreenUnion(changed, cursorShown), cursor);
         }
-        if (area.w == 0) {
-            return true;
+        // What is painted anew covers the cursor: it is drawn again whole.
+        if (changed.w > 0) {
+            changed = onScreenUnion(changed, cursor);
         }
-        area = onScreenUnion(area, cursor);
+        if (!SDL_IntersectRect(&changed, &part, &area)) {
+            area.w = 0;
+        }
     }
-    paintArea(surface, view, screen, area);
+    if (area.w > 0 && area.h > 0) {
+        paintArea(surface, view, screen, area);
+    }
     cursorShown = cursor;
-    paintCursor(surface, view);
+    paintCursor(surface, view, part);
     std::memcpy(shown.pixels, screen.pixels, sizeof shown.pixels);
     painted = surface;
     paintedWidth = surface->w;
     paintedHeight = surface->h;
     if (whole) {
         SDL_UpdateWindowSurface(window);
-    } else {
+    } else if (area.w > 0 && area.h > 0) {
         const SDL_Rect onWindow = {view.left + area.x * view.scale, view.top + area.y * view.scale,
                                    area.w * view.scale, area.h * view.scale};
         SDL_UpdateWindowSurfaceRects(window, &onWindow, 1);
@@ -173,7 +185,8 @@ bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole,
     return true;
 }
 
-void WindowPainter::paintCursor(SDL_Surface* surface, const Viewport& view) const
+void WindowPainter::paintCursor(SDL_Surface* surface, const Viewport& view,
+                                const SDL_Rect& part) const
 {
     const SDL_Rect& c = cursorShown;
     if (c.w == 0) {
@@ -185,13 +198,12 @@ void WindowPainter::paintCursor(SDL_Surface* surface, const Viewport& view) cons
                               {c.x, c.y + c.h - edge, c.w, edge},
                               {c.x, c.y, edge, c.h},
                               {c.x + c.w - edge, c.y, edge, c.h}};
-    const SDL_Rect whole = {0, 0, ScreenWidth, ScreenHeight};
     for (const SDL_Rect& side : sides) {
-        SDL_Rect part{};
-        if (SDL_IntersectRect(&side, &whole, &part) == SDL_TRUE) {
-            const SDL_Rect onWindow = {view.left + part.x * view.scale,
-                                       view.top + part.y * view.scale, part.w * view.scale,
-                                       part.h * view.scale};
+        SDL_Rect shownSide{};
+        if (SDL_IntersectRect(&side, &part, &shownSide) == SDL_TRUE) {
+            const SDL_Rect onWindow = {view.left + shownSide.x * view.scale,
+                                       view.top + shownSide.y * view.scale,
+                                       shownSide.w * view.scale, shownSide.h * view.scale};
             SDL_FillRect(surface, &onWindow, colour);
         }
     }

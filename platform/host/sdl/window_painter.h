@@ -1,6 +1,7 @@
 // Paints the device's screen into an SDL window surface, scaled by the
 // largest whole number that fits and centred on black, updating only the
-// window pixels of screen pixels that changed since the last paint.
+// window pixels of screen pixels that changed since the last paint. A window
+// smaller than the screen shows the screen's top-left part that fits.
 #pragma once
 
 #include <SDL.h>
@@ -12,13 +13,17 @@
 
 namespace device {
 
-// Where the screen lies in a window of the given size.
+// Where the screen lies in a window of the given size: centred, or at the
+// window's left or top edge where the window is narrower or lower than the
+// screen at scale 1.
 struct Viewport {
     int left;
     int top;
     int scale;  // window pixels a screen pixel
 };
 Viewport viewportOf(int windowWidth, int windowHeight);
+// The screen pixels, from the top-left, that lie wholly inside the window.
+SDL_Rect shownPart(const Viewport& view, int windowWidth, int windowHeight);
 
 // The smallest rectangle, in screen pixels, holding every pixel in which
 // the two screens differ; empty (w = 0) when they are the same.
@@ -37,7 +42,8 @@ public:
 private:
     void paintArea(SDL_Surface* surface, const Viewport& view, const Screen& screen,
                    const SDL_Rect& area);
-    void paintCursor(SDL_Surface* surface, const Viewport& view) const;
+    // The cursor over the part of the screen the window shows.
+    void paintCursor(SDL_Surface* surface, const Viewport& view, const SDL_Rect& part) const;
 
     Screen shown{};                  // the screen as last painted
     SDL_Rect cursorShown{};          // the keyboard cursor as last painted
