@@ -208,6 +208,10 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     };
     await tap(200, 272);  // PLAY: the game is over at once
     assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
+    // The live region reads the game's end out.
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    assert.match(said, /Game over/);
+    assert.match(said, /Your score is: 500/);
     await tap(224, 13);
     const nameDialog = native(reachName);
     assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
@@ -240,6 +244,57 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     assert.equal(name, 'Ann Zo\u00e9');
     assert.ok(keyboardLeft, 'the on-screen keyboard stayed after the name dialog');
   });
+});
+
+test('from the keys alone: the canvas takes the focus, the cursor plays, the live region reads the move', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, { home: 'keys' });
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const state = () => {
+    const canvas = document.getElementById('screen');
+    const pixel = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    return {
+      focused: document.activeElement === canvas,
+      outline: getComputedStyle(canvas).outlineStyle,
+      label: canvas.getAttribute('aria-label'),
+      live: document.getElementById('status').getAttribute('aria-live'),
+      said: document.getElementById('status').textContent,
+      // On DEMO's frame and on the bottom launcher beside PLAY (launcher 22).
+      demo: pixel(10, 264),
+      launcher: pixel(192, 253),
+    };
+  };
+  await page.press('Tab', 9);
+  const focused = await page.evaluate(state);
+  assert.ok(focused.focused, 'Tab did not give the canvas the focus');
+  assert.equal(focused.outline, 'solid');
+  assert.match(focused.label, /Orbshift/);
+  assert.equal(focused.live, 'polite');
+  assert.notDeepEqual(focused.demo, [255, 216, 0]);
+  // The cursor's yellow at a canvas pixel, within 5 s.
+  const cursorAt = (x, y) => page.waitFor(([px, py]) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data;
+    return data[0] === 255 && data[1] === 216 && data[2] === 0;
+  }, [x, y], 5000);
+  await page.press('ArrowRight', 0x27);
+  await cursorAt(10, 264);
+  await page.press('ArrowRight', 0x27);
+  await page.press('Enter', 0x0D);
+  // PLAY starts a game (none is saved); the cursor goes to the nearest launcher.
+  await sleep(1500);
+  await page.press('ArrowDown', 0x28);
+  await cursorAt(192, 253);
+  await page.press('Enter', 0x0D);
+  await page.waitFor(() => document.getElementById('status').textContent !== '', undefined, 10000);
+  await page.press('Tab', 9);
+  const played = await page.evaluate(state);
+  await page.press('Escape', 0x1B);
+  const left = await page.evaluate(state);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(played.said, /^Score \d+, attempts \d+ of 12, Novice$/);
+  assert.ok(played.focused, 'Tab left the game while it plays');
+  assert.ok(!left.focused, 'Escape at the top level kept the focus in the canvas');
 });
 
 test('a second tab on the same store says so and never writes it', async () => {

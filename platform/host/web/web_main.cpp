@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
 #include "platform/device/warning.h"
@@ -52,6 +53,8 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     const std::string folder = openPageStore(options.home);
     setHost(host.get());
     installResources(*program.resources);
+    setKeyTargets(program.keyTargets);
+    traceKeyCursor(options.traceCursor);
     startDevice({folder, options.trace});
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
