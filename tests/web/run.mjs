@@ -50,8 +50,28 @@ function runNative(steps, home) {
   };
 }
 
+// The player's store, or for a headless run the store of its home= in the
+// headless runs' own name space (none without a home: that one is in memory).
+const PlayerStoreKey = 'orbshift/registry';
 function storeKey(query) {
-  return 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
+  if (query.headless !== '1') return PlayerStoreKey;
+  if (!query.home) return null;
+  const escaped = [...Buffer.from(query.home)].map((byte) => {
+    const plain = /[A-Za-z0-9-]/.test(String.fromCharCode(byte));
+    return plain ? String.fromCharCode(byte) : '%' + byte.toString(16).toUpperCase().padStart(2, '0');
+  });
+  return `orbshift-headless/home-${escaped.join('')}/registry`;
+}
+
+// Every item of the context's local storage, read on a page of the site
+// that runs no program.
+async function storageOf(context) {
+  const page = await context.newPage();
+  await page.goto(address + 'page.js');
+  await page.waitFor(() => document.readyState === 'complete');
+  const items = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  await page.close();
+  return items;
 }
 
 // A page of `context` (one browser profile: its local storage) with `query`,
@@ -187,7 +207,7 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
   await t.test('typed on the keyboard of a live page, real or on-screen, it enters the top ten', async () => {
     // The game over's cue sounds too: the tap on PLAY started WebAudio.
     const context = await browser.newContext();
-    const query = { home: 'live' };
+    const query = {};
     const countCues = () => {
       window.cuesStarted = 0;
       const start = AudioBufferSourceNode.prototype.start;
@@ -297,21 +317,71 @@ test('from the keys alone: the canvas takes the focus, the cursor plays, the liv
   assert.ok(!left.focused, 'Escape at the top level kept the focus in the canvas');
 });
 
-test('a second tab on the same store says so and never writes it', async () => {
+test('a second tab on the player\'s store says so and never writes it', async () => {
   const context = await browser.newContext();
-  const query = { home: 'shared' };
-  const first = await openPage(context, query);
+  const first = await openPage(context, {}, finishedGameStore(500));
   await first.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
-  const before = await pageShows(first, query);
-  const second = await runPage(context, [...newGame, ...someMoves], query);
-  const after = await pageShows(first, query);
+  const before = await pageShows(first, {});
+  const second = await context.newPage();
+  await second.goto(address);
+  await second.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const shown = await pageShows(second, {});
+  // PLAY ends the saved game at once; its game over would save.
+  const canvas = await second.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
+  await second.click(canvas.x + 200.5 * canvas.width / 240, canvas.y + 272.5 * canvas.height / 320);
+  await sleep(1500);
+  await second.close();
+  const after = await pageShows(first, {});
   await context.close();
   assert.equal(before.notice, '');
-  assert.match(second.notice, /open in another tab/);
-  assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
-  assert.equal(second.status, 0);
+  assert.match(shown.notice, /open in another tab/);
+  assert.deepEqual(second.errors.length, 1);
+  assert.match(second.errors[0], /another orbshift owns orbshift/);
   assert.deepEqual(after.store, before.store);
+});
+
+test('no link reaches the player\'s store: a headless run keeps to a store of its own', async (t) => {
+  const played = [...choosePlay, ...tapOk, 'type Eve', ...tapOk, 'wait 1000', ...openOptions, 'tap 62 99', 'wait 100', ...tapOk];
+  const cases = {
+    'no home': {},
+    'an empty home, as none': { home: '' },
+    'the player\'s store\'s name': { home: 'orbshift' },
+    'a path-like home': { home: '../orbshift/' },
+    'a slash': { home: '/' },
+  };
+  for (const [name, query] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const context = await browser.newContext();
+      const seeded = await openPage(context, {}, finishedGameStore(500));
+      await seeded.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+      await seeded.close();
+      const before = await storageOf(context);
+      const run = await runPage(context, played, query);
+      const after = await storageOf(context);
+      await context.close();
+      assert.deepEqual(run.errors, []);
+      assert.equal(run.status, 0);
+      assert.ok(before[PlayerStoreKey], 'the player\'s store was not set up');
+      assert.equal(after[PlayerStoreKey], before[PlayerStoreKey]);
+      const added = Object.keys(after).filter((key) => !(key in before));
+      if (!query.home) assert.deepEqual(added, []);
+      else assert.ok(added.includes(storeKey({ headless: '1', ...query })), `the run wrote ${added}`);
+    });
+  }
+});
+
+test('the player\'s page takes no script, trace or store from its address', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, { script: 'tap 200 275;wait 3000;close', trace: '1', home: 'elsewhere' }, finishedGameStore(500));
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  await sleep(1000);
+  const shown = await pageShows(page, {});
+  await context.close();
+  assertSameScreen(shown, runNative(['wait 500'], nativeHome('ignored')));
+  assert.equal(shown.status, null);
+  assert.deepEqual(page.lines, []);
+  assert.equal(page.errors.length, 1);
+  assert.match(page.errors[0], /headless=1 runs only: ignored/);
 });
 
 test('on a phone the screen takes the largest whole scale, kept sharp, and a touch taps', async () => {
