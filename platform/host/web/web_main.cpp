@@ -48,7 +48,7 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     PageOptions options = pageOptions();
     if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
         // No link may drive a player's game or reach another store.
-        complain("script=, trace= and home= are for headless=1 runs only: ignored");
+        device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
         options = PageOptions{};
     }
     std::vector<ScriptStep> steps;
