@@ -271,7 +271,7 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
 
 test('from the keys alone: the canvas takes the focus, the cursor plays, the live region reads the move', async () => {
   const context = await browser.newContext();
-  const page = await openPage(context, { home: 'keys' });
+  const page = await openPage(context, {});
   await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
   const state = () => {
     const canvas = document.getElementById('screen');
