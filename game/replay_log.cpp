@@ -36,7 +36,8 @@ void logNewGame(DWORD seed)
 {
     ReplaySegment segment = segmentOfNow(ReplaySegment::NewGame, seed);
     std::memcpy(segment.nextSides, nextSideColour, sizeof segment.nextSides);
-    currentReplay.segments.assign(1, std::move(segment));
+    currentReplay.segments.clear();
+    currentReplay.segments.push_back(std::move(segment));
 }
 
 void logResumedGame(Replay before, const BYTE* game, DWORD seed)

@@ -8,7 +8,7 @@
 #include "game/game_state.h"
 #include "platform/api/device.h"
 #include "platform/device/host.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
 #include "store/bytes.h"
@@ -59,9 +59,9 @@ public:
         resetStoreGlobals();
         device::setHost(&host_);
         device::installResources(programResources());
-        device::StartOptions options;
-        options.watching = true;
-        device::startDevice(options);
+        device::LaunchOptions launch;
+        launch.watching = true;  // no store, no instance lock
+        device::startDevice(device::StartOptions(), launch);
         appInstance = device::programInstance();
         mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
         menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);

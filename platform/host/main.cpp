@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "platform/api/replays.h"
+#include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/warning.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
@@ -22,8 +26,6 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
-
 // The host the options ask for; null after telling the user why there is none.
 std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
                                        std::unique_ptr<device::InputFeed>& feed, int& status)
@@ -32,7 +34,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         std::vector<device::ScriptStep> steps;
         std::string error;
         if (!options.script.empty() && !device::loadScript(options.script, steps, error)) {
-            complain(error);
+            device::warn(error);
             status = ExitUsage;
             return nullptr;
         }
@@ -45,10 +47,10 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
-    std::unique_ptr<device::SdlHost> host =
-        device::SdlHost::open({options.scale, options.fullscreen}, error);
+    std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
+        {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
     if (host == nullptr) {
-        complain("cannot open a window: " + error + "; try --headless");
+        device::warn(error);
         status = ExitFailure;
     }
     return host;
@@ -61,11 +63,11 @@ bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
     std::vector<char> text(replays::MaxFileSize + 1);
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad() || (!file.eof() && !file)) {
-        complain("cannot read the replay " + path);
+        device::warn("cannot read the replay " + path);
         return false;
     }
     if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
-        complain("the replay " + path + " is too long to be one");
+        device::warn("the replay " + path + " is too long to be one");
         return false;
     }
     bytes.assign(text.begin(), text.begin() + file.gcount());
@@ -79,7 +81,7 @@ int runEntryPoint(device::EntryPoint entry, bool& stopped)
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        complain(stop.reason);
+        device::warn(stop.reason);
         stopped = true;
         return stop.exitStatus;
     }
@@ -94,7 +96,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
     std::string error;
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
                                   error)) {
-        complain(error + " (see --help)");
+        device::warn(error + " (see --help)");
         return ExitUsage;
     }
     if (options.help) {
@@ -113,16 +115,17 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     device::setHost(host.get());
     device::installResources(*program.resources);
-    device::StartOptions start;
-    start.trace = options.trace;
-    start.sharedSeed = options.seed;
-    if (options.replay.empty()) {
-        start.storeFolder = device::defaultStoreFolder(options.home);
-    } else if (!readReplay(options.replay, start.replayToWatch)) {
+    device::setKeyTargets(program.keyTargets);
+    device::traceKeyCursor(options.traceCursor);
+    device::LaunchOptions launch;
+    launch.sharedSeed = options.seed;
+    launch.watching = !options.replay.empty();
+    if (launch.watching && !readReplay(options.replay, launch.replayToWatch)) {
         return ExitFailure;
     }
-    start.watching = !options.replay.empty();
-    device::startDevice(start);
+    const std::string folder =
+        launch.watching ? std::string() : device::defaultStoreFolder(options.home);
+    device::startDevice({folder, options.trace}, launch);
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);
     // What the player last saw: the screen when the program was closed, or
@@ -131,8 +134,9 @@ int device::hostMain(int argc, char** argv, const Program& program)
     const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
                                       ? *headless->screenAtClose()
                                       : device::screen();
-    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error)) {
-        complain("cannot write the screenshot " + options.screenshot + ": " + error);
+    if (!options.screenshot.empty() &&
+        !device::writeScreenshot(options.screenshot, shown, error, options.screenshotScale)) {
+        device::warn("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }
     device::stopDevice();

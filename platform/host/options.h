@@ -13,9 +13,11 @@ struct HostOptions {
     std::string script;      // headless input, "-" for standard input; empty: none
     std::string screenshot;  // PNG written when the program ends; empty: none
     bool trace = false;
-    std::string replay;  // a replay file to show; empty: none
-    unsigned seed = 0;   // the next new game's seed; 0: the tick count
-    int scale = 2;       // window pixels a screen pixel, at start
+    std::string replay;        // a replay file to show; empty: none
+    unsigned seed = 0;         // the next new game's seed; 0: the tick count
+    bool traceCursor = false;  // the keyboard cursor's lines in the trace
+    int scale = 0;             // window pixels a screen pixel, at start; 0: not given
+    int screenshotScale = 1;   // headless: the screenshot's pixels a screen pixel
     bool fullscreen = false;
     bool help = false;
     bool version = false;

@@ -341,7 +341,7 @@ std::string runHeadless(const std::string& arguments, const std::string& script,
     const std::string scriptFile = folder + "/script.txt";
     std::ofstream(scriptFile) << script;
     const std::string errorFile = folder + "/errors.txt";
-    const std::string output =
+    std::string output =
         commandOutput(std::string(ORBSHIFT_PROGRAM) + " --headless --script " + scriptFile + " " +
                       arguments + " 2> " + errorFile);
     if (errors != nullptr) {

@@ -12,11 +12,11 @@ DWORD sharedSeed = 0;
 
 }  // namespace
 
-void setLaunch(const StartOptions& options)
+void setLaunch(const LaunchOptions& launch)
 {
-    watched = options.replayToWatch;
-    watching = options.watching;
-    sharedSeed = options.sharedSeed;
+    watched = launch.replayToWatch;
+    watching = launch.watching;
+    sharedSeed = launch.sharedSeed;
 }
 
 }  // namespace device

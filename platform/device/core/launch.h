@@ -2,8 +2,8 @@
 // a seed to share (platform/api/replays.h).
 #pragma once
 
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 
 namespace device {
-void setLaunch(const StartOptions& options);
+void setLaunch(const LaunchOptions& launch);
 }

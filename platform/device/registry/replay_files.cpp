@@ -1,11 +1,11 @@
 // The replays beside the store: files of its folder's "replays" folder,
 // written with the store's atomic replace.
-#include <cstdio>
 #include <string>
 
 #include "platform/api/replays.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
+#include "platform/device/warning.h"
 
 namespace replays {
 
@@ -36,8 +36,6 @@ std::string pathOf(const char* name, bool toWrite)
     return folder + "/replays/" + name;
 }
 
-void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
-
 }  // namespace
 
 bool readFile(const char* name, std::vector<BYTE>& bytes)
@@ -63,12 +61,12 @@ bool writeFile(const char* name, const std::vector<BYTE>& bytes)
     std::string problem;
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!device::system::makeFolders(folder, problem)) {
-        warn("cannot make the replays folder " + problem);
+        device::warn("cannot make the replays folder " + problem);
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
     if (device::system::replaceFile(path, text) == device::system::WriteResult::Failed) {
-        warn("cannot write " + path + ": the replay is not kept");
+        device::warn("cannot write " + path + ": the replay is not kept");
         return false;
     }
     return true;

@@ -1,7 +1,7 @@
 // The web host's calls into the page (page.js keeps its state in orbshiftPage).
 mergeInto(LibraryManager.library, {
-  // A page value as a C string the caller frees, 0 for none.
-  $orbshiftText: function (value) {
+  orbshift_query_value: function (name) {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
     if (value === null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var text = _malloc(size);
@@ -9,14 +9,15 @@ mergeInto(LibraryManager.library, {
     return text;
   },
 
-  orbshift_query_value__deps: ['$orbshiftText'],
-  orbshift_query_value: function (name) {
-    return orbshiftText(new URLSearchParams(location.search).get(UTF8ToString(name)));
+  orbshift_hash_value__deps: ['$stringToNewUTF8'],
+  orbshift_hash_value: function (name) {
+    var value = new URLSearchParams(location.hash.slice(1)).get(UTF8ToString(name));
+    return value === null ? 0 : stringToNewUTF8(value);
   },
 
-  orbshift_hash_value__deps: ['$orbshiftText'],
-  orbshift_hash_value: function (name) {
-    return orbshiftText(new URLSearchParams(location.hash.slice(1)).get(UTF8ToString(name)));
+  orbshift_page_path__deps: ['$stringToNewUTF8'],
+  orbshift_page_path: function () {
+    return stringToNewUTF8(location.pathname);
   },
 
   orbshift_present: function (rgba, left, top, width, height) {
@@ -74,6 +75,22 @@ mergeInto(LibraryManager.library, {
 
   orbshift_remove_item: function (key) {
     orbshiftPage.removeItem(UTF8ToString(key));
+  },
+
+  orbshift_cursor: function (shown, left, top, width, height) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height);
+  },
+
+  orbshift_traced: function (line) {
+    orbshiftPage.traced(UTF8ToString(line));
+  },
+
+  orbshift_dialog_shown: function (texts) {
+    orbshiftPage.tell(UTF8ToString(texts));
+  },
+
+  orbshift_leave_keyboard: function () {
+    orbshiftPage.leaveKeyboard();
   },
 
   orbshift_ended: function (status) {

@@ -1,13 +1,15 @@
 // A program's main on the page: reads the page's query, opens the store in
 // local storage, brings up the device on the web host (or on the headless
 // host with `headless=1`) and runs the program's entry point.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/warning.h"
 #include "platform/host/main.h"
 #include "platform/host/options.h"
 #include "platform/host/web/page.h"
@@ -18,17 +20,25 @@ namespace {
 
 constexpr int ExitUsage = 2;
 
-void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
-
 int runEntryPoint(device::EntryPoint entry)
 {
     wchar_t commandLine[] = L"";
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        complain(stop.reason);
+        device::warn(stop.reason);
         return stop.exitStatus;
     }
+}
+
+// A headless run, which any link can start, never touches the player's store.
+device::PageStoreKind storeKind(const device::PageOptions& options)
+{
+    if (!options.headless) {
+        return device::PageStoreKind::Player;
+    }
+    return options.home.empty() ? device::PageStoreKind::HeadlessInMemory
+                                : device::PageStoreKind::HeadlessNamed;
 }
 
 }  // namespace
@@ -36,43 +46,55 @@ int runEntryPoint(device::EntryPoint entry)
 // The page has no command line: its query takes the place of the options.
 int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
 {
-    const PageOptions options = pageOptions();
+    PageOptions options = pageOptions();
+    if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
+        // No link may drive a player's game or reach another store; a
+        // replay to show and a seed to share touch neither.
+        device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
+        PageOptions kept;
+        kept.replay = options.replay;
+        kept.seed = options.seed;
+        options = kept;
+    }
     std::vector<ScriptStep> steps;
     std::string error;
     if (!parsePageScript(options.script, steps, error)) {
-        complain(error);
+        device::warn(error);
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
     StartOptions start;
     start.trace = options.trace;
-    start.watching = !options.replay.empty();
-    if (start.watching && !decodeBase64Url(options.replay, start.replayToWatch)) {
-        complain("the replay in the address is not base64url");
+    LaunchOptions launch;
+    launch.watching = !options.replay.empty();
+    if (launch.watching && !decodeBase64Url(options.replay, launch.replayToWatch)) {
+        device::warn("the replay in the address is not base64url");
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
     // A bad shared seed is told of and left out: the game plays as usual.
-    if (!options.seed.empty() && !parseSeed(options.seed, start.sharedSeed)) {
-        complain("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
+    if (!options.seed.empty() && !parseSeed(options.seed, launch.sharedSeed)) {
+        device::warn("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
     }
     ScriptFeed feed(std::move(steps));
     SilentFeed untilShown;
     std::unique_ptr<Host> host;
     if (options.headless) {
         // A replay shown without a script runs to its end, as on the desktop.
-        const bool silent = start.watching && options.script.empty();
+        const bool silent = launch.watching && options.script.empty();
         host = std::make_unique<PageHeadlessHost>(silent ? static_cast<InputFeed*>(&untilShown)
                                                          : &feed);
     } else {
         host = std::make_unique<WebHost>();
     }
-    if (!start.watching) {
-        start.storeFolder = openPageStore(options.home);
+    if (!launch.watching) {
+        start.storeFolder = openPageStore(storeKind(options), options.home);
     }
     setHost(host.get());
     installResources(*program.resources);
-    startDevice(start);
+    setKeyTargets(program.keyTargets);
+    traceKeyCursor(options.traceCursor);
+    startDevice(start, launch);
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());

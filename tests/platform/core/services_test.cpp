@@ -14,7 +14,8 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/window_list.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/test_hooks.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace device {
@@ -165,7 +166,7 @@ TEST_F(ResourcesTest, StartingTheDeviceShowsTheLargestIconAndKeepsItsWindowsApar
 {
     char folder[] = "/tmp/orbshift-core-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    startDevice({folder, true, {}, false, 0});
+    startDevice({folder, true});
     ASSERT_NE(host.icon(), nullptr);
     EXPECT_EQ(host.icon()->width, 48);
     EXPECT_EQ(host.icon()->rgba[0], 0xFF0000FFu);

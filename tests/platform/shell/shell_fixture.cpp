@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/screenshot.h"
 
 namespace device {
@@ -146,7 +146,7 @@ void ShellTest::SetUp()
     storeFolder = folder;
     setHost(&host);
     installResources(resources());
-    startDevice({storeFolder, false, {}, false, 0});
+    startDevice({storeFolder, false});
 
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = mainProcedure;
