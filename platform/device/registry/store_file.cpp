@@ -117,6 +117,7 @@ void removeLeftovers(const std::string& file)
     for (int n = 1; n <= KeptCount; ++n) {
         system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
         system::removeUnfinishedReplacements(numbered(file, n, BadSuffix));
+        system::removeUnfinishedReplacements(numbered(lastGoodPath(file), n, BadSuffix));
     }
 }
 
