@@ -160,8 +160,8 @@ bool onSomeDisplay(int x, int y)
 }
 
 // The window at start: the asked scale, less (and said so) when it does not
-// fit the desktop; else the kept window while it still fits; else the scale
-// that suits the desktop.
+// fit the desktop; else the kept window while it still fits, or its scale as
+// far as it fits; else the scale that suits the desktop.
 WindowSettings startingWindow(const SdlHostOptions& options, const WindowSettings& kept)
 {
     SDL_Rect usable = {};
@@ -176,7 +176,9 @@ WindowSettings startingWindow(const SdlHostOptions& options, const WindowSetting
         return start;
     }
     int scale = known ? defaultScale(usable.w, usable.h) : 2;
-    if (options.scale != 0) {
+    if (options.scale == 0 && kept.scale != 0) {
+        scale = known ? std::min(kept.scale, largestFittingScale(usable.w, usable.h)) : kept.scale;
+    } else if (options.scale != 0) {
         scale = known ? std::min(options.scale, largestFittingScale(usable.w, usable.h))
                       : options.scale;
         if (scale < options.scale) {
@@ -504,11 +506,27 @@ void SdlHost::toggleFullscreen()
     } else {
         SDL_GetWindowSize(sdlWindow, &windowedWidth, &windowedHeight);
         SDL_GetWindowPosition(sdlWindow, &windowedX, &windowedY);
+        windowedFrame = framePosition();
         coverDisplay();
         SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     fullscreen = !fullscreen;
     mustPresent = true;
+}
+
+// Where the window's frame lies: the place a new window is given is the
+// frame's, while SDL tells the place of what lies inside the frame.
+SdlHost::Place SdlHost::framePosition() const
+{
+    Place place;
+    SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, nullptr, nullptr) == 0) {
+        place.x -= left;
+        place.y -= top;
+    }
+    return place;
 }
 
 WindowSettings SdlHost::currentSettings() const
@@ -517,12 +535,13 @@ WindowSettings SdlHost::currentSettings() const
     settings.fullscreen = fullscreen;
     settings.width = windowedWidth;
     settings.height = windowedHeight;
-    settings.x = windowedX;
-    settings.y = windowedY;
+    Place place = windowedFrame;
     if (!fullscreen) {
         SDL_GetWindowSize(sdlWindow, &settings.width, &settings.height);
-        SDL_GetWindowPosition(sdlWindow, &settings.x, &settings.y);
+        place = framePosition();
     }
+    settings.x = place.x;
+    settings.y = place.y;
     settings.scale = viewportOf(settings.width, settings.height).scale;
     settings.placed = placesWindows();
     return settings;

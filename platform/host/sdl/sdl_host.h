@@ -55,6 +55,11 @@ private:
     void askToClose();
     void toggleFullscreen();
     void coverDisplay();
+    struct Place {
+        int x = 0;
+        int y = 0;
+    };
+    Place framePosition() const;
     WindowSettings currentSettings() const;
 
     SDL_Window* sdlWindow = nullptr;
@@ -74,6 +79,7 @@ private:
     int windowedHeight = 0;
     int windowedX = 0;
     int windowedY = 0;
+    Place windowedFrame;  // the window's frame there
     std::deque<InputEvent> pending;
 };
 

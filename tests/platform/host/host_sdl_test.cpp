@@ -241,13 +241,14 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
         EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     }
     EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
+    // Damaged, or too large for this desktop: a kept scale of 3 is cut to 2.
     for (const char* kept : {"scale 2\nsize 600 7", "scale 3\nsize 2000 700\nfullscreen 0\n"}) {
         std::ofstream(file) << kept;
         ::testing::internal::CaptureStderr();
         std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
-        EXPECT_EQ(placeOf(host->window()).w, 2 * device::ScreenWidth) << "the desktop's scale";
+        EXPECT_EQ(placeOf(host->window()).w, 2 * device::ScreenWidth);
         const bool damaged = kept[std::strlen(kept) - 1] != '\n';
         EXPECT_EQ(said, damaged ? "orbshift: the window's settings in " + file +
                                       " are damaged and were ignored; the window starts at its "
@@ -255,6 +256,9 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
                                 : "")
             << "a kept window too large for this desktop is silently not taken";
     }
+    std::ofstream(file) << "scale 1\nsize 200 300\nfullscreen 0\n";
+    EXPECT_EQ(placeOf(SdlHost::open({0, false, file}, error)->window()).h, device::ScreenHeight)
+        << "a kept size below the screen's starts at the kept scale";
     std::ofstream(file) << "scale 2\nsize 600 700\nfullscreen 0\n";
     EXPECT_EQ(placeOf(SdlHost::open({1, false, file}, error)->window()).w, device::ScreenWidth)
         << "an asked scale wins over the kept size";
