@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
@@ -89,6 +90,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     device::setHost(host.get());
     device::installResources(*program.resources);
+    device::setKeyTargets(program.keyTargets);
+    device::traceKeyCursor(options.traceCursor);
     device::startDevice({device::defaultStoreFolder(options.home), options.trace});
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);

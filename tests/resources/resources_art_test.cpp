@@ -119,11 +119,12 @@ std::vector<std::uint8_t> readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The files of one run of the art tool, by name.
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> runArtTool(const fs::path& folder)
+// The files of one run of the art tool (`option` before the folder, if any), by name.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>>
+runArtTool(const fs::path& folder, const std::string& option = "")
 {
     const std::string command =
-        std::string("'") + ORBSHIFT_ART_TOOL + "' '" + folder.string() + "'";
+        std::string("'") + ORBSHIFT_ART_TOOL + "' " + option + " '" + folder.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
@@ -186,6 +187,46 @@ TEST(ResourcesArt, ToolOutputHasThePinnedHash)
     EXPECT_EQ(hash, ArtOutputHash)
         << "the art tool drew other bytes; if the art was changed on purpose, set ArtOutputHash in "
         << __FILE__ << " to " << shown;
+}
+
+// The web page's icons, pinned as the art is.
+constexpr std::uint64_t WebIconsHash = 0xC76CE85E95766E94;
+
+TEST(ResourcesArt, WebIconsArePngsOfTheManifestSizesTheMaskableOnesOpaque)
+{
+    std::string pattern = (fs::temp_directory_path() / "orbshift-art-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const auto files = runArtTool(fs::path(pattern) / "web", "--web-icons");
+    fs::remove_all(pattern);
+    struct Expected {
+        const char* name;
+        std::uint32_t size;
+        int colourType;  // 2 RGB (opaque), 6 RGBA
+    };
+    const Expected expected[] = {{"favicon.png", 32, 6},
+                                 {"icon-192.png", 192, 6},
+                                 {"icon-512.png", 512, 6},
+                                 {"icon-maskable-192.png", 192, 2},
+                                 {"icon-maskable-512.png", 512, 2}};
+    ASSERT_EQ(files.size(), std::size(expected));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [name, bytes] = files[i];
+        ASSERT_EQ(name, expected[i].name);
+        ASSERT_GT(bytes.size(), 33u) << name;
+        const auto big32 = [&bytes](std::size_t at) {
+            return std::uint32_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                   bytes[at + 3];
+        };
+        EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR") << name;
+        EXPECT_EQ(big32(16), expected[i].size) << name;
+        EXPECT_EQ(big32(20), expected[i].size) << name;
+        EXPECT_EQ(bytes[25], expected[i].colourType) << name;
+    }
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hashOf(files)));
+    EXPECT_EQ(hashOf(files), WebIconsHash) << "the art tool drew other web icons; if they were "
+                                              "changed on purpose, set WebIconsHash in "
+                                           << __FILE__ << " to " << shown;
 }
 
 TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)

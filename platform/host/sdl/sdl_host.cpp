@@ -14,6 +14,7 @@
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/window_painter.h"
@@ -217,6 +218,9 @@ int virtualKey(SDL_Keycode key)
     case SDLK_END: return VK_END;
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_F10: return VK_F10;
+    case SDLK_APPLICATION: return VK_APPS;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
@@ -560,7 +564,12 @@ void SdlHost::present()
         SDL_ShowWindow(sdlWindow);
         everShown = true;
     }
-    if (!painter->paint(sdlWindow, screen(), mustPresent)) {
+    const KeyCursor cursor = keyCursor();
+    const SDL_Rect cursorRect = cursor.shown ? SDL_Rect{cursor.rect.left, cursor.rect.top,
+                                                        cursor.rect.right - cursor.rect.left,
+                                                        cursor.rect.bottom - cursor.rect.top}
+                                             : SDL_Rect{};
+    if (!painter->paint(sdlWindow, screen(), mustPresent, cursorRect)) {
         return;
     }
     presentedGeneration = generation;

@@ -33,16 +33,20 @@ class WindowPainter {
 public:
     // Paints what changed since the last paint; the whole window, margins
     // included, when `whole` is set or the window's surface is new or of
-    // another size. False when the window has no surface.
-    bool paint(SDL_Window* window, const Screen& screen, bool whole);
+    // another size. The keyboard cursor (screen pixels; w = 0: none) is
+    // drawn over the screen's picture. False when the window has no surface.
+    bool paint(SDL_Window* window, const Screen& screen, bool whole, const SDL_Rect& cursor = {});
     // The window's size is not that of the last paint: it must be whole.
     bool sizeChanged(SDL_Window* window) const;
 
 private:
     void paintArea(SDL_Surface* surface, const Viewport& view, const Screen& screen,
                    const SDL_Rect& area);
+    // The cursor over the part of the screen the window shows.
+    void paintCursor(SDL_Surface* surface, const Viewport& view, const SDL_Rect& part) const;
 
     Screen shown{};                  // the screen as last painted
+    SDL_Rect cursorShown{};          // the keyboard cursor as last painted
     SDL_Surface* painted = nullptr;  // the surface it was painted on
     int paintedWidth = 0;
     int paintedHeight = 0;

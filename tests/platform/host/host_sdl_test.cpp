@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -326,6 +328,49 @@ TEST(WindowSettingsFile, KeepsWhatItWroteAndRefusesAnythingElse)
          }) {
         EXPECT_FALSE(device::parseWindowSettings(damaged, read)) << damaged;
     }
+}
+
+// The keyboard cursor lies over the screen's picture in the window at every
+// scale and in full screen, and leaves the screen itself alone; hidden, the
+// picture under it shows again.
+TEST_F(SdlHostTest, DrawsTheKeyboardCursorOverThePicture)
+{
+    device::Screen& screen = device::screen();
+    for (auto& row : screen.pixels) {
+        std::fill(std::begin(row), std::end(row), std::uint16_t{0x001F});
+    }
+    const device::Screen before = screen;
+    const SDL_Rect cursor = {-1, 20, 17, 17};  // a left launcher's, partly beside the screen
+    const auto isCursor = [](SDL_Color c) { return c.r == 255 && c.g > 200 && c.b == 0; };
+    const auto isScreen = [](SDL_Color c) { return c.r == 0 && c.b == 255; };
+    for (int scale = 1; scale <= 5; ++scale) {
+        SCOPED_TRACE(scale);
+        if (scale <= 4) {
+            SDL_SetWindowSize(host->window(), 240 * scale, 320 * scale);
+        } else {
+            SDL_SetWindowFullscreen(host->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        drain();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(host->window(), &width, &height);
+        const device::Viewport view = device::viewportOf(width, height);
+        const auto at = [&](int x, int y) {
+            return windowPixel(view.left + x * view.scale, view.top + y * view.scale);
+        };
+        device::WindowPainter painter;
+        ASSERT_TRUE(painter.paint(host->window(), screen, true, cursor));
+        EXPECT_TRUE(isCursor(at(0, 20)));
+        EXPECT_TRUE(isCursor(at(15, 36)));
+        EXPECT_TRUE(isCursor(at(14, 28)));
+        EXPECT_TRUE(isScreen(at(13, 28))) << "a frame two pixels wide";
+        EXPECT_TRUE(isScreen(at(7, 28))) << "the launcher inside shows";
+        EXPECT_TRUE(isScreen(at(16, 28)));
+        EXPECT_TRUE(painter.paint(host->window(), screen, false, {}));
+        EXPECT_TRUE(isScreen(at(0, 20)));
+        EXPECT_TRUE(isScreen(at(15, 36)));
+    }
+    EXPECT_EQ(std::memcmp(screen.pixels, before.pixels, sizeof before.pixels), 0);
 }
 
 TEST(ChangedArea, BoundsEveryDifferingPixel)
