@@ -172,6 +172,12 @@ async function openPage(connection, browserContextId) {
       await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
     }
   };
+  // A key that types nothing (Tab, Enter, Escape, an arrow), pressed and released.
+  page.press = async (key, windowsVirtualKeyCode, modifiers = 0) => {
+    const pressed = { key, code: key, windowsVirtualKeyCode, modifiers };
+    await send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...pressed });
+    await send('Input.dispatchKeyEvent', { type: 'keyUp', ...pressed });
+  };
   // Text as an on-screen keyboard or an input method types it: no key events.
   page.insertText = (text) => send('Input.insertText', { text });
   page.close = async () => {

@@ -54,8 +54,28 @@ function runNative(steps, home) {
   };
 }
 
+// The player's store, or for a headless run the store of its home= in the
+// headless runs' own name space (none without a home: that one is in memory).
+const PlayerStoreKey = 'orbshift/registry';
 function storeKey(query) {
-  return 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
+  if (query.headless !== '1') return PlayerStoreKey;
+  if (!query.home) return null;
+  const escaped = [...Buffer.from(query.home)].map((byte) => {
+    const plain = /[A-Za-z0-9-]/.test(String.fromCharCode(byte));
+    return plain ? String.fromCharCode(byte) : '%' + byte.toString(16).toUpperCase().padStart(2, '0');
+  });
+  return `orbshift-headless/home-${escaped.join('')}/registry`;
+}
+
+// Every item of the context's local storage, read on a page of the site
+// that runs no program.
+async function storageOf(context) {
+  const page = await context.newPage();
+  await page.goto(address + 'page.js');
+  await page.waitFor(() => document.readyState === 'complete');
+  const items = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  await page.close();
+  return items;
 }
 
 // A page of `context` (one browser profile: its local storage) with `query`,
@@ -190,7 +210,7 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
   await t.test('typed on the keyboard of a live page, real or on-screen, it enters the top ten', async () => {
     // The game over's cue sounds too: the tap on PLAY started WebAudio.
     const context = await browser.newContext();
-    const query = { home: 'live' };
+    const query = {};
     const countCues = () => {
       window.cuesStarted = 0;
       const start = AudioBufferSourceNode.prototype.start;
@@ -211,6 +231,10 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     };
     await tap(200, 272);  // PLAY: the game is over at once
     assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
+    // The live region reads the game's end out.
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    assert.match(said, /Game over/);
+    assert.match(said, /Your score is: 500/);
     await tap(224, 13);
     const nameDialog = native(reachName);
     assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
@@ -245,21 +269,122 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
   });
 });
 
-test('a second tab on the same store says so and never writes it', async () => {
+test('from the keys alone: the canvas takes the focus, the cursor plays, the live region reads the move', async () => {
   const context = await browser.newContext();
-  const query = { home: 'shared' };
-  const first = await openPage(context, query);
+  const page = await openPage(context, {});
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const state = () => {
+    const canvas = document.getElementById('screen');
+    const pixel = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    return {
+      focused: document.activeElement === canvas,
+      outline: getComputedStyle(canvas).outlineStyle,
+      label: canvas.getAttribute('aria-label'),
+      live: document.getElementById('status').getAttribute('aria-live'),
+      said: document.getElementById('status').textContent,
+      // On DEMO's frame and on the bottom launcher beside PLAY (launcher 22).
+      demo: pixel(10, 264),
+      launcher: pixel(192, 253),
+    };
+  };
+  await page.press('Tab', 9);
+  const focused = await page.evaluate(state);
+  assert.ok(focused.focused, 'Tab did not give the canvas the focus');
+  assert.equal(focused.outline, 'solid');
+  assert.match(focused.label, /Orbshift/);
+  assert.equal(focused.live, 'polite');
+  assert.notDeepEqual(focused.demo, [255, 216, 0]);
+  // The cursor's yellow at a canvas pixel, within 5 s.
+  const cursorAt = (x, y) => page.waitFor(([px, py]) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data;
+    return data[0] === 255 && data[1] === 216 && data[2] === 0;
+  }, [x, y], 5000);
+  await page.press('ArrowRight', 0x27);
+  await cursorAt(10, 264);
+  await page.press('ArrowRight', 0x27);
+  await page.press('Enter', 0x0D);
+  // PLAY starts a game (none is saved); the cursor goes to the nearest launcher.
+  await sleep(1500);
+  await page.press('ArrowDown', 0x28);
+  await cursorAt(192, 253);
+  await page.press('Enter', 0x0D);
+  await page.waitFor(() => document.getElementById('status').textContent !== '', undefined, 10000);
+  await page.press('Tab', 9);
+  const played = await page.evaluate(state);
+  await page.press('Escape', 0x1B);
+  const left = await page.evaluate(state);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(played.said, /^Score \d+, attempts \d+ of 12, Novice$/);
+  assert.ok(played.focused, 'Tab left the game while it plays');
+  assert.ok(!left.focused, 'Escape at the top level kept the focus in the canvas');
+});
+
+test('a second tab on the player\'s store says so and never writes it', async () => {
+  const context = await browser.newContext();
+  const first = await openPage(context, {}, finishedGameStore(500));
   await first.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
-  const before = await pageShows(first, query);
-  const second = await runPage(context, [...newGame, ...someMoves], query);
-  const after = await pageShows(first, query);
+  const before = await pageShows(first, {});
+  const second = await context.newPage();
+  await second.goto(address);
+  await second.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const shown = await pageShows(second, {});
+  // PLAY ends the saved game at once; its game over would save.
+  const canvas = await second.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
+  await second.click(canvas.x + 200.5 * canvas.width / 240, canvas.y + 272.5 * canvas.height / 320);
+  await sleep(1500);
+  await second.close();
+  const after = await pageShows(first, {});
   await context.close();
   assert.equal(before.notice, '');
-  assert.match(second.notice, /open in another tab/);
-  assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
-  assert.equal(second.status, 0);
+  assert.match(shown.notice, /open in another tab/);
+  assert.deepEqual(second.errors.length, 1);
+  assert.match(second.errors[0], /another orbshift owns orbshift/);
   assert.deepEqual(after.store, before.store);
+});
+
+test('no link reaches the player\'s store: a headless run keeps to a store of its own', async (t) => {
+  const played = [...choosePlay, ...tapOk, 'type Eve', ...tapOk, 'wait 1000', ...openOptions, 'tap 62 99', 'wait 100', ...tapOk];
+  const cases = {
+    'no home': {},
+    'an empty home, as none': { home: '' },
+    'the player\'s store\'s name': { home: 'orbshift' },
+    'a path-like home': { home: '../orbshift/' },
+    'a slash': { home: '/' },
+  };
+  for (const [name, query] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const context = await browser.newContext();
+      const seeded = await openPage(context, {}, finishedGameStore(500));
+      await seeded.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+      await seeded.close();
+      const before = await storageOf(context);
+      const run = await runPage(context, played, query);
+      const after = await storageOf(context);
+      await context.close();
+      assert.deepEqual(run.errors, []);
+      assert.equal(run.status, 0);
+      assert.ok(before[PlayerStoreKey], 'the player\'s store was not set up');
+      assert.equal(after[PlayerStoreKey], before[PlayerStoreKey]);
+      const added = Object.keys(after).filter((key) => !(key in before));
+      if (!query.home) assert.deepEqual(added, []);
+      else assert.ok(added.includes(storeKey({ headless: '1', ...query })), `the run wrote ${added}`);
+    });
+  }
+});
+
+test('the player\'s page takes no script, trace or store from its address', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, { script: 'tap 200 275;wait 3000;close', trace: '1', home: 'elsewhere' }, finishedGameStore(500));
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  await sleep(1000);
+  const shown = await pageShows(page, {});
+  await context.close();
+  assertSameScreen(shown, runNative(['wait 500'], nativeHome('ignored')));
+  assert.equal(shown.status, null);
+  assert.deepEqual(page.lines, []);
+  assert.equal(page.errors.length, 1);
+  assert.match(page.errors[0], /headless=1 runs only: ignored/);
 });
 
 test('on a phone the screen takes the largest whole scale, kept sharp, and a touch taps', async () => {
