@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/api/replays.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/services.h"
 #include "platform/device/system/system.h"
 #include "server/rules.h"
 #include "server/text.h"
