@@ -26,6 +26,11 @@ using Rgb = std::array<int, 3>;
 
 std::uint32_t read16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 std::uint32_t read32(const std::uint8_t* p) { return read16(p) | (read16(p + 2) << 16); }
+// PNG's numbers are big-endian.
+std::uint32_t readBig32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
 
 struct Bitmap {
     int width = 0;
@@ -175,6 +180,14 @@ std::uint64_t hashOf(const std::vector<std::pair<std::string, std::vector<std::u
     return hash;
 }
 
+// A hash as the constants above write it.
+std::string shownHash(std::uint64_t hash)
+{
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hash));
+    return shown;
+}
+
 TEST(ResourcesArt, ToolOutputHasThePinnedHash)
 {
     std::string pattern = (fs::temp_directory_path() / "orbshift-art-XXXXXX").string();
@@ -182,11 +195,9 @@ TEST(ResourcesArt, ToolOutputHasThePinnedHash)
     const auto files = runArtTool(fs::path(pattern) / "out");
     fs::remove_all(pattern);
     const std::uint64_t hash = hashOf(files);
-    char shown[24];
-    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hash));
     EXPECT_EQ(hash, ArtOutputHash)
         << "the art tool drew other bytes; if the art was changed on purpose, set ArtOutputHash in "
-        << __FILE__ << " to " << shown;
+        << __FILE__ << " to " << shownHash(hash);
 }
 
 // The web page's icons, pinned as the art is.
@@ -213,20 +224,15 @@ TEST(ResourcesArt, WebIconsArePngsOfTheManifestSizesTheMaskableOnesOpaque)
         const auto& [name, bytes] = files[i];
         ASSERT_EQ(name, expected[i].name);
         ASSERT_GT(bytes.size(), 33u) << name;
-        const auto big32 = [&bytes](std::size_t at) {
-            return std::uint32_t{bytes[at]} << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
-                   bytes[at + 3];
-        };
         EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR") << name;
-        EXPECT_EQ(big32(16), expected[i].size) << name;
-        EXPECT_EQ(big32(20), expected[i].size) << name;
+        EXPECT_EQ(readBig32(&bytes[16]), expected[i].size) << name;
+        EXPECT_EQ(readBig32(&bytes[20]), expected[i].size) << name;
         EXPECT_EQ(bytes[25], expected[i].colourType) << name;
     }
-    char shown[24];
-    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hashOf(files)));
-    EXPECT_EQ(hashOf(files), WebIconsHash) << "the art tool drew other web icons; if they were "
-                                              "changed on purpose, set WebIconsHash in "
-                                           << __FILE__ << " to " << shown;
+    const std::uint64_t hash = hashOf(files);
+    EXPECT_EQ(hash, WebIconsHash) << "the art tool drew other web icons; if they were "
+                                     "changed on purpose, set WebIconsHash in "
+                                  << __FILE__ << " to " << shownHash(hash);
 }
 
 TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)

@@ -133,6 +133,15 @@ async function openPage(connection, browserContextId) {
   page.goto = (url) => send('Page.navigate', { url });
   // Why the browser would not install the page (none: an empty list).
   page.installabilityErrors = async () => (await send('Page.getInstallabilityErrors')).installabilityErrors;
+  // A slow link and processor: `latency` ms each request, `download` and
+  // `upload` bits a second, the processor `cpu` times slower.
+  page.throttle = async ({ latency, download, upload, cpu }) => {
+    await send('Network.enable');
+    await send('Network.emulateNetworkConditions', {
+      offline: false, latency, downloadThroughput: download / 8, uploadThroughput: upload / 8,
+    });
+    await send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  };
   // Loads that skip the page's service worker, as if it were not there.
   page.bypassServiceWorker = async () => {
     await send('Network.enable');

@@ -380,7 +380,7 @@ protected:
 TEST_P(KilledRepair, AtEveryStepLeavesTheStoreForTheNextStarts)
 {
     const int steps = repairSteps();
-    ASSERT_GE(steps, 10) << "the store and its copy are written";
+    ASSERT_GE(steps, 5) << "the store is written";
     for (int step = 1; step <= steps; ++step) {
         TempFolder folder;
         std::string damaged;
