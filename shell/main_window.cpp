@@ -10,6 +10,7 @@
 #include "game/board.h"
 #include "game/demo.h"
 #include "game/game_state.h"
+#include "game/status.h"
 #include "resources/resource_ids.h"
 #include "shell/commands.h"
 #include "shell/shell_state.h"
@@ -19,7 +20,13 @@
 namespace {
 
 constexpr int NameCapacity = 100;
-constexpr int MenuBarHeight = 26;
+
+// The image bank: the gem and glyph bitmaps, then the status line's frame.
+constexpr WORD SpriteBitmapCount = IDB_LAST_GLYPH - IDB_FIRST_GEM + 1;
+constexpr WORD ImageBankCapacity = SpriteBitmapCount + 1;
+// The most sprites the scene holds at once, on black.
+constexpr WORD SceneCapacity = 200;
+constexpr WORD SceneBackground = 0;
 
 void paintWindow(HWND window)
 {
@@ -66,10 +73,11 @@ int runMessageLoop()
 void startEngine()
 {
     openDisplay(&display, mainWindow, 0);
-    loadImageBank(&imageBank, 67, IDB_FIRST_GEM, 66, appInstance);
-    statusLineFrame = appendBlankFrame(&imageBank, 240, 13);
+    loadImageBank(&imageBank, ImageBankCapacity, IDB_FIRST_GEM, SpriteBitmapCount, appInstance);
+    statusLineFrame = appendBlankFrame(&imageBank, StatusLineWidth, StatusLineHeight);
     allocateSlotArrays();
-    createScene(&scene, &imageBank, &display, 200, 0, 0, 29, 240, 265);
+    createScene(&scene, &imageBank, &display, SceneCapacity, SceneBackground, 0,
+                ClientScreenY + SceneClientY, SceneWidth, SceneHeight);
     buildCatalogue();
 }
 
