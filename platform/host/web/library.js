@@ -9,6 +9,11 @@ mergeInto(LibraryManager.library, {
     return text;
   },
 
+  orbshift_page_path__deps: ['$stringToNewUTF8'],
+  orbshift_page_path: function () {
+    return stringToNewUTF8(location.pathname);
+  },
+
   orbshift_present: function (rgba, left, top, width, height) {
     orbshiftPage.present(HEAPU8.subarray(rgba, rgba + 240 * 320 * 4), left, top, width, height);
   },

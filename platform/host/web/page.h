@@ -8,6 +8,9 @@ extern "C" {
 // The query's value of `name`, decoded, in memory the caller frees; null when absent.
 char* orbshift_query_value(const char* name);
 
+// The page's path on its site (location.pathname), in memory the caller frees.
+char* orbshift_page_path();
+
 // Copies the rectangle of the 240 x 320 RGBA image to the canvas.
 void orbshift_present(const std::uint8_t* rgba, int left, int top, int width, int height);
 

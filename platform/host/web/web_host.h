@@ -13,13 +13,14 @@
 
 namespace device {
 
-// What the page's query asks for; it mirrors the headless host's options.
+// What the page's query asks for; it mirrors the headless host's options,
+// which count only with headless=1.
 struct PageOptions {
     bool headless = false;     // headless=1
     std::string script;        // script=, steps a line or separated by ';'
     bool trace = false;        // trace=1
     bool traceCursor = false;  // cursor=1
-    std::string home;          // home=NAME, the store's name; empty: the default one
+    std::string home;          // home=NAME, a store of the headless runs' own; none: one in memory
 };
 
 // Reads the page's query.
