@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
@@ -39,10 +40,10 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
-    std::unique_ptr<device::SdlHost> host =
-        device::SdlHost::open({options.scale, options.fullscreen}, error);
+    std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
+        {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
     if (host == nullptr) {
-        device::warn("cannot open a window: " + error + "; try --headless");
+        device::warn(error);
         status = ExitFailure;
     }
     return host;
@@ -89,6 +90,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     device::setHost(host.get());
     device::installResources(*program.resources);
+    device::setKeyTargets(program.keyTargets);
+    device::traceKeyCursor(options.traceCursor);
     device::startDevice({device::defaultStoreFolder(options.home), options.trace});
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);

@@ -20,6 +20,7 @@
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
+#include "shell/key_targets.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 
@@ -67,7 +68,7 @@ bool showsWhole(HWND window)
 
 const device::Program& gameProgram()
 {
-    static const device::Program program = {WinMain, &programResources()};
+    static const device::Program program = {WinMain, &programResources(), keyTargets};
     return program;
 }
 

@@ -3,9 +3,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { gunzipSync } from 'node:zlib';
+import { finishPage } from '../../platform/host/web/finish_page.mjs';
 import { servePage } from '../../platform/host/web/serve.mjs';
 import { launchBrowser, sleep } from './browser.mjs';
 import { decodePng } from './png.mjs';
@@ -21,6 +24,7 @@ const newGame = [...openGameMenu, 'tap 30 195', 'wait 1000'];
 const someMoves = ['tap 39 36', 'wait 3000', 'tap 232 68', 'wait 3000', 'tap 39 260', 'wait 3000'];
 const openOptions = [...openGameMenu, 'tap 30 240', 'wait 500'];
 const choosePlay = ['wait 500', 'tap 200 272', 'wait 1000'];
+const demo = [...openGameMenu, 'tap 30 213', 'wait 150000'];
 const tapOk = ['tap 224 13', 'wait 500'];
 
 before(async () => {
@@ -50,8 +54,28 @@ function runNative(steps, home) {
   };
 }
 
+// The player's store, or for a headless run the store of its home= in the
+// headless runs' own name space (none without a home: that one is in memory).
+const PlayerStoreKey = 'orbshift/registry';
 function storeKey(query) {
-  return 'orbshift' + (query.home ? '/' + query.home : '') + '/registry';
+  if (query.headless !== '1') return PlayerStoreKey;
+  if (!query.home) return null;
+  const escaped = [...Buffer.from(query.home)].map((byte) => {
+    const plain = /[A-Za-z0-9-]/.test(String.fromCharCode(byte));
+    return plain ? String.fromCharCode(byte) : '%' + byte.toString(16).toUpperCase().padStart(2, '0');
+  });
+  return `orbshift-headless/home-${escaped.join('')}/registry`;
+}
+
+// Every item of the context's local storage, read on a page of the site
+// that runs no program.
+async function storageOf(context) {
+  const page = await context.newPage();
+  await page.goto(address + 'page.js');
+  await page.waitFor(() => document.readyState === 'complete');
+  const items = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  await page.close();
+  return items;
 }
 
 // A page of `context` (one browser profile: its local storage) with `query`,
@@ -125,11 +149,10 @@ function assertSameScreen(page, native) {
 }
 
 test('the demo tapped on the title traces as it does natively, line for line', async () => {
-  const steps = [...openGameMenu, 'tap 30 213', 'wait 150000'];
   const context = await browser.newContext();
-  const page = await runPage(context, steps);
+  const page = await runPage(context, demo);
   await context.close();
-  const native = runNative(steps, nativeHome('demo'));
+  const native = runNative(demo, nativeHome('demo'));
   assert.deepEqual(page.errors, []);
   assert.equal(page.status, 0);
   assert.ok(native.lines.length >= 50, `only ${native.lines.length} trace lines`);
@@ -187,7 +210,7 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
   await t.test('typed on the keyboard of a live page, real or on-screen, it enters the top ten', async () => {
     // The game over's cue sounds too: the tap on PLAY started WebAudio.
     const context = await browser.newContext();
-    const query = { home: 'live' };
+    const query = {};
     const countCues = () => {
       window.cuesStarted = 0;
       const start = AudioBufferSourceNode.prototype.start;
@@ -208,6 +231,10 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     };
     await tap(200, 272);  // PLAY: the game is over at once
     assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
+    // The live region reads the game's end out.
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    assert.match(said, /Game over/);
+    assert.match(said, /Your score is: 500/);
     await tap(224, 13);
     const nameDialog = native(reachName);
     assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
@@ -242,21 +269,122 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
   });
 });
 
-test('a second tab on the same store says so and never writes it', async () => {
+test('from the keys alone: the canvas takes the focus, the cursor plays, the live region reads the move', async () => {
   const context = await browser.newContext();
-  const query = { home: 'shared' };
-  const first = await openPage(context, query);
+  const page = await openPage(context, {});
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const state = () => {
+    const canvas = document.getElementById('screen');
+    const pixel = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    return {
+      focused: document.activeElement === canvas,
+      outline: getComputedStyle(canvas).outlineStyle,
+      label: canvas.getAttribute('aria-label'),
+      live: document.getElementById('status').getAttribute('aria-live'),
+      said: document.getElementById('status').textContent,
+      // On DEMO's frame and on the bottom launcher beside PLAY (launcher 22).
+      demo: pixel(10, 264),
+      launcher: pixel(192, 253),
+    };
+  };
+  await page.press('Tab', 9);
+  const focused = await page.evaluate(state);
+  assert.ok(focused.focused, 'Tab did not give the canvas the focus');
+  assert.equal(focused.outline, 'solid');
+  assert.match(focused.label, /Orbshift/);
+  assert.equal(focused.live, 'polite');
+  assert.notDeepEqual(focused.demo, [255, 216, 0]);
+  // The cursor's yellow at a canvas pixel, within 5 s.
+  const cursorAt = (x, y) => page.waitFor(([px, py]) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data;
+    return data[0] === 255 && data[1] === 216 && data[2] === 0;
+  }, [x, y], 5000);
+  await page.press('ArrowRight', 0x27);
+  await cursorAt(10, 264);
+  await page.press('ArrowRight', 0x27);
+  await page.press('Enter', 0x0D);
+  // PLAY starts a game (none is saved); the cursor goes to the nearest launcher.
+  await sleep(1500);
+  await page.press('ArrowDown', 0x28);
+  await cursorAt(192, 253);
+  await page.press('Enter', 0x0D);
+  await page.waitFor(() => document.getElementById('status').textContent !== '', undefined, 10000);
+  await page.press('Tab', 9);
+  const played = await page.evaluate(state);
+  await page.press('Escape', 0x1B);
+  const left = await page.evaluate(state);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(played.said, /^Score \d+, attempts \d+ of 12, Novice$/);
+  assert.ok(played.focused, 'Tab left the game while it plays');
+  assert.ok(!left.focused, 'Escape at the top level kept the focus in the canvas');
+});
+
+test('a second tab on the player\'s store says so and never writes it', async () => {
+  const context = await browser.newContext();
+  const first = await openPage(context, {}, finishedGameStore(500));
   await first.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
-  const before = await pageShows(first, query);
-  const second = await runPage(context, [...newGame, ...someMoves], query);
-  const after = await pageShows(first, query);
+  const before = await pageShows(first, {});
+  const second = await context.newPage();
+  await second.goto(address);
+  await second.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const shown = await pageShows(second, {});
+  // PLAY ends the saved game at once; its game over would save.
+  const canvas = await second.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
+  await second.click(canvas.x + 200.5 * canvas.width / 240, canvas.y + 272.5 * canvas.height / 320);
+  await sleep(1500);
+  await second.close();
+  const after = await pageShows(first, {});
   await context.close();
   assert.equal(before.notice, '');
-  assert.match(second.notice, /open in another tab/);
-  assert.equal(second.errors.length, 1);
-  assert.match(second.errors[0], /another orbshift owns orbshift\/shared/);
-  assert.equal(second.status, 0);
+  assert.match(shown.notice, /open in another tab/);
+  assert.deepEqual(second.errors.length, 1);
+  assert.match(second.errors[0], /another orbshift owns orbshift/);
   assert.deepEqual(after.store, before.store);
+});
+
+test('no link reaches the player\'s store: a headless run keeps to a store of its own', async (t) => {
+  const played = [...choosePlay, ...tapOk, 'type Eve', ...tapOk, 'wait 1000', ...openOptions, 'tap 62 99', 'wait 100', ...tapOk];
+  const cases = {
+    'no home': {},
+    'an empty home, as none': { home: '' },
+    'the player\'s store\'s name': { home: 'orbshift' },
+    'a path-like home': { home: '../orbshift/' },
+    'a slash': { home: '/' },
+  };
+  for (const [name, query] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const context = await browser.newContext();
+      const seeded = await openPage(context, {}, finishedGameStore(500));
+      await seeded.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+      await seeded.close();
+      const before = await storageOf(context);
+      const run = await runPage(context, played, query);
+      const after = await storageOf(context);
+      await context.close();
+      assert.deepEqual(run.errors, []);
+      assert.equal(run.status, 0);
+      assert.ok(before[PlayerStoreKey], 'the player\'s store was not set up');
+      assert.equal(after[PlayerStoreKey], before[PlayerStoreKey]);
+      const added = Object.keys(after).filter((key) => !(key in before));
+      if (!query.home) assert.deepEqual(added, []);
+      else assert.ok(added.includes(storeKey({ headless: '1', ...query })), `the run wrote ${added}`);
+    });
+  }
+});
+
+test('the player\'s page takes no script, trace or store from its address', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, { script: 'tap 200 275;wait 3000;close', trace: '1', home: 'elsewhere' }, finishedGameStore(500));
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  await sleep(1000);
+  const shown = await pageShows(page, {});
+  await context.close();
+  assertSameScreen(shown, runNative(['wait 500'], nativeHome('ignored')));
+  assert.equal(shown.status, null);
+  assert.deepEqual(page.lines, []);
+  assert.equal(page.errors.length, 1);
+  assert.match(page.errors[0], /headless=1 runs only: ignored/);
 });
 
 test('on a phone the screen takes the largest whole scale, kept sharp, and a touch taps', async () => {
@@ -282,4 +410,138 @@ test('on a phone the screen takes the largest whole scale, kept sharp, and a tou
   assert.equal(canvas.rendering, 'pixelated');
   assert.deepEqual(page.errors, []);
   assertSameScreen(shown, menu);
+});
+
+// A server of the page folder under `base`, which lists the requests it answered.
+async function servePageLogged(folder, base = '/') {
+  const logged = await servePage(folder, 0, base);
+  logged.answers = [];
+  logged.on('request', (request, response) => {
+    response.on('finish', () => logged.answers.push({ url: request.url, status: response.statusCode }));
+  });
+  logged.url = `http://127.0.0.1:${logged.address().port}${base}`;
+  return logged;
+}
+
+// One answer of the server: its status, headers and the bytes as sent.
+function fetchRaw(url, headers = {}) {
+  return new Promise((done, fail) => {
+    httpRequest(url, { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', fail).end();
+  });
+}
+
+// Opens the live page of `at` in `context`; resolves once its service worker controls it.
+async function openControlledPage(context, at) {
+  const page = await context.newPage();
+  await page.goto(at);
+  await page.waitFor(() => navigator.serviceWorker.controller !== null && orbshiftPage.firstShownAt !== null);
+  return page;
+}
+
+test('the server sends the build\'s .gz files with their validators, from a sub-folder', async () => {
+  const base = '/games/orbshift/';
+  const served = await servePageLogged(pageFolder, base);
+  try {
+    const wasm = readFileSync(join(pageFolder, 'orbshift.wasm'));
+    const packed = await fetchRaw(served.url + 'orbshift.wasm', { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(packed.status, 200);
+    assert.equal(packed.headers['content-encoding'], 'gzip');
+    assert.equal(packed.headers['content-type'], 'application/wasm');
+    assert.equal(Number(packed.headers['content-length']), packed.body.length);
+    assert.ok(packed.body.equals(readFileSync(join(pageFolder, 'orbshift.wasm.gz'))));
+    assert.ok(gunzipSync(packed.body).equals(wasm));
+    assert.equal(packed.headers['cache-control'], 'no-cache');
+    assert.match(packed.headers.etag, /^"[^"]+"$/);
+    const again = await fetchRaw(served.url + 'orbshift.wasm', { 'Accept-Encoding': 'gzip', 'If-None-Match': packed.headers.etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.body.length, 0);
+    assert.equal(again.headers.etag, packed.headers.etag);
+    const plain = await fetchRaw(served.url + 'orbshift.wasm', { 'Accept-Encoding': 'gzip;q=0', 'If-None-Match': packed.headers.etag });
+    assert.equal(plain.status, 200, 'the plain file took the gzipped one\'s tag');
+    assert.equal(plain.headers['content-encoding'], undefined);
+    assert.ok(plain.body.equals(wasm));
+    assert.equal((await fetchRaw(served.url.slice(0, -1))).headers.location, base);
+    for (const outside of ['/orbshift.wasm', `${base}..%2fCMakeCache.txt`, `${base}sw.js.gz`, `${base}program/orbshift.js`]) {
+      assert.equal((await fetchRaw(`http://127.0.0.1:${served.address().port}${outside}`)).status, 404, outside);
+    }
+  } finally {
+    served.close();
+  }
+});
+
+test('a second load of the page is answered 304 for every file', async () => {
+  const served = await servePageLogged(pageFolder);
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    await page.bypassServiceWorker();
+    served.answers.length = 0;
+    await page.goto(served.url);
+    await page.waitFor(() => orbshiftPage.firstShownAt !== null);
+    const urls = served.answers.map((answer) => answer.url);
+    for (const file of ['', 'page.js', 'orbshift.js', 'orbshift.wasm']) assert.ok(urls.includes('/' + file), `/${file} not asked for`);
+    assert.deepEqual(served.answers.filter((answer) => answer.status !== 304), []);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    served.close();
+  }
+});
+
+test('offline, a reload of the page in a sub-folder plays the demo as natively', async () => {
+  const served = await servePageLogged(pageFolder, '/games/orbshift/');
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    served.close();
+    served.closeAllConnections();
+    await assert.rejects(fetchRaw(served.url));
+    await page.goto(served.url + '?' + new URLSearchParams({ headless: '1', trace: '1', script: demo.join(';') }));
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(page.lines, runNative(demo, nativeHome('offline')).lines);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the browser finds nothing that keeps the page from being installed', async () => {
+  // Not in a new context: the browser installs nothing from a private one.
+  const page = await openControlledPage(browser.defaultContext(), address);
+  const errors = await page.installabilityErrors();
+  await page.close();
+  assert.deepEqual(errors, []);
+});
+
+test('a new build\'s files replace the cached ones on the next visit', async () => {
+  const copy = join(scratch, 'next-build');
+  mkdirSync(copy);
+  for (const name of readdirSync(pageFolder).filter((file) => /\.(html|js|wasm|webmanifest|png|gz)$/.test(file))) {
+    copyFileSync(join(pageFolder, name), join(copy, name));
+  }
+  const served = await servePageLogged(copy);
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    const [first] = await page.evaluate(() => caches.keys());
+    const index = join(copy, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="next">\n</head>'));
+    const version = finishPage(copy, new URL('../../platform/host/web/sw.js', import.meta.url).pathname, 'next');
+    await page.goto(served.url);
+    await page.waitFor((first) => caches.keys().then((names) => names.length === 1 && names[0] !== first), first);
+    await page.goto(served.url);
+    await page.waitFor(() => orbshiftPage.firstShownAt !== null);
+    const [kept] = await page.evaluate(() => caches.keys());
+    const shows = await page.evaluate(() => document.querySelector('meta[name=build]')?.content);
+    assert.ok(kept.endsWith(' ' + version), kept);
+    assert.equal(shows, 'next');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    served.close();
+  }
 });

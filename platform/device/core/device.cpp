@@ -121,10 +121,16 @@ void stopDevice()
 
 namespace trace {
 
-bool enabled() { return device::tracing; }
+bool enabled() { return device::tracing || (device::hasHost() && device::host().readsTrace()); }
 
 void line(const char* text)
 {
+    if (device::hasHost()) {
+        device::host().traced(text);
+    }
+    if (!device::tracing) {
+        return;
+    }
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

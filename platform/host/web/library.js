@@ -9,6 +9,11 @@ mergeInto(LibraryManager.library, {
     return text;
   },
 
+  orbshift_page_path__deps: ['$stringToNewUTF8'],
+  orbshift_page_path: function () {
+    return stringToNewUTF8(location.pathname);
+  },
+
   orbshift_present: function (rgba, left, top, width, height) {
     orbshiftPage.present(HEAPU8.subarray(rgba, rgba + 240 * 320 * 4), left, top, width, height);
   },
@@ -64,6 +69,22 @@ mergeInto(LibraryManager.library, {
 
   orbshift_remove_item: function (key) {
     orbshiftPage.removeItem(UTF8ToString(key));
+  },
+
+  orbshift_cursor: function (shown, left, top, width, height) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height);
+  },
+
+  orbshift_traced: function (line) {
+    orbshiftPage.traced(UTF8ToString(line));
+  },
+
+  orbshift_dialog_shown: function (texts) {
+    orbshiftPage.tell(UTF8ToString(texts));
+  },
+
+  orbshift_leave_keyboard: function () {
+    orbshiftPage.leaveKeyboard();
   },
 
   orbshift_ended: function (status) {

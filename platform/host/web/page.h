@@ -8,6 +8,9 @@ extern "C" {
 // The query's value of `name`, decoded, in memory the caller frees; null when absent.
 char* orbshift_query_value(const char* name);
 
+// The page's path on its site (location.pathname), in memory the caller frees.
+char* orbshift_page_path();
+
 // Copies the rectangle of the 240 x 320 RGBA image to the canvas.
 void orbshift_present(const std::uint8_t* rgba, int left, int top, int width, int height);
 
@@ -36,6 +39,16 @@ int orbshift_item_size(const char* key);
 void orbshift_item_bytes(const char* key, char* bytes);
 int orbshift_set_item(const char* key, const char* bytes, int size);
 void orbshift_remove_item(const char* key);
+
+// The keyboard cursor over the canvas (shown 0: none), screen pixels; drawn
+// again after every present.
+void orbshift_cursor(int shown, int left, int top, int width, int height);
+// A trace line of the program, and the texts of a dialog that opened: the
+// page reads out how the game goes in its live region.
+void orbshift_traced(const char* line);
+void orbshift_dialog_shown(const char* texts);
+// Escape at the top level: the canvas gives the keyboard focus back to the page.
+void orbshift_leave_keyboard();
 
 // The program ended with `status`: the page shows it and tests read it.
 void orbshift_ended(int status);

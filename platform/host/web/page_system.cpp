@@ -1,11 +1,10 @@
-// The device's system services on a page: the store's files are items of
-// local storage (replacing one is atomic), the store's lock is the page's,
+// The device's system services on a page: the store's files are the page
+// store's items (replacing one is atomic), the store's lock is the page's,
 // and there are no other processes: a second page on a store finds no owner
 // to ask and runs without saving.
 #include <string>
 
 #include "platform/device/system/system.h"
-#include "platform/host/web/page.h"
 #include "platform/host/web/page_store.h"
 
 namespace device::system {
@@ -20,7 +19,7 @@ bool makeFolders(const std::string& /*folder*/, std::string& /*problem*/) { retu
 ReadResult readFile(const std::string& path, std::size_t limit, std::string& text,
                     std::string& problem)
 {
-    const int size = orbshift_item_size(path.c_str());
+    const int size = storeItemSize(path);
     if (size == -1) {
         return ReadResult::Missing;
     }
@@ -29,7 +28,7 @@ ReadResult readFile(const std::string& path, std::size_t limit, std::string& tex
         return ReadResult::Unreadable;
     }
     text.assign(static_cast<std::size_t>(size), '\0');
-    orbshift_item_bytes(path.c_str(), text.data());
+    storeItemBytes(path, text.data());
     // As a file read stops past the limit, so that the caller sees it too long.
     if (text.size() > limit + 1) {
         text.resize(limit + 1);
@@ -39,9 +38,7 @@ ReadResult readFile(const std::string& path, std::size_t limit, std::string& tex
 
 WriteResult replaceFile(const std::string& path, const std::string& text)
 {
-    return orbshift_set_item(path.c_str(), text.data(), static_cast<int>(text.size())) != 0
-               ? WriteResult::Written
-               : WriteResult::Failed;
+    return setStoreItem(path, text) ? WriteResult::Written : WriteResult::Failed;
 }
 
 void removeUnfinishedReplacements(const std::string& /*path*/) {}
@@ -49,7 +46,7 @@ void removeUnfinishedReplacements(const std::string& /*path*/) {}
 // Local storage has no links.
 std::string resolveLinks(const std::string& path) { return path; }
 
-bool exists(const std::string& path) { return orbshift_item_size(path.c_str()) != -1; }
+bool exists(const std::string& path) { return storeItemSize(path) != -1; }
 
 bool renameFile(const std::string& from, const std::string& to, std::string& problem)
 {
@@ -62,13 +59,13 @@ bool renameFile(const std::string& from, const std::string& to, std::string& pro
         problem = "local storage refused " + to;
         return false;
     }
-    orbshift_remove_item(from.c_str());
+    removeStoreItem(from);
     return true;
 }
 
 bool removeFile(const std::string& path)
 {
-    orbshift_remove_item(path.c_str());
+    removeStoreItem(path);
     return true;
 }
 

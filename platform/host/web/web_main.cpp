@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
 #include "platform/device/warning.h"
@@ -29,12 +30,27 @@ int runEntryPoint(device::EntryPoint entry)
     }
 }
 
+// A headless run, which any link can start, never touches the player's store.
+device::PageStoreKind storeKind(const device::PageOptions& options)
+{
+    if (!options.headless) {
+        return device::PageStoreKind::Player;
+    }
+    return options.home.empty() ? device::PageStoreKind::HeadlessInMemory
+                                : device::PageStoreKind::HeadlessNamed;
+}
+
 }  // namespace
 
 // The page has no command line: its query takes the place of the options.
 int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
 {
-    const PageOptions options = pageOptions();
+    PageOptions options = pageOptions();
+    if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
+        // No link may drive a player's game or reach another store.
+        device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
+        options = PageOptions{};
+    }
     std::vector<ScriptStep> steps;
     std::string error;
     if (!parsePageScript(options.script, steps, error)) {
@@ -49,9 +65,11 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     } else {
         host = std::make_unique<WebHost>();
     }
-    const std::string folder = openPageStore(options.home);
+    const std::string folder = openPageStore(storeKind(options), options.home);
     setHost(host.get());
     installResources(*program.resources);
+    setKeyTargets(program.keyTargets);
+    traceKeyCursor(options.traceCursor);
     startDevice({folder, options.trace});
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.

@@ -12,15 +12,16 @@ bool parse(const std::vector<std::string>& arguments, HostOptions& options, std:
     return device::parseHostOptions(arguments, options, error);
 }
 
-TEST(HostOptions, DefaultsToAWindowAtTwiceTheSize)
+TEST(HostOptions, DefaultsToAWindowOfNoAskedScale)
 {
     HostOptions options;
     std::string error;
     ASSERT_TRUE(parse({}, options, error));
     EXPECT_FALSE(options.headless);
-    EXPECT_EQ(options.scale, 2);
+    EXPECT_EQ(options.scale, 0) << "the window chooses";
     EXPECT_FALSE(options.fullscreen);
     EXPECT_FALSE(options.trace);
+    EXPECT_FALSE(options.traceCursor);
     EXPECT_TRUE(options.home.empty());
     EXPECT_TRUE(options.script.empty());
     EXPECT_TRUE(options.screenshot.empty());
@@ -41,6 +42,10 @@ TEST(HostOptions, ReadsGoodCommandLines)
         {{"--headless", "--script", "-"}, with([](HostOptions& o) {
              o.headless = true;
              o.script = "-";
+         })},
+        {{"--headless", "--trace-cursor"}, with([](HostOptions& o) {
+             o.headless = true;
+             o.traceCursor = true;
          })},
         {{"--headless", "--script=run.txt", "--screenshot", "end.png", "--trace", "--home",
           "/tmp/h"},
@@ -86,6 +91,7 @@ TEST(HostOptions, ReadsGoodCommandLines)
         EXPECT_EQ(options.screenshot, c.expected.screenshot) << line;
         EXPECT_EQ(options.screenshotScale, c.expected.screenshotScale) << line;
         EXPECT_EQ(options.trace, c.expected.trace) << line;
+        EXPECT_EQ(options.traceCursor, c.expected.traceCursor) << line;
         EXPECT_EQ(options.scale, c.expected.scale) << line;
         EXPECT_EQ(options.fullscreen, c.expected.fullscreen) << line;
     }
@@ -129,8 +135,8 @@ TEST(HostOptions, HelpListsEveryOption)
     const std::string usage = device::hostUsage();
     for (const char* option :
          {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
-          "--scale N", "--fullscreen", "--version", "-h, --help", "~/.local/share/orbshift",
-          "ORBSHIFT_HOME"}) {
+          "--trace-cursor", "Alt+G", "Shift+Tab", "--scale N", "--fullscreen", "--version",
+          "-h, --help", "~/.local/share/orbshift", "ORBSHIFT_HOME"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
