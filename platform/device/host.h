@@ -29,6 +29,8 @@ struct InputEvent {
     unsigned modifiers = 0;  // MOD_SHIFT | MOD_CONTROL | MOD_ALT
     char32_t character = 0;
     int wheel = 0;
+    bool keyboardLost = false;  // KeyUp: the host window lost the keyboard, the
+                                // player did not let the key go here
 };
 
 class Host {

@@ -14,7 +14,7 @@ struct HostOptions {
     bool trace = false;
     bool traceCursor = false;  // the keyboard cursor's lines in the trace
     int scale = 0;             // window pixels a screen pixel, at start; 0: not given
-    int screenshotScale = 1;  // headless: the screenshot's pixels a screen pixel
+    int screenshotScale = 1;   // headless: the screenshot's pixels a screen pixel
     bool fullscreen = false;
     bool help = false;
     bool version = false;

@@ -289,6 +289,18 @@ TEST(KeyboardMenus, ReachEveryCommand)
         steps.push_back({"reached", c.reached, driver::close()});
         expectRunEnded(driver::runProgram(gameProgram(), steps));
     }
+    // Alt let go by the host as its window lost the keyboard (Alt+Tab) opens nothing.
+    expectRunEnded(driver::runProgram(
+        gameProgram(), {{"title", titleUp, driver::call([] {
+                             device::InputEvent alt{device::InputEvent::Kind::KeyDown};
+                             alt.key = VK_MENU;
+                             driver::runningHost().push(alt);
+                             alt.kind = device::InputEvent::Kind::KeyUp;
+                             alt.keyboardLost = true;
+                             driver::runningHost().push(alt);
+                         })},
+                        {"no menu", titleUp, driver::call([] { EXPECT_EQ(openPopup(), nullptr); })},
+                        {"close", nullptr, driver::close()}}));
     // Exit ends the program by itself; Escape closes a menu.
     expectRunEnded(
         driver::runProgram(gameProgram(), {{"title", titleUp, driver::key(VK_F10)},

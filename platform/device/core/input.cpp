@@ -165,7 +165,7 @@ bool topLevelKey(const InputEvent& event, bool down)
     const unsigned held = input.heldKeys & ~modifierOf(event.key);
     if (!down || event.key == VK_MENU) {
         // Alt alone opens the menu when it is let go.
-        return !down && event.key == VK_MENU && altAlone &&
+        return !down && event.key == VK_MENU && altAlone && !event.keyboardLost &&
                shell::openMenuFromKeys(mainWindow(), VK_MENU, 0);
     }
     if (event.key == VK_ESCAPE && held == 0) {

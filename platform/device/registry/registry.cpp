@@ -212,7 +212,10 @@ std::wstring fileName(const std::string& path)
 void keepInMemory(const std::string& line, const std::string& folder)
 {
     warn(line + "; " + InMemory);
-    current.playerNotice =
+    if (!current.playerNotice.empty()) {
+        current.playerNotice += L' ';
+    }
+    current.playerNotice +=
         folder.empty() ? std::wstring(L"Your progress cannot be saved: no folder for it is known.")
                        : L"Your progress cannot be saved in the folder " + shownPath(folder) + L".";
     current.playerNotice += L" Nothing of this run will be kept.";
@@ -267,6 +270,19 @@ void leaveLaterStore(const std::string& file, const std::string& version)
         L"). This version leaves it as it is and cannot save anything of this run.";
 }
 
+// No store file, and its last good copy is not whole: a damaged copy is set
+// aside before the start replaces it, a later program's is left as it is.
+bool loadWithoutFile(const std::string& copy)
+{
+    Store ignored;
+    std::string problem;
+    switch (registry::readStoreFile(copy, ignored, problem)) {
+    case registry::ReadResult::Damaged: return setDamagedAside(copy, problem, false);
+    case registry::ReadResult::Later: leaveLaterStore(copy, problem); return false;
+    default: return true;
+    }
+}
+
 // Reads the store file into the store, or its last good copy when the file
 // is not whole; false when the run must keep its settings in memory.
 bool loadFile(const std::string& folder, const std::string& file, bool owner)
@@ -287,8 +303,9 @@ bool loadFile(const std::string& folder, const std::string& file, bool owner)
     case registry::ReadResult::Missing:
         if (recovered) {
             warn(file + " is missing; used its last good copy " + registry::lastGoodPath(file));
+            return true;
         }
-        return true;
+        return loadWithoutFile(registry::lastGoodPath(file));
     default: return true;
     }
 }

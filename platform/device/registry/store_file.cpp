@@ -78,7 +78,11 @@ WriteResult replaceStore(const std::string& file, const Store& store, bool& copi
 {
     const std::string text = formatStore(store);
     const std::string copy = lastGoodPath(file);
-    copied = system::replaceFile(copy, text) != WriteResult::Failed;
+    std::string held;
+    std::string ignored;
+    copied = (system::readFile(copy, MaxFileSize, held, ignored) == system::ReadResult::Read &&
+              held == text) ||
+             system::replaceFile(copy, text) != WriteResult::Failed;
     WriteResult written = system::replaceFile(file, text);
     if (!copied && written != WriteResult::Failed) {
         system::removeFile(copy);  // older than the file now
@@ -117,6 +121,7 @@ void removeLeftovers(const std::string& file)
     for (int n = 1; n <= KeptCount; ++n) {
         system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
         system::removeUnfinishedReplacements(numbered(file, n, BadSuffix));
+        system::removeUnfinishedReplacements(numbered(lastGoodPath(file), n, BadSuffix));
     }
 }
 

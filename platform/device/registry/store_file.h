@@ -28,8 +28,9 @@ enum class ReadResult {
 ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem);
 
 // Replaces the file with the store as writeStoreFile does, its last good
-// copy first. A copy that could not be written (`copied` false) while the
-// file was is removed: a copy is never older than the file.
+// copy first (unless the copy holds the store already). A copy that could
+// not be written (`copied` false) while the file was is removed: a copy is
+// never older than the file.
 WriteResult replaceStore(const std::string& file, const Store& store, bool& copied);
 
 // Copies the file whole to the name after the newest of <file>.bad,

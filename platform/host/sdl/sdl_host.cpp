@@ -458,6 +458,9 @@ void SdlHost::translate(const SDL_Event& event)
                                                           : InputEvent::Kind::KeyUp};
             keyEvent.key = virtualKeyCode;
             keyEvent.modifiers = modifiersOf(event.key.keysym.mod);
+            // The desktop took the keyboard (Alt+Tab): SDL lets go of the
+            // keys held, which the player did not release here.
+            keyEvent.keyboardLost = event.type == SDL_KEYUP && SDL_GetKeyboardFocus() != sdlWindow;
             pending.push_back(keyEvent);
         }
         break;

@@ -628,13 +628,16 @@ TEST_F(SdlHostTest, KeysBecomeVirtualKeysWithTheirModifiers)
     push(key(SDL_KEYDOWN, SDLK_BACKSPACE));
     push(key(SDL_KEYDOWN, SDLK_7, KMOD_RSHIFT | KMOD_LALT));
     push(key(SDL_KEYDOWN, SDLK_F5));  // not a key of the device
+    for (const SDL_Keycode walking : {SDLK_SPACE, SDLK_F10, SDLK_APPLICATION}) {
+        push(key(SDL_KEYDOWN, walking));
+    }
     SDL_Event text = {};
     text.type = SDL_TEXTINPUT;
     text.text.windowID = SDL_GetWindowID(host->window());
     std::strcpy(text.text.text, "é!");
     push(text);
     const std::vector<InputEvent> events = drain();
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 9u);
     EXPECT_EQ(events[0].kind, Kind::KeyDown);
     EXPECT_EQ(events[0].key, 'N');
     EXPECT_EQ(events[0].modifiers, MOD_CONTROL);
@@ -643,9 +646,12 @@ TEST_F(SdlHostTest, KeysBecomeVirtualKeysWithTheirModifiers)
     EXPECT_EQ(events[2].modifiers, 0u);
     EXPECT_EQ(events[3].key, '7');
     EXPECT_EQ(events[3].modifiers, MOD_SHIFT | MOD_ALT);
-    EXPECT_EQ(events[4].kind, Kind::Text);
-    EXPECT_EQ(events[4].character, U'é');
-    EXPECT_EQ(events[5].character, U'!');
+    EXPECT_EQ(events[4].key, VK_SPACE);
+    EXPECT_EQ(events[5].key, VK_F10);
+    EXPECT_EQ(events[6].key, VK_APPS);
+    EXPECT_EQ(events[7].kind, Kind::Text);
+    EXPECT_EQ(events[7].character, U'é');
+    EXPECT_EQ(events[8].character, U'!');
 }
 
 TEST_F(SdlHostTest, TheWheelTurnsAtTheMouse)

@@ -406,6 +406,35 @@ TEST_F(RegistryTest, ALaterProgramsStoreIsLeftAsItIsAndTheRunPlaysInMemory)
     }
 }
 
+TEST_F(RegistryTest, WithoutAFileADamagedCopyIsSetAsideAndALaterOneLeftAsItIs)
+{
+    struct Case {
+        const char* what;
+        std::string copy;
+        bool later;
+    } cases[] = {
+        {"a damaged copy", "junk", false},
+        {"a later copy", "ORBSHIFT-REGISTRY 2 4 00000000\nnew\n", true},
+    };
+    closeStore();
+    for (const Case& c : cases) {
+        TempFolder start;
+        writeFile(start / "registry.last", c.copy);
+        testing::internal::CaptureStderr();
+        openStore(start.path);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
+        std::wstring notice = takeStoreNotice();
+        EXPECT_NE(notice.find(c.later ? L"newer version" : L"registry.last.bad"),
+                  std::wstring::npos)
+            << c.what;
+        closeStore();
+        EXPECT_EQ(std::filesystem::exists(start / "registry"), !c.later) << c.what;
+        EXPECT_EQ(readFile(c.later ? start / "registry.last" : start / "registry.last.bad"), c.copy)
+            << c.what;
+    }
+}
+
 TEST_F(RegistryTest, ALastGoodCopyThatCannotBeWrittenIsNamedOnce)
 {
     closeStore();
