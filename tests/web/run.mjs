@@ -570,3 +570,58 @@ test('a new build\'s files replace the cached ones on the next visit', async () 
     served.close();
   }
 });
+
+test('a replay in the address plays as natively, and the page keeps its game\'s replay beside the store', async () => {
+  const steps = [...choosePlay, ...someMoves];
+  const home = nativeHome('replayed');
+  const played = runNative(steps, home);
+  const replay = readFileSync(join(home, 'replays', 'game.orbr'));
+
+  const context = await browser.newContext();
+  const query = { headless: '1', trace: '1', script: steps.join(';'), home: 'replayed' };
+  const page = await openPage(context, query, null);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  const replayKey = storeKey(query).replace(/registry$/, 'replays/game.orbr');
+  const kept = await page.evaluate((key) => localStorage.getItem(key), replayKey);
+  await page.close();
+  const watched = await runPage(context, [], { replay: replay.toString('base64url') });
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.ok(kept, 'no replay beside the store in local storage');
+  assert.ok(Buffer.from(kept, 'base64').equals(replay), 'the page kept another replay than natively');
+  assert.deepEqual(watched.errors, []);
+  assert.equal(watched.status, 0);
+  assert.deepEqual(watched.lines, played.lines);
+});
+
+test('#seed= in the address starts the first new game from that seed', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(address + '?' + new URLSearchParams({ headless: '1', trace: '1',
+                                                        script: choosePlay.join(';') }) + '#seed=4242');
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(page.lines[0] ?? '', /^game seed 4242 type 1 level 0 /);
+});
+
+test('the page makes a link to a shared start, whose first new game takes its seed', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const link = await page.evaluate(() => orbshiftPage.shareStart());
+  const notice = (await pageShows(page, {})).notice;
+  await context.close();
+  const seed = new URL(link).hash.match(/^#seed=(\d+)$/)?.[1];
+  assert.ok(seed, link);
+  assert.ok(notice.includes(link), notice);
+
+  const shared = await browser.newContext();
+  const opened = await shared.newPage();
+  await opened.goto(address + '?' + new URLSearchParams({ headless: '1', trace: '1',
+                                                          script: choosePlay.join(';') }) + '#seed=' + seed);
+  await opened.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  await shared.close();
+  assert.match(opened.lines[0] ?? '', new RegExp(`^game seed ${seed} `));
+});
