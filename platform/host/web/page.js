@@ -235,6 +235,7 @@ var orbshiftPage = (function () {
   // One page a store: Web Locks where the page may use them, else a question
   // on a BroadcastChannel that the owner answers.
   page.claimStore = function (key, done) {
+    page.storeFolder = key;
     function second() {
       notice.textContent = 'Orbshift is open in another tab on this store: nothing done here is saved.';
       done(false);
