@@ -4,18 +4,31 @@
 #include "engine/scene.h"
 #include "game/application.h"
 #include "game/board.h"
+#include "game/status.h"
 #include "resources/resource_ids.h"
 
 Display display;
 ImageBank imageBank;
 
+namespace {
+
+// The image bank: the gem and glyph bitmaps, then the status line's frame.
+constexpr WORD SpriteBitmapCount = IDB_LAST_GLYPH - IDB_FIRST_GEM + 1;
+constexpr WORD ImageBankCapacity = SpriteBitmapCount + 1;
+// The most sprites the scene holds at once, on black.
+constexpr WORD SceneCapacity = 200;
+constexpr WORD SceneBackground = 0;
+
+}  // namespace
+
 void startEngine()
 {
     openDisplay(&display, mainWindow, 0);
-    loadImageBank(&imageBank, 67, IDB_FIRST_GEM, 66, appInstance);
-    statusLineFrame = appendBlankFrame(&imageBank, 240, 13);
+    loadImageBank(&imageBank, ImageBankCapacity, IDB_FIRST_GEM, SpriteBitmapCount, appInstance);
+    statusLineFrame = appendBlankFrame(&imageBank, StatusLineWidth, StatusLineHeight);
     allocateSlotArrays();
-    createScene(&scene, &imageBank, &display, 200, 0, 0, 29, 240, 265);
+    createScene(&scene, &imageBank, &display, SceneCapacity, SceneBackground, 0,
+                ClientScreenY + SceneClientY, SceneWidth, SceneHeight);
     buildCatalogue();
 }
 

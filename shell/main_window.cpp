@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int NameCapacity = 100;
-constexpr int MenuBarHeight = 26;
 
 void paintWindow(HWND window)
 {

@@ -517,6 +517,31 @@ test('the browser finds nothing that keeps the page from being installed', async
   assert.deepEqual(errors, []);
 });
 
+test('the manifest\'s icons have their sizes, and a launcher\'s crop of a maskable one keeps the whole gem', () => {
+  const manifest = JSON.parse(readFileSync(join(pageFolder, 'manifest.webmanifest'), 'utf8'));
+  const background = Buffer.from(manifest.background_color.slice(1), 'hex');
+  assert.deepEqual(manifest.icons.map((icon) => `${icon.sizes} ${icon.purpose}`).sort(),
+                   ['192x192 any', '192x192 maskable', '512x512 any', '512x512 maskable']);
+  for (const icon of manifest.icons) {
+    const { width, height, pixels } = decodePng(readFileSync(join(pageFolder, icon.src)));
+    assert.equal(`${width}x${height}`, icon.sizes, icon.src);
+    if (icon.purpose !== 'maskable') continue;
+    // Outside the central circle of 80 % of the width, where a crop may cut: the background only.
+    let gem = 0;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const pixel = pixels.subarray((y * width + x) * 3, (y * width + x) * 3 + 3);
+        const inside = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) <= 0.4 * width;
+        if (!pixel.equals(background)) {
+          assert.ok(inside, `${icon.src}: the gem reaches (${x}, ${y})`);
+          gem++;
+        }
+      }
+    }
+    assert.ok(gem > width * height / 5, `${icon.src} shows too little of the gem`);
+  }
+});
+
 test('a new build\'s files replace the cached ones on the next visit', async () => {
   const copy = join(scratch, 'next-build');
   mkdirSync(copy);

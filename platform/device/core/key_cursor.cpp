@@ -72,7 +72,7 @@ int nearestTarget(const KeyTargets& targets, POINT point)
     return nearest;
 }
 
-// The target a key leads to from `from`; `from` itself when it leads nowhere.
+// The target a key leads to from target `index`; `index` itself when it leads nowhere.
 int neighbour(const KeyTargets& targets, int index, int key)
 {
     const KeyTarget& from = targets.targets[index];

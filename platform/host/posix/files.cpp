@@ -40,11 +40,13 @@ std::string folderOf(const std::string& path)
 std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 // The folder of a path, open for calls relative to it (it need not be
-// readable), with the path's last name.
+// readable), with the path's last name. When the folder cannot be opened,
+// `openError` is why (ENOENT: the folder, and so the file, is missing).
 class InFolder {
 public:
     explicit InFolder(const std::string& path)
-        : fd(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), name(nameOf(path))
+        : fd(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+          openError(fd < 0 ? errno : 0), name(nameOf(path))
     {
     }
     ~InFolder()
@@ -57,6 +59,7 @@ public:
     InFolder& operator=(const InFolder&) = delete;
 
     const int fd;
+    const int openError;
     const std::string name;
 };
 
@@ -206,12 +209,14 @@ system::ReadResult system::readFile(const std::string& path, std::size_t limit, 
 {
     // Without waiting: a FIFO in the file's place is refused, not waited on.
     InFolder place(path);
-    int fd = ::openat(place.fd, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = place.fd < 0 ? -1
+                          : ::openat(place.fd, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        const int error = place.fd < 0 ? place.openError : errno;
+        if (error == ENOENT) {
             return ReadResult::Missing;
         }
-        problem = describeErrno();
+        problem = std::strerror(error);
         return ReadResult::Unreadable;
     }
     struct stat status {};
@@ -288,6 +293,10 @@ bool system::exists(const std::string& path)
 bool system::renameFile(const std::string& from, const std::string& to, std::string& problem)
 {
     InFolder place(from);
+    if (place.fd < 0) {
+        problem = std::strerror(place.openError);
+        return false;
+    }
     if (!currentSteps->rename(place.fd, place.name, nameOf(to))) {
         problem = describeErrno();
         return false;
@@ -298,6 +307,9 @@ bool system::renameFile(const std::string& from, const std::string& to, std::str
 bool system::removeFile(const std::string& path)
 {
     InFolder place(path);
+    if (place.fd < 0) {
+        return place.openError == ENOENT;
+    }
     return ::unlinkat(place.fd, place.name.c_str(), 0) == 0 || errno == ENOENT;
 }
 

@@ -2,6 +2,7 @@
 // it, and the previous file stays whole and readable. A start's repair of a
 // damaged or missing file killed at each of its steps loses nothing.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -181,6 +182,21 @@ TEST(RegistryFile, FolderWithoutReadPermissionTakesTheFileWithoutAFault)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ::chmod(folder.path.c_str(), 0700);
     EXPECT_EQ(readFile(folder / "registry"), "whole");
+}
+
+// A file in a folder that does not exist is missing, as the file alone
+// would be, not unreadable; removing it has nothing to do.
+TEST(RegistryFile, AFileInAMissingFolderIsMissing)
+{
+    TempFolder folder;
+    const std::string path = folder / "absent/settings";
+    std::string text;
+    std::string problem;
+    EXPECT_EQ(system::readFile(path, 100, text, problem), system::ReadResult::Missing) << problem;
+    EXPECT_FALSE(system::exists(path));
+    EXPECT_TRUE(system::removeFile(path));
+    EXPECT_FALSE(system::renameFile(path, folder / "absent/other", problem));
+    EXPECT_EQ(problem, std::strerror(ENOENT));
 }
 
 // Renames onto the last good copy fail, or every rename.
