@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -398,46 +399,49 @@ TEST_F(ContestServer, AnswersUnknownPathsAndMethodsAndThePagesPreflight)
     EXPECT_NE(client.Get("/")->get_header_value("Content-Security-Policy"), "");
 }
 
-// A burst of submissions from many clients, the server killed in the middle:
-// after a restart every submission answered as accepted is in the tables.
-TEST_F(ContestServer, SigkillDuringABurstLosesNoAcceptedSubmission)
+// The names (from `prefix`) of the submissions a burst from 8 clients had
+// answered as accepted when `end` ended the server, 150 at least.
+std::set<std::string> acceptedUntil(ServerProcess& server, const std::string& prefix,
+                                    const std::function<void()>& end)
 {
     std::set<std::string> accepted;
-    {
-        ServerProcess server(database, {"--rate-limit", "0"});
-        ASSERT_TRUE(server.running());
-        std::mutex mutex;
-        std::atomic<bool> stop{false};
-        std::vector<std::thread> clients;
-        for (int c = 0; c < 8; ++c) {
-            clients.emplace_back([&, c] {
-                auto client = server.client();
-                for (std::uint32_t i = 0; !stop; ++i) {
-                    const std::string name = "k" + std::to_string(c) + "_" + std::to_string(i);
-                    const Answer answer = post(client, name, code(2, 1000 + i));
-                    if (answer.status == 200) {
-                        const std::lock_guard<std::mutex> lock(mutex);
-                        accepted.insert(name);
-                    } else if (answer.status != 0) {
-                        ADD_FAILURE() << answer.status << " " << answer.body;
-                        return;
-                    }
+    std::mutex mutex;
+    std::atomic<bool> stop{false};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> clients;
+    clients.reserve(8);
+    for (int c = 0; c < 8; ++c) {
+        clients.emplace_back([&, c] {
+            auto client = server.client();
+            for (std::uint32_t i = 0; !stop; ++i) {
+                const std::string name = prefix + std::to_string(c) + "_" + std::to_string(i);
+                const Answer answer = post(client, name, code(2, 1000 + i));
+                if (answer.status == 200) {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    accepted.insert(name);
+                } else if (answer.status != 0) {
+                    ADD_FAILURE() << answer.status << " " << answer.body;
+                    ++failed;
+                    return;
                 }
-            });
-        }
-        while ([&] {
-            const std::lock_guard<std::mutex> lock(mutex);
-            return accepted.size() < 150;
-        }()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        server.kill();
-        stop = true;
-        for (auto& client : clients) client.join();
+            }
+        });
     }
-    ServerProcess server(database);
-    ASSERT_TRUE(server.running());
-    auto client = server.client();
+    while ([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return accepted.size() < 150 && failed == 0;
+    }()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    end();
+    stop = true;
+    for (auto& client : clients) client.join();
+    return accepted;
+}
+
+// Every name in the Master table, page after page.
+std::set<std::string> masterNames(httplib::Client& client)
+{
     std::set<std::string> stored;
     for (int page = 1;; ++page) {
         const std::string json = get(client, "/api/tables?level=2&page=" + std::to_string(page));
@@ -446,12 +450,39 @@ TEST_F(ContestServer, SigkillDuringABurstLosesNoAcceptedSubmission)
             const std::size_t start = at + 8;
             stored.insert(json.substr(start, json.find('"', start) - start));
         }
-        if (json.find("\"pages\":" + std::to_string(page) + ",") != std::string::npos) {
-            break;
+        if (json.find("\"pages\":" + std::to_string(page) + ",") != std::string::npos ||
+            page > 1000) {
+            return stored;
         }
     }
-    for (const std::string& name : accepted) {
-        EXPECT_EQ(stored.count(name), 1U) << name << " was accepted but is lost";
+}
+
+// The server killed, or ended by SIGTERM, in the middle of a burst: after a
+// restart every submission answered as accepted is in the tables.
+TEST_F(ContestServer, SigkillOrSigtermDuringABurstLosesNoAcceptedSubmission)
+{
+    for (const bool kill : {true, false}) {
+        std::set<std::string> accepted;
+        {
+            ServerProcess server(database);
+            ASSERT_TRUE(server.running());
+            accepted = acceptedUntil(server, kill ? "k" : "t", [&] {
+                if (kill) {
+                    server.kill();
+                } else {
+                    EXPECT_EQ(server.terminate(), 0);
+                }
+            });
+        }
+        ServerProcess server(database);
+        ASSERT_TRUE(server.running());
+        auto client = server.client();
+        const std::set<std::string> stored = masterNames(client);
+        for (const std::string& name : accepted) {
+            EXPECT_EQ(stored.count(name), 1U)
+                << name << " was accepted but is lost after " << (kill ? "SIGKILL" : "SIGTERM");
+        }
+        EXPECT_EQ(server.terminate(), 0);
     }
 }
 
