@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
+#include "platform/api/warning.h"
 #include "platform/device/screen.h"
 #include "platform/device/system/system.h"
-#include "platform/device/warning.h"
 
 namespace device {
 
@@ -110,15 +110,15 @@ WindowSettings loadWindowSettings(const std::string& path)
     switch (system::readFile(path, LongestFile, text, problem)) {
     case system::ReadResult::Missing: return {};
     case system::ReadResult::Unreadable:
-        warn("cannot read the window's settings in " + path + " (" + problem +
-             "); the window starts at its usual size");
+        warning::line("cannot read the window's settings in " + path + " (" + problem +
+                      "); the window starts at its usual size");
         return {};
     case system::ReadResult::Read: break;
     }
     WindowSettings settings;
     if (text.size() > LongestFile || !parseWindowSettings(text, settings)) {
-        warn("the window's settings in " + path +
-             " are damaged and were ignored; the window starts at its usual size");
+        warning::line("the window's settings in " + path +
+                      " are damaged and were ignored; the window starts at its usual size");
         return {};
     }
     return settings;
@@ -129,11 +129,11 @@ void keepWindowSettings(const std::string& path, const WindowSettings& settings)
     std::string problem;
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!system::makeFolders(folder, problem)) {
-        warn("cannot keep the window's size in " + path + ": " + problem);
+        warning::line("cannot keep the window's size in " + path + ": " + problem);
         return;
     }
     if (system::replaceFile(path, formatWindowSettings(settings)) == system::WriteResult::Failed) {
-        warn("cannot keep the window's size in " + path);
+        warning::line("cannot keep the window's size in " + path);
     }
 }
 
