@@ -252,6 +252,38 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
     EXPECT_TRUE(readRecord(folder.path) == afterInterval);
 }
 
+// A host that may be ended without a close (a page hidden or left) asks for
+// the close's save: written once the move under way has ended, and the game
+// goes on.
+TEST(SavedGame, ASuspendDuringAMoveSavesAsAClosesDoesOnceTheMoveHasEnded)
+{
+    StoreFolder folder;
+    StoreFolder atSuspend;
+    GameView suspended{};
+    expectClean(
+        driver::runProgram(gameProgram(),
+                           join({newGameFromTitle(),
+                                 {{"a move", gameOnScreen, tapLauncher(3)},
+                                  {"suspended while the gems travel", nullptr, driver::suspend()},
+                                  {"moved and saved", gameOnScreen, driver::call([&] {
+                                       suspended = viewGame();
+                                       copyStoreOnDisk(folder.path, atSuspend.path);
+                                   })},
+                                  {"the game goes on", nullptr, tapLauncher(14)},
+                                  {"moved again", gameOnScreen, driver::close()}}}),
+                           {folder.path}));
+    const Record saved = readRecord(atSuspend.path);
+    EXPECT_EQ(getU32(saved.data() + record::Score), suspended.score);
+    EXPECT_EQ(saved[record::AttemptsLeft], suspended.attemptsLeft);
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int gem = suspended.cells[static_cast<std::size_t>(cell)];
+        EXPECT_EQ(saved[static_cast<std::size_t>(record::Cells + cell)],
+                  gem < 0 ? record::EmptyCell : gem)
+            << cell;
+    }
+    EXPECT_FALSE(readRecord(folder.path) == saved) << "the second move was not played";
+}
+
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)
 {
     StoreFolder folder;

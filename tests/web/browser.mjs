@@ -88,7 +88,8 @@ function consoleText(args) {
 }
 
 // A page (tab): its console lines ('log' in `lines`, the rest and uncaught
-// exceptions in `errors`), script, stylus and keyboard.
+// exceptions in `errors`), script, stylus and keyboard; `onEvent`, when
+// set, sees every DevTools event of the page.
 async function openPage(connection, browserContextId) {
   const { targetId } = await connection.send('Target.createTarget', { url: 'about:blank', browserContextId });
   const { sessionId } = await connection.send('Target.attachToTarget', { targetId, flatten: true });
@@ -96,6 +97,7 @@ async function openPage(connection, browserContextId) {
   const page = { lines: [], errors: [] };
   const listener = (message) => {
     if (message.sessionId !== sessionId) return;
+    page.onEvent?.(message);
     if (message.method === 'Runtime.consoleAPICalled') {
       (message.params.type === 'log' ? page.lines : page.errors).push(consoleText(message.params.args));
     } else if (message.method === 'Runtime.exceptionThrown') {
@@ -127,6 +129,9 @@ async function openPage(connection, browserContextId) {
   page.beforeScripts = (fn, arg) =>
     send('Page.addScriptToEvaluateOnNewDocument', { source: `(${fn})(${JSON.stringify(arg)})` });
   page.goto = (url) => send('Page.navigate', { url });
+  page.reload = () => send('Page.reload');
+  // Any other DevTools call on this page (emulation, the network, crashing it).
+  page.send = send;
   page.click = async (x, y) => {
     for (const type of ['mousePressed', 'mouseReleased']) {
       await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
@@ -135,6 +140,15 @@ async function openPage(connection, browserContextId) {
   // A finger's tap, as on a phone's touch screen.
   page.touch = async (x, y) => {
     await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  // A finger put down at `from`, moved in `steps` to `to` and lifted.
+  page.drag = async (from, to, steps = 10) => {
+    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [from] });
+    for (let step = 1; step <= steps; step++) {
+      const at = { x: from.x + (to.x - from.x) * step / steps, y: from.y + (to.y - from.y) * step / steps };
+      await send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at] });
+    }
     await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   };
   // The screen of a phone: `width` x `height` CSS pixels, `ratio` device pixels to one.
@@ -154,6 +168,8 @@ async function openPage(connection, browserContextId) {
   };
   // Text as an on-screen keyboard or an input method types it: no key events.
   page.insertText = (text) => send('Input.insertText', { text });
+  // An input method's text being composed, replaced by each call; insertText commits it.
+  page.compose = (text) => send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
   page.close = async () => {
     connection.listeners.delete(listener);
     await connection.send('Target.closeTarget', { targetId });

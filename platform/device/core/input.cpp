@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
@@ -21,6 +22,7 @@ struct InputState {
     unsigned currentKeys = 0;        // modifiers of the input message taken from the queue last
     HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
     bool outOfSight = false;         // the host window is minimised (the page hidden)
+    bool suspendRequested = false;   // a Suspend came and was not yet handed on
 };
 
 InputState& state()
@@ -196,8 +198,11 @@ void routeInput(const InputEvent& event)
     case InputEvent::Kind::FocusGained:
         routeFocus(event.kind == InputEvent::Kind::FocusGained);
         break;
+    case InputEvent::Kind::Suspend: state().suspendRequested = true; break;
     }
 }
+
+bool takeSuspendRequest() { return std::exchange(state().suspendRequested, false); }
 
 bool hostOutOfSight() { return state().outOfSight; }
 

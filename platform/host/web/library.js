@@ -71,6 +71,10 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
+  orbshift_saved: function () {
+    orbshiftPage.saved();
+  },
+
   orbshift_ended: function (status) {
     orbshiftPage.ended(status);
   },

@@ -40,6 +40,9 @@ void orbshift_item_bytes(const char* key, char* bytes);
 int orbshift_set_item(const char* key, const char* bytes, int size);
 void orbshift_remove_item(const char* key);
 
+// The program has saved as at a close, as the page asked with a Suspend event.
+void orbshift_saved();
+
 // The program ended with `status`: the page shows it and tests read it.
 void orbshift_ended(int status);
 }
