@@ -17,7 +17,7 @@
 #include "engine/display.h"
 #include "engine/image_bank.h"
 #include "engine/scene.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
 

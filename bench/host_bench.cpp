@@ -74,7 +74,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     std::string error;
-    host = device::SdlHost::open({Scale, false}, error);
+    host = device::SdlHost::open({Scale, false, {}}, error);
     if (host == nullptr) {
         std::fprintf(stderr, "host_bench: no window: %s\n", error.c_str());
         return 1;

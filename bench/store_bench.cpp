@@ -16,7 +16,7 @@
 #include "game/board.h"
 #include "game/game_state.h"
 #include "platform/api/winmain.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"

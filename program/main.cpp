@@ -2,8 +2,9 @@
 #include "platform/host/main.h"
 #include "platform/api/winmain.h"
 #include "resources/resource_table.h"
+#include "shell/key_targets.h"
 
 int main(int argc, char** argv)
 {
-    return device::hostMain(argc, argv, {WinMain, &programResources()});
+    return device::hostMain(argc, argv, {WinMain, &programResources(), keyTargets});
 }

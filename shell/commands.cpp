@@ -51,6 +51,13 @@ void newGameCommand(HWND window)
     leaveTitleForNewGame(window);
 }
 
+// At the title a game in progress is still only in the loaded record; the
+// demo's end starts a new game in its place, so the demo asks first.
+bool mayLeaveSavedGame(HWND window)
+{
+    return !titleShowing || !savedGameExists() || confirmLosingGame(window);
+}
+
 void playFromTitle(HWND window)
 {
     blackenTopStrip();
@@ -79,7 +86,11 @@ LRESULT handleCommand(HWND window, WPARAM wParam, LPARAM lParam)
     switch (LOWORD(wParam)) {
     case IDM_CONTINUE: continueSavedGame(window); return 0;
     case IDM_NEW_GAME: newGameCommand(window); return 0;
-    case IDM_DEMO: startDemoFromMenu(); return 0;
+    case IDM_DEMO:
+        if (mayLeaveSavedGame(window)) {
+            startDemoFromMenu();
+        }
+        return 0;
     case IDM_OPTIONS: runDialog(IDD_OPTIONS, optionsDialogProc); return 0;
     case IDM_TOP_TEN: runDialog(IDD_TOP_TEN, topTenDialogProc); return 0;
     case IDM_EXIT: PostMessageW(window, WM_DESTROY, 0, 0); return 0;
@@ -109,7 +120,9 @@ void handleTap(SHORT x, SHORT y)
 {
     if (titleShowing) {
         if (insideDemoButton(x, y)) {
-            startDemoFromTitle();
+            if (mayLeaveSavedGame(mainWindow)) {
+                startDemoFromTitle();
+            }
         } else if (insidePlayButton(x, y)) {
             playFromTitle(mainWindow);
         }

@@ -1,5 +1,6 @@
 #include "store/top_ten.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -78,30 +79,46 @@ DWORD topTenScore(const TopTenTable& table, int place)
     return getU32(entryAt(table, place) + TopTenNameSize);
 }
 
-void insertTopTenEntry(HWND dialog)
+bool scoreEntersTable(const TopTenTable& table, DWORD entryScore)
 {
-    TopTenTable& table = currentTable();
+    return entryScore > topTenScore(table, TopTenPlaces - 1);
+}
+
+bool placeTopTenEntry(TopTenTable& table, std::wstring_view name, DWORD entryScore)
+{
+    if (!scoreEntersTable(table, entryScore)) {
+        return false;
+    }
     BYTE* entry = entryAt(table, TopTenPlaces - 1);
     std::memset(entry, 0, TopTenEntrySize);
-    putU32(entry + TopTenNameSize, score);
+    putU32(entry + TopTenNameSize, entryScore);
 
-    WCHAR typed[TopTenNameLength + 1] = {};
-    typed[0] = static_cast<WCHAR>(TopTenNameLength);
-    const LRESULT count = SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_GETLINE, 0,
-                                              reinterpret_cast<LPARAM>(typed));
-    if (count <= 0 || typed[0] == 0) {
+    name = name.substr(0, std::min(name.find(L'\0'), std::size_t{TopTenNameLength}));
+    if (name.empty()) {
         std::memcpy(entry, AnonymousName, sizeof AnonymousName - 1);
-    } else {
-        const LRESULT taken = count < TopTenNameLength ? count : TopTenNameLength;
-        for (LRESULT i = 0; i < taken; ++i) {
-            entry[i] = static_cast<BYTE>(typed[i] & 0xFF);
-        }
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        entry[i] = static_cast<BYTE>(name[i] & 0xFF);
     }
 
     for (int place = TopTenPlaces - 1;
          place > 0 && topTenScore(table, place) > topTenScore(table, place - 1); --place) {
         swapEntries(entryAt(table, place - 1), entryAt(table, place));
     }
+    return true;
+}
+
+// The dialog's step: the name as typed, into the current level's table.
+void insertTopTenEntry(HWND dialog)
+{
+    WCHAR typed[TopTenNameLength + 1] = {};
+    typed[0] = static_cast<WCHAR>(TopTenNameLength);
+    const LRESULT count = SendDlgItemMessageW(dialog, IDC_PLAYER_NAME, EM_GETLINE, 0,
+                                              reinterpret_cast<LPARAM>(typed));
+    const std::size_t length = count > 0 ? static_cast<std::size_t>(count) : 0;
+    placeTopTenEntry(currentTable(),
+                     std::wstring_view(typed, std::min(length, std::size_t{TopTenNameLength})),
+                     score);
 }
 
 void makeContestCode()
@@ -133,6 +150,6 @@ void fillTopTenDialog(HWND dialog)
     }
 }
 
-bool scoreEntersTopTen() { return score > topTenScore(currentTable(), TopTenPlaces - 1); }
+bool scoreEntersTopTen() { return scoreEntersTable(currentTable(), score); }
 
 void fillGameOverDialog(HWND dialog) { setScoreText(dialog, IDC_GAME_OVER_SCORE, score); }

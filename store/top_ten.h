@@ -2,6 +2,8 @@
 // dialogs show of them and put in them, and the contest code.
 #pragma once
 
+#include <string_view>
+
 #include "platform/api/types.h"
 
 // One table a level (Novice, Expert, Master): ten entries of 20 bytes, best
@@ -28,6 +30,15 @@ void readTopTenTables(const BYTE* from);
 void writeTopTenTables(BYTE* to);
 // Score of place 0..9 of a table.
 DWORD topTenScore(const TopTenTable& table, int place);
+
+// The ranking, over one table: a score enters when it beats the tenth place
+// (so 0 never does).
+bool scoreEntersTable(const TopTenTable& table, DWORD entryScore);
+// Places an entering score below every entry of an equal or higher one; the
+// tenth entry drops out. The name keeps its characters up to its first NUL,
+// at most 12, each stored as its low byte (Latin-1); a name of none is stored
+// as "Anonymous". False, the table unchanged, when the score does not enter.
+bool placeTopTenEntry(TopTenTable& table, std::wstring_view name, DWORD entryScore);
 
 // Whether the score beats the last place of the current level's table.
 bool scoreEntersTopTen();

@@ -31,6 +31,8 @@ struct InputEvent {
     unsigned modifiers = 0;  // MOD_SHIFT | MOD_CONTROL | MOD_ALT
     char32_t character = 0;
     int wheel = 0;
+    bool keyboardLost = false;  // KeyUp: the host window lost the keyboard, the
+                                // player did not let the key go here
 };
 
 class Host {
@@ -56,6 +58,16 @@ public:
     // An edit that takes typed text got the focus (true) or lost it: a host
     // without a keyboard shows its on-screen one meanwhile (web host only).
     virtual void wantText(bool /*wanted*/) {}
+    // For a host that reads out how the game goes (web host only): true
+    // makes the program write its trace lines, which then reach traced()
+    // whether or not they are printed; a dialog that opens tells its texts
+    // to dialogShown() (UTF-8, one line).
+    virtual bool readsTrace() const { return false; }
+    virtual void traced(const char* /*line*/) {}
+    virtual void dialogShown(const std::string& /*texts*/) {}
+    // Escape reached the main window: a host inside a page gives the
+    // keyboard focus back to the page (web host only).
+    virtual void leaveKeyboard() {}
     // Ends a wait in idle() soon, so that the device looks at its queue and
     // at other processes' requests; may be called from any thread.
     virtual void wake() {}

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/warning.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
@@ -20,8 +24,6 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
-
 // The host the options ask for; null after telling the user why there is none.
 std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
                                        std::unique_ptr<device::InputFeed>& feed, int& status)
@@ -30,7 +32,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         std::vector<device::ScriptStep> steps;
         std::string error;
         if (!options.script.empty() && !device::loadScript(options.script, steps, error)) {
-            complain(error);
+            device::warn(error);
             status = ExitUsage;
             return nullptr;
         }
@@ -38,10 +40,10 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
-    std::unique_ptr<device::SdlHost> host =
-        device::SdlHost::open({options.scale, options.fullscreen}, error);
+    std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
+        {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
     if (host == nullptr) {
-        complain("cannot open a window: " + error + "; try --headless");
+        device::warn(error);
         status = ExitFailure;
     }
     return host;
@@ -54,7 +56,7 @@ int runEntryPoint(device::EntryPoint entry, bool& stopped)
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        complain(stop.reason);
+        device::warn(stop.reason);
         stopped = true;
         return stop.exitStatus;
     }
@@ -69,7 +71,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
     std::string error;
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
                                   error)) {
-        complain(error + " (see --help)");
+        device::warn(error + " (see --help)");
         return ExitUsage;
     }
     if (options.help) {
@@ -88,6 +90,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     device::setHost(host.get());
     device::installResources(*program.resources);
+    device::setKeyTargets(program.keyTargets);
+    device::traceKeyCursor(options.traceCursor);
     device::startDevice({device::defaultStoreFolder(options.home), options.trace});
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);
@@ -97,8 +101,9 @@ int device::hostMain(int argc, char** argv, const Program& program)
     const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
                                       ? *headless->screenAtClose()
                                       : device::screen();
-    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error)) {
-        complain("cannot write the screenshot " + options.screenshot + ": " + error);
+    if (!options.screenshot.empty() &&
+        !device::writeScreenshot(options.screenshot, shown, error, options.screenshotScale)) {
+        device::warn("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }
     device::stopDevice();

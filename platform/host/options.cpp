@@ -47,7 +47,7 @@ bool parseScale(std::string_view text, int& scale)
 bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::string& error)
 {
     if (options.headless && windowOptionGiven) {
-        error = "--scale and --fullscreen need a window; they do not go with --headless";
+        error = "--fullscreen needs a window; it does not go with --headless";
         return false;
     }
     if (!options.headless && !options.script.empty()) {
@@ -64,13 +64,14 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 {
     options = HostOptions{};
     bool windowOptionGiven = false;
+    bool scaleGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
         const bool takesValue =
             name == "--home" || name == "--script" || name == "--screenshot" || name == "--scale";
-        const bool isFlag = name == "--headless" || name == "--trace" || name == "--fullscreen" ||
-                            name == "--help" || name == "--version";
+        const bool isFlag = name == "--headless" || name == "--trace" || name == "--trace-cursor" ||
+                            name == "--fullscreen" || name == "--help" || name == "--version";
         if (!takesValue && !isFlag) {
             error = name.substr(0, 1) == "-" ? "unknown option " + std::string(name)
                                              : "unexpected argument " + std::string(name);
@@ -99,6 +100,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.headless = true;
         } else if (name == "--trace") {
             options.trace = true;
+        } else if (name == "--trace-cursor") {
+            options.traceCursor = true;
         } else if (name == "--fullscreen") {
             options.fullscreen = true;
             windowOptionGiven = true;
@@ -118,8 +121,11 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
                         ", not " + std::string(value);
                 return false;
             }
-            windowOptionGiven = true;
+            scaleGiven = true;
         }
+    }
+    if (options.headless && scaleGiven) {
+        options.screenshotScale = options.scale;
     }
     return options.help || options.version || checkHostChoice(options, windowOptionGiven, error);
 }
@@ -130,18 +136,29 @@ const char* hostUsage()
            "  --headless          run without a window or sound, on a virtual clock\n"
            "  --home DIR          keep the saved state in DIR\n"
            "  --script FILE|-     headless input, one step a line (- reads standard input):\n"
-           "                      tap X Y, type TEXT, wait MS, close; key NAME (escape,\n"
-           "                      enter, tab, backspace, up, down, left, right, pageup,\n"
-           "                      pagedown); hover X Y (the pointer moves, no button\n"
-           "                      held); outside (a click beside the screen); minimise;\n"
-           "                      restore\n"
-           "  --screenshot FILE.png  write the screen when the program ends\n"
+           "                      tap X Y, type TEXT, wait MS, close; key NAME (a letter,\n"
+           "                      escape, enter, space, tab, backspace, up, down, left,\n"
+           "                      right, home, end, pageup, pagedown, f10, alt, menu;\n"
+           "                      shift+, ctrl+, alt+ before it hold those); hover X Y\n"
+           "                      (the pointer moves, no button held); outside (a click\n"
+           "                      beside the screen); minimise; restore\n"
+           "  --screenshot FILE.png  write the screen when the program ends (with\n"
+           "                      --headless, --scale N enlarges it N times)\n"
            "  --trace             print one line per finished move\n"
-           "  --scale N           window pixels per screen pixel at start (1 to 8, default 2;\n"
-           "                      less when the desktop is too small)\n"
+           "  --trace-cursor      print a line whenever the keyboard cursor shows, moves\n"
+           "                      or hides (cursor TARGET X Y, cursor hidden)\n"
+           "  --scale N           window pixels per screen pixel at start (1 to 8; less\n"
+           "                      when the desktop is too small); by default the window\n"
+           "                      is as it was left, or about two thirds of the desktop\n"
            "  --fullscreen        start in full screen (F11 toggles)\n"
            "  --version           show the program's version\n"
            "  -h, --help          show this text\n"
+           "\n"
+           "Keys: the arrows show and move a cursor on the title's buttons and the\n"
+           "launchers, Home and End go to the ends of a side, Enter or Space taps;\n"
+           "F10, the Menu key or Alt opens the Game menu, Alt+G and Alt+H Game and\n"
+           "Help; in menus the arrows, Enter and Escape; in dialogs Tab, Shift+Tab,\n"
+           "the arrows, Space, Enter and Escape.\n"
            "\n"
            "The saved state (options, top-ten tables, the game in progress) lives in\n"
            "$XDG_DATA_HOME/orbshift, usually ~/.local/share/orbshift; --home DIR or the\n"

@@ -228,6 +228,8 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Not the user's window settings.
+        setenv("XDG_CONFIG_HOME", (::testing::TempDir() + "closing_e2e_config").c_str(), 1);
         const unsigned seed = std::random_device{}();
         random.seed(seed);
         RecordProperty("seed", static_cast<int>(seed));

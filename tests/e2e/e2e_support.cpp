@@ -14,11 +14,13 @@
 #include "game/game_state.h"
 #include "platform/api/winmain.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/instance/instance.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 #include "platform/device/shell/popup_menu.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"
+#include "shell/key_targets.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 
@@ -68,7 +70,7 @@ bool showsWhole(HWND window)
 
 const device::Program& gameProgram()
 {
-    static const device::Program program = {WinMain, &programResources()};
+    static const device::Program program = {WinMain, &programResources(), keyTargets};
     return program;
 }
 

@@ -197,6 +197,7 @@ TEST(Program, ASecondStartOnTheSameStoreLeavesAtOnce)
     if (first == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("XDG_CONFIG_HOME", store.path.c_str(), 1);  // not the user's window settings
         execl(ORBSHIFT_PROGRAM, ORBSHIFT_PROGRAM, "--home", store.path.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);

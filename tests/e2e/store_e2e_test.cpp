@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -11,8 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "game/board.h"
 #include "game/game_state.h"
+#include "platform/device/screen.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
 #include "store/bytes.h"
@@ -358,10 +363,68 @@ TEST(SavedGame, ClosingFromTheTitleOrTheDemoKeepsTheLoadedGameWithTheCurrentOpti
     expectClean(driver::runProgram(
         gameProgram(),
         {{"title", titleUp, driver::tap(30, 275)},
+         {"question", [] { return showsControl(IDCANCEL); }, tapControl(IDOK)},
          {"demo", [] { return demoRunning && demoPosition >= 2; }, driver::close()}},
         {folder.path}));
     // The demo's game is no game in progress; its Unicolor type is the demo's, not the player's.
     EXPECT_TRUE(readRecord(folder.path) == expected);
+}
+
+// The screen's pixels as they are now.
+std::vector<std::uint16_t> screenNow()
+{
+    const auto& pixels = device::screen().pixels;
+    return {&pixels[0][0], &pixels[0][0] + device::ScreenWidth * device::ScreenHeight};
+}
+
+// The game bytes of a record.
+std::vector<BYTE> gameOf(const Record& bytes)
+{
+    return {bytes.begin(), bytes.begin() + record::GameSize};
+}
+
+TEST(SavedGame, TheDemoAtTheTitleAsksBeforeItsEndReplacesTheSavedGame)
+{
+    StoreFolder folder;
+    expectClean(
+        driver::runProgram(gameProgram(), join({newGameFromTitle(), playMoves()}), {folder.path}));
+    const Record saved = readRecord(folder.path);
+    ASSERT_NE(gameOf(saved), std::vector<BYTE>(record::GameSize, 0));
+
+    // Cancel, from the DEMO button and from the menu: the title as it was.
+    std::vector<std::uint16_t> title;
+    const auto sameTitle = [&] {
+        EXPECT_EQ(demoRunning, 0);
+        EXPECT_EQ(titleShowing, 1);
+        EXPECT_EQ(screenNow(), title);
+    };
+    const auto question = [] { return showsControl(IDCANCEL); };
+    expectClean(
+        driver::runProgram(gameProgram(),
+                           join({{{"title", titleUp, driver::call([&] { title = screenNow(); })},
+                                  {"demo button", nullptr, driver::tap(30, 275)},
+                                  {"question", question, tapControl(IDCANCEL)},
+                                  {"title kept", settled, driver::call(sameTitle)}},
+                                 chooseMenuItem(true, IDM_DEMO),
+                                 {{"question from the menu", question, tapControl(IDCANCEL)},
+                                  {"title kept again", settled, driver::call(sameTitle)},
+                                  {"close", nullptr, driver::close()}}}),
+                           {folder.path}));
+    EXPECT_TRUE(readRecord(folder.path) == saved);
+
+    // OK: the demo plays; the game after it takes the saved game's place.
+    expectClean(driver::runProgram(
+        gameProgram(),
+        join({{{"title", titleUp, driver::tap(30, 275)},
+               {"question", question, tapControl(IDOK)},
+               {"demo", [] { return demoRunning && demoPosition >= 1; }, driver::tap(120, 150)},
+               {"game after the demo", [] { return !demoRunning && gameOnScreen(); },
+                driver::call([] {})}},
+              chooseMenuItem(true, IDM_EXIT)}),
+        {folder.path}));
+    const Record after = readRecord(folder.path);
+    EXPECT_NE(gameOf(after), gameOf(saved));
+    EXPECT_NE(gameOf(after), std::vector<BYTE>(record::GameSize, 0));
 }
 
 TEST(SavedGame, ALongerValueIsReadAsTheRecordOfItsFirstBytesAndKeptAside)
@@ -408,10 +471,10 @@ TEST(DamagedStore, ThePlayerIsToldInTheWindowOnlyWhenProgressIsLost)
         Record written{};
         written[record::GameType] = 3;
         writeRecord(folder.path, written);
-        if (c.lastGoodCopy) {
-            expectClean(driver::runProgram(gameProgram(), {}, {folder.path}));
-        }
         const std::string store = folder.path + "/registry";
+        if (!c.lastGoodCopy) {
+            std::remove((store + ".last").c_str());
+        }
         std::string damaged = fileText(store);
         damaged[damaged.size() / 2] ^= 1;
         std::ofstream(store, std::ios::binary) << damaged;
@@ -433,6 +496,64 @@ TEST(DamagedStore, ThePlayerIsToldInTheWindowOnlyWhenProgressIsLost)
         EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
         EXPECT_EQ(fileText(store + ".bad"), damaged) << c.what;
         EXPECT_EQ(readRecord(folder.path)[record::GameType], c.lastGoodCopy ? 3 : 1) << c.what;
+    }
+}
+
+// No file of the run can grow past zero bytes, as on a full disk, while
+// the object lives.
+class FilesCannotGrow {
+public:
+    FilesCannotGrow()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FilesCannotGrow()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    FilesCannotGrow(const FilesCannotGrow&) = delete;
+    FilesCannotGrow& operator=(const FilesCannotGrow&) = delete;
+
+private:
+    rlimit before{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+TEST(UnsavedPlay, ThePlayerIsToldOnceInTheWindowBeforeTheFirstGame)
+{
+    for (bool writesFail : {false, true}) {
+        const char* what = writesFail ? "every write fails" : "the folder cannot be made";
+        StoreFolder base;
+        const std::string inFile = base.path + "/file";
+        std::ofstream(inFile) << "not a folder";
+        const std::string folder = writesFail ? base.path : inFile + "/orbshift";
+        std::wstring firstInFront;
+        std::vector<Step> steps = join(
+            {{{"first wait", [] { return driver::runningHost().waitingForInput(); },
+               driver::call([&] { firstInFront = frontCaption(); })},
+              {"told", nullptr, tapControl(IDOK)}},
+             newGameFromTitle(),
+             {{"played", gameOnScreen, tapLauncher(3)},
+              {"close", [] { return gameOnScreen() && lastLauncher == 3; }, driver::close()}}});
+        driver::RunResult result;
+        if (writesFail) {
+            FilesCannotGrow full;
+            result = driver::runProgram(gameProgram(), steps, {folder});
+        } else {
+            testing::internal::CaptureStderr();
+            result = driver::runProgram(gameProgram(), steps, {folder});
+            std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+            EXPECT_NE(errors.find(folder), std::string::npos) << errors;
+        }
+        expectClean(result);
+        EXPECT_EQ(firstInFront, L"Saved progress") << what;
+        EXPECT_EQ(fileText(base.path + "/registry"), "") << what;
     }
 }
 

@@ -92,55 +92,9 @@ void expectClean(const driver::RunResult& result)
     EXPECT_EQ(result.exitCode, 0);
 }
 
-TEST(TopTen, AScoreEqualToAnEntryGoesBelowIt)
-{
-    StoreFolder folder;
-    writeFinishedGame(folder.path, 500, {{{"Bob", 500}}});
-    expectClean(driver::runProgram(gameProgram(),
-                                   join({reachGameOver(L"500"),
-                                         enterName("Alice"),
-                                         newGameFollows(),
-                                         {{"look", nullptr, driver::call([] {
-                                               EXPECT_EQ(nameAt(0, 0), "Bob");
-                                               EXPECT_EQ(nameAt(0, 1), "Alice");
-                                               EXPECT_EQ(topTenScore(topTenTables[0], 1), 500u);
-                                           })},
-                                          {"close", nullptr, driver::close()}}}),
-                                   {folder.path}));
-}
-
-TEST(TopTen, AnEmptyTableTakesTheFirstScoreToTheTop)
-{
-    StoreFolder folder;
-    writeFinishedGame(folder.path, 7, {});
-    expectClean(driver::runProgram(gameProgram(),
-                                   join({reachGameOver(L"7"),
-                                         enterName(""),
-                                         newGameFollows(),
-                                         {{"look", nullptr, driver::call([] {
-                                               EXPECT_EQ(nameAt(0, 0), "Anonymous");
-                                               EXPECT_EQ(topTenScore(topTenTables[0], 0), 7u);
-                                               EXPECT_EQ(topTenScore(topTenTables[0], 1), 0u);
-                                           })},
-                                          {"close", nullptr, driver::close()}}}),
-                                   {folder.path}));
-}
-
-TEST(TopTen, ANameTakesAtMostTwelveCharactersAndKeepsLatinOne)
-{
-    StoreFolder folder;
-    writeFinishedGame(folder.path, 90, {});
-    expectClean(driver::runProgram(
-        gameProgram(),
-        join({reachGameOver(L"90"),
-              enterName("Zo\xC3\xA9 the Great Player"),
-              newGameFollows(),
-              {{"look", nullptr, driver::call([] { EXPECT_EQ(nameAt(0, 0), "Zo\xE9 the Grea"); })},
-               {"close", nullptr, driver::close()}}}),
-        {folder.path}));
-}
-
-TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
+// The ranking's rules are tested over a table (tests/store/top_ten_test.cpp);
+// these runs show the game-over dialog's two ways out.
+TEST(TopTen, AScoreThatDoesNotEnterAsksNoName)
 {
     StoreFolder folder;
     std::vector<Entry> full;
@@ -159,6 +113,7 @@ TEST(TopTen, AScoreEqualToTheTenthDoesNotEnter)
                                    {folder.path}));
 }
 
+// The name dialog takes at most twelve characters of what is typed.
 TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
 {
     StoreFolder folder;
@@ -171,7 +126,7 @@ TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
                {"game over", [] { return showsControl(IDC_GAME_OVER_SCORE); },
                 driver::call([&] { copyStoreOnDisk(folder.path, atEnd.path); })},
                {"ok", nullptr, tapOk()}},
-              enterName("Alice"),
+              enterName("Zo\xC3\xA9 the Great Player"),
               newGameFollows(),
               {{"after the entry", nullptr,
                 driver::call([&] { copyStoreOnDisk(folder.path, afterEntry.path); })},
@@ -193,25 +148,11 @@ TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
     EXPECT_EQ(entry(ended, 1).second, 0u);
     const Record entered = readRecord(afterEntry.path);
     EXPECT_TRUE(holdsNoGame(entered));
-    EXPECT_EQ(entry(entered, 1), std::make_pair(std::string("Alice"), DWORD{500}));
+    EXPECT_EQ(entry(entered, 1), std::make_pair(std::string("Zo\xE9 the Grea"), DWORD{500}));
     // The exit writes the new game with the table.
     const Record atExit = readRecord(folder.path);
     EXPECT_FALSE(holdsNoGame(atExit));
-    EXPECT_EQ(entry(atExit, 1), std::make_pair(std::string("Alice"), DWORD{500}));
-}
-
-TEST(TopTen, ScoreZeroNeverEnters)
-{
-    StoreFolder folder;
-    writeFinishedGame(folder.path, 0, {});
-    expectClean(driver::runProgram(gameProgram(),
-                                   join({reachGameOver(L"0"),
-                                         newGameFollows(),
-                                         {{"empty", nullptr, driver::call([] {
-                                               EXPECT_EQ(topTenScore(topTenTables[0], 0), 0u);
-                                           })},
-                                          {"close", nullptr, driver::close()}}}),
-                                   {folder.path}));
+    EXPECT_EQ(entry(atExit, 1), std::make_pair(std::string("Zo\xE9 the Grea"), DWORD{500}));
 }
 
 std::wstring codeFor(BYTE shownLevel, DWORD best)

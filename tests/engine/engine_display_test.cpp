@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/device/services.h"
+#include "platform/device/test_hooks.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace enginetest {

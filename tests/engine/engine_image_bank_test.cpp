@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/image_bank.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "resources/resource_table.h"
 #include "tests/engine/engine_fixture.h"
 

@@ -17,7 +17,7 @@
 #include "game/new_game.h"
 #include "platform/api/device.h"
 #include "platform/device/host.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_ids.h"
 #include "resources/resource_table.h"

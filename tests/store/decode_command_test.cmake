@@ -1,4 +1,5 @@
-# Runs the contest decoder on a valid code, the empty code and a damaged code.
+# Runs the contest decoder on a valid code, the empty code and a damaged code,
+# and with its options.
 execute_process(COMMAND ${DECODER} 525CCD9340EA RESULT_VARIABLE status OUTPUT_VARIABLE out)
 if(NOT status EQUAL 0 OR NOT out MATCHES "level Expert score 450")
   message(FATAL_ERROR "a valid code: status ${status}, output ${out}")
@@ -14,4 +15,16 @@ endif()
 execute_process(COMMAND ${DECODER} RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 2)
   message(FATAL_ERROR "no code given: status ${status}")
+endif()
+execute_process(COMMAND ${DECODER} --help RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out MATCHES "usage: orbshift-contest-decode CODE")
+  message(FATAL_ERROR "--help: status ${status}, output ${out}")
+endif()
+execute_process(COMMAND ${DECODER} --version RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^orbshift-contest-decode [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  message(FATAL_ERROR "--version: status ${status}, output ${out}")
+endif()
+execute_process(COMMAND ${DECODER} --bogus RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 2 OR NOT err MATCHES "usage:")
+  message(FATAL_ERROR "an unknown option: status ${status}, error ${err}")
 endif()

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/api/registry.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 
 namespace {
 

@@ -29,6 +29,10 @@ export async function launchBrowser(executable = 'chromium') {
         close: () => connection.send('Target.disposeBrowserContext', { browserContextId }),
       };
     },
+    // The browser's own profile, which (unlike a new context) may install the page.
+    defaultContext() {
+      return { newPage: () => openPage(connection, undefined), close: async () => {} };
+    },
     async close() {
       await connection.send('Browser.close').catch(() => {});
       await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 5000))]);
@@ -132,6 +136,22 @@ async function openPage(connection, browserContextId) {
   page.reload = () => send('Page.reload');
   // Any other DevTools call on this page (emulation, the network, crashing it).
   page.send = send;
+  // Why the browser would not install the page (none: an empty list).
+  page.installabilityErrors = async () => (await send('Page.getInstallabilityErrors')).installabilityErrors;
+  // A slow link and processor: `latency` ms each request, `download` and
+  // `upload` bits a second, the processor `cpu` times slower.
+  page.throttle = async ({ latency, download, upload, cpu }) => {
+    await send('Network.enable');
+    await send('Network.emulateNetworkConditions', {
+      offline: false, latency, downloadThroughput: download / 8, uploadThroughput: upload / 8,
+    });
+    await send('Emulation.setCPUThrottlingRate', { rate: cpu });
+  };
+  // Loads that skip the page's service worker, as if it were not there.
+  page.bypassServiceWorker = async () => {
+    await send('Network.enable');
+    await send('Network.setBypassServiceWorker', { bypass: true });
+  };
   page.click = async (x, y) => {
     for (const type of ['mousePressed', 'mouseReleased']) {
       await send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
@@ -165,6 +185,12 @@ async function openPage(connection, browserContextId) {
       await send('Input.dispatchKeyEvent', { type: 'keyDown', text: character, ...key });
       await send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
     }
+  };
+  // A key that types nothing (Tab, Enter, Escape, an arrow), pressed and released.
+  page.press = async (key, windowsVirtualKeyCode, modifiers = 0) => {
+    const pressed = { key, code: key, windowsVirtualKeyCode, modifiers };
+    await send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...pressed });
+    await send('Input.dispatchKeyEvent', { type: 'keyUp', ...pressed });
   };
   // Text as an on-screen keyboard or an input method types it: no key events.
   page.insertText = (text) => send('Input.insertText', { text });

@@ -3,9 +3,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { gunzipSync } from 'node:zlib';
+import { finishPage } from '../../platform/host/web/finish_page.mjs';
 import { servePage } from '../../platform/host/web/serve.mjs';
 import { launchBrowser, sleep } from './browser.mjs';
 import { decodePng } from './png.mjs';
@@ -21,6 +24,7 @@ const newGame = [...openGameMenu, 'tap 30 195', 'wait 1000'];
 const someMoves = ['tap 39 36', 'wait 3000', 'tap 232 68', 'wait 3000', 'tap 39 260', 'wait 3000'];
 const openOptions = [...openGameMenu, 'tap 30 240', 'wait 500'];
 const choosePlay = ['wait 500', 'tap 200 272', 'wait 1000'];
+const demo = [...openGameMenu, 'tap 30 213', 'wait 150000'];
 const tapOk = ['tap 224 13', 'wait 500'];
 
 before(async () => {
@@ -145,11 +149,10 @@ function assertSameScreen(page, native) {
 }
 
 test('the demo tapped on the title traces as it does natively, line for line', async () => {
-  const steps = [...openGameMenu, 'tap 30 213', 'wait 150000'];
   const context = await browser.newContext();
-  const page = await runPage(context, steps);
+  const page = await runPage(context, demo);
   await context.close();
-  const native = runNative(steps, nativeHome('demo'));
+  const native = runNative(demo, nativeHome('demo'));
   assert.deepEqual(page.errors, []);
   assert.equal(page.status, 0);
   assert.ok(native.lines.length >= 50, `only ${native.lines.length} trace lines`);
@@ -228,6 +231,10 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     };
     await tap(200, 272);  // PLAY: the game is over at once
     assertSameScreen(await waitForScreen(page, native(choosePlay)), native(choosePlay));
+    // The live region reads the game's end out.
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    assert.match(said, /Game over/);
+    assert.match(said, /Your score is: 500/);
     await tap(224, 13);
     const nameDialog = native(reachName);
     assertSameScreen(await waitForScreen(page, nameDialog), nameDialog);
@@ -260,6 +267,57 @@ test('the name dialog takes typed text, from the script and from the keyboard', 
     assert.equal(name, 'Ann Zo\u00e9');
     assert.ok(keyboardLeft, 'the on-screen keyboard stayed after the name dialog');
   });
+});
+
+test('from the keys alone: the canvas takes the focus, the cursor plays, the live region reads the move', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, {});
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const state = () => {
+    const canvas = document.getElementById('screen');
+    const pixel = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    return {
+      focused: document.activeElement === canvas,
+      outline: getComputedStyle(canvas).outlineStyle,
+      label: canvas.getAttribute('aria-label'),
+      live: document.getElementById('status').getAttribute('aria-live'),
+      said: document.getElementById('status').textContent,
+      // On DEMO's frame and on the bottom launcher beside PLAY (launcher 22).
+      demo: pixel(10, 264),
+      launcher: pixel(192, 253),
+    };
+  };
+  await page.press('Tab', 9);
+  const focused = await page.evaluate(state);
+  assert.ok(focused.focused, 'Tab did not give the canvas the focus');
+  assert.equal(focused.outline, 'solid');
+  assert.match(focused.label, /Orbshift/);
+  assert.equal(focused.live, 'polite');
+  assert.notDeepEqual(focused.demo, [255, 216, 0]);
+  // The cursor's yellow at a canvas pixel, within 5 s.
+  const cursorAt = (x, y) => page.waitFor(([px, py]) => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(px, py, 1, 1).data;
+    return data[0] === 255 && data[1] === 216 && data[2] === 0;
+  }, [x, y], 5000);
+  await page.press('ArrowRight', 0x27);
+  await cursorAt(10, 264);
+  await page.press('ArrowRight', 0x27);
+  await page.press('Enter', 0x0D);
+  // PLAY starts a game (none is saved); the cursor goes to the nearest launcher.
+  await sleep(1500);
+  await page.press('ArrowDown', 0x28);
+  await cursorAt(192, 253);
+  await page.press('Enter', 0x0D);
+  await page.waitFor(() => document.getElementById('status').textContent !== '', undefined, 10000);
+  await page.press('Tab', 9);
+  const played = await page.evaluate(state);
+  await page.press('Escape', 0x1B);
+  const left = await page.evaluate(state);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(played.said, /^Score \d+, attempts \d+ of 12, Novice$/);
+  assert.ok(played.focused, 'Tab left the game while it plays');
+  assert.ok(!left.focused, 'Escape at the top level kept the focus in the canvas');
 });
 
 test('a second tab on the player\'s store says so and never writes it', async () => {
@@ -352,6 +410,140 @@ test('on a phone the screen takes the largest whole scale, kept sharp, and a tou
   assert.equal(canvas.rendering, 'pixelated');
   assert.deepEqual(page.errors, []);
   assertSameScreen(shown, menu);
+});
+
+// A server of the page folder under `base`, which lists the requests it answered.
+async function servePageLogged(folder, base = '/') {
+  const logged = await servePage(folder, 0, base);
+  logged.answers = [];
+  logged.on('request', (request, response) => {
+    response.on('finish', () => logged.answers.push({ url: request.url, status: response.statusCode }));
+  });
+  logged.url = `http://127.0.0.1:${logged.address().port}${base}`;
+  return logged;
+}
+
+// One answer of the server: its status, headers and the bytes as sent.
+function fetchRaw(url, headers = {}) {
+  return new Promise((done, fail) => {
+    httpRequest(url, { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    }).on('error', fail).end();
+  });
+}
+
+// Opens the live page of `at` in `context`; resolves once its service worker controls it.
+async function openControlledPage(context, at) {
+  const page = await context.newPage();
+  await page.goto(at);
+  await page.waitFor(() => navigator.serviceWorker.controller !== null && orbshiftPage.firstShownAt !== null);
+  return page;
+}
+
+test('the server sends the build\'s .gz files with their validators, from a sub-folder', async () => {
+  const base = '/games/orbshift/';
+  const served = await servePageLogged(pageFolder, base);
+  try {
+    const wasm = readFileSync(join(pageFolder, 'orbshift.wasm'));
+    const packed = await fetchRaw(served.url + 'orbshift.wasm', { 'Accept-Encoding': 'br, gzip' });
+    assert.equal(packed.status, 200);
+    assert.equal(packed.headers['content-encoding'], 'gzip');
+    assert.equal(packed.headers['content-type'], 'application/wasm');
+    assert.equal(Number(packed.headers['content-length']), packed.body.length);
+    assert.ok(packed.body.equals(readFileSync(join(pageFolder, 'orbshift.wasm.gz'))));
+    assert.ok(gunzipSync(packed.body).equals(wasm));
+    assert.equal(packed.headers['cache-control'], 'no-cache');
+    assert.match(packed.headers.etag, /^"[^"]+"$/);
+    const again = await fetchRaw(served.url + 'orbshift.wasm', { 'Accept-Encoding': 'gzip', 'If-None-Match': packed.headers.etag });
+    assert.equal(again.status, 304);
+    assert.equal(again.body.length, 0);
+    assert.equal(again.headers.etag, packed.headers.etag);
+    const plain = await fetchRaw(served.url + 'orbshift.wasm', { 'Accept-Encoding': 'gzip;q=0', 'If-None-Match': packed.headers.etag });
+    assert.equal(plain.status, 200, 'the plain file took the gzipped one\'s tag');
+    assert.equal(plain.headers['content-encoding'], undefined);
+    assert.ok(plain.body.equals(wasm));
+    assert.equal((await fetchRaw(served.url.slice(0, -1))).headers.location, base);
+    for (const outside of ['/orbshift.wasm', `${base}..%2fCMakeCache.txt`, `${base}sw.js.gz`, `${base}program/orbshift.js`]) {
+      assert.equal((await fetchRaw(`http://127.0.0.1:${served.address().port}${outside}`)).status, 404, outside);
+    }
+  } finally {
+    served.close();
+  }
+});
+
+test('a second load of the page is answered 304 for every file', async () => {
+  const served = await servePageLogged(pageFolder);
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    await page.bypassServiceWorker();
+    served.answers.length = 0;
+    await page.goto(served.url);
+    await page.waitFor(() => orbshiftPage.firstShownAt !== null);
+    const urls = served.answers.map((answer) => answer.url);
+    for (const file of ['', 'page.js', 'orbshift.js', 'orbshift.wasm']) assert.ok(urls.includes('/' + file), `/${file} not asked for`);
+    assert.deepEqual(served.answers.filter((answer) => answer.status !== 304), []);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    served.close();
+  }
+});
+
+test('offline, a reload of the page in a sub-folder plays the demo as natively', async () => {
+  const served = await servePageLogged(pageFolder, '/games/orbshift/');
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    served.close();
+    served.closeAllConnections();
+    await assert.rejects(fetchRaw(served.url));
+    await page.goto(served.url + '?' + new URLSearchParams({ headless: '1', trace: '1', script: demo.join(';') }));
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+    assert.deepEqual(page.errors, []);
+    assert.deepEqual(page.lines, runNative(demo, nativeHome('offline')).lines);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the browser finds nothing that keeps the page from being installed', async () => {
+  // Not in a new context: the browser installs nothing from a private one.
+  const page = await openControlledPage(browser.defaultContext(), address);
+  const errors = await page.installabilityErrors();
+  await page.close();
+  assert.deepEqual(errors, []);
+});
+
+test('a new build\'s files replace the cached ones on the next visit', async () => {
+  const copy = join(scratch, 'next-build');
+  mkdirSync(copy);
+  for (const name of readdirSync(pageFolder).filter((file) => /\.(html|js|wasm|webmanifest|png|gz)$/.test(file))) {
+    copyFileSync(join(pageFolder, name), join(copy, name));
+  }
+  const served = await servePageLogged(copy);
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    const [first] = await page.evaluate(() => caches.keys());
+    const index = join(copy, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="next">\n</head>'));
+    const version = finishPage(copy, new URL('../../platform/host/web/sw.js', import.meta.url).pathname, 'next');
+    await page.goto(served.url);
+    await page.waitFor((first) => caches.keys().then((names) => names.length === 1 && names[0] !== first), first);
+    await page.goto(served.url);
+    await page.waitFor(() => orbshiftPage.firstShownAt !== null);
+    const [kept] = await page.evaluate(() => caches.keys());
+    const shows = await page.evaluate(() => document.querySelector('meta[name=build]')?.content);
+    assert.ok(kept.endsWith(' ' + version), kept);
+    assert.equal(shows, 'next');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    served.close();
+  }
 });
 
 // A player's page of `context`, shown; `tap` taps it at screen pixels.
@@ -509,7 +701,8 @@ test('storage the browser blocks is told once above the game, and again when the
     });
   };
   const page = await livePage(context, null, block);
-  await play(page, [...newGame, 'tap 39 36', 'wait 3000']);
+  // The program says so too, in a message box before the first game: OK.
+  await play(page, ['wait 500', 'tap 120 193', 'wait 500', ...newGame, 'tap 39 36', 'wait 3000']);
   const during = await page.evaluate(() => {
     const notice = document.getElementById('notice').getBoundingClientRect();
     const canvas = document.getElementById('screen').getBoundingClientRect();

@@ -3,6 +3,7 @@
 #include "tools/art/gem.h"
 #include "tools/art/glyphs.h"
 #include "tools/art/palette.h"
+#include "tools/art/png.h"
 #include "tools/art/sounds.h"
 #include "tools/art/title.h"
 
@@ -25,6 +26,11 @@ Image gemOnSquare(int colour, int size)
 
 std::string bitmapName(int id) { return std::to_string(id) + ".bmp"; }
 
+// The page's background (the manifest's background and theme colour).
+Colour pageBackground() { return rgb(0, 0, 0); }
+// The maskable icon's gem, as a part of its width: inside the safe circle.
+constexpr double MaskableGemShare = 0.625;
+
 }  // namespace
 
 Artwork drawArtwork()
@@ -46,6 +52,14 @@ Artwork drawArtwork()
 }
 
 Image drawIcon(int size) { return drawGem(0, size); }
+
+Image drawMaskableIcon(int size)
+{
+    const int gem = static_cast<int>(size * MaskableGemShare);
+    Image image(size, size, pageBackground());
+    image.paste(drawIcon(gem), (size - gem) / 2, (size - gem) / 2);
+    return image;
+}
 
 std::vector<OutputFile> artworkFiles(const Artwork& artwork)
 {
@@ -80,4 +94,17 @@ Image expand(const IndexedImage& image)
         plain.pixels[i] = rgb(entry[0], entry[1], entry[2]);
     }
     return plain;
+}
+
+std::vector<OutputFile> webIconFiles()
+{
+    std::vector<OutputFile> files;
+    for (int size : WebIconSizes) {
+        const std::string suffix = std::to_string(size) + ".png";
+        files.push_back({"icon-" + suffix, encodePng(drawIcon(size), 1, PngChannels::Rgba)});
+        files.push_back(
+            {"icon-maskable-" + suffix, encodePng(drawMaskableIcon(size), 1, PngChannels::Rgb)});
+    }
+    files.push_back({"favicon.png", encodePng(drawIcon(FaviconSize), 1, PngChannels::Rgba)});
+    return files;
 }

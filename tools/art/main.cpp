@@ -1,12 +1,13 @@
 // Draws the program's bitmaps and icon and synthesises its sounds into a
 // folder, the same bytes on every run:
 //     orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] [--status-sheet SHEET.png]
-//                  [--icons THEME_FOLDER]
-// --icons writes the icon at every desktop size, as THEME_FOLDER/NxN/apps/orbshift.png.
+//                  [--icons THEME_FOLDER] [--web-icons PAGE_FOLDER]
+// --icons writes the icon at every desktop size, as THEME_FOLDER/NxN/apps/orbshift.png;
+// --web-icons the web page's icons and favicon into PAGE_FOLDER.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tools/art/artwork.h"
 #include "tools/art/png.h"
@@ -21,6 +22,7 @@ struct Request {
     std::string preview;
     std::string statusSheet;
     std::string icons;
+    std::string webIcons;
 };
 
 // False for an unknown option, a missing value, a second folder or nothing to do.
@@ -34,6 +36,8 @@ bool parse(int argc, char** argv, Request& request)
             request.statusSheet = argv[++i];
         } else if (argument == "--icons" && i + 1 < argc) {
             request.icons = argv[++i];
+        } else if (argument == "--web-icons" && i + 1 < argc) {
+            request.webIcons = argv[++i];
         } else if (request.folder.empty() && argument.rfind("--", 0) != 0) {
             request.folder = argument;
         } else {
@@ -43,32 +47,26 @@ bool parse(int argc, char** argv, Request& request)
     if ((!request.preview.empty() || !request.statusSheet.empty()) && request.folder.empty()) {
         return false;  // the sheets show the artwork drawn into the folder
     }
-    return !request.folder.empty() || !request.icons.empty();
+    return !request.folder.empty() || !request.icons.empty() || !request.webIcons.empty();
 }
 
-bool writeFile(const std::string& path, const Bytes& bytes)
+bool writeFiles(const std::string& folder, const std::vector<OutputFile>& files)
 {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "orbshift_art: cannot write %s\n", path.c_str());
-        return false;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const OutputFile& file : files) {
+        if (!writeFile(folder + "/" + file.name, file.bytes)) {
+            return false;
+        }
     }
     return true;
 }
 
 bool writeArtwork(const Request& request)
 {
-    const std::string& folder = request.folder;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
     const Artwork artwork = drawArtwork();
-    for (const OutputFile& file : artworkFiles(artwork)) {
-        if (!writeFile(folder + "/" + file.name, file.bytes)) {
-            return false;
-        }
+    if (!writeFiles(request.folder, artworkFiles(artwork))) {
+        return false;
     }
     return (request.preview.empty() || writePreview(artwork, request.preview, PreviewZoom)) &&
            (request.statusSheet.empty() || writeStatusSheet(artwork, request.statusSheet));
@@ -95,13 +93,17 @@ int main(int argc, char** argv)
     Request request;
     if (!parse(argc, argv, request)) {
         std::fprintf(stderr, "usage: orbshift_art [OUTPUT_FOLDER] [--preview SHEET.png] "
-                             "[--status-sheet SHEET.png] [--icons THEME_FOLDER]\n");
+                             "[--status-sheet SHEET.png] [--icons THEME_FOLDER] "
+                             "[--web-icons PAGE_FOLDER]\n");
         return 2;
     }
     if (!request.folder.empty() && !writeArtwork(request)) {
         return 1;
     }
     if (!request.icons.empty() && !writeDesktopIcons(request.icons)) {
+        return 1;
+    }
+    if (!request.webIcons.empty() && !writeFiles(request.webIcons, webIconFiles())) {
         return 1;
     }
     return 0;

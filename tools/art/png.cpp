@@ -3,32 +3,25 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
+#include <fstream>
 #include <vector>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+void appendToBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* bytes = static_cast<Bytes*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
 
 }  // namespace
 
-bool writePng(const Image& image, const std::string& path, int zoom, PngChannels channels)
+Bytes encodePng(const Image& image, int zoom, PngChannels channels)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        std::fprintf(stderr, "orbshift_art: cannot write %s\n", path.c_str());
-        return false;
-    }
+    Bytes bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fprintf(stderr, "orbshift_art: cannot write %s\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &bytes, appendToBytes, nullptr);
     const bool alpha = channels == PngChannels::Rgba;
     const std::size_t bytesPerPixel = alpha ? 4 : 3;
     const auto width = static_cast<png_uint_32>(image.width * zoom);
@@ -52,5 +45,23 @@ bool writePng(const Image& image, const std::string& path, int zoom, PngChannels
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+bool writeFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "orbshift_art: cannot write %s\n", path.c_str());
+        return false;
+    }
     return true;
+}
+
+bool writePng(const Image& image, const std::string& path, int zoom, PngChannels channels)
+{
+    return writeFile(path, encodePng(image, zoom, channels));
 }

@@ -1,6 +1,7 @@
 // Verifies contest codes: prints the level and score each code carries, or
 // why it is rejected. Exit status 1 when any code is rejected.
 #include <cstdio>
+#include <cstring>
 
 #include "store/contest_code.h"
 
@@ -27,12 +28,27 @@ bool report(const char* code)
     return false;
 }
 
+constexpr const char* Usage =
+    "usage: orbshift-contest-decode CODE...\n"
+    "Tells the level and score each contest code carries (the code the game's\n"
+    "Top 10 dialog shows), or why it is rejected; status 1 when any is.\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the program's version\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s CODE...\n", argv[0]);
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("orbshift-contest-decode %s\n", ORBSHIFT_VERSION);
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fputs(Usage, stderr);
         return 2;
     }
     bool allValid = true;

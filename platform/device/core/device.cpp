@@ -14,11 +14,17 @@
 #include "platform/device/core/input.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/gdi/objects.h"
 #include "platform/device/host.h"
+#include "platform/device/instance/instance.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/shell/shell_start.h"
+#include "platform/device/start.h"
 #include "platform/device/system/system.h"
+#include "platform/device/test_hooks.h"
+#include "platform/device/warning.h"
 
 namespace device {
 
@@ -56,7 +62,7 @@ bool hasHost() { return currentHost != nullptr; }
 Host& host()
 {
     if (currentHost == nullptr) {
-        std::fputs("orbshift: the device was used before its host was set\n", stderr);
+        warn("the device was used before its host was set");
         std::abort();
     }
     return *currentHost;
@@ -115,10 +121,16 @@ void stopDevice()
 
 namespace trace {
 
-bool enabled() { return device::tracing; }
+bool enabled() { return device::tracing || (device::hasHost() && device::host().readsTrace()); }
 
 void line(const char* text)
 {
+    if (device::hasHost()) {
+        device::host().traced(text);
+    }
+    if (!device::tracing) {
+        return;
+    }
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -8,7 +8,7 @@
 
 #include "platform/api/gapi.h"
 #include "platform/device/core/names.h"
-#include "platform/device/services.h"
+#include "platform/device/test_hooks.h"
 
 namespace device {
 

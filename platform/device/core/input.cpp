@@ -6,10 +6,12 @@
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
+#include "platform/device/core/key_cursor.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/shell/menu_bar.h"
 
 namespace device {
 
@@ -22,6 +24,7 @@ struct InputState {
     unsigned currentKeys = 0;        // modifiers of the input message taken from the queue last
     HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
     bool outOfSight = false;         // the host window is minimised (the page hidden)
+    bool altAlone = false;           // Alt went down and no other key since
     bool suspendRequested = false;   // a Suspend came and was not yet handed on
 };
 
@@ -86,7 +89,7 @@ bool onScreen(const InputEvent& event)
     return event.x >= 0 && event.x < ScreenWidth && event.y >= 0 && event.y < ScreenHeight;
 }
 
-void routePointer(const InputEvent& event)
+void routeStylus(const InputEvent& event)
 {
     InputState& input = state();
     const HWND capture = GetCapture();
@@ -123,12 +126,56 @@ void routePointer(const InputEvent& event)
     }
 }
 
+void routePointer(const InputEvent& event)
+{
+    if (event.kind != InputEvent::Kind::PointerUp) {
+        keyCursorPointer({event.x, event.y},
+                         event.kind == InputEvent::Kind::PointerDown && onScreen(event));
+    }
+    routeStylus(event);
+}
+
+// The tap the keyboard cursor makes: the stylus down and up at the point.
+void tapAt(POINT point)
+{
+    InputEvent event{InputEvent::Kind::PointerDown};
+    event.x = point.x;
+    event.y = point.y;
+    routeStylus(event);
+    event.kind = InputEvent::Kind::PointerUp;
+    routeStylus(event);
+}
+
 void routeWheel(const InputEvent& event)
 {
     constexpr int Limit = std::numeric_limits<SHORT>::max() / WHEEL_DELTA;
     const int notches = std::clamp(event.wheel, -Limit, Limit);
     post(tapTarget(event), WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA),
          MAKELPARAM(event.x, event.y), event);
+}
+
+// The keys the main window does not see while it takes them: the menu keys,
+// and Escape, which hands the keyboard back to the host's surroundings.
+bool topLevelKey(const InputEvent& event, bool down)
+{
+    InputState& input = state();
+    const bool altAlone = input.altAlone;
+    input.altAlone = down && event.key == VK_MENU;
+    if (!mainWindowTakesKeys()) {
+        return false;
+    }
+    const unsigned held = input.heldKeys & ~modifierOf(event.key);
+    if (!down || event.key == VK_MENU) {
+        // Alt alone opens the menu when it is let go.
+        return !down && event.key == VK_MENU && altAlone && !event.keyboardLost &&
+               shell::openMenuFromKeys(mainWindow(), VK_MENU, 0);
+    }
+    if (event.key == VK_ESCAPE && held == 0) {
+        keyCursorPointer({}, false);
+        host().leaveKeyboard();
+        return true;
+    }
+    return shell::openMenuFromKeys(mainWindow(), event.key, held);
 }
 
 void routeKey(const InputEvent& event)
@@ -143,6 +190,19 @@ void routeKey(const InputEvent& event)
     }
     // lParam: a repeat count of one; a release also sets the previous-state
     // and transition bits.
+    if (topLevelKey(event, down)) {
+        return;
+    }
+    if (down && mainWindowTakesKeys()) {
+        bool tap = false;
+        POINT point{};
+        if (keyCursorKey(event.key, input.heldKeys, tap, point)) {
+            if (tap) {
+                tapAt(point);
+            }
+            return;
+        }
+    }
     const LPARAM flags = down ? 1 : static_cast<LPARAM>(0xC0000001u);
     post(keyTarget(), down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(event.key), flags, event);
 }
@@ -206,9 +266,15 @@ bool takeSuspendRequest() { return std::exchange(state().suspendRequested, false
 
 bool hostOutOfSight() { return state().outOfSight; }
 
+bool mainWindowTakesKeys() { return mainWindow() != nullptr && keyTarget() == mainWindow(); }
+
 void setCurrentKeyState(unsigned keyState) { state().currentKeys = keyState; }
 unsigned currentKeyState() { return state().currentKeys; }
-void resetInput() { state() = InputState{}; }
+void resetInput()
+{
+    state() = InputState{};
+    resetKeyCursor();
+}
 
 }  // namespace device
 

@@ -13,6 +13,9 @@ bool takeSuspendRequest();
 // The modifier keys (MOD_* bits) of the input message taken last.
 void setCurrentKeyState(unsigned keyState);
 unsigned currentKeyState();
+// Keys reach the main window: nothing holds the capture (an open popup
+// menu) and no dialog has the focus.
+bool mainWindowTakesKeys();
 void resetInput();
 
 }  // namespace device

@@ -7,7 +7,7 @@
 #include "platform/device/core/input.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
-#include "platform/device/services.h"
+#include "platform/device/instance/instance.h"
 
 namespace device {
 

@@ -4,7 +4,7 @@
 
 #include "platform/api/resources.h"
 #include "platform/device/core/names.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 
 namespace device {
 

@@ -1,8 +1,8 @@
 // Sound: WAVE resources handed to the host, which plays them without waiting.
 #include "platform/api/sound.h"
 #include "platform/api/resources.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/host.h"
-#include "platform/device/services.h"
 
 BOOL PlaySoundW(LPCWSTR name, HMODULE module, DWORD flags)
 {

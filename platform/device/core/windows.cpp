@@ -10,8 +10,9 @@
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/names.h"
 #include "platform/device/core/window_list.h"
+#include "platform/device/core/windows_state.h"
+#include "platform/device/instance/instance.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 
 namespace device {
 

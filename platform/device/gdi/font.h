@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
 
 namespace device::gdi {
 

@@ -3,8 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/device/core/windows_state.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/test_hooks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "platform/api/gdi.h"
 #include "platform/device/gdi/clip.h"
 #include "platform/device/gdi/font.h"
+#include "platform/device/gdi/font_metrics.h"
 #include "platform/device/gdi/objects.h"
-#include "platform/device/services.h"
 
 using namespace device::gdi;
 

@@ -4,9 +4,9 @@
 #include "platform/api/gdi.h"
 #include "platform/api/windows.h"
 #include "platform/device/core/message_queue.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/gdi/objects.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 
 using namespace device::gdi;
 

@@ -4,7 +4,6 @@
 // owner instead of looking itself; when the owner shows no window (it is
 // closing) or cannot be reached, it waits for the owner to let the folder
 // go and takes it over.
-#include <cstdio>
 #include <set>
 
 #include "platform/api/shell.h"
@@ -13,9 +12,11 @@
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
+#include "platform/device/instance/instance.h"
 #include "platform/device/instance/protocol.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
+#include "platform/device/warning.h"
 
 namespace device::instance {
 
@@ -56,8 +57,6 @@ Client client;
 // process.
 alignas(8) Proxy proxies[ProxyCount];
 std::size_t nextProxy = 0;
-
-void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
 
 // ---- the owner ------------------------------------------------------------
 

@@ -1,15 +1,15 @@
 // The registry functions over one store, kept in a file of the store folder.
 #include "platform/api/registry.h"
 
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <utility>
 
 #include "platform/device/registry/store.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/services.h"
 #include "platform/device/system/system.h"
+#include "platform/device/warning.h"
 
 namespace device {
 
@@ -35,17 +35,13 @@ struct Registry {
     Backing backing = Backing::Memory;
     std::map<std::uintptr_t, KeyId> handles;
     std::uintptr_t nextHandle = FirstHandle;
-    // The file was read whole at the start: each change writes its last
-    // good copy too.
-    bool keepsLastGood = false;
+    bool lastGoodNamed = false;  // its last good copy could not be written
     // Values a query could not return whole (its buffer was too short):
     // replacing one keeps the store as it was aside.
     std::set<std::pair<KeyId, std::wstring>> cutShort;
     std::wstring playerNotice;  // what the player must be told of the store
 };
 Registry current;
-
-void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
 
 const std::string InMemory = "settings are kept in memory for this run and will not be saved";
 
@@ -96,16 +92,29 @@ std::size_t walk(const Store& store, KeyId& at, const std::vector<std::wstring>&
     return found;
 }
 
+// Writes the store and its last good copy; a copy that cannot be written is
+// named once a run.
+registry::WriteResult writeStore(const Store& store)
+{
+    bool copied = false;
+    registry::WriteResult written = registry::replaceStore(current.file, store, copied);
+    if (!copied && written != registry::WriteResult::Failed && !current.lastGoodNamed) {
+        current.lastGoodNamed = true;
+        warn("cannot write " + registry::lastGoodPath(current.file) +
+             ": a damaged store cannot be mended from it");
+    }
+    return written;
+}
+
 // Makes `changed` the store, writing it first when this process owns a
-// file: its last good copy first, once it has one, then the file itself.
+// file: its last good copy first, then the file itself.
 LONG commit(Store changed)
 {
     if (current.backing == Backing::ReadOnly) {
         return ERROR_ACCESS_DENIED;
     }
     if (current.backing == Backing::File) {
-        registry::WriteResult written =
-            registry::replaceStore(current.file, changed, current.keepsLastGood);
+        registry::WriteResult written = writeStore(changed);
         if (written != registry::WriteResult::Written) {
             warn("cannot write " + current.file + ": the change " +
                  (written == registry::WriteResult::Failed ? "is not saved"
@@ -164,8 +173,8 @@ bool parsePath(LPCWSTR path, std::vector<std::wstring>& names)
     return registry::splitPath(path != nullptr ? path : L"", names);
 }
 
-// The last good copy of the damaged file in its place in memory; an empty
-// store when the copy is not whole either.
+// The last good copy of the file in its place in memory; an empty store
+// when the copy is not whole either.
 bool takeLastGood(const std::string& file)
 {
     std::string ignored;
@@ -176,15 +185,45 @@ bool takeLastGood(const std::string& file)
     return whole;
 }
 
+// A path as a message box shows it: ASCII, and its middle left out when it
+// would not fit on a line.
+std::wstring shownPath(const std::string& path)
+{
+    constexpr std::size_t Head = 8;
+    constexpr std::size_t Tail = 16;
+    constexpr std::wstring_view Gap = L"...";
+    std::wstring shown;
+    for (char c : path) {
+        shown += c >= 0x20 && c < 0x7F ? static_cast<wchar_t>(c) : L'?';
+    }
+    if (shown.size() > Head + Gap.size() + Tail) {
+        shown = shown.substr(0, Head) + std::wstring(Gap) + shown.substr(shown.size() - Tail);
+    }
+    return shown;
+}
+
 std::wstring fileName(const std::string& path)
 {
-    std::string name = path.substr(path.rfind('/') + 1);
-    return std::wstring(name.begin(), name.end());
+    return shownPath(path.substr(path.rfind('/') + 1));
+}
+
+// The run keeps its settings in memory: one line on standard error, and the
+// player told in the window, with the folder that takes nothing.
+void keepInMemory(const std::string& line, const std::string& folder)
+{
+    warn(line + "; " + InMemory);
+    if (!current.playerNotice.empty()) {
+        current.playerNotice += L' ';
+    }
+    current.playerNotice +=
+        folder.empty() ? std::wstring(L"Your progress cannot be saved: no folder for it is known.")
+                       : L"Your progress cannot be saved in the folder " + shownPath(folder) + L".";
+    current.playerNotice += L" Nothing of this run will be kept.";
 }
 
 // What the player is told when the damaged file cost something: the
 // settings it held, or the saving of this run.
-std::wstring damageNotice(bool recovered, bool saving, const std::string& movedTo)
+std::wstring damageNotice(bool recovered, bool saving, const std::string& setTo)
 {
     std::wstring notice =
         recovered ? L"Your saved progress was damaged; its last good copy is used."
@@ -192,60 +231,83 @@ std::wstring damageNotice(bool recovered, bool saving, const std::string& movedT
                     L"the game starts afresh.";
     if (!saving) {
         return notice + L" Nothing of this run can be saved, as the damaged file cannot be "
-                        L"moved aside.";
+                        L"copied aside.";
     }
     return recovered ? std::wstring()
-                     : notice + L" The damaged file is kept as " + fileName(movedTo) + L".";
+                     : notice + L" The damaged file is kept as " + fileName(setTo) + L".";
 }
 
-// The owner's answer to a damaged store file: the file moved aside and its
-// last good copy, when whole, written in its place; false when the file
-// cannot be moved and the run must keep its settings in memory.
-bool replaceDamaged(const std::string& file, const std::string& problem)
+// The owner's answer to a damaged store file: a copy of it set aside, so
+// that the file the start then writes in its place (the last good copy, or
+// an empty store) loses nothing; false when it cannot be set aside and the
+// run must keep its settings in memory.
+bool setDamagedAside(const std::string& file, const std::string& problem, bool recovered)
 {
-    bool recovered = takeLastGood(file);
-    std::string movedTo;
-    std::string moveProblem;
-    if (!registry::moveAside(file, movedTo, moveProblem)) {
-        warn(file + " is damaged (" + problem + ") and cannot be moved aside (" + moveProblem +
+    std::string setTo;
+    std::string setProblem;
+    if (!registry::setAside(file, setTo, setProblem)) {
+        warn(file + " is damaged (" + problem + ") and cannot be copied aside (" + setProblem +
              "); " + InMemory);
-        current.playerNotice = damageNotice(recovered, false, movedTo);
+        current.playerNotice = damageNotice(recovered, false, setTo);
         return false;
     }
-    if (recovered) {
-        registry::writeStoreFile(file, current.store);
-        current.keepsLastGood = true;
-    }
-    warn(file + " is damaged (" + problem + "); moved it to " + movedTo +
+    warn(file + " is damaged (" + problem + "); copied it to " + setTo +
          (recovered ? " and used its last good copy " + registry::lastGoodPath(file)
                     : " and started with empty settings"));
-    current.playerNotice = damageNotice(recovered, true, movedTo);
+    current.playerNotice = damageNotice(recovered, true, setTo);
     return true;
 }
 
-// Reads the store file into the store; false when the run must keep its
-// settings in memory.
-bool loadFile(const std::string& file, bool owner)
+// A later program's store is left as it is: this run plays in memory, from
+// the last good copy when that is one of this program's.
+void leaveLaterStore(const std::string& file, const std::string& version)
+{
+    warn(file + " was written by a later version of the program (format version " + version +
+         "); it is left as it is and " + InMemory);
+    current.playerNotice =
+        L"Your saved progress was written by a newer version of Orbshift (store format " +
+        std::wstring(version.begin(), version.end()) +
+        L"). This version leaves it as it is and cannot save anything of this run.";
+}
+
+// No store file, and its last good copy is not whole: a damaged copy is set
+// aside before the start replaces it, a later program's is left as it is.
+bool loadWithoutFile(const std::string& copy)
+{
+    Store ignored;
+    std::string problem;
+    switch (registry::readStoreFile(copy, ignored, problem)) {
+    case registry::ReadResult::Damaged: return setDamagedAside(copy, problem, false);
+    case registry::ReadResult::Later: leaveLaterStore(copy, problem); return false;
+    default: return true;
+    }
+}
+
+// Reads the store file into the store, or its last good copy when the file
+// is not whole; false when the run must keep its settings in memory.
+bool loadFile(const std::string& folder, const std::string& file, bool owner)
 {
     std::string problem;
-    switch (registry::readStoreFile(file, current.store, problem)) {
-    case registry::ReadResult::Read:
-        if (owner) {
-            registry::matchLastGood(file, current.store);
-            current.keepsLastGood = true;
-        }
-        return true;
-    case registry::ReadResult::Missing: return true;
-    case registry::ReadResult::Unreadable:
-        warn("cannot read " + file + " (" + problem + "); " + InMemory);
+    registry::ReadResult read = registry::readStoreFile(file, current.store, problem);
+    if (read == registry::ReadResult::Unreadable) {
+        keepInMemory("cannot read " + file + " (" + problem + ")", folder);
         return false;
-    case registry::ReadResult::Damaged: break;
     }
+    bool recovered = read != registry::ReadResult::Read && takeLastGood(file);
     if (!owner) {
-        takeLastGood(file);  // the owner of the folder deals with the file
-        return true;
+        return true;  // the owner of the folder deals with the file
     }
-    return replaceDamaged(file, problem);
+    switch (read) {
+    case registry::ReadResult::Damaged: return setDamagedAside(file, problem, recovered);
+    case registry::ReadResult::Later: leaveLaterStore(file, problem); return false;
+    case registry::ReadResult::Missing:
+        if (recovered) {
+            warn(file + " is missing; used its last good copy " + registry::lastGoodPath(file));
+            return true;
+        }
+        return loadWithoutFile(registry::lastGoodPath(file));
+    default: return true;
+    }
 }
 
 // A link to a folder that does not exist cannot be followed by a write.
@@ -256,7 +318,7 @@ bool reachable(const std::string& folder, const std::string& file)
     if (file == link || target.empty() || system::exists(target)) {
         return true;
     }
-    warn(link + " is a link to " + file + ", in a folder that does not exist; " + InMemory);
+    keepInMemory(link + " is a link to " + file + ", in a folder that does not exist", folder);
     return false;
 }
 
@@ -267,32 +329,40 @@ void openStore(const std::string& folder)
     closeStore();
     std::string problem;
     if (folder.empty()) {
-        warn("no folder for the settings (set ORBSHIFT_HOME or HOME, or use --home); " + InMemory);
+        keepInMemory("no folder for the settings (set ORBSHIFT_HOME or HOME, or use --home)",
+                     folder);
         return;
     }
     if (!system::makeFolders(folder, problem)) {
-        warn("cannot make the settings folder " + problem + "; " + InMemory);
+        keepInMemory("cannot make the settings folder " + problem, folder);
         return;
     }
     std::string file = system::resolveLinks(registry::storePath(folder));
     system::LockState lock = system::claimStoreLock(folder, problem);
     if (lock == system::LockState::Unavailable) {
-        warn("cannot use the settings folder " + folder + " (" + problem + "); " + InMemory);
+        keepInMemory("cannot use the settings folder " + folder + " (" + problem + ")", folder);
         // What can be read, quietly.
-        if (registry::readStoreFile(file, current.store, problem) ==
-            registry::ReadResult::Damaged) {
+        if (registry::readStoreFile(file, current.store, problem) != registry::ReadResult::Read) {
             takeLastGood(file);
         }
         return;
     }
     bool owner = lock == system::LockState::Owner;
-    if (!reachable(folder, file) || !loadFile(file, owner)) {
+    if (!reachable(folder, file) || !loadFile(folder, file, owner)) {
         return;
     }
     current.file = file;
     current.backing = owner ? Backing::File : Backing::ReadOnly;
-    if (owner) {
-        registry::removeLeftovers(file);
+    if (!owner) {
+        return;
+    }
+    registry::removeLeftovers(file);
+    // The store and its last good copy from the first start on; a folder
+    // that takes no write is found before the first game.
+    if (writeStore(current.store) == registry::WriteResult::Failed) {
+        keepInMemory("cannot write " + file, folder);
+        current.file.clear();
+        current.backing = Backing::Memory;
     }
 }
 

@@ -10,6 +10,7 @@ namespace {
 constexpr char FileName[] = "registry";
 constexpr int KeptCount = 5;  // of damaged files, and of stores set aside
 constexpr char KeptSuffix[] = ".kept";
+constexpr char BadSuffix[] = ".bad";
 
 std::string numbered(const std::string& file, int n, const char* suffix)
 {
@@ -63,35 +64,47 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
         problem = "larger than " + std::to_string(MaxFileSize >> 20) + " MiB";
         return ReadResult::Damaged;
     }
-    return parseStore(text, store, problem) ? ReadResult::Read : ReadResult::Damaged;
+    if (parseStore(text, store, problem)) {
+        return ReadResult::Read;
+    }
+    if (std::uint64_t version = laterVersion(text)) {
+        problem = std::to_string(version);
+        return ReadResult::Later;
+    }
+    return ReadResult::Damaged;
 }
 
-WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood)
+WriteResult replaceStore(const std::string& file, const Store& store, bool& copied)
 {
-    std::string copy = lastGoodPath(file);
-    bool copied = withLastGood && writeStoreFile(copy, store) != WriteResult::Failed;
-    WriteResult written = writeStoreFile(file, store);
-    if (withLastGood && !copied && written != WriteResult::Failed) {
+    const std::string text = formatStore(store);
+    const std::string copy = lastGoodPath(file);
+    std::string held;
+    std::string ignored;
+    copied = (system::readFile(copy, MaxFileSize, held, ignored) == system::ReadResult::Read &&
+              held == text) ||
+             system::replaceFile(copy, text) != WriteResult::Failed;
+    WriteResult written = system::replaceFile(file, text);
+    if (!copied && written != WriteResult::Failed) {
         system::removeFile(copy);  // older than the file now
     }
     return written;
 }
 
-void matchLastGood(const std::string& file, const Store& store)
+bool setAside(const std::string& file, std::string& setTo, std::string& problem)
 {
-    const std::string copy = lastGoodPath(file);
-    const std::string wanted = formatStore(store);
     std::string text;
-    std::string problem;
-    if (system::readFile(copy, MaxFileSize, text, problem) != system::ReadResult::Read ||
-        text != wanted) {
-        system::replaceFile(copy, wanted);
+    if (!freeName(file, BadSuffix, setTo, problem) ||
+        system::readFile(file, MaxFileSize, text, problem) != system::ReadResult::Read) {
+        return false;
     }
-}
-
-bool moveAside(const std::string& file, std::string& movedTo, std::string& problem)
-{
-    return freeName(file, ".bad", movedTo, problem) && system::renameFile(file, movedTo, problem);
+    if (text.size() > MaxFileSize) {
+        return system::renameFile(file, setTo, problem);
+    }
+    if (system::replaceFile(setTo, text) == WriteResult::Failed) {
+        problem = "cannot write " + setTo;
+        return false;
+    }
+    return true;
 }
 
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
@@ -107,6 +120,8 @@ void removeLeftovers(const std::string& file)
     system::removeUnfinishedReplacements(lastGoodPath(file));
     for (int n = 1; n <= KeptCount; ++n) {
         system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
+        system::removeUnfinishedReplacements(numbered(file, n, BadSuffix));
+        system::removeUnfinishedReplacements(numbered(lastGoodPath(file), n, BadSuffix));
     }
 }
 

@@ -22,25 +22,25 @@ enum class ReadResult {
     Read,
     Missing,
     Unreadable,  // `problem` says why; the file is left alone
-    Damaged      // `problem` says what is wrong with its content
+    Damaged,     // `problem` says what is wrong with its content
+    Later,       // a later program's format; `problem` is its version
 };
 ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem);
 
-// Replaces the file with the store as writeStoreFile does; with
-// `withLastGood`, its last good copy first. A copy that could not be
-// written while the file was is removed: a copy is never older than the file.
-WriteResult replaceStore(const std::string& file, const Store& store, bool withLastGood);
-// Once the file was read whole at a start: its last good copy made to hold
-// the same store, unless it already does.
-void matchLastGood(const std::string& file, const Store& store);
+// Replaces the file with the store as writeStoreFile does, its last good
+// copy first (unless the copy holds the store already). A copy that could
+// not be written (`copied` false) while the file was is removed: a copy is
+// never older than the file.
+WriteResult replaceStore(const std::string& file, const Store& store, bool& copied);
 
-// Renames the file to the name after the newest of <file>.bad,
+// Copies the file whole to the name after the newest of <file>.bad,
 // <file>.2.bad ... <file>.5.bad; once <file>.5.bad is taken the oldest
-// (<file>.bad) goes and the others move down one. False (and `problem` set)
-// when a rename fails.
-bool moveAside(const std::string& file, std::string& movedTo, std::string& problem);
+// (<file>.bad) goes and the others move down one. The file stays in place
+// until a whole one replaces it. A file too large for a copy in memory is
+// renamed instead. False (and `problem` set) when it cannot be set aside.
+bool setAside(const std::string& file, std::string& setTo, std::string& problem);
 
-// Writes the store beside the file, named as in moveAside from <file>.kept
+// Writes the store beside the file, named as in setAside from <file>.kept
 // ... <file>.5.kept; false when it cannot be written.
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn);
 

@@ -1,6 +1,6 @@
 // Where the store lives.
 
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
 
 namespace device {

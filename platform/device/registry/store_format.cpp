@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view Magic = "ORBSHIFT-REGISTRY";
 constexpr std::string_view Version = "1";
+constexpr std::uint64_t VersionNumber = 1;
 constexpr char HexDigits[] = "0123456789abcdef";
 
 constexpr std::array<std::uint32_t, 256> crcTable()
@@ -346,6 +347,25 @@ std::string formatStore(const Store& store)
     appendHex(file, crc32(body), 8);
     file += '\n';
     return file + body;
+}
+
+std::uint64_t laterVersion(std::string_view text)
+{
+    std::size_t headerEnd = text.find('\n');
+    std::vector<std::string_view> header = splitOn(text.substr(0, headerEnd), ' ');
+    if (headerEnd == std::string_view::npos || header.size() < 2 || header[0] != Magic) {
+        return 0;
+    }
+    std::optional<std::uint64_t> version = readDecimal(header[1], 0xFFFFFFFF);
+    if (!version || *version <= VersionNumber) {
+        return 0;
+    }
+    // A file of this version whose version digits were damaged is no later one's.
+    std::string asThisVersion(text);
+    asThisVersion.replace(header[1].data() - text.data(), header[1].size(), Version);
+    Store ignored;
+    std::string error;
+    return parseStore(asThisVersion, ignored, error) ? 0 : *version;
 }
 
 bool parseStore(std::string_view text, Store& store, std::string& error)

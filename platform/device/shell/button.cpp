@@ -1,4 +1,5 @@
 // Push buttons, check boxes, radio buttons and group boxes.
+#include <algorithm>
 #include <memory>
 
 #include "platform/device/shell/controls.h"
@@ -29,6 +30,9 @@ void paintPushButton(const Control& control, HDC dc, const RECT& client)
         raisedEdge(dc, face);
     }
     drawText(dc, windowText(control.window), face, DT_CENTER | DT_VCENTER | DT_SINGLELINE, Black);
+    if (showsFocus(control)) {
+        focusMark(dc, inset(face, 2));
+    }
 }
 
 void paintChoice(const Control& control, HDC dc, const RECT& client)
@@ -40,7 +44,13 @@ void paintChoice(const Control& control, HDC dc, const RECT& client)
     SIZE size = pictureSize(picture);
     drawPicture(dc, picture, 0, (client.bottom - size.cy) / 2, White);
     RECT label{size.cx + LabelGap, 0, client.right, client.bottom};
-    drawText(dc, windowText(control.window), label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, Black);
+    const std::wstring text = windowText(control.window);
+    drawText(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, Black);
+    if (showsFocus(control)) {
+        focusMark(dc, RECT{label.left - 1, 0,
+                           std::min<LONG>(label.left + textWidth(dc, text) + 1, client.right),
+                           client.bottom});
+    }
 }
 
 // The frame around the group with its text on the top edge. The controls of
@@ -91,6 +101,12 @@ void click(Control& control)
     SendMessageW(control.dialog->window, WM_COMMAND, commandWParam(control.id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(control.window));
 }
+
+}  // namespace
+
+void clickButton(Control& control) { click(control); }
+
+namespace {
 
 void setPressed(Control& control, bool pressed)
 {
@@ -145,6 +161,16 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_CANCELMODE: stopTracking(*control); return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && control->kind != ControlKind::GroupBox) {
+            click(*control);
+        }
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        control->focused = message == WM_SETFOCUS;
+        repaintControl(*control);
+        return 0;
     case WM_SETTEXT: repaintControl(*control); return TRUE;
     case BM_GETCHECK: return static_cast<LRESULT>(control->checked ? BST_CHECKED : BST_UNCHECKED);
     case BM_SETCHECK: setChecked(*control, wParam == BST_CHECKED); return 0;

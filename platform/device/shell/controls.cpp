@@ -132,6 +132,32 @@ bool takesFocus(const Control& control)
            (control.style & WS_VISIBLE);
 }
 
+bool takesKeyboardFocus(const Control& control)
+{
+    if (!(control.style & WS_VISIBLE) || (control.style & WS_DISABLED)) {
+        return false;
+    }
+    switch (control.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::LineEdit:
+    case ControlKind::TextView: return true;
+    case ControlKind::RadioButton: {
+        const Control* stop = nullptr;
+        for (const auto& other : control.dialog->controls) {
+            const bool inGroup =
+                other->kind == ControlKind::RadioButton && other->group == control.group;
+            if (inGroup && (stop == nullptr || (other->checked && !stop->checked))) {
+                stop = other.get();
+            }
+        }
+        return stop == &control;
+    }
+    default: return takesFocus(control);
+    }
+}
+
 void repaintControl(const Control& control)
 {
     if (control.window) {

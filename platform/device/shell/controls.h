@@ -70,6 +70,13 @@ void setControlText(Control& control, LPCWSTR text);
 std::wstring controlText(const Control& control);
 void setChecked(Control& control, bool checked);
 bool takesFocus(const Control& control);
+// A stop of Tab and Shift+Tab: a control with a tab stop, a push button, a
+// check box, a group's checked radio button (its first while none is), an
+// edit or a text view; visible and enabled.
+bool takesKeyboardFocus(const Control& control);
+// Space on a button: presses it as a tap does (a check box toggles, a radio
+// button is checked).
+void clickButton(Control& control);
 void repaintControl(const Control& control);
 // WM_DESTROY: the capture released, the picture freed, the state detached.
 void detachControl(Control& control);

@@ -1,10 +1,16 @@
 #include "platform/device/shell/dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <string>
 
+#include "platform/api/gapi.h"
+#include "platform/device/core/host_access.h"
+#include "platform/device/core/input.h"
 #include "platform/device/core/window_list.h"
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
+#include "platform/device/host.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"
@@ -109,13 +115,95 @@ bool belongsTo(HWND window, const Dialog& dialog)
     return window == dialog.window || (window && GetParent(window) == dialog.window);
 }
 
+Control* focusedControl(const Dialog& dialog)
+{
+    for (const auto& control : dialog.controls) {
+        if (control->window == GetFocus()) {
+            return control.get();
+        }
+    }
+    return nullptr;
+}
+
+// The focus goes to the control `step` stops after the focused one (before
+// it for a negative step), round the ends.
+void moveFocus(const Dialog& dialog, int step)
+{
+    std::vector<Control*> stops;
+    for (const auto& control : dialog.controls) {
+        if (takesKeyboardFocus(*control)) {
+            stops.push_back(control.get());
+        }
+    }
+    if (stops.empty()) {
+        return;
+    }
+    const auto count = static_cast<int>(stops.size());
+    const auto here = std::find(stops.begin(), stops.end(), focusedControl(dialog));
+    const int from =
+        here == stops.end() ? (step > 0 ? -1 : 0) : static_cast<int>(here - stops.begin());
+    SetFocus(stops[static_cast<std::size_t>((from + step + count) % count)]->window);
+}
+
+// An arrow key on a radio button checks the group's next one (the previous
+// for Up and Left), round the ends, and gives it the focus.
+bool moveInGroup(const Dialog& dialog, Control& focused, WPARAM key)
+{
+    if (focused.kind != ControlKind::RadioButton ||
+        (key != VK_UP && key != VK_DOWN && key != VK_LEFT && key != VK_RIGHT)) {
+        return false;
+    }
+    std::vector<Control*> group;
+    for (const auto& control : dialog.controls) {
+        if (control->kind == ControlKind::RadioButton && control->group == focused.group &&
+            (control->style & WS_VISIBLE) && !(control->style & WS_DISABLED)) {
+            group.push_back(control.get());
+        }
+    }
+    const auto count = static_cast<int>(group.size());
+    const int here =
+        static_cast<int>(std::find(group.begin(), group.end(), &focused) - group.begin());
+    const int step = key == VK_UP || key == VK_LEFT ? -1 : 1;
+    Control& next = *group[static_cast<std::size_t>((here + step + count) % count)];
+    SetFocus(next.window);
+    clickButton(next);
+    return true;
+}
+
+// The first key pressed in a dialog shows the focus mark from then on.
+void showFocusMark(Dialog& dialog)
+{
+    if (dialog.focusShown) {
+        return;
+    }
+    dialog.focusShown = true;
+    if (Control* focused = focusedControl(dialog)) {
+        repaintControl(*focused);
+    }
+}
+
+// Tab and Shift+Tab move the focus, the arrow keys move it in a radio group.
+bool focusKey(Dialog& dialog, const MSG& message)
+{
+    if (message.wParam == VK_TAB) {
+        moveFocus(dialog, (currentKeyState() & MOD_SHIFT) != 0 ? -1 : 1);
+        return true;
+    }
+    Control* focused = focusedControl(dialog);
+    return focused != nullptr && moveInGroup(dialog, *focused, message.wParam);
+}
+
 // Enter presses the default push button (IDOK without one). Escape does what
 // the navigation bar's "ok" does in a dialog that shows it, and cancels any
 // other (a message box).
-bool dialogKey(const Dialog& dialog, const MSG& message)
+bool dialogKey(Dialog& dialog, const MSG& message)
 {
     if (message.message != WM_KEYDOWN || !belongsTo(message.hwnd, dialog)) {
         return false;
+    }
+    showFocusMark(dialog);
+    if (focusKey(dialog, message)) {
+        return true;
     }
     if (message.wParam == VK_RETURN) {
         const auto found =
@@ -137,6 +225,44 @@ bool dialogKey(const Dialog& dialog, const MSG& message)
         return true;
     }
     return false;
+}
+
+std::string utf8Of(const std::wstring& text)
+{
+    std::string out;
+    for (const wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+// What the dialog says, for a host that reads it out: its group boxes' and
+// static texts', in template order.
+void tellTexts(const Dialog& dialog)
+{
+    if (!hasHost()) {
+        return;
+    }
+    std::string texts;
+    for (const auto& control : dialog.controls) {
+        if (control->kind == ControlKind::Text || control->kind == ControlKind::GroupBox) {
+            const std::string text = utf8Of(windowText(control->window));
+            if (!text.empty()) {
+                texts += (texts.empty() ? "" : " ") + text;
+            }
+        }
+    }
+    host().dialogShown(texts);
 }
 
 void runLoop(Dialog& dialog)
@@ -231,6 +357,11 @@ Dialog* findDialog(HWND window)
 
 int captionStripHeight() { return lineHeight() + 6; }
 
+bool showsFocus(const Control& control)
+{
+    return control.focused && control.dialog != nullptr && control.dialog->focusShown;
+}
+
 bool createDialogWindow(Dialog& dialog, const RECT& rect, LPCWSTR caption)
 {
     // Owned by its owner: it goes when the owner is destroyed.
@@ -260,6 +391,7 @@ INT_PTR runModal(Dialog& dialog, LPARAM initParam, INT_PTR quitResult)
             HWND chosen = defaultFocusWanted ? (focus ? focus : dialog.window) : GetFocus();
             ShowWindow(dialog.window, SW_SHOW);
             SetForegroundWindow(dialog.window);
+            tellTexts(dialog);
             if (chosen && belongsTo(chosen, dialog)) {
                 SetFocus(chosen);
             }

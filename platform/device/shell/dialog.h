@@ -22,6 +22,7 @@ struct Dialog {
     bool border = false;
     bool captionStrip = false;  // message boxes show their caption on a strip at the top
     bool doneButton = false;    // the navigation bar's "ok" is shown for it
+    bool focusShown = false;    // a key was pressed in it: the focus mark shows
     bool ended = false;
     INT_PTR result = 0;
 };
@@ -35,6 +36,8 @@ bool createDialogWindow(Dialog& dialog, const RECT& rect, LPCWSTR caption);
 // nested loop until EndDialog (or WM_QUIT, giving `quitResult`), then the
 // owner enabled and in front again and the dialog destroyed.
 INT_PTR runModal(Dialog& dialog, LPARAM initParam, INT_PTR quitResult);
+// The control with the focus shows its mark: the dialog was used from the keys.
+bool showsFocus(const Control& control);
 // Height of a message box's caption strip.
 int captionStripHeight();
 

@@ -1,6 +1,6 @@
 #include "platform/device/shell/look.h"
 
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
 
 namespace device::shell {
 
@@ -32,6 +32,18 @@ void frame(HDC dc, const RECT& rect, COLORREF colour)
 {
     topLeft(dc, rect, colour);
     bottomRight(dc, rect, colour);
+}
+
+void focusMark(HDC dc, const RECT& rect)
+{
+    for (LONG x = rect.left; x < rect.right; x += 2) {
+        fill(dc, RECT{x, rect.top, x + 1, rect.top + 1}, Black);
+        fill(dc, RECT{x, rect.bottom - 1, x + 1, rect.bottom}, Black);
+    }
+    for (LONG y = rect.top; y < rect.bottom; y += 2) {
+        fill(dc, RECT{rect.left, y, rect.left + 1, y + 1}, Black);
+        fill(dc, RECT{rect.right - 1, y, rect.right, y + 1}, Black);
+    }
 }
 
 void raisedEdge(HDC dc, const RECT& rect)

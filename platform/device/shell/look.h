@@ -35,4 +35,8 @@ int lineHeight();
 
 RECT inset(RECT rect, int by);
 
+// The focus mark: a dotted one-pixel outline just inside the rectangle,
+// every other pixel black, as the shell marks the control with the focus.
+void focusMark(HDC dc, const RECT& rect);
+
 }  // namespace device::shell

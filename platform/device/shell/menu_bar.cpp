@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <string>
 
+#include "platform/api/gapi.h"
 #include "platform/api/resources.h"
+#include "platform/device/core/message_queue.h"
 #include "platform/device/screen.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/menu.h"
@@ -116,6 +119,29 @@ void press(HWND window, int index)
     }
 }
 
+// The button a menu key opens: the first for F10, the Menu key and Alt, the
+// first whose label starts with the letter for Alt and a letter; -1 for none.
+int buttonForKey(const MenuBar& bar, WPARAM key)
+{
+    for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
+        const BarButton& button = bar.buttons[i];
+        const bool first = key == VK_F10 || key == VK_APPS || key == VK_MENU;
+        const bool named = !button.label.empty() && std::towupper(button.label[0]) == key;
+        if (button.enabled && button.popup && (first || named)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void pressFromKeys(HWND window, int index)
+{
+    press(window, index);
+    if (isMenuBar(window) && stateOf<MenuBar>(window)->popup) {
+        highlightFirstItem(stateOf<MenuBar>(window)->popup);
+    }
+}
+
 LRESULT barProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MenuBar* bar = stateOf<MenuBar>(window);
@@ -132,6 +158,13 @@ LRESULT barProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         int index = buttonAt(*bar, pointerX(lParam), pointerY(lParam));
         if (index >= 0 && !bar->popup) {
             press(window, index);
+        }
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int index = buttonForKey(*bar, wParam);
+        if (index >= 0 && !bar->popup) {
+            pressFromKeys(window, index);
         }
         return 0;
     }
@@ -235,6 +268,44 @@ void popupMenuClosed(HWND bar)
     state->openButton = -1;
     state->popup = nullptr;
     repaint(bar);
+}
+
+bool openMenuFromKeys(HWND owner, int key, unsigned modifiers)
+{
+    const bool first = (key == VK_F10 || key == VK_APPS || key == VK_MENU) && modifiers == 0;
+    const bool letter = key >= 'A' && key <= 'Z' && modifiers == MOD_ALT;
+    if (!first && !letter) {
+        return false;
+    }
+    for (HWND window : bars()) {
+        const MenuBar* bar = stateOf<MenuBar>(window);
+        if (bar->owner == owner && buttonForKey(*bar, static_cast<WPARAM>(key)) >= 0) {
+            postInputMessage(window, WM_KEYDOWN, static_cast<WPARAM>(key), 1, {}, modifiers);
+            return true;
+        }
+    }
+    return false;
+}
+
+void openMenuBeside(HWND window, int step)
+{
+    if (!isMenuBar(window)) {
+        return;
+    }
+    MenuBar* bar = stateOf<MenuBar>(window);
+    const int count = static_cast<int>(bar->buttons.size());
+    int index = bar->openButton;
+    for (int tried = 0; tried < count; ++tried) {
+        index = (index + step + count) % count;
+        const BarButton& button = bar->buttons[static_cast<std::size_t>(index)];
+        if (button.enabled && button.popup) {
+            break;
+        }
+    }
+    if (bar->popup) {
+        closePopupMenu(bar->popup);
+    }
+    pressFromKeys(window, index);
 }
 
 void closeMenuBarPopups()

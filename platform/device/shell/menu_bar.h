@@ -37,5 +37,13 @@ HWND menuBarOwner(HWND window);
 void popupMenuClosed(HWND bar);
 // Closes the popup of every bar (a modal dialog is about to start).
 void closeMenuBarPopups();
+// The menu keys pressed while the window takes the keys: F10, the Menu key
+// and Alt alone open its bar's first menu, Alt and a letter the menu whose
+// label starts with it. Posted to the bar as input, so that the menu opens
+// when the bar's input is handled, as after a tap on it. False when the
+// key opens no menu of the window.
+bool openMenuFromKeys(HWND owner, int key, unsigned modifiers);
+// An open popup's Left or Right: the bar's menu beside it opens instead.
+void openMenuBeside(HWND window, int step);
 
 }  // namespace device::shell

@@ -115,6 +115,46 @@ void choose(HWND window, const PopupMenu& popup, int index)
     PostMessageW(owner, WM_COMMAND, commandWParam(static_cast<int>(id), 0), 0);
 }
 
+// The next item that can be chosen from `from` in the direction, round the
+// ends; -1 when there is none.
+int nextChoosable(const Menu& menu, int from, int step)
+{
+    const int count = static_cast<int>(menu.items.size());
+    int index = from;
+    for (int tried = 0; tried < count; ++tried) {
+        index = index < 0 && step < 0 ? count - 1 : (index + step + count) % count;
+        if (!menu.items[static_cast<std::size_t>(index)].separator) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+// Up and Down move the highlight, Enter chooses the item, Escape closes the
+// menu, Left and Right open the bar's menu beside it.
+void key(HWND window, PopupMenu& popup, WPARAM virtualKey)
+{
+    const Menu* menu = findMenu(popup.menu);
+    switch (virtualKey) {
+    case VK_UP:
+    case VK_DOWN:
+        if (menu) {
+            setHighlight(window, popup,
+                         nextChoosable(*menu, popup.highlight, virtualKey == VK_UP ? -1 : 1));
+        }
+        break;
+    case VK_RETURN:
+        if (popup.highlight >= 0) {
+            choose(window, popup, popup.highlight);
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT: openMenuBeside(popup.bar, virtualKey == VK_LEFT ? -1 : 1); break;
+    case VK_ESCAPE: closePopupMenu(window); break;
+    default: break;
+    }
+}
+
 LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     PopupMenu* popup = stateOf<PopupMenu>(window);
@@ -146,11 +186,7 @@ LRESULT popupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
-            closePopupMenu(window);
-        }
-        return 0;
+    case WM_KEYDOWN: key(window, *popup, wParam); return 0;
     case WM_CANCELMODE: closePopupMenu(window); return 0;
     case WM_DESTROY: {
         if (GetCapture() == window) {
@@ -223,6 +259,15 @@ HWND openPopupMenu(HWND bar, HWND owner, HMENU menu, int left)
     UpdateWindow(window);
     SetCapture(window);
     return window;
+}
+
+void highlightFirstItem(HWND popup)
+{
+    PopupMenu* state = isPopupMenu(popup) ? stateOf<PopupMenu>(popup) : nullptr;
+    const Menu* menu = state ? findMenu(state->menu) : nullptr;
+    if (menu) {
+        setHighlight(popup, *state, nextChoosable(*menu, -1, 1));
+    }
 }
 
 void closePopupMenu(HWND popup)

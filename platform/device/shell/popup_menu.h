@@ -14,6 +14,8 @@ void registerPopupMenuClass();
 // the owner.
 HWND openPopupMenu(HWND bar, HWND owner, HMENU menu, int left);
 void closePopupMenu(HWND popup);
+// Highlights the first item that can be chosen (the menu was opened from the keys).
+void highlightFirstItem(HWND popup);
 // The window a popup works for; null when `window` is no popup.
 HWND popupMenuOwner(HWND window);
 

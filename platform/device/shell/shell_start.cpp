@@ -1,6 +1,7 @@
 // Starting the shell: its window classes, the navigation bar, and the
 // foreground listener that keeps the bar's title current.
-#include "platform/device/services.h"
+#include "platform/device/shell/shell_start.h"
+#include "platform/device/core/windows_state.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/menu_bar.h"

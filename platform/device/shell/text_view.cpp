@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/device/shell/controls.h"
+#include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/pictures.h"
 #include "platform/device/shell/shell_window.h"
@@ -105,6 +106,10 @@ void paint(const Control& control, HDC dc)
     }
     if (control.style & WS_VSCROLL) {
         paintScrollBar(dc, layout);
+    }
+    if (showsFocus(control)) {
+        focusMark(dc, RECT{layout.text.left - Margin, layout.text.top, layout.text.right + Margin,
+                           layout.text.bottom});
     }
 }
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/device/services.h"
+#include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
+#include "platform/device/start.h"
 #include "platform/host/utf8.h"
 
 namespace driver {
@@ -70,7 +72,7 @@ private:
             return !characters.empty();
         }
         case Action::Kind::Close: host.close(); return true;
-        case Action::Kind::Key: host.key(action.key); return true;
+        case Action::Kind::Key: host.key(action.key, action.modifiers); return true;
         case Action::Kind::Hover: host.hover(action.x, action.y); return true;
         case Action::Kind::Outside: host.clickOutside(); return true;
         case Action::Kind::Minimise: host.minimise(); return true;
@@ -145,10 +147,11 @@ Action call(std::function<void()> function)
     return action;
 }
 
-Action key(int virtualKey)
+Action key(int virtualKey, unsigned modifiers)
 {
     Action action = ofKind(Action::Kind::Key);
     action.key = virtualKey;
+    action.modifiers = modifiers;
     return action;
 }
 
@@ -181,6 +184,8 @@ RunResult run(const device::Program& program, device::InputFeed& feed, const Run
     currentHost = &host;
     device::setHost(&host);
     device::installResources(*program.resources);
+    device::setKeyTargets(program.keyTargets);
+    device::traceKeyCursor(options.traceCursor);
 
     RunResult result;
     wchar_t commandLine[] = L"";
@@ -198,6 +203,7 @@ RunResult run(const device::Program& program, device::InputFeed& feed, const Run
     result.sounds = host.sounds();
     result.virtualTime = host.virtualTime();
     device::stopDevice();
+    device::traceKeyCursor(false);
     device::setHost(nullptr);
     currentHost = nullptr;
     return result;

@@ -31,8 +31,9 @@ struct Action {
     Kind kind = Kind::Nothing;
     int x = 0;
     int y = 0;
-    int key = 0;       // virtual key
-    std::string text;  // UTF-8
+    int key = 0;             // virtual key
+    unsigned modifiers = 0;  // MOD_* held around the key
+    std::string text;        // UTF-8
     std::function<void()> function;
 };
 Action tap(int x, int y);
@@ -41,7 +42,7 @@ Action close();
 // Runs the function at the idle point, e.g. to look at the screen mid-run.
 Action call(std::function<void()> function);
 // The desktop's input, as the headless host's script steps of the same names give it.
-Action key(int virtualKey);
+Action key(int virtualKey, unsigned modifiers = 0);
 Action hover(int x, int y);
 Action clickOutside();
 Action minimise();
@@ -61,6 +62,7 @@ struct Step {
 struct RunOptions {
     std::string storeFolder;  // empty: a fresh folder, removed after the run
     bool trace = false;
+    bool traceCursor = false;  // the keyboard cursor's `cursor` lines
 };
 
 struct RunResult {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/api/gapi.h"
+#include "platform/api/windows.h"
+
 namespace device {
 
 namespace {
@@ -13,7 +16,7 @@ void deliverStep(HeadlessHost& host, const ScriptStep& step)
     case ScriptStep::Kind::Tap: host.tap(step.x, step.y); break;
     case ScriptStep::Kind::Type: host.type(step.text); break;
     case ScriptStep::Kind::Close: host.close(); break;
-    case ScriptStep::Kind::Key: host.key(step.key); break;
+    case ScriptStep::Kind::Key: host.key(step.key, step.modifiers); break;
     case ScriptStep::Kind::Hover: host.hover(step.x, step.y); break;
     case ScriptStep::Kind::Outside: host.clickOutside(); break;
     case ScriptStep::Kind::Minimise: host.minimise(); break;
@@ -137,13 +140,33 @@ void HeadlessHost::type(std::u32string_view text)
     }
 }
 
-void HeadlessHost::key(int virtualKey)
+void HeadlessHost::key(int virtualKey, unsigned modifiers)
 {
+    struct Modifier {
+        unsigned bit;
+        int key;
+    };
+    static constexpr Modifier Modifiers[] = {
+        {MOD_SHIFT, VK_SHIFT}, {MOD_CONTROL, VK_CONTROL}, {MOD_ALT, VK_MENU}};
     InputEvent event{InputEvent::Kind::KeyDown};
+    for (const Modifier& modifier : Modifiers) {
+        if ((modifiers & modifier.bit) != 0) {
+            event.key = modifier.key;
+            push(event);
+            event.modifiers |= modifier.bit;
+        }
+    }
     event.key = virtualKey;
     push(event);
     event.kind = InputEvent::Kind::KeyUp;
     push(event);
+    for (const Modifier& modifier : Modifiers) {
+        if ((modifiers & modifier.bit) != 0) {
+            event.modifiers &= ~modifier.bit;
+            event.key = modifier.key;
+            push(event);
+        }
+    }
 }
 
 void HeadlessHost::hover(int x, int y)

@@ -109,8 +109,8 @@ public:
     void tap(int x, int y);
     void type(std::u32string_view text);
     void close();
-    // A key pressed and released.
-    void key(int virtualKey);
+    // A key pressed and released, the modifier keys (MOD_*) held around it.
+    void key(int virtualKey, unsigned modifiers = 0);
     // The pointer moved to (x, y) with no button held.
     void hover(int x, int y);
     // A click beside the screen (the black margin of a full screen): a press

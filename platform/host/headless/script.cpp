@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/api/gapi.h"
 #include "platform/api/windows.h"
 #include "platform/device/screen.h"
 #include "platform/host/utf8.h"
@@ -60,17 +61,45 @@ bool parseNumber(std::string_view word, std::uint64_t largest, std::uint64_t& va
 
 bool noMoreWords(std::string_view rest) { return skipBlanks(rest).empty(); }
 
-// The virtual key of a key step's name; 0 for none.
+// The modifiers before a key's name ("shift+tab", "alt+g"), taken off it.
+unsigned takeModifiers(std::string_view& name)
+{
+    struct Prefix {
+        std::string_view text;
+        unsigned modifier;
+    };
+    static constexpr Prefix Prefixes[] = {
+        {"shift+", MOD_SHIFT}, {"ctrl+", MOD_CONTROL}, {"alt+", MOD_ALT}};
+    unsigned modifiers = 0;
+    for (bool found = true; found;) {
+        found = false;
+        for (const Prefix& prefix : Prefixes) {
+            if (name.size() > prefix.text.size() &&
+                name.substr(0, prefix.text.size()) == prefix.text) {
+                modifiers |= prefix.modifier;
+                name.remove_prefix(prefix.text.size());
+                found = true;
+            }
+        }
+    }
+    return modifiers;
+}
+
+// The virtual key of a key step's name (a letter, or a key below); 0 for none.
 int namedKey(std::string_view name)
 {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        return 'A' + (name[0] - 'a');
+    }
     struct NamedKey {
         std::string_view name;
         int key;
     };
     static constexpr NamedKey Keys[] = {
-        {"escape", VK_ESCAPE}, {"enter", VK_RETURN},  {"tab", VK_TAB},   {"backspace", VK_BACK},
-        {"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
-        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+        {"escape", VK_ESCAPE}, {"enter", VK_RETURN},  {"tab", VK_TAB},     {"backspace", VK_BACK},
+        {"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT},   {"right", VK_RIGHT},
+        {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"space", VK_SPACE}, {"home", VK_HOME},
+        {"end", VK_END},       {"f10", VK_F10},       {"alt", VK_MENU},    {"menu", VK_APPS},
     };
     for (const NamedKey& named : Keys) {
         if (named.name == name) {
@@ -129,10 +158,13 @@ std::string parseStep(std::string_view line, ScriptStep& step)
         return {};
     }
     if (command == "key") {
-        step.key = namedKey(takeWord(rest));
+        std::string_view name = takeWord(rest);
+        step.modifiers = takeModifiers(name);
+        step.key = namedKey(name);
         if (step.key == 0 || !noMoreWords(rest)) {
-            return "expected \"key NAME\" with NAME escape, enter, tab, backspace, up, down, left "
-                   "or right";
+            return "expected \"key NAME\" with NAME a letter or escape, enter, space, tab, "
+                   "backspace, up, down, left, right, home, end, pageup, pagedown, f10, alt or "
+                   "menu, after shift+, ctrl+ or alt+ when held";
         }
         step.kind = ScriptStep::Kind::Key;
         return {};

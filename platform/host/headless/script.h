@@ -4,8 +4,10 @@
 //   type TEXT   one Text event a character of TEXT (UTF-8, the rest of the line)
 //   wait MS     lets MS milliseconds of virtual time pass
 //   close       closes the program, as closing its window does
-//   key NAME    a key pressed and released: escape, enter, tab, backspace,
-//               up, down, left or right
+//   key NAME    a key pressed and released: a letter, escape, enter, space,
+//               tab, backspace, up, down, left, right, home, end, pageup,
+//               pagedown, f10, alt or menu; shift+, ctrl+ and alt+ before
+//               the name hold those keys around it (key shift+tab)
 //   hover X Y   the pointer moves to screen pixel (X, Y) with no button held
 //   outside     a click beside the screen (the black margin of a full screen)
 //   minimise    the window goes out of sight
@@ -30,7 +32,8 @@ struct ScriptStep {
     int y = 0;
     std::u32string text;
     std::uint32_t milliseconds = 0;
-    int key = 0;  // virtual key
+    int key = 0;             // virtual key
+    unsigned modifiers = 0;  // MOD_* held around it
 };
 
 struct ScriptError {

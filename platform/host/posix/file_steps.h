@@ -15,8 +15,9 @@ public:
     virtual std::size_t write(std::FILE* file, const char* data, std::size_t size);
     virtual bool flush(std::FILE* file);
     virtual bool sync(std::FILE* file);
-    virtual bool rename(const std::string& from, const std::string& to);
-    virtual bool syncFolder(const std::string& folder);
+    // Names in the folder that `folder` (a descriptor) is open on.
+    virtual bool rename(int folder, const std::string& from, const std::string& to);
+    virtual bool syncFolder(int folder);
 };
 
 // The steps used from now on (null: the real ones).

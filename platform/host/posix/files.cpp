@@ -1,15 +1,18 @@
 // The store folder's files on a POSIX system: a replacement is written to a
 // temporary file in the same folder, flushed and synced, renamed over the
-// old file, and the folder is synced.
+// old file, and the folder is synced. Files are named relative to their
+// folder, opened first, so that a path as long as the system allows for the
+// folder leaves room for every name in it.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/device/system/system.h"
 #include "platform/host/posix/file_steps.h"
@@ -34,6 +37,32 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The folder of a path, open for calls relative to it (it need not be
+// readable), with the path's last name. When the folder cannot be opened,
+// `openError` is why (ENOENT: the folder, and so the file, is missing).
+class InFolder {
+public:
+    explicit InFolder(const std::string& path)
+        : fd(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+          openError(fd < 0 ? errno : 0), name(nameOf(path))
+    {
+    }
+    ~InFolder()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+    const int fd;
+    const int openError;
+    const std::string name;
+};
+
 bool readAll(int fd, std::size_t limit, std::string& text)
 {
     char buffer[65536];
@@ -52,25 +81,52 @@ bool readAll(int fd, std::size_t limit, std::string& text)
     }
 }
 
-// Writes, flushes and syncs the text into a new file named from `pattern`
-// (mkstemp's XXXXXX filled in); removes it again on failure.
-bool writeTemporary(std::vector<char>& pattern, const std::string& text)
+// A new file in the folder whose name is `prefix` and six letters or digits,
+// open for writing; -1 when none can be made.
+int createTemporary(int folder, const std::string& prefix, std::string& name)
 {
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::uint64_t LetterCount = sizeof Letters - 1;
+    constexpr int Attempts = 100;
+    static std::uint64_t drawn = 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        // Distinct across processes and attempts; O_EXCL settles a clash.
+        std::uint64_t bits = (++drawn * 0x9E3779B97F4A7C15u) ^
+                             static_cast<std::uint64_t>(now.tv_nsec) ^
+                             (static_cast<std::uint64_t>(::getpid()) << 32);
+        name = prefix;
+        for (int i = 0; i < 6; ++i, bits /= LetterCount) {
+            name += Letters[bits % LetterCount];
+        }
+        int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// Writes, flushes and syncs the text into a new temporary file beside the
+// target; removes it again on failure.
+bool writeTemporary(const InFolder& target, const std::string& text, std::string& temporary)
+{
+    int fd = createTemporary(target.fd, target.name + TemporaryInfix, temporary);
     if (fd < 0) {
         return false;
     }
     std::FILE* file = ::fdopen(fd, "wb");
     if (file == nullptr) {
         ::close(fd);
-        ::unlink(pattern.data());
+        ::unlinkat(target.fd, temporary.c_str(), 0);
         return false;
     }
     bool written = currentSteps->write(file, text.data(), text.size()) == text.size() &&
                    currentSteps->flush(file) && currentSteps->sync(file);
     bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        ::unlink(pattern.data());
+        ::unlinkat(target.fd, temporary.c_str(), 0);
         return false;
     }
     return true;
@@ -87,14 +143,14 @@ bool posix::FileSteps::flush(std::FILE* file) { return std::fflush(file) == 0; }
 
 bool posix::FileSteps::sync(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
 
-bool posix::FileSteps::rename(const std::string& from, const std::string& to)
+bool posix::FileSteps::rename(int folder, const std::string& from, const std::string& to)
 {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
 }
 
-bool posix::FileSteps::syncFolder(const std::string& folder)
+bool posix::FileSteps::syncFolder(int folder)
 {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         // A folder this process may not read cannot be synced by anyone
         // but its owner: the synced file renamed into it is all that can be done.
@@ -152,12 +208,15 @@ system::ReadResult system::readFile(const std::string& path, std::size_t limit, 
                                     std::string& problem)
 {
     // Without waiting: a FIFO in the file's place is refused, not waited on.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    InFolder place(path);
+    int fd = place.fd < 0 ? -1
+                          : ::openat(place.fd, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        const int error = place.fd < 0 ? place.openError : errno;
+        if (error == ENOENT) {
             return ReadResult::Missing;
         }
-        problem = describeErrno();
+        problem = std::strerror(error);
         return ReadResult::Unreadable;
     }
     struct stat status {};
@@ -172,29 +231,30 @@ system::ReadResult system::readFile(const std::string& path, std::size_t limit, 
 
 system::WriteResult system::replaceFile(const std::string& path, const std::string& text)
 {
-    std::string pattern = path + TemporaryInfix + "XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    if (!writeTemporary(temporary, text)) {
+    InFolder target(path);
+    std::string temporary;
+    if (target.fd < 0 || !writeTemporary(target, text, temporary)) {
         return WriteResult::Failed;
     }
-    if (!currentSteps->rename(temporary.data(), path)) {
-        ::unlink(temporary.data());
+    if (!currentSteps->rename(target.fd, temporary, target.name)) {
+        ::unlinkat(target.fd, temporary.c_str(), 0);
         return WriteResult::Failed;
     }
-    return currentSteps->syncFolder(folderOf(path)) ? WriteResult::Written
-                                                    : WriteResult::NotDurable;
+    return currentSteps->syncFolder(target.fd) ? WriteResult::Written : WriteResult::NotDurable;
 }
 
 void system::removeUnfinishedReplacements(const std::string& path)
 {
-    DIR* dir = ::opendir(folderOf(path).c_str());
+    InFolder target(path);
+    int fd = ::openat(target.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (dir == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return;
     }
-    std::size_t slash = path.rfind('/');
-    std::string prefix =
-        (slash == std::string::npos ? path : path.substr(slash + 1)) + TemporaryInfix;
+    std::string prefix = target.name + TemporaryInfix;
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -225,13 +285,19 @@ std::string system::resolveLinks(const std::string& path)
 
 bool system::exists(const std::string& path)
 {
+    InFolder place(path);
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return ::fstatat(place.fd, place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 bool system::renameFile(const std::string& from, const std::string& to, std::string& problem)
 {
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+    InFolder place(from);
+    if (place.fd < 0) {
+        problem = std::strerror(place.openError);
+        return false;
+    }
+    if (!currentSteps->rename(place.fd, place.name, nameOf(to))) {
         problem = describeErrno();
         return false;
     }
@@ -240,7 +306,11 @@ bool system::renameFile(const std::string& from, const std::string& to, std::str
 
 bool system::removeFile(const std::string& path)
 {
-    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    InFolder place(path);
+    if (place.fd < 0) {
+        return place.openError == ENOENT;
+    }
+    return ::unlinkat(place.fd, place.name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 }  // namespace device

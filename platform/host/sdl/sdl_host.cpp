@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/window_painter.h"
@@ -96,6 +98,16 @@ bool showsNothingUnasked()
            (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }
 
+// The line for a user when no display can be reached: what the program
+// needs, SDL's reason when it gave one, and the way to run without a window.
+std::string noSessionLine(const std::string& reason)
+{
+    return "cannot open a window: Orbshift needs a graphical session (an X11 or Wayland "
+           "desktop) and none can be reached" +
+           (reason.empty() ? std::string() : " (" + reason + ")") +
+           "; to run it without a window, use --headless";
+}
+
 // libwayland looks for its socket in XDG_RUNTIME_DIR and, when that is not
 // set, writes an error line of its own before SDL tries the next driver.
 // Without the folder, and with no socket or absolute path given, Wayland
@@ -125,19 +137,62 @@ void skipUnreachableWayland()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
-// The asked scale, or the largest whole number below it whose window still
-// fits the desktop, so that the whole screen and its bars can be reached.
-int fittingScale(int asked)
+// Systems that let a program choose where its window lies (Wayland does not).
+bool placesWindows()
 {
-    SDL_Rect desktop = {};
-    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) {
-        return asked;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || SDL_strcmp(driver, "wayland") != 0;
+}
+
+// A kept place is taken only while the window's top-left corner, where it
+// is grabbed, lies on a display: one unplugged since leaves it centred.
+bool onSomeDisplay(int x, int y)
+{
+    constexpr int GrabWidth = 64;
+    constexpr int GrabHeight = 32;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && y >= bounds.y &&
+            x + GrabWidth <= bounds.x + bounds.w && y + GrabHeight <= bounds.y + bounds.h) {
+            return true;
+        }
     }
-    int scale = asked;
-    while (scale > 1 && (ScreenWidth * scale > desktop.w || ScreenHeight * scale > desktop.h)) {
-        --scale;
+    return false;
+}
+
+// The window at start: the asked scale, less (and said so) when it does not
+// fit the desktop; else the kept window while it still fits, or its scale as
+// far as it fits; else the scale that suits the desktop.
+WindowSettings startingWindow(const SdlHostOptions& options, const WindowSettings& kept)
+{
+    SDL_Rect usable = {};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    WindowSettings start = kept;
+    start.fullscreen = options.fullscreen || kept.fullscreen;
+    start.placed = kept.placed && placesWindows() && onSomeDisplay(kept.x, kept.y);
+    const bool keptFits = kept.scale != 0 && kept.width >= ScreenWidth &&
+                          kept.height >= ScreenHeight &&
+                          (!known || (kept.width <= usable.w && kept.height <= usable.h));
+    if (options.scale == 0 && keptFits) {
+        return start;
     }
-    return scale;
+    int scale = known ? defaultScale(usable.w, usable.h) : 2;
+    if (options.scale == 0 && kept.scale != 0) {
+        scale = known ? std::min(kept.scale, largestFittingScale(usable.w, usable.h)) : kept.scale;
+    } else if (options.scale != 0) {
+        scale = known ? std::min(options.scale, largestFittingScale(usable.w, usable.h))
+                      : options.scale;
+        if (scale < options.scale) {
+            std::fprintf(stderr,
+                         "orbshift: --scale %d does not fit the desktop (%d x %d usable); the "
+                         "window starts at scale %d\n",
+                         options.scale, usable.w, usable.h, scale);
+        }
+    }
+    start.scale = scale;
+    start.width = ScreenWidth * scale;
+    start.height = ScreenHeight * scale;
+    return start;
 }
 
 int virtualKey(SDL_Keycode key)
@@ -163,6 +218,9 @@ int virtualKey(SDL_Keycode key)
     case SDLK_END: return VK_END;
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_F10: return VK_F10;
+    case SDLK_APPLICATION: return VK_APPS;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return VK_SHIFT;
     case SDLK_LCTRL:
@@ -222,28 +280,32 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
+        error = noSessionLine(SDL_GetError());
         return nullptr;
     }
     if (showsNothingUnasked()) {
         SDL_Quit();
-        error = "no display can be reached";
+        error = noSessionLine("");
         return nullptr;
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
-    const int scale = fittingScale(options.scale);
-    host->windowedWidth = ScreenWidth * scale;
-    host->windowedHeight = ScreenHeight * scale;
+    host->settingsFile = options.settingsFile;
+    const WindowSettings start = startingWindow(
+        options,
+        options.settingsFile.empty() ? WindowSettings{} : loadWindowSettings(options.settingsFile));
+    host->windowedWidth = start.width;
+    host->windowedHeight = start.height;
     // Hidden until the first present: a second start, which only brings
     // the first one forward, never shows a window of its own.
-    host->sdlWindow = SDL_CreateWindow("Orbshift", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       host->windowedWidth, host->windowedHeight,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    host->sdlWindow =
+        SDL_CreateWindow("Orbshift", start.placed ? start.x : int{SDL_WINDOWPOS_CENTERED},
+                         start.placed ? start.y : int{SDL_WINDOWPOS_CENTERED}, host->windowedWidth,
+                         host->windowedHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (host->sdlWindow == nullptr) {
-        error = SDL_GetError();
+        error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    if (options.fullscreen) {
+    if (start.fullscreen) {
         host->toggleFullscreen();
     }
     host->painter = std::make_unique<WindowPainter>();
@@ -262,6 +324,10 @@ SdlHost::~SdlHost()
 {
     if (wakerStarted) {
         stopWaker();
+    }
+    // Only a window the player saw is kept: a second start shows none.
+    if (everShown && !settingsFile.empty()) {
+        keepWindowSettings(settingsFile, closing ? atClose : currentSettings());
     }
     if (sdlWindow != nullptr) {
         SDL_DestroyWindow(sdlWindow);
@@ -299,7 +365,7 @@ void SdlHost::wake()
 bool SdlHost::pollEvent(InputEvent& event)
 {
     if (pending.empty() && takeSignalledClose()) {
-        pending.push_back(InputEvent{InputEvent::Kind::Close});
+        askToClose();
     }
     SDL_Event sdlEvent;
     while (pending.empty() && SDL_PollEvent(&sdlEvent) != 0) {
@@ -316,10 +382,10 @@ bool SdlHost::pollEvent(InputEvent& event)
 void SdlHost::translate(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_QUIT: pending.push_back(InputEvent{InputEvent::Kind::Close}); break;
+    case SDL_QUIT: askToClose(); break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            pending.push_back(InputEvent{InputEvent::Kind::Close});
+            askToClose();
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             pending.push_back(InputEvent{InputEvent::Kind::FocusLost});
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -392,6 +458,9 @@ void SdlHost::translate(const SDL_Event& event)
                                                           : InputEvent::Kind::KeyUp};
             keyEvent.key = virtualKeyCode;
             keyEvent.modifiers = modifiersOf(event.key.keysym.mod);
+            // The desktop took the keyboard (Alt+Tab): SDL lets go of the
+            // keys held, which the player did not release here.
+            keyEvent.keyboardLost = event.type == SDL_KEYUP && SDL_GetKeyboardFocus() != sdlWindow;
             pending.push_back(keyEvent);
         }
         break;
@@ -408,6 +477,18 @@ void SdlHost::translate(const SDL_Event& event)
         break;
     }
     default: break;
+    }
+}
+
+// The program finishes its move, saves and ends in its own time; the
+// player sees the window go at once, and hears no new sound.
+void SdlHost::askToClose()
+{
+    pending.push_back(InputEvent{InputEvent::Kind::Close});
+    if (!closing) {
+        closing = true;
+        atClose = currentSettings();
+        SDL_HideWindow(sdlWindow);
     }
 }
 
@@ -432,6 +513,7 @@ void SdlHost::toggleFullscreen()
     } else {
         SDL_GetWindowSize(sdlWindow, &windowedWidth, &windowedHeight);
         SDL_GetWindowPosition(sdlWindow, &windowedX, &windowedY);
+        windowedFrame = framePosition();
         coverDisplay();
         SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
@@ -439,16 +521,58 @@ void SdlHost::toggleFullscreen()
     mustPresent = true;
 }
 
+// Where the window's frame lies: the place a new window is given is the
+// frame's, while SDL tells the place of what lies inside the frame.
+SdlHost::Place SdlHost::framePosition() const
+{
+    Place place;
+    SDL_GetWindowPosition(sdlWindow, &place.x, &place.y);
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, nullptr, nullptr) == 0) {
+        place.x -= left;
+        place.y -= top;
+    }
+    return place;
+}
+
+WindowSettings SdlHost::currentSettings() const
+{
+    WindowSettings settings;
+    settings.fullscreen = fullscreen;
+    settings.width = windowedWidth;
+    settings.height = windowedHeight;
+    Place place = windowedFrame;
+    if (!fullscreen) {
+        SDL_GetWindowSize(sdlWindow, &settings.width, &settings.height);
+        place = framePosition();
+    }
+    settings.x = place.x;
+    settings.y = place.y;
+    settings.scale = viewportOf(settings.width, settings.height).scale;
+    settings.placed = placesWindows();
+    return settings;
+}
+
 void SdlHost::present()
 {
+    if (closing) {
+        return;
+    }
     const std::uint64_t generation = screen().generation;
     if (!mustPresent && generation == presentedGeneration && !painter->sizeChanged(sdlWindow)) {
         return;
     }
     if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_HIDDEN) != 0) {
         SDL_ShowWindow(sdlWindow);
+        everShown = true;
     }
-    if (!painter->paint(sdlWindow, screen(), mustPresent)) {
+    const KeyCursor cursor = keyCursor();
+    const SDL_Rect cursorRect = cursor.shown ? SDL_Rect{cursor.rect.left, cursor.rect.top,
+                                                        cursor.rect.right - cursor.rect.left,
+                                                        cursor.rect.bottom - cursor.rect.top}
+                                             : SDL_Rect{};
+    if (!painter->paint(sdlWindow, screen(), mustPresent, cursorRect)) {
         return;
     }
     presentedGeneration = generation;
@@ -457,11 +581,16 @@ void SdlHost::present()
 
 void SdlHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId)
 {
-    audio->play(wave, size, resourceId);
+    if (!closing) {
+        audio->play(wave, size, resourceId);
+    }
 }
 
 void SdlHost::raise()
 {
+    if (closing) {
+        return;
+    }
     if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_MINIMIZED) != 0) {
         SDL_RestoreWindow(sdlWindow);
     }

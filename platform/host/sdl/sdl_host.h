@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/device/host.h"
+#include "platform/host/sdl/window_settings.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -18,14 +19,15 @@ class SdlAudio;
 class WindowPainter;
 
 struct SdlHostOptions {
-    int scale = 2;  // window pixels a screen pixel at start
+    int scale = 0;  // window pixels a screen pixel at start; 0: the kept or the desktop's
     bool fullscreen = false;
+    std::string settingsFile;  // where the window is kept between runs; empty: not kept
 };
 
 class SdlHost final : public Host {
 public:
     // Opens the window (and the audio device when there is one); null with
-    // SDL's reason in `error` when no window can be opened.
+    // one line for the user in `error` when no window can be opened.
     static std::unique_ptr<SdlHost> open(const SdlHostOptions& options, std::string& error);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -37,7 +39,8 @@ public:
     void idle(std::uint32_t milliseconds) override;
     // Pushes an event of no meaning, which ends SDL's wait.
     void wake() override;
-    // Closing the window, SIGINT, SIGTERM and SIGHUP arrive as Close.
+    // Closing the window, SIGINT, SIGTERM and SIGHUP arrive as Close, and
+    // hide the window for good: nothing is shown or played after it.
     bool pollEvent(InputEvent& event) override;
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
     void setIcon(const std::uint32_t* rgba, int width, int height) override;
@@ -49,8 +52,15 @@ private:
     SdlHost() = default;
     void present();
     void translate(const SDL_Event& event);
+    void askToClose();
     void toggleFullscreen();
     void coverDisplay();
+    struct Place {
+        int x = 0;
+        int y = 0;
+    };
+    Place framePosition() const;
+    WindowSettings currentSettings() const;
 
     SDL_Window* sdlWindow = nullptr;
     std::unique_ptr<WindowPainter> painter;
@@ -60,11 +70,16 @@ private:
     bool wakerStarted = false;
     bool mustPresent = true;  // the window was exposed or resized
     bool stylusHeld = false;
+    bool closing = false;  // a close was asked for: the window is hidden
+    bool everShown = false;
+    std::string settingsFile;
+    WindowSettings atClose;  // the window as it was when the close hid it
     bool fullscreen = false;
     int windowedWidth = 0;  // the window's place and size before full screen
     int windowedHeight = 0;
     int windowedX = 0;
     int windowedY = 0;
+    Place windowedFrame;  // the window's frame there
     std::deque<InputEvent> pending;
 };
 

@@ -58,11 +58,45 @@ void convertRow(const std::uint16_t* from, std::uint8_t* to, int count,
 
 }  // namespace
 
+// The keyboard cursor: a frame of CursorWidth screen pixels along the inside
+// of its rectangle, in a yellow that stands out on the black board, the
+// title's buttons and every gem.
+constexpr int CursorWidth = 2;
+constexpr std::uint8_t CursorRed = 255;
+constexpr std::uint8_t CursorGreen = 216;
+constexpr std::uint8_t CursorBlue = 0;
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// Both rectangles in one, on the screen; an empty one (w = 0) adds nothing.
+SDL_Rect onScreenUnion(const SDL_Rect& a, const SDL_Rect& b)
+{
+    SDL_Rect both = a;
+    if (a.w == 0) {
+        both = b;
+    } else if (b.w != 0) {
+        SDL_UnionRect(&a, &b, &both);
+    }
+    const SDL_Rect whole = {0, 0, ScreenWidth, ScreenHeight};
+    SDL_Rect clipped{};
+    return SDL_IntersectRect(&both, &whole, &clipped) == SDL_TRUE ? clipped : SDL_Rect{};
+}
+
 Viewport viewportOf(int windowWidth, int windowHeight)
 {
     const int scale = std::max(1, std::min(windowWidth / ScreenWidth, windowHeight / ScreenHeight));
-    return {(windowWidth - ScreenWidth * scale) / 2, (windowHeight - ScreenHeight * scale) / 2,
-            scale};
+    return {std::max(0, (windowWidth - ScreenWidth * scale) / 2),
+            std::max(0, (windowHeight - ScreenHeight * scale) / 2), scale};
+}
+
+SDL_Rect shownPart(const Viewport& view, int windowWidth, int windowHeight)
+{
+    const int width = std::clamp((windowWidth - view.left) / view.scale, 0, ScreenWidth);
+    const int height = std::clamp((windowHeight - view.top) / view.scale, 0, ScreenHeight);
+    return {0, 0, width, height};
 }
 
 SDL_Rect changedArea(const Screen& now, const Screen& before)
@@ -105,7 +139,8 @@ bool WindowPainter::sizeChanged(SDL_Window* window) const
     return width != paintedWidth || height != paintedHeight;
 }
 
-bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole)
+bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole,
+                          const SDL_Rect& cursor)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
@@ -114,28 +149,64 @@ bool WindowPainter::paint(SDL_Window* window, const Screen& screen, bool whole)
     whole =
         whole || surface != painted || surface->w != paintedWidth || surface->h != paintedHeight;
     const Viewport view = viewportOf(surface->w, surface->h);
-    SDL_Rect area = {0, 0, ScreenWidth, ScreenHeight};
+    const SDL_Rect part = shownPart(view, surface->w, surface->h);
+    SDL_Rect area = part;
     if (whole) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     } else {
-        area = changedArea(screen, shown);
-        if (area.w == 0) {
-            return true;
+        SDL_Rect changed = changedArea(screen, shown);
+        if (!sameRect(cursor, cursorShown)) {
+            changed = onScreenUnion(onScreenUnion(changed, cursorShown), cursor);
+        }
+        // What is painted anew covers the cursor: it is drawn again whole.
+        if (changed.w > 0) {
+            changed = onScreenUnion(changed, cursor);
+        }
+        if (!SDL_IntersectRect(&changed, &part, &area)) {
+            area.w = 0;
         }
     }
-    paintArea(surface, view, screen, area);
+    if (area.w > 0 && area.h > 0) {
+        paintArea(surface, view, screen, area);
+    }
+    cursorShown = cursor;
+    paintCursor(surface, view, part);
     std::memcpy(shown.pixels, screen.pixels, sizeof shown.pixels);
     painted = surface;
     paintedWidth = surface->w;
     paintedHeight = surface->h;
     if (whole) {
         SDL_UpdateWindowSurface(window);
-    } else {
+    } else if (area.w > 0 && area.h > 0) {
         const SDL_Rect onWindow = {view.left + area.x * view.scale, view.top + area.y * view.scale,
                                    area.w * view.scale, area.h * view.scale};
         SDL_UpdateWindowSurfaceRects(window, &onWindow, 1);
     }
     return true;
+}
+
+void WindowPainter::paintCursor(SDL_Surface* surface, const Viewport& view,
+                                const SDL_Rect& part) const
+{
+    const SDL_Rect& c = cursorShown;
+    if (c.w == 0) {
+        return;
+    }
+    const Uint32 colour = SDL_MapRGB(surface->format, CursorRed, CursorGreen, CursorBlue);
+    const int edge = std::min({CursorWidth, c.w, c.h});
+    const SDL_Rect sides[] = {{c.x, c.y, c.w, edge},
+                              {c.x, c.y + c.h - edge, c.w, edge},
+                              {c.x, c.y, edge, c.h},
+                              {c.x + c.w - edge, c.y, edge, c.h}};
+    for (const SDL_Rect& side : sides) {
+        SDL_Rect shownSide{};
+        if (SDL_IntersectRect(&side, &part, &shownSide) == SDL_TRUE) {
+            const SDL_Rect onWindow = {view.left + shownSide.x * view.scale,
+                                       view.top + shownSide.y * view.scale,
+                                       shownSide.w * view.scale, shownSide.h * view.scale};
+            SDL_FillRect(surface, &onWindow, colour);
+        }
+    }
 }
 
 // The area converted once to the surface's format, then each pixel and

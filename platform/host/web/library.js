@@ -71,6 +71,22 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
+  orbshift_cursor: function (shown, left, top, width, height) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height);
+  },
+
+  orbshift_traced: function (line) {
+    orbshiftPage.traced(UTF8ToString(line));
+  },
+
+  orbshift_dialog_shown: function (texts) {
+    orbshiftPage.tell(UTF8ToString(texts));
+  },
+
+  orbshift_leave_keyboard: function () {
+    orbshiftPage.leaveKeyboard();
+  },
+
   orbshift_saved: function () {
     orbshiftPage.saved();
   },

@@ -14,8 +14,10 @@ var orbshiftPage = (function () {
   var VirtualKeys = {
     Backspace: 0x08, Tab: 0x09, Enter: 0x0D, Escape: 0x1B, ArrowLeft: 0x25, ArrowUp: 0x26,
     ArrowRight: 0x27, ArrowDown: 0x28, Delete: 0x2E, Home: 0x24, End: 0x23, PageUp: 0x21,
-    PageDown: 0x22, Shift: 0x10, Control: 0x11, Alt: 0x12,
+    PageDown: 0x22, Shift: 0x10, Control: 0x11, Alt: 0x12, ' ': 0x20, F10: 0x79, ContextMenu: 0x5D,
   };
+  var Levels = ['Novice', 'Expert', 'Master'];
+  var CursorColour = '#ffd800', CursorWidth = 2;
 
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
@@ -36,7 +38,12 @@ var orbshiftPage = (function () {
     saves: 0,            // saves made because the page hid or went
     storageProblem: null,  // 'blocked', 'refused' or 'full' once storage failed
   };
+  var status = document.getElementById('status');
   var waiter = null, waitTimer = null, stylusHeld = false, textWanted = false;
+  // The picture last presented and the keyboard cursor drawn over it.
+  var picture = null, cursorShown = null, level = null;
+  // Escape gave the keyboard back: keys are the page's until the game is focused again.
+  var keysLeft = false;
   var audio = null, sounds = {}, playing = null, resuming = null;
   var running = false, heldLocks = {}, waitingLocks = {}, fitted = null;
 
@@ -152,6 +159,10 @@ var orbshiftPage = (function () {
 
   function key(kind, event) {
     if (event.isComposing || event.keyCode === 229) return;  // an input method's, typed through it
+    // Outside the game Tab moves the page's focus (onto the canvas first);
+    // once Escape gave the keyboard back, every key is the page's.
+    var inGame = document.activeElement === canvas || document.activeElement === keyboard;
+    if (!inGame && (keysLeft || event.key === 'Tab')) return;
     var code = virtualKey(event);
     if (code) queue([kind, 0, 0, code, modifiers(event), 0, 0]);
     var typed = kind === KeyDown && [...event.key].length === 1 && !event.ctrlKey && !event.metaKey;
@@ -170,10 +181,13 @@ var orbshiftPage = (function () {
     pointer(PointerDown, event);
     event.preventDefault();
   });
+  // A mouse moving without a button held is the desktop's hover: it hides
+  // the keyboard cursor and highlights an open menu's items.
   canvas.addEventListener('pointermove', function (event) {
-    if (!stylusHeld || !event.isPrimary) return;
-    if (drag && fingerMoved(event)) return;
-    pointer(PointerMove, event);
+    if (stylusHeld && event.isPrimary && drag && fingerMoved(event)) return;
+    if ((stylusHeld && event.isPrimary) || (!stylusHeld && event.pointerType === 'mouse')) {
+      pointer(PointerMove, event);
+    }
   });
   function release(event) {
     if (!stylusHeld || !event.isPrimary) return;
@@ -236,9 +250,57 @@ var orbshiftPage = (function () {
   if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
   fit();
 
+  canvas.addEventListener('focus', function () { keysLeft = false; });
+
+  function drawCursor() {
+    if (!cursorShown) return;
+    var c = cursorShown;
+    context.fillStyle = CursorColour;
+    context.fillRect(c.left, c.top, c.width, CursorWidth);
+    context.fillRect(c.left, c.top + c.height - CursorWidth, c.width, CursorWidth);
+    context.fillRect(c.left, c.top, CursorWidth, c.height);
+    context.fillRect(c.left + c.width - CursorWidth, c.top, CursorWidth, c.height);
+  }
+
+  // The keyboard cursor lies on the canvas over the picture, never in it.
+  page.cursor = function (shown, left, top, width, height) {
+    var next = shown ? { left: left, top: top, width: width, height: height } : null;
+    var before = cursorShown;
+    if (JSON.stringify(next) === JSON.stringify(before)) return;
+    if (before && picture) {
+      context.putImageData(picture, 0, 0, before.left, before.top, before.width, before.height);
+    }
+    cursorShown = next;
+    drawCursor();
+  };
+
+  function tell(text) {
+    status.textContent = text;
+  }
+  page.tell = tell;
+
+  // What the status line shows, after each move and when a game starts.
+  page.traced = function (line) {
+    var words = line.split(' ');
+    var at = function (name) { return words[words.indexOf(name) + 1]; };
+    if (words[0] === 'game') level = Levels[Number(at('level'))] || null;
+    if (words[0] !== 'move' && words[0] !== 'resume') return;
+    var attempts = at('attempts').split('/');
+    tell('Score ' + at('score') + ', attempts ' + attempts[0] + ' of ' + attempts[1] +
+         (level ? ', ' + level : ''));
+  };
+
+  page.leaveKeyboard = function () {
+    keysLeft = true;
+    canvas.blur();
+  };
+
   page.present = function (rgba, left, top, width, height) {
     var image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), Width, Height);
     context.putImageData(image, 0, 0, left, top, width, height);
+    // A view of the program's picture, which stays its current one.
+    picture = image;
+    drawCursor();
     if (page.firstShownAt === null) page.firstShownAt = performance.now();
   };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/web/page.h"
@@ -48,6 +49,7 @@ PageOptions pageOptions()
     options.headless = queryValue("headless") == "1";
     options.script = queryValue("script");
     options.trace = queryValue("trace") == "1";
+    options.traceCursor = queryValue("cursor") == "1";
     options.home = queryValue("home");
     return options;
 }
@@ -95,7 +97,16 @@ void showScreen(const Screen& screenShown, bool everything)
     if (left < right) {
         orbshift_present(&canvas.rgba[0][0][0], left, top, right - left, bottom - top);
     }
+    const KeyCursor cursor = keyCursor();
+    orbshift_cursor(cursor.shown ? 1 : 0, cursor.rect.left, cursor.rect.top,
+                    cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top);
 }
+
+void PageReader::traced(const char* line) { orbshift_traced(line); }
+
+void PageReader::dialogShown(const std::string& texts) { orbshift_dialog_shown(texts.c_str()); }
+
+void PageReader::leaveKeyboard() { orbshift_leave_keyboard(); }
 
 // A run of the program shows its whole first screen, also when the page
 // ran it before.

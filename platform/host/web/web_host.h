@@ -16,10 +16,11 @@ namespace device {
 // What the page's query asks for; it mirrors the headless host's options,
 // which count only with headless=1.
 struct PageOptions {
-    bool headless = false;  // headless=1
-    std::string script;     // script=, steps a line or separated by ';'
-    bool trace = false;     // trace=1
-    std::string home;       // home=NAME, a store of the headless runs' own; none: one in memory
+    bool headless = false;     // headless=1
+    std::string script;        // script=, steps a line or separated by ';'
+    bool trace = false;        // trace=1
+    bool traceCursor = false;  // cursor=1
+    std::string home;          // home=NAME, a store of the headless runs' own; none: one in memory
 };
 
 // Reads the page's query.
@@ -32,7 +33,16 @@ bool parsePageScript(const std::string& text, std::vector<ScriptStep>& steps, st
 // `everything`.
 void showScreen(const Screen& shown, bool everything);
 
-class WebHost final : public Host {
+// What both hosts of the page do for its reader and its keyboard focus.
+class PageReader : public Host {
+public:
+    bool readsTrace() const override { return true; }
+    void traced(const char* line) override;
+    void dialogShown(const std::string& texts) override;
+    void leaveKeyboard() override;
+};
+
+class WebHost final : public PageReader {
 public:
     WebHost();
     std::uint32_t now() override;
@@ -60,7 +70,7 @@ private:
 
 // The headless host on the page: runs as it does natively and yields to the
 // browser every few milliseconds of real time, showing the screen then.
-class PageHeadlessHost final : public Host {
+class PageHeadlessHost final : public PageReader {
 public:
     explicit PageHeadlessHost(InputFeed* feed);
     std::uint32_t now() override { return headless.now(); }

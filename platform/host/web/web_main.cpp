@@ -1,13 +1,15 @@
 // A program's main on the page: reads the page's query, opens the store in
 // local storage, brings up the device on the web host (or on the headless
 // host with `headless=1`) and runs the program's entry point.
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/api/windows.h"
+#include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/warning.h"
 #include "platform/host/main.h"
 #include "platform/host/web/page.h"
 #include "platform/host/web/page_store.h"
@@ -17,15 +19,13 @@ namespace {
 
 constexpr int ExitUsage = 2;
 
-void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
-
 int runEntryPoint(device::EntryPoint entry)
 {
     wchar_t commandLine[] = L"";
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        complain(stop.reason);
+        device::warn(stop.reason);
         return stop.exitStatus;
     }
 }
@@ -48,13 +48,13 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     PageOptions options = pageOptions();
     if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
         // No link may drive a player's game or reach another store.
-        complain("script=, trace= and home= are for headless=1 runs only: ignored");
+        device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
         options = PageOptions{};
     }
     std::vector<ScriptStep> steps;
     std::string error;
     if (!parsePageScript(options.script, steps, error)) {
-        complain(error);
+        device::warn(error);
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
@@ -68,6 +68,8 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     const std::string folder = openPageStore(storeKind(options), options.home);
     setHost(host.get());
     installResources(*program.resources);
+    setKeyTargets(program.keyTargets);
+    traceKeyCursor(options.traceCursor);
     startDevice({folder, options.trace});
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.

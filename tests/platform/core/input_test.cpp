@@ -7,7 +7,7 @@
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
 #include "platform/api/windows.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "tests/platform/core/window_fixture.h"
 
 namespace device {

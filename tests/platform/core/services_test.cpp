@@ -14,7 +14,8 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/window_list.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/test_hooks.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace device {

@@ -1,6 +1,6 @@
 #include "tests/platform/core/window_fixture.h"
 
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 
 namespace device {
 

@@ -6,7 +6,9 @@
 
 #include "platform/api/windows.h"
 #include "platform/device/core/window_list.h"
-#include "platform/device/services.h"
+#include "platform/device/core/windows_state.h"
+#include "platform/device/shell/shell_start.h"
+#include "platform/device/start.h"
 #include "tests/platform/core/window_fixture.h"
 
 // Found by argument-dependent lookup: RECT is a global type.

@@ -7,7 +7,7 @@
 #include "platform/api/gdi.h"
 #include "platform/api/resources.h"
 #include "platform/device/gdi/bitmap_resource.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "tests/platform/gdi/gdi_support.h"
 
 using namespace gdi_test;

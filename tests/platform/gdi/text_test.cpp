@@ -5,7 +5,7 @@
 
 #include "platform/api/gdi.h"
 #include "platform/device/gdi/font.h"
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
 #include "tests/platform/gdi/gdi_support.h"
 
 using namespace gdi_test;

@@ -9,7 +9,8 @@
 #include "platform/api/windows.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
+#include "platform/device/test_hooks.h"
 #include "tests/platform/gdi/gdi_support.h"
 
 using namespace gdi_test;

@@ -2,9 +2,11 @@
 // delivered, the close at the end and the bound after it, the sound record.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <utility>
 
+#include "platform/api/gapi.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace {
@@ -100,6 +102,34 @@ TEST_F(HeadlessHostTest, TheDesktopStepsAreTheDesktopHostsEvents)
     EXPECT_LT(events[3].x, 0) << "off the screen";
     EXPECT_EQ(events[4].kind, Kind::FocusLost);
     EXPECT_EQ(events[5].kind, Kind::FocusGained);
+}
+
+// A key with modifiers: the modifier keys go down before it and up after it,
+// the key carries them, as a desktop keyboard gives them.
+TEST_F(HeadlessHostTest, AKeyWithModifiersHoldsThemAroundIt)
+{
+    HeadlessHost& headless = run("key alt+shift+g\n");
+    headless.idle(HeadlessHost::WaitForever);
+    const std::vector<InputEvent> events = drain();
+    struct Expected {
+        Kind kind;
+        int key;
+        unsigned modifiers;
+    };
+    const Expected expected[] = {
+        {Kind::KeyDown, 0x10, 0},
+        {Kind::KeyDown, 0x12, MOD_SHIFT},
+        {Kind::KeyDown, 'G', MOD_SHIFT | MOD_ALT},
+        {Kind::KeyUp, 'G', MOD_SHIFT | MOD_ALT},
+        {Kind::KeyUp, 0x10, MOD_ALT},
+        {Kind::KeyUp, 0x12, 0},
+    };
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(events[i].key, expected[i].key) << i;
+        EXPECT_EQ(events[i].modifiers, expected[i].modifiers) << i;
+    }
 }
 
 TEST_F(HeadlessHostTest, PendingInputEndsAnIdleAtOnce)

@@ -92,8 +92,13 @@ TEST_F(ProgramCommandLine, ABadScriptLineIsNamedAndEndsTheRunWithStatusTwo)
 void expectNoWindowLine(const Outcome& outcome)
 {
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err.rfind("orbshift: cannot open a window: ", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find("; try --headless\n"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.rfind("orbshift: cannot open a window: Orbshift needs a graphical "
+                                "session (an X11 or Wayland desktop) and none can be reached",
+                                0),
+              0u)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("; to run it without a window, use --headless\n"), std::string::npos)
+        << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
 }
 

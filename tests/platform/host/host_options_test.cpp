@@ -12,15 +12,16 @@ bool parse(const std::vector<std::string>& arguments, HostOptions& options, std:
     return device::parseHostOptions(arguments, options, error);
 }
 
-TEST(HostOptions, DefaultsToAWindowAtTwiceTheSize)
+TEST(HostOptions, DefaultsToAWindowOfNoAskedScale)
 {
     HostOptions options;
     std::string error;
     ASSERT_TRUE(parse({}, options, error));
     EXPECT_FALSE(options.headless);
-    EXPECT_EQ(options.scale, 2);
+    EXPECT_EQ(options.scale, 0) << "the window chooses";
     EXPECT_FALSE(options.fullscreen);
     EXPECT_FALSE(options.trace);
+    EXPECT_FALSE(options.traceCursor);
     EXPECT_TRUE(options.home.empty());
     EXPECT_TRUE(options.script.empty());
     EXPECT_TRUE(options.screenshot.empty());
@@ -42,6 +43,10 @@ TEST(HostOptions, ReadsGoodCommandLines)
              o.headless = true;
              o.script = "-";
          })},
+        {{"--headless", "--trace-cursor"}, with([](HostOptions& o) {
+             o.headless = true;
+             o.traceCursor = true;
+         })},
         {{"--headless", "--script=run.txt", "--screenshot", "end.png", "--trace", "--home",
           "/tmp/h"},
          with([](HostOptions& o) {
@@ -56,6 +61,12 @@ TEST(HostOptions, ReadsGoodCommandLines)
              o.fullscreen = true;
          })},
         {{"--scale=1", "--scale=8"}, with([](HostOptions& o) { o.scale = 8; })},
+        {{"--scale", "3", "--headless", "--screenshot", "big.png"}, with([](HostOptions& o) {
+             o.headless = true;
+             o.scale = 3;
+             o.screenshotScale = 3;
+             o.screenshot = "big.png";
+         })},
         {{"--screenshot", "shot.png", "--home=a=b"}, with([](HostOptions& o) {
              o.screenshot = "shot.png";
              o.home = "a=b";
@@ -78,7 +89,9 @@ TEST(HostOptions, ReadsGoodCommandLines)
         EXPECT_EQ(options.home, c.expected.home) << line;
         EXPECT_EQ(options.script, c.expected.script) << line;
         EXPECT_EQ(options.screenshot, c.expected.screenshot) << line;
+        EXPECT_EQ(options.screenshotScale, c.expected.screenshotScale) << line;
         EXPECT_EQ(options.trace, c.expected.trace) << line;
+        EXPECT_EQ(options.traceCursor, c.expected.traceCursor) << line;
         EXPECT_EQ(options.scale, c.expected.scale) << line;
         EXPECT_EQ(options.fullscreen, c.expected.fullscreen) << line;
     }
@@ -107,10 +120,7 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
         {{"--scale=002"}, "--scale needs a whole number from 1 to 8, not 002"},
         {{"--trace=yes"}, "--trace takes no value"},
         {{"--script", "run.txt"}, "--script needs --headless"},
-        {{"--headless", "--scale", "3"},
-         "--scale and --fullscreen need a window; they do not go with --headless"},
-        {{"--fullscreen", "--headless"},
-         "--scale and --fullscreen need a window; they do not go with --headless"},
+        {{"--fullscreen", "--headless"}, "--fullscreen needs a window; it does not go with --headless"},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -125,8 +135,8 @@ TEST(HostOptions, HelpListsEveryOption)
     const std::string usage = device::hostUsage();
     for (const char* option :
          {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
-          "--scale N", "--fullscreen", "--version", "-h, --help", "~/.local/share/orbshift",
-          "ORBSHIFT_HOME"}) {
+          "--trace-cursor", "Alt+G", "Shift+Tab", "--scale N", "--fullscreen", "--version",
+          "-h, --help", "~/.local/share/orbshift", "ORBSHIFT_HOME"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/api/device.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/driver.h"
 
 namespace {

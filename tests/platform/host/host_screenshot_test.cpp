@@ -62,25 +62,30 @@ TEST(HostScreenshot, WritesEveryPixelInPlace)
             surface->pixels[y][x] = static_cast<std::uint16_t>(x * 273 + y * 4099);
         }
     }
-    const std::string path = ::testing::TempDir() + "host_screenshot_test.png";
-    std::string error;
-    ASSERT_TRUE(device::writeScreenshot(path, *surface, error)) << error;
+    // At 1, and enlarged: each screen pixel a square of scale x scale.
+    for (const int scale : {1, 3}) {
+        const std::string path = ::testing::TempDir() + "host_screenshot_test.png";
+        std::string error;
+        ASSERT_TRUE(device::writeScreenshot(path, *surface, error, scale)) << error;
 
-    Picture picture;
-    ASSERT_TRUE(readPng(path, picture));
-    std::remove(path.c_str());
-    ASSERT_EQ(picture.width, static_cast<png_uint_32>(ScreenWidth));
-    ASSERT_EQ(picture.height, static_cast<png_uint_32>(ScreenHeight));
-    int wrong = 0;
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const device::Rgb expected = device::expandRgb565(surface->pixels[y][x]);
-            const std::uint8_t* got =
-                &picture.rgb[static_cast<std::size_t>((y * ScreenWidth + x) * 3)];
-            wrong += got[0] != expected.red || got[1] != expected.green || got[2] != expected.blue;
+        Picture picture;
+        ASSERT_TRUE(readPng(path, picture));
+        std::remove(path.c_str());
+        const int width = ScreenWidth * scale;
+        ASSERT_EQ(picture.width, static_cast<png_uint_32>(width));
+        ASSERT_EQ(picture.height, static_cast<png_uint_32>(ScreenHeight * scale));
+        int wrong = 0;
+        for (int y = 0; y < ScreenHeight * scale; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const device::Rgb expected =
+                    device::expandRgb565(surface->pixels[y / scale][x / scale]);
+                const std::uint8_t* got = &picture.rgb[static_cast<std::size_t>((y * width + x) * 3)];
+                wrong +=
+                    got[0] != expected.red || got[1] != expected.green || got[2] != expected.blue;
+            }
         }
+        EXPECT_EQ(wrong, 0) << "scale " << scale;
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST(HostScreenshot, ReportsAFileThatCannotBeWritten)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/api/gapi.h"
 #include "platform/host/headless/script.h"
 #include "platform/host/options.h"
 
@@ -59,9 +60,27 @@ struct KeyName {
     int key;
 };
 constexpr KeyName KeyNames[] = {
-    {"escape", 0x1B}, {"enter", 0x0D}, {"tab", 0x09},   {"backspace", 0x08}, {"up", 0x26},
-    {"down", 0x28},   {"left", 0x25},  {"right", 0x27}, {"pageup", 0x21},    {"pagedown", 0x22},
+    {"escape", 0x1B}, {"enter", 0x0D},    {"tab", 0x09},   {"backspace", 0x08},
+    {"up", 0x26},     {"down", 0x28},     {"left", 0x25},  {"right", 0x27},
+    {"pageup", 0x21}, {"pagedown", 0x22}, {"space", 0x20}, {"home", 0x24},
+    {"end", 0x23},    {"f10", 0x79},      {"alt", 0x12},   {"menu", 0x5D},
 };
+
+// Letters, and the modifiers held around a key.
+TEST(HostScript, ReadsLettersAndHeldModifiers)
+{
+    const std::vector<ScriptStep> steps =
+        parse("key g\nkey shift+tab\nkey alt+h\nkey ctrl+shift+z\n");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].key, 'G');
+    EXPECT_EQ(steps[0].modifiers, 0u);
+    EXPECT_EQ(steps[1].key, 0x09);
+    EXPECT_EQ(steps[1].modifiers, MOD_SHIFT);
+    EXPECT_EQ(steps[2].key, 'H');
+    EXPECT_EQ(steps[2].modifiers, MOD_ALT);
+    EXPECT_EQ(steps[3].key, 'Z');
+    EXPECT_EQ(steps[3].modifiers, MOD_CONTROL | MOD_SHIFT);
+}
 
 TEST(HostScript, ReadsTheDesktopSteps)
 {
@@ -127,6 +146,9 @@ TEST(HostScript, RefusesABadLineNamingItsNumber)
         {"key", "key NAME"},
         {"key esc", "key NAME"},
         {"key escape enter", "key NAME"},
+        {"key shift+", "key NAME"},
+        {"key super+tab", "key NAME"},
+        {"key G", "key NAME"},
         {"hover 240 0", "hover X Y"},
         {"hover 5", "hover X Y"},
         {"outside 1 2", "outside"},

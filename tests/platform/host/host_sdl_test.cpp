@@ -5,11 +5,16 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -140,23 +145,126 @@ TEST_F(SdlHostTest, OpensAResizableWindowAtTwiceTheScreen)
     host->setIcon(icon, 2, 2);
 }
 
-TEST(SdlHostScale, AScaleTooLargeForTheDesktopStartsAtTheLargestThatFits)
+TEST(SdlHostScale, AScaleTooLargeForTheDesktopStartsAtTheLargestThatFitsAndSaysSo)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    const std::unique_ptr<SdlHost> host = SdlHost::open({8, false}, error);
+    ::testing::internal::CaptureStderr();
+    const std::unique_ptr<SdlHost> host = SdlHost::open({8, false, {}}, error);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     ASSERT_NE(host, nullptr) << error;
-    SDL_Rect desktop = {};
-    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &desktop), 0);
-    ASSERT_LT(desktop.h, 8 * device::ScreenHeight) << "the dummy display is 1024 x 768";
+    EXPECT_EQ(said, "orbshift: --scale 8 does not fit the desktop (1024 x 768 usable); the window "
+                    "starts at scale 2\n");
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(host->window(), &width, &height);
-    EXPECT_EQ(width % device::ScreenWidth, 0);
-    EXPECT_EQ(width / device::ScreenWidth, height / device::ScreenHeight);
-    EXPECT_LE(height, desktop.h);
-    EXPECT_GT(height + device::ScreenHeight, desktop.h) << "the largest whole number that fits";
+    EXPECT_EQ(width, 2 * device::ScreenWidth);
+    EXPECT_EQ(height, 2 * device::ScreenHeight);
+}
+
+TEST(SdlHostScale, TheDefaultComesNearestTwoThirdsOfTheDesktopAndAlwaysFits)
+{
+    struct Case {
+        int usableWidth;
+        int usableHeight;
+        int defaultScale;
+        int largest;
+    };
+    const Case cases[] = {
+        {3840, 2100, 4, 6},  // a 4K screen: 960 x 1280
+        {2560, 1410, 3, 4}, {1920, 1050, 2, 3}, {1280, 770, 2, 2},
+        {1024, 600, 1, 1},  {3840, 700, 1, 2},  {200, 100, 1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(device::defaultScale(c.usableWidth, c.usableHeight), c.defaultScale)
+            << c.usableWidth << " x " << c.usableHeight;
+        EXPECT_EQ(device::largestFittingScale(c.usableWidth, c.usableHeight), c.largest)
+            << c.usableWidth << " x " << c.usableHeight;
+    }
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+SDL_Rect placeOf(SDL_Window* window)
+{
+    SDL_Rect place = {};
+    SDL_GetWindowPosition(window, &place.x, &place.y);
+    SDL_GetWindowSize(window, &place.w, &place.h);
+    return place;
+}
+
+// The window starts as the player left it, kept in a file of the host's own.
+TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string pattern = ::testing::TempDir() + "host_sdl_test_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string file = pattern + "/config/orbshift/window";
+    std::string error;
+    {
+        std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
+        ASSERT_NE(host, nullptr) << error;
+        host->idle(0);
+        SDL_SetWindowSize(host->window(), 600, 700);
+        SDL_SetWindowPosition(host->window(), 30, 40);
+    }
+    EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 0\n");
+    {
+        std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
+        const SDL_Rect place = placeOf(host->window());
+        EXPECT_EQ(place.x, 30);
+        EXPECT_EQ(place.y, 40);
+        EXPECT_EQ(place.w, 600);
+        EXPECT_EQ(place.h, 700);
+        host->idle(0);
+        device::InputEvent event{Kind::Close};
+        while (host->pollEvent(event)) {
+        }
+        SDL_Event f11 = {};
+        f11.type = SDL_KEYDOWN;
+        f11.key.keysym.sym = SDLK_F11;
+        SDL_PushEvent(&f11);
+        while (host->pollEvent(event)) {
+        }
+        ASSERT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    }
+    EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
+    {
+        // A second start, which never shows its window, keeps nothing.
+        std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
+        EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    }
+    EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
+    // Damaged, or too large for this desktop: a kept scale of 3 is cut to 2.
+    for (const char* kept : {"scale 2\nsize 600 7", "scale 3\nsize 2000 700\nfullscreen 0\n"}) {
+        std::ofstream(file) << kept;
+        ::testing::internal::CaptureStderr();
+        std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+        EXPECT_EQ(placeOf(host->window()).w, 2 * device::ScreenWidth);
+        const bool damaged = kept[std::strlen(kept) - 1] != '\n';
+        EXPECT_EQ(said, damaged ? "orbshift: the window's settings in " + file +
+                                      " are damaged and were ignored; the window starts at its "
+                                      "usual size\n"
+                                : "")
+            << "a kept window too large for this desktop is silently not taken";
+    }
+    std::ofstream(file) << "scale 1\nsize 200 300\nfullscreen 0\n";
+    EXPECT_EQ(placeOf(SdlHost::open({0, false, file}, error)->window()).h, device::ScreenHeight)
+        << "a kept size below the screen's starts at the kept scale";
+    std::ofstream(file) << "scale 2\nsize 600 700\nfullscreen 0\n";
+    EXPECT_EQ(placeOf(SdlHost::open({1, false, file}, error)->window()).w, device::ScreenWidth)
+        << "an asked scale wins over the kept size";
+    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
@@ -182,6 +290,87 @@ TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
     EXPECT_EQ(windowPixel(260, 30).r, 255);
     EXPECT_EQ(windowPixel(259, 30).r, 0);
     EXPECT_EQ(windowPixel(260 + 101, 30 + 201).g, 255);
+}
+
+TEST(WindowSettingsFile, KeepsWhatItWroteAndRefusesAnythingElse)
+{
+    device::WindowSettings settings;
+    settings.scale = 3;
+    settings.width = 800;
+    settings.height = 990;
+    settings.placed = true;
+    settings.x = -40;
+    settings.y = 25;
+    settings.fullscreen = true;
+    const std::string text = device::formatWindowSettings(settings);
+    EXPECT_EQ(text, "scale 3\nsize 800 990\nposition -40 25\nfullscreen 1\n");
+    device::WindowSettings read;
+    ASSERT_TRUE(device::parseWindowSettings(text, read));
+    EXPECT_EQ(device::formatWindowSettings(read), text);
+    settings.placed = false;
+    ASSERT_TRUE(device::parseWindowSettings(device::formatWindowSettings(settings), read));
+    EXPECT_FALSE(read.placed);
+    EXPECT_EQ(read.width, 800);
+
+    for (const char* damaged : {
+             "",
+             "scale 2\nsize 480 640\n",                  // no fullscreen
+             "scale 2\nsize 480 640\nfullscreen 0",      // cut short
+             "scale 2\nsize 480\nfullscreen 0\n",        // a number missing
+             "scale 2\nsize 480 640 1\nfullscreen 0\n",  // one too many
+             "scale two\nsize 480 640\nfullscreen 0\n",
+             "scale 0\nsize 480 640\nfullscreen 0\n",
+             "scale 2\nsize 480 99999999999\nfullscreen 0\n",
+             "scale 2\nsize 480 640\nfullscreen 2\n",
+             "scale 2\nscale 3\nsize 480 640\nfullscreen 0\n",   // twice
+             "scale 2\nsize 480 640\nfullscreen 0\ncolour 1\n",  // unknown
+             "scale 2\nsize 480 640\n\nfullscreen 0\n",
+         }) {
+        EXPECT_FALSE(device::parseWindowSettings(damaged, read)) << damaged;
+    }
+}
+
+// The keyboard cursor lies over the screen's picture in the window at every
+// scale and in full screen, and leaves the screen itself alone; hidden, the
+// picture under it shows again.
+TEST_F(SdlHostTest, DrawsTheKeyboardCursorOverThePicture)
+{
+    device::Screen& screen = device::screen();
+    for (auto& row : screen.pixels) {
+        std::fill(std::begin(row), std::end(row), std::uint16_t{0x001F});
+    }
+    const device::Screen before = screen;
+    const SDL_Rect cursor = {-1, 20, 17, 17};  // a left launcher's, partly beside the screen
+    const auto isCursor = [](SDL_Color c) { return c.r == 255 && c.g > 200 && c.b == 0; };
+    const auto isScreen = [](SDL_Color c) { return c.r == 0 && c.b == 255; };
+    for (int scale = 1; scale <= 5; ++scale) {
+        SCOPED_TRACE(scale);
+        if (scale <= 4) {
+            SDL_SetWindowSize(host->window(), 240 * scale, 320 * scale);
+        } else {
+            SDL_SetWindowFullscreen(host->window(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        drain();
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(host->window(), &width, &height);
+        const device::Viewport view = device::viewportOf(width, height);
+        const auto at = [&](int x, int y) {
+            return windowPixel(view.left + x * view.scale, view.top + y * view.scale);
+        };
+        device::WindowPainter painter;
+        ASSERT_TRUE(painter.paint(host->window(), screen, true, cursor));
+        EXPECT_TRUE(isCursor(at(0, 20)));
+        EXPECT_TRUE(isCursor(at(15, 36)));
+        EXPECT_TRUE(isCursor(at(14, 28)));
+        EXPECT_TRUE(isScreen(at(13, 28))) << "a frame two pixels wide";
+        EXPECT_TRUE(isScreen(at(7, 28))) << "the launcher inside shows";
+        EXPECT_TRUE(isScreen(at(16, 28)));
+        EXPECT_TRUE(painter.paint(host->window(), screen, false, {}));
+        EXPECT_TRUE(isScreen(at(0, 20)));
+        EXPECT_TRUE(isScreen(at(15, 36)));
+    }
+    EXPECT_EQ(std::memcmp(screen.pixels, before.pixels, sizeof before.pixels), 0);
 }
 
 TEST(ChangedArea, BoundsEveryDifferingPixel)
@@ -213,6 +402,78 @@ TEST(ChangedArea, BoundsEveryDifferingPixel)
     }
 }
 
+// Every pixel of a window surface: the screen pixel it shows, or black.
+void expectWindowShowsScreen(SDL_Window* window, const device::Screen& screen)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    const device::Viewport view = device::viewportOf(surface->w, surface->h);
+    int wrong = 0;
+    SDL_LockSurface(surface);
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const int screenX = (x - view.left) / view.scale;
+            const int screenY = (y - view.top) / view.scale;
+            const bool onScreen = x >= view.left && y >= view.top &&
+                                  screenX < device::ScreenWidth && screenY < device::ScreenHeight;
+            const device::Rgb colour = onScreen
+                                           ? device::expandRgb565(screen.pixels[screenY][screenX])
+                                           : device::Rgb{0, 0, 0};
+            Uint32 value = 0;
+            std::memcpy(&value,
+                        static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch +
+                            x * surface->format->BytesPerPixel,
+                        surface->format->BytesPerPixel);
+            if ((value & ~surface->format->Amask) !=
+                (SDL_MapRGB(surface->format, colour.red, colour.green, colour.blue) &
+                 ~surface->format->Amask)) {
+                ++wrong;
+            }
+        }
+    }
+    SDL_UnlockSurface(surface);
+    EXPECT_EQ(wrong, 0) << "in a window of " << surface->w << " x " << surface->h;
+}
+
+// Window managers that ignore the minimum size can make the window smaller
+// than the screen: the painter writes only inside the window's surface, at
+// scale 1 from the screen's top-left corner.
+TEST(WindowPainterClipping, PaintsWindowsOfAnySizeInsideTheirSurface)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    static device::Screen screen{};
+    for (int y = 0; y < device::ScreenHeight; ++y) {
+        for (int x = 0; x < device::ScreenWidth; ++x) {
+            screen.pixels[y][x] = static_cast<std::uint16_t>(x * 97 + y * 211 + 1);
+        }
+    }
+    for (const SDL_Point size : {SDL_Point{1, 1}, SDL_Point{200, 300}, SDL_Point{239, 320},
+                                 SDL_Point{240, 319}, SDL_Point{241, 321}, SDL_Point{300, 300}}) {
+        SDL_Window* window = SDL_CreateWindow("painted", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        device::WindowPainter painter;
+        ASSERT_TRUE(painter.paint(window, screen, true));
+        expectWindowShowsScreen(window, screen);
+        // Every pixel changed, in the shown part and beyond it.
+        for (auto& row : screen.pixels) {
+            for (std::uint16_t& pixel : row) {
+                pixel = static_cast<std::uint16_t>(pixel * 3 + 7);
+            }
+        }
+        ASSERT_TRUE(painter.paint(window, screen, false));
+        expectWindowShowsScreen(window, screen);
+        // A change only where the window does not reach paints nothing.
+        screen.pixels[device::ScreenHeight - 1][device::ScreenWidth - 1] ^= 0xFFFF;
+        ASSERT_TRUE(painter.paint(window, screen, false));
+        if (size.x > device::ScreenWidth && size.y > device::ScreenHeight) {
+            expectWindowShowsScreen(window, screen);
+        }
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // Only the changed pixels are painted again: a pixel drawn on the window
 // surface behind the painter's back stays until its screen pixel changes.
 TEST_F(SdlHostTest, PaintsOnlyWhatChanged)
@@ -229,6 +490,37 @@ TEST_F(SdlHostTest, PaintsOnlyWhatChanged)
     EXPECT_EQ(windowPixel(41, 21).r, 255);
     EXPECT_EQ(windowPixel(42, 20).b, 255) << "an unchanged pixel is not painted again";
     screen.pixels[10][20] = 0;
+}
+
+// As a tiling window manager does, ignoring the minimum size.
+TEST_F(SdlHostTest, AWindowShrunkBelowTheScreenShowsItsTopLeftPart)
+{
+    device::Screen& screen = device::screen();
+    screen.pixels[0][0] = 0xF800;
+    screen.pixels[299][199] = 0x001F;
+    device::touchScreen();
+    host->idle(0);
+    drain();
+    SDL_SetWindowMinimumSize(host->window(), 1, 1);
+    for (const SDL_Point size : {SDL_Point{200, 300}, SDL_Point{1, 1}, SDL_Point{239, 320}}) {
+        SDL_SetWindowSize(host->window(), size.x, size.y);
+        drain();
+        host->idle(0);
+        expectWindowShowsScreen(host->window(), screen);
+    }
+    SDL_SetWindowSize(host->window(), 200, 300);
+    drain();
+    screen.pixels[299][199] = 0x07E0;
+    device::touchScreen();
+    host->idle(0);
+    EXPECT_EQ(windowPixel(0, 0).r, 255);
+    EXPECT_EQ(windowPixel(199, 299).g, 255);
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 199, 299));
+    const std::vector<InputEvent> events = drain();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].x, 199);
+    EXPECT_EQ(events[0].y, 299);
+    screen.pixels[0][0] = screen.pixels[299][199] = 0;
 }
 
 TEST_F(SdlHostTest, TheMouseIsTheStylusInScreenPixels)
@@ -336,13 +628,16 @@ TEST_F(SdlHostTest, KeysBecomeVirtualKeysWithTheirModifiers)
     push(key(SDL_KEYDOWN, SDLK_BACKSPACE));
     push(key(SDL_KEYDOWN, SDLK_7, KMOD_RSHIFT | KMOD_LALT));
     push(key(SDL_KEYDOWN, SDLK_F5));  // not a key of the device
+    for (const SDL_Keycode walking : {SDLK_SPACE, SDLK_F10, SDLK_APPLICATION}) {
+        push(key(SDL_KEYDOWN, walking));
+    }
     SDL_Event text = {};
     text.type = SDL_TEXTINPUT;
     text.text.windowID = SDL_GetWindowID(host->window());
     std::strcpy(text.text.text, "é!");
     push(text);
     const std::vector<InputEvent> events = drain();
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 9u);
     EXPECT_EQ(events[0].kind, Kind::KeyDown);
     EXPECT_EQ(events[0].key, 'N');
     EXPECT_EQ(events[0].modifiers, MOD_CONTROL);
@@ -351,9 +646,12 @@ TEST_F(SdlHostTest, KeysBecomeVirtualKeysWithTheirModifiers)
     EXPECT_EQ(events[2].modifiers, 0u);
     EXPECT_EQ(events[3].key, '7');
     EXPECT_EQ(events[3].modifiers, MOD_SHIFT | MOD_ALT);
-    EXPECT_EQ(events[4].kind, Kind::Text);
-    EXPECT_EQ(events[4].character, U'é');
-    EXPECT_EQ(events[5].character, U'!');
+    EXPECT_EQ(events[4].key, VK_SPACE);
+    EXPECT_EQ(events[5].key, VK_F10);
+    EXPECT_EQ(events[6].key, VK_APPS);
+    EXPECT_EQ(events[7].kind, Kind::Text);
+    EXPECT_EQ(events[7].character, U'é');
+    EXPECT_EQ(events[8].character, U'!');
 }
 
 TEST_F(SdlHostTest, TheWheelTurnsAtTheMouse)
@@ -390,23 +688,37 @@ TEST_F(SdlHostTest, F11TogglesFullScreenAndBackToTheWindowSize)
     EXPECT_EQ(height, 960);
 }
 
-TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsAClose)
-{
-    SDL_Event close = {};
-    close.type = SDL_WINDOWEVENT;
-    close.window.windowID = SDL_GetWindowID(host->window());
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    push(close);
-    host->idle(SdlHost::WaitForever);  // returns: the event is there
-    std::vector<InputEvent> events = drain();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, Kind::Close);
+bool hidden(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0; }
 
-    std::raise(SIGTERM);
-    host->idle(SdlHost::WaitForever);  // returns: the signal was noticed
-    events = drain();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].kind, Kind::Close);
+// The window goes at the close; the program, which finishes its move and
+// saves first, shows nothing more, even when it draws or is asked to the front.
+TEST_F(SdlHostTest, ClosingTheWindowOrASignalIsACloseThatHidesTheWindow)
+{
+    for (const bool bySignal : {false, true}) {
+        host.reset();
+        SetUp();
+        host->idle(0);  // shown, with events of its own
+        drain();
+        ASSERT_FALSE(hidden(host->window()));
+        if (bySignal) {
+            std::raise(SIGTERM);
+        } else {
+            SDL_Event close = {};
+            close.type = SDL_WINDOWEVENT;
+            close.window.windowID = SDL_GetWindowID(host->window());
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            push(close);
+        }
+        host->idle(SdlHost::WaitForever);  // returns: the close is there
+        std::vector<InputEvent> events = drain();
+        ASSERT_EQ(events.size(), 1u) << bySignal;
+        EXPECT_EQ(events[0].kind, Kind::Close);
+        EXPECT_TRUE(hidden(host->window())) << bySignal;
+        device::touchScreen();
+        host->idle(0);
+        host->raise();
+        EXPECT_TRUE(hidden(host->window())) << bySignal;
+    }
 }
 
 // The wait has no timeout: a signal from elsewhere must end it.

@@ -1,5 +1,6 @@
 // libFuzzer entry for the registry file's reader: any input is read without
-// harm, and what is accepted writes back to a text that reads the same.
+// harm, what is accepted writes back to a text that reads the same and is
+// never taken for a later program's file.
 //
 // Each input is read twice: as the whole file it is, which meets the header's
 // checks (magic, version, length, checksum) first, and with its header line
@@ -21,7 +22,11 @@ void readAndRewrite(std::string_view text)
     Store store;
     std::string error;
     if (!parseStore(text, store, error)) {
+        laterVersion(text);  // a later program's header is looked at without harm
         return;
+    }
+    if (laterVersion(text) != 0) {
+        std::abort();  // a file read whole is of this format
     }
     const std::string written = formatStore(store);
     Store again;

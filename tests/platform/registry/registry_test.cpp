@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/registry.h"
-#include "platform/device/services.h"
+#include "platform/device/registry/store_access.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {
@@ -230,7 +230,7 @@ TEST_F(RegistryTest, BadArgumentsChangeNothing)
     EXPECT_EQ(storeText(), before);
 }
 
-TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
+TEST_F(RegistryTest, DamagedFileIsCopiedAsideBeforeAWholeStoreReplacesIt)
 {
     closeStore();
     writeFile(folder / "registry", "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
@@ -242,6 +242,7 @@ TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
     EXPECT_NE(message.find(folder / "registry.bad"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
     EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
+    EXPECT_EQ(storeText(), "ORBSHIFT-REGISTRY 1 0 00000000\n") << "an empty store in its place";
     DWORD disposition = 0;
     RegCloseKey(mediaSettings(&disposition));
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY) << "the store starts empty";
@@ -255,15 +256,17 @@ TEST_F(RegistryTest, DamagedFileIsMovedAsideAndNeverOverwritten)
     EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
 }
 
-TEST_F(RegistryTest, TheLastGoodCopyFollowsAStoreReadWholeAtAStart)
+TEST_F(RegistryTest, TheLastGoodCopyIsWrittenFromTheFirstWriteOn)
 {
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at the first start";
     HKEY key = mediaSettings();
     ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
-    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last"))
-        << "a store this run made is all the folder holds";
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "in the first session";
 
-    reopen();
-    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at the start";
+    closeStore();
+    std::filesystem::remove(folder / "registry.last");
+    openStore(folder.path);
+    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at a start";
     key = mediaSettings();
     ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 9)), ERROR_SUCCESS);
     EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "written with each change";
@@ -326,7 +329,7 @@ TEST_F(RegistryTest, ADamagedFileFallsBackToItsLastGoodCopyAndThePlayerIsToldOnl
     }
 }
 
-TEST_F(RegistryTest, ADamagedFileThatCannotBeMovedAsideIsToldAndNeverOverwritten)
+TEST_F(RegistryTest, ADamagedFileThatCannotBeCopiedAsideIsToldAndNeverOverwritten)
 {
     reopen();  // a last good copy
     closeStore();
@@ -345,6 +348,111 @@ TEST_F(RegistryTest, ADamagedFileThatCannotBeMovedAsideIsToldAndNeverOverwritten
     EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS) << "kept in memory";
     RegCloseKey(key);
     EXPECT_EQ(storeText(), "junk");
+}
+
+TEST_F(RegistryTest, ALaterProgramsStoreIsLeftAsItIsAndTheRunPlaysInMemory)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    closeStore();
+    const std::string good = storeText();
+    std::string flipped = good;
+    flipped[good.find(' ') + 1] = '3';
+    struct Case {
+        const char* what;
+        std::string file;
+        bool lastGood;
+        bool later;
+    } cases[] = {
+        {"a later store", "ORBSHIFT-REGISTRY 2 7 0badf00d whatever\nnew", true, true},
+        {"a later store without a copy", "ORBSHIFT-REGISTRY 12 0\n", false, true},
+        {"a damaged version digit", flipped, true, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder later;
+        writeFile(later / "registry", c.file);
+        if (c.lastGood) {
+            writeFile(later / "registry.last", good);
+        }
+        testing::internal::CaptureStderr();
+        openStore(later.path);
+        std::string errors = testing::internal::GetCapturedStderr();
+        std::wstring notice = takeStoreNotice();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
+        DWORD disposition = 0;
+        key = nullptr;
+        EXPECT_EQ(createKey(HKEY_LOCAL_MACHINE, L"Media settings", &key, &disposition),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(disposition, c.lastGood ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY)
+            << c.what;
+        EXPECT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 1)), ERROR_SUCCESS) << c.what;
+        RegCloseKey(key);
+        closeStore();
+        if (c.later) {
+            const std::string version = c.file.substr(18, c.file.find(' ', 18) - 18);
+            EXPECT_NE(notice.find(L"newer version"), std::wstring::npos) << c.what;
+            EXPECT_NE(notice.find(L"store format " + std::wstring(version.begin(), version.end())),
+                      std::wstring::npos)
+                << c.what;
+            EXPECT_EQ(readFile(later / "registry"), c.file) << c.what << ": left as it is";
+            EXPECT_EQ(readFile(later / "registry.last"), c.lastGood ? good : "") << c.what;
+            EXPECT_FALSE(std::filesystem::exists(later / "registry.bad")) << c.what;
+        } else {
+            EXPECT_EQ(notice, L"") << c.what << ": repaired from its copy";
+            EXPECT_EQ(readFile(later / "registry.bad"), c.file) << c.what;
+            EXPECT_NE(readFile(later / "registry").find("0101"), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST_F(RegistryTest, WithoutAFileADamagedCopyIsSetAsideAndALaterOneLeftAsItIs)
+{
+    struct Case {
+        const char* what;
+        std::string copy;
+        bool later;
+    } cases[] = {
+        {"a damaged copy", "junk", false},
+        {"a later copy", "ORBSHIFT-REGISTRY 2 4 00000000\nnew\n", true},
+    };
+    closeStore();
+    for (const Case& c : cases) {
+        TempFolder start;
+        writeFile(start / "registry.last", c.copy);
+        testing::internal::CaptureStderr();
+        openStore(start.path);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << errors;
+        std::wstring notice = takeStoreNotice();
+        EXPECT_NE(notice.find(c.later ? L"newer version" : L"registry.last.bad"),
+                  std::wstring::npos)
+            << c.what;
+        closeStore();
+        EXPECT_EQ(std::filesystem::exists(start / "registry"), !c.later) << c.what;
+        EXPECT_EQ(readFile(c.later ? start / "registry.last" : start / "registry.last.bad"), c.copy)
+            << c.what;
+    }
+}
+
+TEST_F(RegistryTest, ALastGoodCopyThatCannotBeWrittenIsNamedOnce)
+{
+    closeStore();
+    std::filesystem::remove(folder / "registry.last");
+    std::filesystem::create_directory(folder / "registry.last");
+    writeFile(folder / "registry.last/inside", "x");
+    testing::internal::CaptureStderr();
+    openStore(folder.path);
+    HKEY key = mediaSettings();
+    EXPECT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    EXPECT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 2)), ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find(folder / "registry.last"), std::string::npos) << errors;
+    EXPECT_EQ(takeStoreNotice(), L"") << "the run saves";
+    EXPECT_NE(storeText().find("0202"), std::string::npos);
+    EXPECT_EQ(readFile(folder / "registry.last/inside"), "x");
 }
 
 TEST_F(RegistryTest, DamagedFilesPilingUpNeverStopTheSaving)
@@ -444,6 +552,7 @@ TEST_F(RegistryTest, AStoreThatIsALinkIsReplacedWhereTheLinkPoints)
             writeFile(c.target, keyOnly);
         }
         std::filesystem::remove(folder / "registry");
+        std::filesystem::remove(folder / "registry.last");
         std::filesystem::create_symlink(c.linkText, folder / "registry");
         openStore(folder.path);
         HKEY key = mediaSettings();
@@ -473,6 +582,7 @@ TEST_F(RegistryTest, ALinkThatCannotBeFollowedIsRefusedWithOneLine)
     };
     for (const Case& c : cases) {
         std::filesystem::remove(folder / "registry");
+        std::filesystem::remove(folder / "registry.last");
         std::filesystem::create_symlink(c.linkText, folder / "registry");
         testing::internal::CaptureStderr();
         openStore(folder.path);
@@ -512,6 +622,9 @@ TEST(RegistryStore, UnusableFolderKeepsTheSettingsInMemoryAndSaysSo)
     std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find(inside), std::string::npos) << message;
     EXPECT_NE(message.find("in memory"), std::string::npos) << message;
+    std::wstring notice = takeStoreNotice();
+    EXPECT_NE(notice.find(L"cannot be saved in the folder "), std::wstring::npos);
+    EXPECT_NE(notice.find(L"/file/orbshift."), std::wstring::npos) << "named";
 
     HKEY key = nullptr;
     DWORD disposition = 0;

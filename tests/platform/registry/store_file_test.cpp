@@ -1,6 +1,8 @@
 // Each step of replacing the store file failing in turn: the call reports
-// it, and the previous file stays whole and readable.
+// it, and the previous file stays whole and readable. A start's repair of a
+// damaged or missing file killed at each of its steps loses nothing.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,8 +13,8 @@
 #include <unistd.h>
 
 #include "platform/api/registry.h"
+#include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
-#include "platform/device/services.h"
 #include "platform/device/system/system.h"
 #include "platform/host/posix/file_steps.h"
 #include "tests/platform/registry/temp_folder.h"
@@ -36,11 +38,11 @@ public:
         return failing != Step::Flush && FileSteps::flush(file);
     }
     bool sync(std::FILE* file) override { return failing != Step::Sync && FileSteps::sync(file); }
-    bool rename(const std::string& from, const std::string& to) override
+    bool rename(int folder, const std::string& from, const std::string& to) override
     {
-        return failing != Step::Rename && FileSteps::rename(from, to);
+        return failing != Step::Rename && FileSteps::rename(folder, from, to);
     }
-    bool syncFolder(const std::string& folder) override
+    bool syncFolder(int folder) override
     {
         return failing != Step::SyncFolder && FileSteps::syncFolder(folder);
     }
@@ -115,7 +117,8 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
         ERROR_WRITE_FAULT);
     EXPECT_EQ(created, nullptr);
     EXPECT_EQ(readFile(folder / "registry"), before);
-    EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry"}))
+    EXPECT_EQ(readFile(folder / "registry.last"), before);
+    EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry", "registry.last"}))
         << "no temporary file is left behind";
     EXPECT_EQ(byteOf(key), 1) << "the refused change is not kept in memory either";
 
@@ -181,13 +184,28 @@ TEST(RegistryFile, FolderWithoutReadPermissionTakesTheFileWithoutAFault)
     EXPECT_EQ(readFile(folder / "registry"), "whole");
 }
 
+// A file in a folder that does not exist is missing, as the file alone
+// would be, not unreadable; removing it has nothing to do.
+TEST(RegistryFile, AFileInAMissingFolderIsMissing)
+{
+    TempFolder folder;
+    const std::string path = folder / "absent/settings";
+    std::string text;
+    std::string problem;
+    EXPECT_EQ(system::readFile(path, 100, text, problem), system::ReadResult::Missing) << problem;
+    EXPECT_FALSE(system::exists(path));
+    EXPECT_TRUE(system::removeFile(path));
+    EXPECT_FALSE(system::renameFile(path, folder / "absent/other", problem));
+    EXPECT_EQ(problem, std::strerror(ENOENT));
+}
+
 // Renames onto the last good copy fail, or every rename.
 class FailingCopy : public posix::FileSteps {
 public:
-    bool rename(const std::string& from, const std::string& to) override
+    bool rename(int folder, const std::string& from, const std::string& to) override
     {
         bool copy = to.size() > 5 && to.compare(to.size() - 5, 5, ".last") == 0;
-        return !(everything || copy) && FileSteps::rename(from, to);
+        return !(everything || copy) && FileSteps::rename(folder, from, to);
     }
     bool everything = false;
 };
@@ -226,6 +244,201 @@ TEST(RegistryFile, ALastGoodCopyIsNeverOlderThanTheFile)
     posix::setFileSteps(nullptr);
     closeStore();
 }
+
+// A folder of this path length under the temporary folder, made.
+std::string deepFolder(const TempFolder& base, std::size_t length)
+{
+    std::string path = base.path;
+    while (path.size() < length) {
+        path += '/' + std::string(std::min<std::size_t>(200, length - path.size() - 1), 'd');
+    }
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+TEST(RegistryFile, AFolderPathAsLongAsTheSystemTakesLeavesRoomForEveryFileInIt)
+{
+    TempFolder base;
+    const std::string folder = deepFolder(base, 4080);
+    testing::internal::CaptureStderr();
+    openStore(folder);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const std::vector<BYTE> bytes(768, 3);
+    EXPECT_EQ(RegSetValueExW(key, L"Screen", 0, REG_BINARY, bytes.data(), 768), ERROR_SUCCESS);
+    RegCloseKey(key);
+    closeStore();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(takeStoreNotice(), L"");
+    const std::string store = readFile(folder + "/registry");
+    EXPECT_NE(store.find("0303"), std::string::npos);
+    EXPECT_EQ(readFile(folder + "/registry.last"), store);
+}
+
+// Ends the process right before its n-th file step, as a kill there would.
+class KillingSteps : public posix::FileSteps {
+public:
+    static constexpr int KilledStatus = 77;
+    explicit KillingSteps(int step) : killAt(step) {}
+
+    std::size_t write(std::FILE* file, const char* data, std::size_t size) override
+    {
+        take();
+        return FileSteps::write(file, data, size);
+    }
+    bool flush(std::FILE* file) override { return take(), FileSteps::flush(file); }
+    bool sync(std::FILE* file) override { return take(), FileSteps::sync(file); }
+    bool rename(int folder, const std::string& from, const std::string& to) override
+    {
+        return take(), FileSteps::rename(folder, from, to);
+    }
+    bool syncFolder(int folder) override { return take(), FileSteps::syncFolder(folder); }
+
+    int taken = 0;
+
+private:
+    void take()
+    {
+        if (++taken == killAt) {
+            ::_exit(KilledStatus);
+        }
+    }
+    int killAt;
+};
+
+std::vector<BYTE> savedRecord()
+{
+    std::vector<BYTE> bytes(768);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<BYTE>(i * 5 + 1);
+    }
+    return bytes;
+}
+
+std::vector<BYTE> recordInStore()
+{
+    std::vector<BYTE> bytes(768);
+    DWORD size = 768;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key) != ERROR_SUCCESS ||
+        RegQueryValueExW(key, L"Screen", nullptr, nullptr, bytes.data(), &size) != ERROR_SUCCESS) {
+        bytes.clear();
+    }
+    RegCloseKey(key);
+    return bytes;
+}
+
+// The folder's files whose name starts with the prefix, by content.
+std::vector<std::string> filesNamed(const TempFolder& folder, const std::string& prefix)
+{
+    std::vector<std::string> content;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            content.push_back(readFile(entry.path().string()));
+        }
+    }
+    return content;
+}
+
+enum class Damage { FlippedBit, MovedAway };
+
+struct RepairCase {
+    const char* name;
+    Damage damage;
+};
+
+void PrintTo(const RepairCase& c, std::ostream* out) { *out << c.name; }
+
+class KilledRepair : public ::testing::TestWithParam<RepairCase> {
+protected:
+    // A store with its last good copy, then the damage; what it held whole.
+    static std::string prepare(const TempFolder& folder, std::string& damaged)
+    {
+        openStore(folder.path);
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr, &key,
+                        nullptr);
+        const std::vector<BYTE> bytes = savedRecord();
+        RegSetValueExW(key, L"Screen", 0, REG_BINARY, bytes.data(), 768);
+        RegCloseKey(key);
+        closeStore();
+        const std::string store = folder / "registry";
+        std::string good = readFile(store);
+        damaged = good;
+        if (GetParam().damage == Damage::FlippedBit) {
+            damaged[damaged.size() / 2] ^= 4;
+            writeFile(store, damaged);
+        } else {
+            std::filesystem::rename(store, folder / "registry.bad");
+        }
+        return good;
+    }
+
+    // The steps of a start that repairs.
+    static int repairSteps()
+    {
+        TempFolder folder;
+        std::string damaged;
+        prepare(folder, damaged);
+        KillingSteps counting(0);
+        posix::setFileSteps(&counting);
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        testing::internal::GetCapturedStderr();
+        posix::setFileSteps(nullptr);
+        closeStore();
+        return counting.taken;
+    }
+};
+
+TEST_P(KilledRepair, AtEveryStepLeavesTheStoreForTheNextStarts)
+{
+    const int steps = repairSteps();
+    ASSERT_GE(steps, 5) << "the store is written";
+    for (int step = 1; step <= steps; ++step) {
+        TempFolder folder;
+        std::string damaged;
+        const std::string good = prepare(folder, damaged);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillingSteps killing(step);
+            posix::setFileSteps(&killing);
+            ::close(STDERR_FILENO);
+            openStore(folder.path);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == KillingSteps::KilledStatus)
+            << "step " << step;
+        for (int start = 1; start <= 2; ++start) {
+            testing::internal::CaptureStderr();
+            openStore(folder.path);
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(recordInStore(), savedRecord()) << "step " << step << ", start " << start;
+            closeStore();
+        }
+        EXPECT_EQ(readFile(folder / "registry"), good) << "step " << step;
+        EXPECT_EQ(readFile(folder / "registry.last"), good) << "step " << step;
+        const std::vector<std::string> setAside = filesNamed(folder, "registry.bad");
+        EXPECT_NE(std::find(setAside.begin(), setAside.end(), damaged), setAside.end())
+            << "step " << step;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+            EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos)
+                << entry.path() << " left after step " << step;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, KilledRepair,
+                         ::testing::Values(RepairCase{"FlippedBit", Damage::FlippedBit},
+                                           RepairCase{"MovedAway", Damage::MovedAway}),
+                         [](const ::testing::TestParamInfo<RepairCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace device

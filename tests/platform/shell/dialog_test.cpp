@@ -3,12 +3,13 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/device/services.h"
+#include "platform/device/gdi/font_metrics.h"
 #include "platform/device/shell/controls.h"
 #include "platform/device/shell/dialog_units.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/navigation_bar.h"
 #include "platform/device/shell/shell_window.h"
+#include "platform/device/start.h"
 #include "tests/platform/shell/shell_fixture.h"
 #include "tests/platform/shell/test_dialog.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 #include "platform/device/shell/menu_bar.h"
 #include "platform/device/shell/popup_menu.h"
+#include "platform/device/start.h"
 #include "tests/platform/shell/shell_fixture.h"
 
 namespace device {

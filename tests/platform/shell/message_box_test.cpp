@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
 #include "platform/device/shell/navigation_bar.h"
+#include "platform/device/start.h"
 #include "tests/platform/shell/shell_fixture.h"
 #include "tests/platform/shell/test_dialog.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/device/screen.h"
-#include "platform/device/services.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/screenshot.h"
 
 namespace device {

@@ -26,6 +26,11 @@ using Rgb = std::array<int, 3>;
 
 std::uint32_t read16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 std::uint32_t read32(const std::uint8_t* p) { return read16(p) | (read16(p + 2) << 16); }
+// PNG's numbers are big-endian.
+std::uint32_t readBig32(const std::uint8_t* p)
+{
+    return std::uint32_t{p[0]} << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
 
 struct Bitmap {
     int width = 0;
@@ -119,11 +124,12 @@ std::vector<std::uint8_t> readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The files of one run of the art tool, by name.
-std::vector<std::pair<std::string, std::vector<std::uint8_t>>> runArtTool(const fs::path& folder)
+// The files of one run of the art tool (`option` before the folder, if any), by name.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>>
+runArtTool(const fs::path& folder, const std::string& option = "")
 {
     const std::string command =
-        std::string("'") + ORBSHIFT_ART_TOOL + "' '" + folder.string() + "'";
+        std::string("'") + ORBSHIFT_ART_TOOL + "' " + option + " '" + folder.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files;
     for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
@@ -174,6 +180,14 @@ std::uint64_t hashOf(const std::vector<std::pair<std::string, std::vector<std::u
     return hash;
 }
 
+// A hash as the constants above write it.
+std::string shownHash(std::uint64_t hash)
+{
+    char shown[24];
+    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hash));
+    return shown;
+}
+
 TEST(ResourcesArt, ToolOutputHasThePinnedHash)
 {
     std::string pattern = (fs::temp_directory_path() / "orbshift-art-XXXXXX").string();
@@ -181,11 +195,44 @@ TEST(ResourcesArt, ToolOutputHasThePinnedHash)
     const auto files = runArtTool(fs::path(pattern) / "out");
     fs::remove_all(pattern);
     const std::uint64_t hash = hashOf(files);
-    char shown[24];
-    std::snprintf(shown, sizeof shown, "0x%016llX", static_cast<unsigned long long>(hash));
     EXPECT_EQ(hash, ArtOutputHash)
         << "the art tool drew other bytes; if the art was changed on purpose, set ArtOutputHash in "
-        << __FILE__ << " to " << shown;
+        << __FILE__ << " to " << shownHash(hash);
+}
+
+// The web page's icons, pinned as the art is.
+constexpr std::uint64_t WebIconsHash = 0xC76CE85E95766E94;
+
+TEST(ResourcesArt, WebIconsArePngsOfTheManifestSizesTheMaskableOnesOpaque)
+{
+    std::string pattern = (fs::temp_directory_path() / "orbshift-art-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const auto files = runArtTool(fs::path(pattern) / "web", "--web-icons");
+    fs::remove_all(pattern);
+    struct Expected {
+        const char* name;
+        std::uint32_t size;
+        int colourType;  // 2 RGB (opaque), 6 RGBA
+    };
+    const Expected expected[] = {{"favicon.png", 32, 6},
+                                 {"icon-192.png", 192, 6},
+                                 {"icon-512.png", 512, 6},
+                                 {"icon-maskable-192.png", 192, 2},
+                                 {"icon-maskable-512.png", 512, 2}};
+    ASSERT_EQ(files.size(), std::size(expected));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [name, bytes] = files[i];
+        ASSERT_EQ(name, expected[i].name);
+        ASSERT_GT(bytes.size(), 33u) << name;
+        EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "IHDR") << name;
+        EXPECT_EQ(readBig32(&bytes[16]), expected[i].size) << name;
+        EXPECT_EQ(readBig32(&bytes[20]), expected[i].size) << name;
+        EXPECT_EQ(bytes[25], expected[i].colourType) << name;
+    }
+    const std::uint64_t hash = hashOf(files);
+    EXPECT_EQ(hash, WebIconsHash) << "the art tool drew other web icons; if they were "
+                                     "changed on purpose, set WebIconsHash in "
+                                  << __FILE__ << " to " << shownHash(hash);
 }
 
 TEST(ResourcesArt, GemsAreTwentyFourBitSquaresOfTheirSizesWithDarkCorners)

@@ -1,0 +1,18 @@
+// The input side of the keyboard cursor (platform/device/key_cursor.h).
+#pragma once
+
+#include "platform/api/types.h"
+
+namespace device {
+
+// A key pressed while the main window takes the keys. True when the cursor
+// used it; `tap` is then set when Enter or Space taps the screen point.
+bool keyCursorKey(int key, unsigned modifiers, bool& tap, POINT& point);
+// The stylus moved or went down at the screen point: the cursor hides, and
+// a press is where it shows next.
+void keyCursorPointer(POINT point, bool pressed);
+// Shown and not drawn: the main window does not take the keys meanwhile.
+bool keyCursorShown();
+void resetKeyCursor();
+
+}  // namespace device

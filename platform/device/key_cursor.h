@@ -1,0 +1,27 @@
+// The keyboard cursor: while the main window takes the keys, the arrow keys,
+// Home and End walk the program's key targets, and Enter or Space taps the
+// one the cursor rests on, as the stylus would. The host draws it over the
+// device's picture; nothing of it is in the screen or reaches the program
+// but the taps.
+#pragma once
+
+#include "platform/api/program.h"
+
+namespace device {
+
+// The program's targets; set by main before the device starts (null: none).
+void setKeyTargets(KeyTargetsNow targets);
+
+// What the host draws: a frame along the inside of `rect`, screen pixels.
+struct KeyCursor {
+    bool shown = false;  // false while hidden or while the main window does not take the keys
+    RECT rect{};
+};
+KeyCursor keyCursor();
+
+// Writes a `cursor TARGET X Y` line (the target's index, its centre in
+// screen pixels) whenever the cursor shows or moves, and `cursor hidden`
+// when it hides; off until asked for.
+void traceKeyCursor(bool on);
+
+}  // namespace device

@@ -1,0 +1,22 @@
+// Opening and closing the registry's store file, and what the player must be
+// told of it.
+#pragma once
+
+#include <string>
+
+namespace device {
+
+// Opens the store file in the folder (created when missing).
+void openStore(const std::string& folder);
+void closeStore();
+// What the player must be told of the store opened last, once: it was
+// damaged, and its settings were lost or this run cannot save; empty when
+// nothing was lost.
+std::wstring takeStoreNotice();
+// Shows that notice, when there is one, in a message box of no owner.
+void showStoreNotice();
+// The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,
+// else ~/.local/share/orbshift.
+std::string defaultStoreFolder(const std::string& homeOption);
+
+}  // namespace device

@@ -1,0 +1,39 @@
+// Starting and stopping the device. Only a host's main, the device itself
+// and tests include this; the game never does. What each service group
+// offers the others is in its own folder (core/windows_state.h,
+// gdi/font_metrics.h, registry/store_access.h, instance/instance.h,
+// shell/shell_start.h); the hooks only tests use are in test_hooks.h.
+#pragma once
+
+#include <string>
+
+#include "platform/api/resource_table.h"
+#include "platform/api/types.h"
+
+namespace device {
+
+// The table stays the caller's and must outlive the device's use of it.
+void installResources(const ResourceTable& table);
+
+struct StartOptions {
+    std::string storeFolder;  // folder of the registry store and the instance lock
+    bool trace = false;       // --trace: trace::line writes to standard output
+};
+// Order: host set, resources installed, then startDevice. It brings the
+// device back to its program-start state (resetDevice), opens the store,
+// claims the instance lock, starts the shell (bars) and shows the store's
+// notice (takeStoreNotice) in a message box.
+void startDevice(const StartOptions& options);
+// Everything but the host and the installed resources as at program start:
+// no window, class, message, GDI object, hot key, store or instance lock;
+// a blank screen, the frame buffer closed, the random generator as if seeded
+// with 1. The dialog font, once loaded, stays: it is only read.
+void resetDevice();
+// Destroys every remaining window (the program's own get no more messages:
+// it has ended), closes the store and the instance lock.
+void stopDevice();
+
+// The module handle of the program's resources (the game's appInstance).
+HINSTANCE programInstance();
+
+}  // namespace device
