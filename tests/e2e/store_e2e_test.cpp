@@ -215,6 +215,19 @@ TEST(SavedGame, ARecordWithoutAGameStartsANewOneWhereOthersResume)
     }
 }
 
+// The score, the attempts left and every cell of the game seen, in a saved record.
+void expectRecordHolds(const Record& saved, const GameView& game)
+{
+    EXPECT_EQ(getU32(saved.data() + record::Score), game.score);
+    EXPECT_EQ(saved[record::AttemptsLeft], game.attemptsLeft);
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int gem = game.cells[static_cast<std::size_t>(cell)];
+        EXPECT_EQ(saved[static_cast<std::size_t>(record::Cells + cell)],
+                  gem < 0 ? record::EmptyCell : gem)
+            << cell;
+    }
+}
+
 TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
 {
     StoreFolder folder;
@@ -245,14 +258,7 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
     // The first move came within 30 s of the start: the disk still holds no game.
     EXPECT_TRUE(readRecord(early.path) == withoutGame);
     const Record afterInterval = readRecord(late.path);
-    EXPECT_EQ(getU32(afterInterval.data() + record::Score), atLateMove.score);
-    EXPECT_EQ(afterInterval[record::AttemptsLeft], atLateMove.attemptsLeft);
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const int gem = atLateMove.cells[static_cast<std::size_t>(cell)];
-        EXPECT_EQ(afterInterval[static_cast<std::size_t>(record::Cells + cell)],
-                  gem < 0 ? record::EmptyCell : gem)
-            << cell;
-    }
+    expectRecordHolds(afterInterval, atLateMove);
     // The exit still writes the game as it is then.
     EXPECT_TRUE(readRecord(folder.path) == afterInterval);
 }
@@ -278,14 +284,7 @@ TEST(SavedGame, ASuspendDuringAMoveSavesAsAClosesDoesOnceTheMoveHasEnded)
                                   {"moved again", gameOnScreen, driver::close()}}}),
                            {folder.path}));
     const Record saved = readRecord(atSuspend.path);
-    EXPECT_EQ(getU32(saved.data() + record::Score), suspended.score);
-    EXPECT_EQ(saved[record::AttemptsLeft], suspended.attemptsLeft);
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const int gem = suspended.cells[static_cast<std::size_t>(cell)];
-        EXPECT_EQ(saved[static_cast<std::size_t>(record::Cells + cell)],
-                  gem < 0 ? record::EmptyCell : gem)
-            << cell;
-    }
+    expectRecordHolds(saved, suspended);
     EXPECT_FALSE(readRecord(folder.path) == saved) << "the second move was not played";
 }
 
