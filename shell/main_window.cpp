@@ -165,6 +165,13 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_CREATE: menuBar = createMenuBar(window); return 0;
     case WM_DESTROY: destroyMainWindow(); return 0;
+    // The host may end the program without a close (a page hidden): the
+    // close's save, and the game goes on.
+    case WM_ENDSESSION:
+        if (wParam != 0) {
+            saveState();
+        }
+        return 0;
     case WM_SETFOCUS: GXResume(); return 0;
     case WM_KILLFOCUS: GXSuspend(); return 0;
     case WM_PAINT: paintWindow(window); return 0;

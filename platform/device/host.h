@@ -21,6 +21,8 @@ struct InputEvent {
         FocusLost,    // the host window went out of sight: minimised, the page hidden
                       // (a window only unfocused on the desktop is not this)
         FocusGained,  // and came back
+        Suspend,      // the host may be ended without a Close (the page hidden or left):
+                      // the program saves as at a close, then goes on
     };
     Kind kind;
     int x = 0;
@@ -69,6 +71,9 @@ public:
     // Ends a wait in idle() soon, so that the device looks at its queue and
     // at other processes' requests; may be called from any thread.
     virtual void wake() {}
+    // The program has saved what a Suspend asked for: it was in its message
+    // loop (or a dialog's), any move it was making finished.
+    virtual void suspendSaved() {}
 
     static constexpr std::uint32_t WaitForever = 0xFFFFFFFF;
 };

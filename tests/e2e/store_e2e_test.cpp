@@ -224,6 +224,19 @@ TEST(SavedGame, ARecordWithoutAGameStartsANewOneWhereOthersResume)
     }
 }
 
+// The score, the attempts left and every cell of the game seen, in a saved record.
+void expectRecordHolds(const Record& saved, const GameView& game)
+{
+    EXPECT_EQ(getU32(saved.data() + record::Score), game.score);
+    EXPECT_EQ(saved[record::AttemptsLeft], game.attemptsLeft);
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int gem = game.cells[static_cast<std::size_t>(cell)];
+        EXPECT_EQ(saved[static_cast<std::size_t>(record::Cells + cell)],
+                  gem < 0 ? record::EmptyCell : gem)
+            << cell;
+    }
+}
+
 TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
 {
     StoreFolder folder;
@@ -254,16 +267,34 @@ TEST(SavedProgress, AMoveThirtySecondsAfterTheLastWriteReachesTheDisk)
     // The first move came within 30 s of the start: the disk still holds no game.
     EXPECT_TRUE(readRecord(early.path) == withoutGame);
     const Record afterInterval = readRecord(late.path);
-    EXPECT_EQ(getU32(afterInterval.data() + record::Score), atLateMove.score);
-    EXPECT_EQ(afterInterval[record::AttemptsLeft], atLateMove.attemptsLeft);
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const int gem = atLateMove.cells[static_cast<std::size_t>(cell)];
-        EXPECT_EQ(afterInterval[static_cast<std::size_t>(record::Cells + cell)],
-                  gem < 0 ? record::EmptyCell : gem)
-            << cell;
-    }
+    expectRecordHolds(afterInterval, atLateMove);
     // The exit still writes the game as it is then.
     EXPECT_TRUE(readRecord(folder.path) == afterInterval);
+}
+
+// A host that may be ended without a close (a page hidden or left) asks for
+// the close's save: written once the move under way has ended, and the game
+// goes on.
+TEST(SavedGame, ASuspendDuringAMoveSavesAsAClosesDoesOnceTheMoveHasEnded)
+{
+    StoreFolder folder;
+    StoreFolder atSuspend;
+    GameView suspended{};
+    expectClean(
+        driver::runProgram(gameProgram(),
+                           join({newGameFromTitle(),
+                                 {{"a move", gameOnScreen, tapLauncher(3)},
+                                  {"suspended while the gems travel", nullptr, driver::suspend()},
+                                  {"moved and saved", gameOnScreen, driver::call([&] {
+                                       suspended = viewGame();
+                                       copyStoreOnDisk(folder.path, atSuspend.path);
+                                   })},
+                                  {"the game goes on", nullptr, tapLauncher(14)},
+                                  {"moved again", gameOnScreen, driver::close()}}}),
+                           {folder.path}));
+    const Record saved = readRecord(atSuspend.path);
+    expectRecordHolds(saved, suspended);
+    EXPECT_FALSE(readRecord(folder.path) == saved) << "the second move was not played";
 }
 
 TEST(SavedGame, FirstRunCreatesTheKeyAndWritesTheRecordAtExit)

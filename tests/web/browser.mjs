@@ -92,7 +92,8 @@ function consoleText(args) {
 }
 
 // A page (tab): its console lines ('log' in `lines`, the rest and uncaught
-// exceptions in `errors`), script, stylus and keyboard.
+// exceptions in `errors`), script, stylus and keyboard; `onEvent`, when
+// set, sees every DevTools event of the page.
 async function openPage(connection, browserContextId) {
   const { targetId } = await connection.send('Target.createTarget', { url: 'about:blank', browserContextId });
   const { sessionId } = await connection.send('Target.attachToTarget', { targetId, flatten: true });
@@ -100,6 +101,7 @@ async function openPage(connection, browserContextId) {
   const page = { lines: [], errors: [] };
   const listener = (message) => {
     if (message.sessionId !== sessionId) return;
+    page.onEvent?.(message);
     if (message.method === 'Runtime.consoleAPICalled') {
       (message.params.type === 'log' ? page.lines : page.errors).push(consoleText(message.params.args));
     } else if (message.method === 'Runtime.exceptionThrown') {
@@ -131,6 +133,9 @@ async function openPage(connection, browserContextId) {
   page.beforeScripts = (fn, arg) =>
     send('Page.addScriptToEvaluateOnNewDocument', { source: `(${fn})(${JSON.stringify(arg)})` });
   page.goto = (url) => send('Page.navigate', { url });
+  page.reload = () => send('Page.reload');
+  // Any other DevTools call on this page (emulation, the network, crashing it).
+  page.send = send;
   // Why the browser would not install the page (none: an empty list).
   page.installabilityErrors = async () => (await send('Page.getInstallabilityErrors')).installabilityErrors;
   // A slow link and processor: `latency` ms each request, `download` and
@@ -157,6 +162,15 @@ async function openPage(connection, browserContextId) {
     await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
     await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   };
+  // A finger put down at `from`, moved in `steps` to `to` and lifted.
+  page.drag = async (from, to, steps = 10) => {
+    await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [from] });
+    for (let step = 1; step <= steps; step++) {
+      const at = { x: from.x + (to.x - from.x) * step / steps, y: from.y + (to.y - from.y) * step / steps };
+      await send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [at] });
+    }
+    await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
   // The screen of a phone: `width` x `height` CSS pixels, `ratio` device pixels to one.
   page.emulatePhone = async (width, height, ratio) => {
     await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: true });
@@ -180,6 +194,8 @@ async function openPage(connection, browserContextId) {
   };
   // Text as an on-screen keyboard or an input method types it: no key events.
   page.insertText = (text) => send('Input.insertText', { text });
+  // An input method's text being composed, replaced by each call; insertText commits it.
+  page.compose = (text) => send('Input.imeSetComposition', { text, selectionStart: text.length, selectionEnd: text.length });
   page.close = async () => {
     connection.listeners.delete(listener);
     await connection.send('Target.closeTarget', { targetId });

@@ -492,6 +492,18 @@ test('a second load of the page is answered 304 for every file', async () => {
   }
 });
 
+test('the service worker keeps every file the page loads', () => {
+  const worker = readFileSync(join(pageFolder, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/^const Files = (.*);$/m.exec(worker)[1]);
+  const page = readFileSync(join(pageFolder, 'index.html'), 'utf8');
+  // The large icons are the browser's, fetched when it installs the page.
+  const loaded = [...page.matchAll(/<(?:script|link)\b[^>]*\b(?:src|href)="([^"]+)"/g)].map((match) => match[1])
+    .filter((name) => !name.startsWith('icon-'));
+  assert.ok(loaded.length >= 5, loaded.join(' '));
+  assert.deepEqual(loaded.filter((name) => !kept.includes(name)), []);
+  assert.ok(kept.includes('orbshift.wasm') && kept.includes('./'));
+});
+
 test('offline, a reload of the page in a sub-folder plays the demo as natively', async () => {
   const served = await servePageLogged(pageFolder, '/games/orbshift/');
   const context = await browser.newContext();
@@ -624,4 +636,375 @@ test('the page makes a link to a shared start, whose first new game takes its se
   await opened.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
   await shared.close();
   assert.match(opened.lines[0] ?? '', new RegExp(`^game seed ${seed} `));
+});
+
+// A player's page of `context`, shown; `tap` taps it at screen pixels.
+async function livePage(context, store = null, beforeLoad = null) {
+  const page = await openPage(context, {}, store, beforeLoad);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  await placeTaps(page);
+  return page;
+}
+
+async function placeTaps(page) {
+  const canvas = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('screen').getBoundingClientRect())));
+  page.canvas = canvas;
+  page.at = (x, y) => ({ x: canvas.x + (x + 0.5) * canvas.width / 240, y: canvas.y + (y + 0.5) * canvas.height / 320 });
+  page.tap = (x, y) => page.click(page.at(x, y).x, page.at(x, y).y);
+}
+
+// Taps of a headless script ('tap X Y' and 'wait MS') on a live page.
+async function play(page, steps) {
+  for (const step of steps) {
+    const [verb, a, b] = step.split(' ');
+    if (verb === 'tap') await page.tap(Number(a), Number(b));
+    else if (verb === 'wait') await sleep(Number(a));
+  }
+}
+
+// Waits until the live page's screen stops changing, and returns it.
+async function settledScreen(page) {
+  let shown = await pageShows(page, {});
+  for (const deadline = Date.now() + 15000; Date.now() < deadline;) {
+    await sleep(400);
+    const next = await pageShows(page, {});
+    if (next.pixels.equals(shown.pixels)) return next;
+    shown = next;
+  }
+  return shown;
+}
+
+// The page's renderer killed, as a phone discards a tab: it gets no event.
+async function crash(page) {
+  page.send('Page.crash').catch(() => {});  // answered by no one
+  await sleep(1000);
+}
+
+function setHidden(hidden) {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+  return orbshiftPage.saves;
+}
+
+test('a game in progress is kept when the page goes: reloaded, hidden and killed, or its options changed', async (t) => {
+  const moves = ['tap 39 36', 'wait 3000', 'tap 232 68', 'wait 3000'];
+  await t.test('reloaded mid-game, PLAY shows the same board, score and attempts', async () => {
+    const context = await browser.newContext();
+    const page = await livePage(context);
+    await play(page, [...newGame, ...moves]);
+    const played = await settledScreen(page);
+    await page.reload();
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+    await play(page, choosePlay);
+    const resumed = await settledScreen(page);
+    await context.close();
+    assert.deepEqual(page.errors, []);
+    assertSameScreen(resumed, played);
+  });
+  await t.test('hidden, then its renderer killed, the game is kept', async () => {
+    const context = await browser.newContext();
+    const page = await livePage(context);
+    await play(page, [...newGame, ...moves]);
+    const played = await settledScreen(page);
+    const saves = await page.evaluate(setHidden, true);
+    await crash(page);
+    const again = await livePage(context);
+    await play(again, choosePlay);
+    const resumed = await settledScreen(again);
+    await context.close();
+    assert.equal(saves, 1, 'the page did not save as it hid');
+    assertSameScreen(resumed, played);
+  });
+  await t.test('hidden in the middle of a move, the save waits for the move to end', async () => {
+    const context = await browser.newContext();
+    const page = await livePage(context);
+    await play(page, [...newGame, 'tap 39 36', 'wait 3000']);
+    await page.tap(232, 68);
+    await sleep(100);
+    const saves = await page.evaluate(setHidden, true);
+    await page.evaluate(setHidden, false);
+    const played = await settledScreen(page);
+    await crash(page);
+    const again = await livePage(context);
+    await play(again, choosePlay);
+    const resumed = await settledScreen(again);
+    await context.close();
+    assert.equal(saves, 1);
+    assertSameScreen(resumed, played);
+  });
+  await t.test('an Options change is kept over a reload', async () => {
+    const quadcolor = [...openOptions, 'tap 62 99', 'wait 100', ...tapOk, 'wait 1000'];
+    const context = await browser.newContext();
+    const page = await livePage(context);
+    await play(page, quadcolor);
+    await page.reload();
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+    await play(page, openOptions);
+    const shown = await settledScreen(page);
+    await context.close();
+    const home = nativeHome('quadcolor');
+    runNative([...quadcolor, 'close'], home);
+    assertSameScreen(shown, runNative(openOptions, home));
+  });
+});
+
+// The first top-ten name of the live page's store, once it is `expected`
+// (or 10 s have passed).
+async function storedName(page, expected) {
+  let name = '';
+  for (const deadline = Date.now() + 10000; name !== expected && Date.now() < deadline;) {
+    await sleep(100);
+    const store = await page.evaluate((key) => localStorage.getItem(key), PlayerStoreKey);
+    name = store ? firstTopTenName(Buffer.from(store, 'base64')) : '';
+  }
+  return name;
+}
+
+test('a name composed by an input method is stored as committed', async () => {
+  const context = await browser.newContext();
+  const page = await livePage(context, finishedGameStore(500));
+  await play(page, [...choosePlay, 'tap 224 13', 'wait 1000']);
+  await page.waitFor(() => document.activeElement === document.getElementById('keyboard'), undefined, 5000);
+  for (const text of ['A', 'An', 'Ann']) await page.compose(text);
+  await page.insertText('Ann');
+  await page.insertText(' ');
+  for (const text of ['Z', 'Zo']) await page.compose(text);
+  await page.insertText('Zo');
+  // A word replaced as a phone's correction does: the two letters go once.
+  for (const text of ['x', 'xy']) await page.compose(text);
+  await page.insertText('xy');
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+  await page.tap(224, 13);
+  const name = await storedName(page, 'Ann Zo');
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.equal(name, 'Ann Zo');
+});
+
+test('storage the browser blocks is told once above the game, and again when the program ends', async () => {
+  const context = await browser.newContext();
+  const block = () => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
+    });
+  };
+  const page = await livePage(context, null, block);
+  // The program says so too, in a message box before the first game: OK.
+  await play(page, ['wait 500', 'tap 120 193', 'wait 500', ...newGame, 'tap 39 36', 'wait 3000']);
+  const during = await page.evaluate(() => {
+    const notice = document.getElementById('notice').getBoundingClientRect();
+    const canvas = document.getElementById('screen').getBoundingClientRect();
+    return { text: document.getElementById('notice').innerText, visible: notice.height > 0,
+             clear: notice.bottom <= canvas.top || notice.top >= canvas.bottom };
+  });
+  await play(page, [...openGameMenu, 'tap 30 285', 'wait 1000']);  // Exit
+  await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
+  const ended = await page.evaluate(() => document.getElementById('notice').innerText);
+  await context.close();
+  assert.match(during.text, /cannot be saved: this browser blocks storage/);
+  assert.ok(during.visible && during.clear, 'the notice is hidden or covers the game');
+  assert.match(ended, /ended\. Its state could not be saved/);
+});
+
+// Counts the WebAudio cues started, before the page's scripts run.
+function countCues() {
+  window.cuesStarted = 0;
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (...args) {
+    window.cuesStarted++;
+    return start.apply(this, args);
+  };
+}
+
+// A player's page on a phone of `width` x `height` CSS pixels at `ratio`;
+// `beforeLoad`, one function or a list, runs before its scripts.
+async function phonePage(context, width, height, ratio, store = null, beforeLoad = null) {
+  const page = await context.newPage();
+  await page.emulatePhone(width, height, ratio);
+  for (const script of [beforeLoad ?? []].flat()) await page.beforeScripts(script);
+  if (store) await page.beforeScripts(([key, value]) => localStorage.setItem(key, value), [PlayerStoreKey, store.toString('base64')]);
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  await placeTaps(page);
+  page.touchAt = (x, y) => page.touch(page.at(x, y).x, page.at(x, y).y);
+  return page;
+}
+
+test('on a phone', async (t) => {
+  await t.test('the first touch sounds its cue', async () => {
+    const context = await browser.newContext();
+    // As on a phone, sound starts suspended and resumes a while after the tap.
+    const phoneAudio = () => {
+      const Real = window.AudioContext;
+      window.AudioContext = class extends Real {
+        constructor(...args) {
+          super(...args);
+          this.suspend();
+        }
+      };
+    };
+    const page = await phonePage(context, 390, 844, 3, null, [countCues, phoneAudio]);
+    await page.touchAt(200, 272);  // PLAY plays its cue
+    await page.waitFor(() => window.cuesStarted > 0, undefined, 5000).catch(() => {});
+    const cues = await page.evaluate(() => window.cuesStarted);
+    await context.close();
+    assert.ok(cues >= 1, 'the first touch played no cue');
+  });
+  await t.test('the canvas lies on whole device pixels, and the page neither scrolls, selects nor opens a menu', async () => {
+    const context = await browser.newContext();
+    const page = await phonePage(context, 390, 844, 3);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      const menu = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+      const style = getComputedStyle(document.body);
+      return { left: box.left * devicePixelRatio, top: box.top * devicePixelRatio, width: box.width * devicePixelRatio,
+               menuOpens: canvas.dispatchEvent(menu), overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY,
+               select: style.userSelect || style.webkitUserSelect,
+               viewport: document.querySelector('meta[name=viewport]').content };
+    });
+    await context.close();
+    assert.equal(Math.round(shown.width), 240 * 4);
+    for (const edge of [shown.left, shown.top]) assert.ok(Math.abs(edge - Math.round(edge)) < 0.05, `an edge at device pixel ${edge}`);
+    assert.equal(shown.menuOpens, false);
+    assert.equal(shown.overscroll, 'none');
+    assert.equal(shown.select, 'none');
+    assert.match(shown.viewport, /viewport-fit=cover/);
+  });
+  await t.test('a finger dragged up over the rules scrolls them', async () => {
+    const context = await browser.newContext();
+    const page = await phonePage(context, 390, 844, 3);
+    for (const [x, y] of [[60, 307], [75, 245]]) {
+      await page.touchAt(x, y);
+      await sleep(700);
+    }
+    // 117 screen pixels up: three notches of three lines.
+    await page.drag(page.at(120, 240), page.at(120, 240 - 117 - 10));
+    const shown = await settledScreen(page);
+    await context.close();
+    const lineDown = Array(9).fill(['tap 212 266', 'wait 100']).flat();
+    assertSameScreen(shown, runNative(['wait 500', 'tap 60 307', 'wait 500', 'tap 75 245', 'wait 500', ...lineDown], nativeHome('rules')));
+  });
+  await t.test('the on-screen keyboard shortens the window and the game keeps its scale', async () => {
+    const context = await browser.newContext();
+    const page = await phonePage(context, 360, 640, 2, finishedGameStore(500));
+    await page.touchAt(200, 272);
+    await sleep(1500);
+    await page.touchAt(224, 13);
+    await page.waitFor(() => document.activeElement === document.getElementById('keyboard'), undefined, 5000);
+    const before = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 360, height: 314, deviceScaleFactor: 2, mobile: true });
+    await sleep(300);
+    const during = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width);
+    await context.close();
+    assert.equal(before, 360);
+    assert.equal(during, before);
+  });
+});
+
+test('after Exit the page shows that the game has ended and plays again without a reload', async () => {
+  const context = await browser.newContext();
+  const page = await livePage(context);
+  await play(page, [...newGame, 'tap 39 36', 'wait 3000', ...openGameMenu, 'tap 30 285', 'wait 1000']);
+  await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
+  const ended = await page.evaluate(() => ({
+    text: document.getElementById('notice').innerText,
+    dimmed: getComputedStyle(document.getElementById('screen')).opacity < 1,
+  }));
+  const saved = (await pageShows(page, {})).store;
+  await page.evaluate(() => document.getElementById('notice-action').click());
+  await page.waitFor(() => orbshiftPage.firstShownAt !== null, undefined, 10000);
+  await play(page, ['wait 500']);
+  const again = await settledScreen(page);
+  await play(page, [...openGameMenu, 'tap 30 285', 'wait 1000']);
+  await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
+  const afterSecondExit = (await pageShows(page, {})).store;
+  await context.close();
+  assert.match(ended.text, /Orbshift has ended\.\s*Play again/);
+  assert.ok(ended.dimmed, 'the ended game looks as if it still ran');
+  assert.deepEqual(page.errors, []);
+  assertSameScreen(again, runNative(['wait 500'], nativeHome('again')));
+  assert.ok(afterSecondExit.equals(saved), 'the second run did not keep the store it read');
+});
+
+test('a second tab learns that the first has closed, and takes its store over when asked', async () => {
+  const context = await browser.newContext();
+  const first = await livePage(context, finishedGameStore(500));
+  const second = await livePage(context);
+  const secondNotice = () => document.getElementById('notice').innerText;
+  const covered = () => {
+    const notice = document.getElementById('notice').getBoundingClientRect();
+    const canvas = document.getElementById('screen').getBoundingClientRect();
+    return notice.bottom > canvas.top && notice.top < canvas.bottom;
+  };
+  const before = await second.evaluate(secondNotice);
+  const coveredBefore = await second.evaluate(covered);
+  await first.close();
+  await second.waitFor(() => /has closed/.test(document.getElementById('notice').innerText), undefined, 10000);
+  const offer = await second.evaluate(secondNotice);
+  await second.evaluate(() => document.getElementById('notice-action').click());
+  await second.waitFor(() => orbshiftPage.owner && orbshiftPage.firstShownAt !== null, undefined, 10000);
+  await placeTaps(second);
+  await play(second, [...choosePlay, ...tapOk]);
+  const name = await settledScreen(second);
+  await context.close();
+  assert.match(before, /open in another tab/);
+  assert.equal(coveredBefore, false, 'the notice covers the game');
+  assert.match(offer, /has closed/);
+  const home = nativeHome('takeover');
+  mkdirSync(home);
+  writeFileSync(join(home, 'registry'), finishedGameStore(500));
+  assertSameScreen(name, runNative([...choosePlay, ...tapOk], home));
+});
+
+test('the page says what it is doing while it loads, and what went wrong when it cannot start', async (t) => {
+  await t.test('loading', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.beforeScripts(() => {
+      window.persistAsked = 0;
+      navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(true); };
+    });
+    await page.send('Network.enable');
+    // The program's code held back until the loading line has been seen.
+    await page.send('Fetch.enable', { patterns: [{ urlPattern: '*orbshift.wasm' }] });
+    const paused = new Promise((resolve) => {
+      page.onEvent = (message) => { if (message.method === 'Fetch.requestPaused') resolve(message.params.requestId); };
+    });
+    await page.goto(address);
+    const requestId = await paused;
+    const whileLoading = await page.evaluate(() => document.getElementById('loading').innerText);
+    await page.send('Fetch.continueRequest', { requestId });
+    await page.waitFor(() => orbshiftPage.firstShownAt !== null, undefined, 10000);
+    const after = await page.evaluate(() => ({ hidden: document.getElementById('loading').hidden, persistAsked: window.persistAsked }));
+    await context.close();
+    assert.match(whileLoading, /Loading Orbshift/);
+    assert.ok(after.hidden, 'the loading line stayed');
+    assert.equal(after.persistAsked, 1, 'persistent storage was not asked for');
+  });
+  const failures = {
+    'no WebAssembly': [() => { delete window.WebAssembly; }, null, /does not run WebAssembly/],
+    'the code not loaded': [null, '*orbshift.wasm', /orbshift\.wasm\) did not load/],
+    'the script not loaded': [null, '*orbshift.js', /orbshift\.js\) did not load/],
+  };
+  for (const [name, [beforeLoad, blocked, message]] of Object.entries(failures)) {
+    await t.test(name, async () => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      if (beforeLoad) await page.beforeScripts(beforeLoad);
+      if (blocked) {
+        await page.send('Network.enable');
+        await page.send('Network.setBlockedURLs', { urls: [blocked] });
+      }
+      await page.goto(address);
+      const text = await page.waitFor(() => document.getElementById('loading').className === 'failed' &&
+                                            document.getElementById('loading').innerText, undefined, 10000);
+      await context.close();
+      assert.match(text, message);
+    });
+  }
 });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
@@ -24,6 +25,7 @@ struct InputState {
     HWND focusBeforeLoss = nullptr;  // the focus window when the host lost the focus
     bool outOfSight = false;         // the host window is minimised (the page hidden)
     bool altAlone = false;           // Alt went down and no other key since
+    bool suspendRequested = false;   // a Suspend came and was not yet handed on
 };
 
 InputState& state()
@@ -256,8 +258,11 @@ void routeInput(const InputEvent& event)
     case InputEvent::Kind::FocusGained:
         routeFocus(event.kind == InputEvent::Kind::FocusGained);
         break;
+    case InputEvent::Kind::Suspend: state().suspendRequested = true; break;
     }
 }
+
+bool takeSuspendRequest() { return std::exchange(state().suspendRequested, false); }
 
 bool hostOutOfSight() { return state().outOfSight; }
 

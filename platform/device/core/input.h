@@ -7,6 +7,9 @@
 namespace device {
 
 void routeInput(const InputEvent& event);
+// Whether a Suspend came since the last call: the main window is then sent
+// WM_ENDSESSION, where the program saves as at its close.
+bool takeSuspendRequest();
 // The modifier keys (MOD_* bits) of the input message taken last.
 void setCurrentKeyState(unsigned keyState);
 unsigned currentKeyState();

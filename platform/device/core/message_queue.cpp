@@ -86,6 +86,18 @@ bool takeMessage(MSG* out, HWND window, UINT first, UINT last, bool remove)
     return false;
 }
 
+// A host that may be ended without a close (a page hidden or left) asks the
+// program to save as at its close, as the desktop asks at a session's end;
+// sent only while the program waits for its next message, so that a move
+// under way has finished and a stylus player's game goes on as it was.
+void endSession()
+{
+    if (mainWindow() != nullptr) {
+        SendMessageW(mainWindow(), WM_ENDSESSION, TRUE, 0);
+    }
+    host().suspendSaved();
+}
+
 }  // namespace
 
 void pumpHost()
@@ -172,6 +184,9 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last)
             return -1;
         }
         pumpHost();
+        if (takeSuspendRequest()) {
+            endSession();
+        }
         if (takeMessage(message, window, first, last, true)) {
             return message->message == WM_QUIT ? FALSE : TRUE;
         }

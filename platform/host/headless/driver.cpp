@@ -77,6 +77,7 @@ private:
         case Action::Kind::Outside: host.clickOutside(); return true;
         case Action::Kind::Minimise: host.minimise(); return true;
         case Action::Kind::Restore: host.restore(); return true;
+        case Action::Kind::Suspend: host.suspend(); return true;
         case Action::Kind::Call:
             // A function may queue input itself (a tap on a control found at run time).
             action.function();
@@ -165,6 +166,7 @@ Action hover(int x, int y)
 Action clickOutside() { return ofKind(Action::Kind::Outside); }
 Action minimise() { return ofKind(Action::Kind::Minimise); }
 Action restore() { return ofKind(Action::Kind::Restore); }
+Action suspend() { return ofKind(Action::Kind::Suspend); }
 
 namespace {
 

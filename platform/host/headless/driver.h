@@ -15,7 +15,19 @@
 namespace driver {
 
 struct Action {
-    enum class Kind { Nothing, Tap, Type, Close, Call, Key, Hover, Outside, Minimise, Restore };
+    enum class Kind {
+        Nothing,
+        Tap,
+        Type,
+        Close,
+        Call,
+        Key,
+        Hover,
+        Outside,
+        Minimise,
+        Restore,
+        Suspend
+    };
     Kind kind = Kind::Nothing;
     int x = 0;
     int y = 0;
@@ -35,6 +47,8 @@ Action hover(int x, int y);
 Action clickOutside();
 Action minimise();
 Action restore();
+// The host may end the program without a close (a page hidden).
+Action suspend();
 
 constexpr std::uint32_t DefaultStepBoundMs = 60000;
 

@@ -195,6 +195,7 @@ void HeadlessHost::clickOutside()
 
 void HeadlessHost::minimise() { push(InputEvent{InputEvent::Kind::FocusLost}); }
 void HeadlessHost::restore() { push(InputEvent{InputEvent::Kind::FocusGained}); }
+void HeadlessHost::suspend() { push(InputEvent{InputEvent::Kind::Suspend}); }
 
 void HeadlessHost::close()
 {

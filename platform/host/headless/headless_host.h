@@ -126,6 +126,9 @@ public:
     void clickOutside();
     void minimise();
     void restore();
+    // The host may be ended without a close, as a hidden page may: the
+    // program saves as at a close and goes on.
+    void suspend();
 
     std::uint64_t virtualTime() const { return clock; }
     bool hasPendingInput() const { return !pending.empty(); }

@@ -93,6 +93,10 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.leaveKeyboard();
   },
 
+  orbshift_saved: function () {
+    orbshiftPage.saved();
+  },
+
   orbshift_ended: function (status) {
     orbshiftPage.ended(status);
   },

@@ -51,6 +51,8 @@ void orbshift_traced(const char* line);
 void orbshift_dialog_shown(const char* texts);
 // Escape at the top level: the canvas gives the keyboard focus back to the page.
 void orbshift_leave_keyboard();
+// The program has saved as at a close, as the page asked with a Suspend event.
+void orbshift_saved();
 
 // The program ended with `status`: the page shows it and tests read it.
 void orbshift_ended(int status);

@@ -137,15 +137,25 @@ void PageReader::dialogShown(const std::string& texts) { orbshift_dialog_shown(t
 
 void PageReader::leaveKeyboard() { orbshift_leave_keyboard(); }
 
-WebHost::WebHost() : start(emscripten_get_now()) {}
+// A run of the program shows its whole first screen, also when the page
+// ran it before.
+WebHost::WebHost() : start(emscripten_get_now()) { shown().valid = false; }
 
-std::uint32_t WebHost::now() { return static_cast<std::uint32_t>(emscripten_get_now() - start); }
+std::uint32_t WebHost::now()
+{
+    return static_cast<std::uint32_t>(emscripten_get_now() - start + skippedMs);
+}
 
 void WebHost::idle(std::uint32_t milliseconds)
 {
     if (screen().generation != shownGeneration) {
         showScreen(screen(), false);
         shownGeneration = screen().generation;
+    }
+    if (saveWanted && milliseconds != WaitForever) {
+        // The page may go before the next task: a move under way ends now.
+        skippedMs += milliseconds;
+        return;
     }
     if (orbshift_pending_events() == 0) {
         orbshift_wait(milliseconds == WaitForever ? -1.0 : static_cast<double>(milliseconds));
@@ -162,6 +172,7 @@ bool WebHost::pollEvent(InputEvent& event)
         InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp, InputEvent::Kind::PointerMove,
         InputEvent::Kind::KeyDown,     InputEvent::Kind::KeyUp,     InputEvent::Kind::Text,
         InputEvent::Kind::Wheel,       InputEvent::Kind::FocusLost, InputEvent::Kind::FocusGained,
+        InputEvent::Kind::Suspend,     InputEvent::Kind::Close,
     };
     if (fields[0] < 0 || fields[0] >= static_cast<int>(std::size(Kinds))) {
         return false;
@@ -173,6 +184,7 @@ bool WebHost::pollEvent(InputEvent& event)
     event.modifiers = static_cast<unsigned>(fields[4]);
     event.character = static_cast<char32_t>(fields[5]);
     event.wheel = fields[6];
+    saveWanted = saveWanted || event.kind == InputEvent::Kind::Suspend;
     return true;
 }
 
@@ -185,9 +197,16 @@ void WebHost::wantText(bool wanted) { orbshift_want_text(wanted ? 1 : 0); }
 
 void WebHost::wake() { orbshift_wake(); }
 
+void WebHost::suspendSaved()
+{
+    saveWanted = false;
+    orbshift_saved();
+}
+
 PageHeadlessHost::PageHeadlessHost(InputFeed* feed)
     : headless(feed), lastYield(emscripten_get_now())
 {
+    shown().valid = false;
 }
 
 void PageHeadlessHost::idle(std::uint32_t milliseconds)

@@ -59,9 +59,17 @@ public:
     void playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId) override;
     void wantText(bool wanted) override;
     void wake() override;
+    // The page hides or goes: it asked with a Suspend and waits, inside its
+    // event's handler, until the program has saved.
+    void suspendSaved() override;
 
 private:
     double start;
+    // While a Suspend waits for its save the clock runs ahead through every
+    // timed wait instead of yielding: the save must come before the handler
+    // returns, and a hidden page's timers are slowed.
+    bool saveWanted = false;
+    double skippedMs = 0;
     std::uint64_t shownGeneration = ~std::uint64_t{0};
 };
 
