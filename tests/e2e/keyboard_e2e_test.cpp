@@ -384,6 +384,47 @@ TEST(KeyboardDialogs, ChangeTheOptionsAndKeepThem)
                                       {store.path}));
 }
 
+// A message box opens with the focus on OK, as a tap-free player expects:
+// Space presses it at once, Tab and Space press Cancel, Shift+Tab goes
+// round to Cancel too. The menu's Demo asks while a game is in progress.
+TEST(KeyboardDialogs, AMessageBoxFocusesOkAndSpacePressesTheFocusedButton)
+{
+    struct Case {
+        const char* name;
+        int key;  // before Space, or 0
+        unsigned modifiers;
+        bool demo;  // OK was pressed: the game gave way to the demo
+    };
+    const Case cases[] = {
+        {"Space", 0, 0, true},
+        {"Tab, Space", VK_TAB, 0, false},
+        {"Shift+Tab, Space", VK_TAB, MOD_SHIFT, false},
+    };
+    const auto questionUp = [] { return dialogUp() && showsControl(IDCANCEL); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps =
+            join({fromTitleToGame(),
+                  {{"game", [] { return gameOnScreen() && gameInProgress == 1; },
+                    driver::key('G', MOD_ALT)}},
+                  {chooseFromKeys(IDM_DEMO)},
+                  {{"question", questionUp, driver::call([c] {
+                        EXPECT_EQ(GetFocus(), GetDlgItem(frontWindow(), IDOK));
+                        driver::runningHost().key(c.key != 0 ? c.key : VK_SPACE, c.modifiers);
+                    })}}});
+        if (c.key != 0) {
+            steps.push_back({"moved", questionUp, driver::key(VK_SPACE)});
+        }
+        const auto answered = [c] { return c.demo ? demoRunning == 1 : settled(); };
+        steps.push_back({"answered", answered, driver::call([c] {
+                             EXPECT_EQ(demoRunning, c.demo ? 1 : 0);
+                             EXPECT_EQ(gameInProgress, c.demo ? 0 : 1);
+                         })});
+        steps.push_back({"close", nullptr, driver::close()});
+        expectRunEnded(driver::runProgram(gameProgram(), steps));
+    }
+}
+
 std::wstring controlText(int id)
 {
     WCHAR text[64] = {};
