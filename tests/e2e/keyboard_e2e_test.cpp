@@ -310,6 +310,21 @@ TEST(KeyboardMenus, ReachEveryCommand)
                                            chooseFromKeys(IDM_EXIT)}));
 }
 
+// F1 chooses the first item of the last menu, Help's rules, on the title and
+// in a game, as Alt+H and Enter do; the rules close back to where F1 was.
+TEST(KeyboardMenus, F1ShowsTheRules)
+{
+    const auto rulesUp = [] { return dialogUp() && showsControl(IDC_RULES_TEXT); };
+    expectRunEnded(driver::runProgram(gameProgram(),
+                                      join({{{"title", titleUp, driver::key(VK_F1)},
+                                             {"rules", rulesUp, driver::key(VK_ESCAPE)},
+                                             {"title again", titleUp, driver::call([] {})}},
+                                            fromTitleToGame(),
+                                            {{"game", gameOnScreen, driver::key(VK_F1)},
+                                             {"rules in the game", rulesUp, driver::key(VK_ESCAPE)},
+                                             {"game again", gameOnScreen, driver::close()}}})));
+}
+
 // The black pixels a control shows on the screen: its focus mark adds some.
 int blackPixels(int id)
 {
