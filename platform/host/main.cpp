@@ -3,16 +3,18 @@
 #include "platform/host/main.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/api/replays.h"
+#include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
-#include "platform/device/warning.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
@@ -32,21 +34,44 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         std::vector<device::ScriptStep> steps;
         std::string error;
         if (!options.script.empty() && !device::loadScript(options.script, steps, error)) {
-            device::warn(error);
+            warning::line(error);
             status = ExitUsage;
             return nullptr;
         }
-        feed = std::make_unique<device::ScriptFeed>(std::move(steps));
+        // A replay shown without a script runs to its end, then the run ends.
+        if (!options.replay.empty() && options.script.empty()) {
+            feed = std::make_unique<device::SilentFeed>();
+        } else {
+            feed = std::make_unique<device::ScriptFeed>(std::move(steps));
+        }
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
     std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
         {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
     if (host == nullptr) {
-        device::warn(error);
+        warning::line(error);
         status = ExitFailure;
     }
     return host;
+}
+
+// The replay file's bytes; false after telling the user why there are none.
+bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> text(replays::MaxFileSize + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad() || (!file.eof() && !file)) {
+        warning::line("cannot read the replay " + path);
+        return false;
+    }
+    if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
+        warning::line("the replay " + path + " is too long to be one");
+        return false;
+    }
+    bytes.assign(text.begin(), text.begin() + file.gcount());
+    return true;
 }
 
 // The entry point's result, or the status of a headless run that could not go on.
@@ -56,7 +81,7 @@ int runEntryPoint(device::EntryPoint entry, bool& stopped)
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        device::warn(stop.reason);
+        warning::line(stop.reason);
         stopped = true;
         return stop.exitStatus;
     }
@@ -71,7 +96,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
     std::string error;
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
                                   error)) {
-        device::warn(error + " (see --help)");
+        warning::line(error + " (see --help)");
         return ExitUsage;
     }
     if (options.help) {
@@ -92,7 +117,15 @@ int device::hostMain(int argc, char** argv, const Program& program)
     device::installResources(*program.resources);
     device::setKeyTargets(program.keyTargets);
     device::traceKeyCursor(options.traceCursor);
-    device::startDevice({device::defaultStoreFolder(options.home), options.trace});
+    device::LaunchOptions launch;
+    launch.sharedSeed = options.seed;
+    launch.watching = !options.replay.empty();
+    if (launch.watching && !readReplay(options.replay, launch.replayToWatch)) {
+        return ExitFailure;
+    }
+    const std::string folder =
+        launch.watching ? std::string() : device::defaultStoreFolder(options.home);
+    device::startDevice({folder, options.trace}, launch);
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);
     // What the player last saw: the screen when the program was closed, or
@@ -103,7 +136,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
                                       : device::screen();
     if (!options.screenshot.empty() &&
         !device::writeScreenshot(options.screenshot, shown, error, options.screenshotScale)) {
-        device::warn("cannot write the screenshot " + options.screenshot + ": " + error);
+        warning::line("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }
     device::stopDevice();

@@ -8,10 +8,12 @@
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
 #include "platform/api/trace.h"
+#include "platform/api/warning.h"
 #include "platform/device/core/host_access.h"
 #include "platform/device/core/hot_keys.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/input.h"
+#include "platform/device/core/launch.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/core/windows_state.h"
@@ -24,7 +26,6 @@
 #include "platform/device/start.h"
 #include "platform/device/system/system.h"
 #include "platform/device/test_hooks.h"
-#include "platform/device/warning.h"
 
 namespace device {
 
@@ -62,7 +63,7 @@ bool hasHost() { return currentHost != nullptr; }
 Host& host()
 {
     if (currentHost == nullptr) {
-        warn("the device was used before its host was set");
+        warning::line("the device was used before its host was set");
         std::abort();
     }
     return *currentHost;
@@ -82,12 +83,15 @@ void resetDevice()
     crt::srand(1);
 }
 
-void startDevice(const StartOptions& options)
+void startDevice(const StartOptions& options, const LaunchOptions& launch)
 {
     resetDevice();
     tracing = options.trace;
-    openStore(options.storeFolder);
-    instance::start(options.storeFolder);
+    setLaunch(launch);
+    if (!launch.watching) {
+        openStore(options.storeFolder);
+        instance::start(options.storeFolder);
+    }
     setRegisteringDeviceClasses(true);
     startShell();
     setRegisteringDeviceClasses(false);
@@ -114,6 +118,7 @@ void stopDevice()
     clearQueue();
     clearWindowList();
     resetInput();
+    setLaunch({});
     tracing = false;
 }
 

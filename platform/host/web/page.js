@@ -235,6 +235,7 @@ var orbshiftPage = (function () {
   // One page a store: Web Locks where the page may use them, else a question
   // on a BroadcastChannel that the owner answers.
   page.claimStore = function (key, done) {
+    page.storeFolder = key;
     function second() {
       notice.textContent = 'Orbshift is open in another tab on this store: nothing done here is saved.';
       done(false);
@@ -277,11 +278,15 @@ var orbshiftPage = (function () {
     }
   };
 
-  page.setItem = function (key, bytes) {
+  function base64(bytes) {
     var binary = '';
     for (var i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary);
+  }
+
+  page.setItem = function (key, bytes) {
     try {
-      localStorage.setItem(key, btoa(binary));
+      localStorage.setItem(key, base64(bytes));
       return true;
     } catch (e) {
       return false;
@@ -291,6 +296,27 @@ var orbshiftPage = (function () {
   page.removeItem = function (key) {
     try { localStorage.removeItem(key); } catch (e) { /* nothing to remove then */ }
   };
+
+  // A shared start is a link whose first new game starts from a seed of its
+  // own (#seed=N); a replay chosen from the disk opens as ?replay=, which
+  // plays it without touching the store.
+  page.shareStart = function () {
+    var seed = crypto.getRandomValues(new Uint32Array(1))[0] || 1;
+    var link = location.origin + location.pathname + '#seed=' + seed;
+    notice.textContent = 'Whoever opens ' + link + ' starts from the same first board.';
+    if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function () {});
+    return link;
+  };
+  document.getElementById('share-start').addEventListener('click', page.shareStart);
+
+  document.getElementById('replay-file').addEventListener('change', function (event) {
+    var file = event.target.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (buffer) {
+      var encoded = base64(new Uint8Array(buffer)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+      location.href = location.pathname + '?replay=' + encoded;
+    });
+  });
 
   page.ended = function (status) {
     page.endedAt = performance.now();

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
-#include "platform/device/warning.h"
 #include "platform/host/main.h"
+#include "platform/host/options.h"
 #include "platform/host/web/page.h"
 #include "platform/host/web/page_store.h"
 #include "platform/host/web/web_host.h"
@@ -25,7 +26,7 @@ int runEntryPoint(device::EntryPoint entry)
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        device::warn(stop.reason);
+        warning::line(stop.reason);
         return stop.exitStatus;
     }
 }
@@ -47,30 +48,53 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
 {
     PageOptions options = pageOptions();
     if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
-        // No link may drive a player's game or reach another store.
-        device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
-        options = PageOptions{};
+        // No link may drive a player's game or reach another store; a
+        // replay to show and a seed to share touch neither.
+        warning::line("script=, trace= and home= are for headless=1 runs only: ignored");
+        PageOptions kept;
+        kept.replay = options.replay;
+        kept.seed = options.seed;
+        options = kept;
     }
     std::vector<ScriptStep> steps;
     std::string error;
     if (!parsePageScript(options.script, steps, error)) {
-        device::warn(error);
+        warning::line(error);
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
+    StartOptions start;
+    start.trace = options.trace;
+    LaunchOptions launch;
+    launch.watching = !options.replay.empty();
+    if (launch.watching && !decodeBase64Url(options.replay, launch.replayToWatch)) {
+        warning::line("the replay in the address is not base64url");
+        orbshift_ended(ExitUsage);
+        return ExitUsage;
+    }
+    // A bad shared seed is told of and left out: the game plays as usual.
+    if (!options.seed.empty() && !parseSeed(options.seed, launch.sharedSeed)) {
+        warning::line("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
+    }
     ScriptFeed feed(std::move(steps));
+    SilentFeed untilShown;
     std::unique_ptr<Host> host;
     if (options.headless) {
-        host = std::make_unique<PageHeadlessHost>(&feed);
+        // A replay shown without a script runs to its end, as on the desktop.
+        const bool silent = launch.watching && options.script.empty();
+        host = std::make_unique<PageHeadlessHost>(silent ? static_cast<InputFeed*>(&untilShown)
+                                                         : &feed);
     } else {
         host = std::make_unique<WebHost>();
     }
-    const std::string folder = openPageStore(storeKind(options), options.home);
+    if (!launch.watching) {
+        start.storeFolder = openPageStore(storeKind(options), options.home);
+    }
     setHost(host.get());
     installResources(*program.resources);
     setKeyTargets(program.keyTargets);
     traceKeyCursor(options.traceCursor);
-    startDevice({folder, options.trace});
+    startDevice(start, launch);
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());
