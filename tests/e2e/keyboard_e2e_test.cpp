@@ -310,6 +310,21 @@ TEST(KeyboardMenus, ReachEveryCommand)
                                            chooseFromKeys(IDM_EXIT)}));
 }
 
+// F1 chooses the first item of the last menu, Help's rules, on the title and
+// in a game, as Alt+H and Enter do; the rules close back to where F1 was.
+TEST(KeyboardMenus, F1ShowsTheRules)
+{
+    const auto rulesUp = [] { return dialogUp() && showsControl(IDC_RULES_TEXT); };
+    expectRunEnded(driver::runProgram(gameProgram(),
+                                      join({{{"title", titleUp, driver::key(VK_F1)},
+                                             {"rules", rulesUp, driver::key(VK_ESCAPE)},
+                                             {"title again", titleUp, driver::call([] {})}},
+                                            fromTitleToGame(),
+                                            {{"game", gameOnScreen, driver::key(VK_F1)},
+                                             {"rules in the game", rulesUp, driver::key(VK_ESCAPE)},
+                                             {"game again", gameOnScreen, driver::close()}}})));
+}
+
 // The black pixels a control shows on the screen: its focus mark adds some.
 int blackPixels(int id)
 {
@@ -382,6 +397,47 @@ TEST(KeyboardDialogs, ChangeTheOptionsAndKeepThem)
                                         })},
                                        {"close", nullptr, driver::close()}},
                                       {store.path}));
+}
+
+// A message box opens with the focus on OK, as a tap-free player expects:
+// Space presses it at once, Tab and Space press Cancel, Shift+Tab goes
+// round to Cancel too. The menu's Demo asks while a game is in progress.
+TEST(KeyboardDialogs, AMessageBoxFocusesOkAndSpacePressesTheFocusedButton)
+{
+    struct Case {
+        const char* name;
+        int key;  // before Space, or 0
+        unsigned modifiers;
+        bool demo;  // OK was pressed: the game gave way to the demo
+    };
+    const Case cases[] = {
+        {"Space", 0, 0, true},
+        {"Tab, Space", VK_TAB, 0, false},
+        {"Shift+Tab, Space", VK_TAB, MOD_SHIFT, false},
+    };
+    const auto questionUp = [] { return dialogUp() && showsControl(IDCANCEL); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps =
+            join({fromTitleToGame(),
+                  {{"game", [] { return gameOnScreen() && gameInProgress == 1; },
+                    driver::key('G', MOD_ALT)}},
+                  {chooseFromKeys(IDM_DEMO)},
+                  {{"question", questionUp, driver::call([c] {
+                        EXPECT_EQ(GetFocus(), GetDlgItem(frontWindow(), IDOK));
+                        driver::runningHost().key(c.key != 0 ? c.key : VK_SPACE, c.modifiers);
+                    })}}});
+        if (c.key != 0) {
+            steps.push_back({"moved", questionUp, driver::key(VK_SPACE)});
+        }
+        const auto answered = [c] { return c.demo ? demoRunning == 1 : settled(); };
+        steps.push_back({"answered", answered, driver::call([c] {
+                             EXPECT_EQ(demoRunning, c.demo ? 1 : 0);
+                             EXPECT_EQ(gameInProgress, c.demo ? 0 : 1);
+                         })});
+        steps.push_back({"close", nullptr, driver::close()});
+        expectRunEnded(driver::runProgram(gameProgram(), steps));
+    }
 }
 
 std::wstring controlText(int id)

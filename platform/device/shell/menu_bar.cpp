@@ -120,18 +120,23 @@ void press(HWND window, int index)
 }
 
 // The button a menu key opens: the first for F10, the Menu key and Alt, the
-// first whose label starts with the letter for Alt and a letter; -1 for none.
+// first whose label starts with the letter for Alt and a letter, the last
+// (the help menu, by custom) for F1; -1 for none.
 int buttonForKey(const MenuBar& bar, WPARAM key)
 {
+    int found = -1;
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
         const BarButton& button = bar.buttons[i];
         const bool first = key == VK_F10 || key == VK_APPS || key == VK_MENU;
         const bool named = !button.label.empty() && std::towupper(button.label[0]) == key;
-        if (button.enabled && button.popup && (first || named)) {
-            return static_cast<int>(i);
+        if (button.enabled && button.popup && (first || named || key == VK_F1)) {
+            found = static_cast<int>(i);
+            if (key != VK_F1) {
+                break;
+            }
         }
     }
-    return -1;
+    return found;
 }
 
 void pressFromKeys(HWND window, int index)
@@ -165,6 +170,10 @@ LRESULT barProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         int index = buttonForKey(*bar, wParam);
         if (index >= 0 && !bar->popup) {
             pressFromKeys(window, index);
+            // F1 goes on to the help menu's first item, as Enter would.
+            if (wParam == VK_F1 && isMenuBar(window) && stateOf<MenuBar>(window)->popup) {
+                SendMessageW(stateOf<MenuBar>(window)->popup, WM_KEYDOWN, VK_RETURN, 0);
+            }
         }
         return 0;
     }
@@ -272,7 +281,8 @@ void popupMenuClosed(HWND bar)
 
 bool openMenuFromKeys(HWND owner, int key, unsigned modifiers)
 {
-    const bool first = (key == VK_F10 || key == VK_APPS || key == VK_MENU) && modifiers == 0;
+    const bool first =
+        (key == VK_F10 || key == VK_APPS || key == VK_MENU || key == VK_F1) && modifiers == 0;
     const bool letter = key >= 'A' && key <= 'Z' && modifiers == MOD_ALT;
     if (!first && !letter) {
         return false;

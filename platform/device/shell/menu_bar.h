@@ -39,7 +39,7 @@ void popupMenuClosed(HWND bar);
 void closeMenuBarPopups();
 // The menu keys pressed while the window takes the keys: F10, the Menu key
 // and Alt alone open its bar's first menu, Alt and a letter the menu whose
-// label starts with it. Posted to the bar as input, so that the menu opens
+// label starts with it, F1 chooses the last menu's first item (help). Posted to the bar as input, so that the menu opens
 // when the bar's input is handled, as after a tap on it. False when the
 // key opens no menu of the window.
 bool openMenuFromKeys(HWND owner, int key, unsigned modifiers);

@@ -24,6 +24,10 @@ int buttonHeight() { return lineHeight() + 9; }
 
 BOOL messageBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    // The focus starts on OK, the first button: Space presses it, as Enter does.
+    if (message == WM_INITDIALOG) {
+        return TRUE;
+    }
     if (message != WM_COMMAND) {
         return FALSE;
     }

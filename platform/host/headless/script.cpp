@@ -100,6 +100,7 @@ int namedKey(std::string_view name)
         {"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT},   {"right", VK_RIGHT},
         {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}, {"space", VK_SPACE}, {"home", VK_HOME},
         {"end", VK_END},       {"f10", VK_F10},       {"alt", VK_MENU},    {"menu", VK_APPS},
+        {"f1", VK_F1},
     };
     for (const NamedKey& named : Keys) {
         if (named.name == name) {
@@ -163,8 +164,8 @@ std::string parseStep(std::string_view line, ScriptStep& step)
         step.key = namedKey(name);
         if (step.key == 0 || !noMoreWords(rest)) {
             return "expected \"key NAME\" with NAME a letter or escape, enter, space, tab, "
-                   "backspace, up, down, left, right, home, end, pageup, pagedown, f10, alt or "
-                   "menu, after shift+, ctrl+ or alt+ when held";
+                   "backspace, up, down, left, right, home, end, pageup, pagedown, f1, f10, alt "
+                   "or menu, after shift+, ctrl+ or alt+ when held";
         }
         step.kind = ScriptStep::Kind::Key;
         return {};

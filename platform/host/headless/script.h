@@ -6,7 +6,7 @@
 //   close       closes the program, as closing its window does
 //   key NAME    a key pressed and released: a letter, escape, enter, space,
 //               tab, backspace, up, down, left, right, home, end, pageup,
-//               pagedown, f10, alt or menu; shift+, ctrl+ and alt+ before
+//               pagedown, f1, f10, alt or menu; shift+, ctrl+ and alt+ before
 //               the name hold those keys around it (key shift+tab)
 //   hover X Y   the pointer moves to screen pixel (X, Y) with no button held
 //   outside     a click beside the screen (the black margin of a full screen)

@@ -219,6 +219,7 @@ int virtualKey(SDL_Keycode key)
     case SDLK_PAGEUP: return VK_PRIOR;
     case SDLK_PAGEDOWN: return VK_NEXT;
     case SDLK_SPACE: return VK_SPACE;
+    case SDLK_F1: return VK_F1;
     case SDLK_F10: return VK_F10;
     case SDLK_APPLICATION: return VK_APPS;
     case SDLK_LSHIFT:

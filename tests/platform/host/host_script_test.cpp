@@ -60,10 +60,10 @@ struct KeyName {
     int key;
 };
 constexpr KeyName KeyNames[] = {
-    {"escape", 0x1B}, {"enter", 0x0D},    {"tab", 0x09},   {"backspace", 0x08},
-    {"up", 0x26},     {"down", 0x28},     {"left", 0x25},  {"right", 0x27},
-    {"pageup", 0x21}, {"pagedown", 0x22}, {"space", 0x20}, {"home", 0x24},
-    {"end", 0x23},    {"f10", 0x79},      {"alt", 0x12},   {"menu", 0x5D},
+    {"escape", 0x1B}, {"enter", 0x0D}, {"tab", 0x09},   {"backspace", 0x08}, {"up", 0x26},
+    {"down", 0x28},   {"left", 0x25},  {"right", 0x27}, {"pageup", 0x21},    {"pagedown", 0x22},
+    {"space", 0x20},  {"home", 0x24},  {"end", 0x23},   {"f10", 0x79},       {"alt", 0x12},
+    {"menu", 0x5D},   {"f1", 0x70},
 };
 
 // Letters, and the modifiers held around a key.
