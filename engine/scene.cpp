@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -28,27 +27,13 @@ void resetEngineGlobals()
 
 namespace {
 
-// The bytes of a sprite's record from `offset`, as one value.
-template <typename Value>
-Value wordAt(const Sprite& sprite, std::size_t offset)
-{
-    Value value;
-    std::memcpy(&value, reinterpret_cast<const BYTE*>(&sprite) + offset, sizeof value);
-    return value;
-}
-
-// The position and the position when drawn lie side by side, as do the two
-// frame positions: each pair is compared in one word, with one branch.
+// A visible sprite that moved, shows another frame or was marked dirty since
+// it was last drawn.
 bool isChanged(const Sprite& sprite)
 {
-    static_assert(offsetof(Sprite, y) == offsetof(Sprite, x) + 2 &&
-                  offsetof(Sprite, prevY) == offsetof(Sprite, prevX) + 2);
-    static_assert(offsetof(Sprite, prevFramePos) == offsetof(Sprite, framePos) + sizeof(WORD));
-    const auto moved = wordAt<std::uint32_t>(sprite, offsetof(Sprite, x)) ^
-                       wordAt<std::uint32_t>(sprite, offsetof(Sprite, prevX));
-    const auto positions = wordAt<std::uint32_t>(sprite, offsetof(Sprite, framePos));
-    const auto newFrame = (positions ^ (positions >> 16)) & 0xFFFFU;
-    return (sprite.visible != 0) & ((moved | newFrame | sprite.dirty) != 0);
+    const bool moved = sprite.x != sprite.prevX || sprite.y != sprite.prevY;
+    const bool newFrame = sprite.framePos != sprite.prevFramePos;
+    return sprite.visible != 0 && (moved || newFrame || sprite.dirty != 0);
 }
 
 bool isEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
@@ -112,25 +97,16 @@ void putBack(Scene& target, Sprite* sprite, const RECT& shown)
 template <typename Predicate>
 void collectWhere(Scene& target, Predicate take)
 {
-    // The list and its count stay in registers: moving a sprite to the
-    // redraw list writes memory the compiler cannot tell apart from them.
-    Sprite** const list = target.spriteList;
-    RECT* const shown = target.shownBounds;
-    WORD count = target.spriteCount;
     WORD place = 0;
-    while (place < count) {
-        Sprite* sprite = list[place];
-        if (!take(*sprite, place)) {
+    while (place < target.spriteCount) {
+        Sprite* sprite = target.spriteList[place];
+        if (take(*sprite, place)) {
+            addSprite(&target, sprite, target.redrawList, &target.redrawCount);
+            takeOut(target, place);
+        } else {
             ++place;
-            continue;
         }
-        addSprite(&target, sprite, target.redrawList, &target.redrawCount);
-        --count;
-        list[place] = list[count];
-        shown[place] = shown[count];
-        list[count] = nullptr;
     }
-    target.spriteCount = count;
 }
 
 // The step of the sprite's mode list after it was drawn; false when the

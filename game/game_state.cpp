@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "game/board.h"
+#include "game/engine_setup.h"
 #include "game/groups.h"
 #include "game/move_trace.h"
 #include "game/moves.h"
+#include "game/replay_log.h"
 
 DWORD score;
 BYTE attemptsLeft;
@@ -64,4 +66,7 @@ void resetGameGlobals()
     std::memset(boardSnapshot, 0, sizeof boardSnapshot);
     moveRunning = false;
     movesTraced = 0;
+    currentReplay = {};
+    display = Display{};
+    imageBank = ImageBank{};
 }

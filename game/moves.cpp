@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/groups.h"
 #include "game/move_trace.h"
+#include "game/replay_log.h"
 #include "game/rounds.h"
 #include "game/sound_cue.h"
 #include "game/status.h"
@@ -48,11 +49,6 @@ int launcherAt(SHORT x, SHORT y)
     }
     return -1;
 }
-
-// A tap plays nothing on a finished board whose game ended before its
-// launchers were updated (a shown launcher whose shot could not enter), nor
-// once every colour is retired (no colour is left to draw).
-bool mayPlay(BYTE launcher) { return launcherMayShoot(launcher) && anyColourLeft(); }
 
 // One cell of travel: 8 frames of one sub-step, the pushed gem (if any)
 // moving in the same frames right ahead of the gem in flight.
@@ -152,12 +148,23 @@ void resolveMove(BYTE launcher)
 
 }  // namespace
 
+// A tap plays nothing on a finished board whose game ended before its
+// launchers were updated (a shown launcher whose shot could not enter), nor
+// once every colour is retired (no colour is left to draw).
+bool launcherPlayable(BYTE launcher)
+{
+    return launcher < LauncherCount &&
+           hits(launcherSlots[launcher], launcherX(launcher), launcherY(launcher)) &&
+           launcherMayShoot(launcher) && anyColourLeft();
+}
+
 void playMove(SHORT x, SHORT y)
 {
     const int launcher = launcherAt(x, y);
-    if (moveRunning || launcher < 0 || !mayPlay(static_cast<BYTE>(launcher))) {
+    if (moveRunning || launcher < 0 || !launcherPlayable(static_cast<BYTE>(launcher))) {
         return;
     }
+    logMove(static_cast<BYTE>(launcher));
     moveRunning = true;
     resolveMove(static_cast<BYTE>(launcher));
     moveRunning = false;

@@ -7,6 +7,9 @@
 // Set while a move runs.
 extern bool moveRunning;
 
+// Whether the launcher may play a move now: it is shown, its shot can enter
+// and a colour is left to draw.
+bool launcherPlayable(BYTE launcher);
 // Plays the move of the shown launcher within 7 pixels of the scene point;
 // anywhere else nothing happens. Returns when the move has been animated,
 // resolved and drawn.

@@ -6,9 +6,11 @@
 #include "game/colours.h"
 #include "game/game_state.h"
 #include "game/move_trace.h"
+#include "game/replay_log.h"
 #include "game/rounds.h"
 #include "game/status.h"
 #include "platform/api/clock.h"
+#include "platform/api/replays.h"
 
 namespace {
 
@@ -55,11 +57,22 @@ void scatterStartingGems()
     }
 }
 
+unsigned chosenSeed(int seed)
+{
+    if (seed != 0) {
+        return static_cast<unsigned>(seed);
+    }
+    const DWORD shared = replays::takeSharedSeed();
+    return shared != 0 ? shared : GetTickCount();
+}
+
 }  // namespace
 
-void startNewGame(int seed)
+void startNewGame(int seed) { startGameOnSeed(chosenSeed(seed)); }
+
+void startGameOnSeed(unsigned usedSeed)
 {
-    const unsigned usedSeed = seed != 0 ? static_cast<unsigned>(seed) : GetTickCount();
+    logNewGame(usedSeed);
     crt::srand(usedSeed);
     traceNewGame(usedSeed);
     clearSlotArrays();

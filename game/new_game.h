@@ -3,10 +3,12 @@
 
 #include "platform/api/types.h"
 
-// Seed 0 takes the tick count. The same seed, game type and starting
-// nextSideColour always give the same board and launcher colours. Needs the
-// slot arrays, the scene and the catalogue.
+// Seed 0 takes the shared seed when one was given (replays::takeSharedSeed),
+// else the tick count. Needs the slot arrays, the scene and the catalogue.
 void startNewGame(int seed);
+// The game of that seed, whatever its value: the same seed, game type and
+// starting nextSideColour always give the same board and launcher colours.
+void startGameOnSeed(unsigned seed);
 // Frees every sprite of the scene.
 void emptyScene();
 // Builds the 44 launchers, each side in its colour (top, right, bottom, left).

@@ -19,8 +19,6 @@ constexpr SHORT StatusRowY = 249;
 constexpr SHORT AttemptsX = 153;
 constexpr int TextBufferSize = 9;
 constexpr int MessageBufferSize = 40;
-constexpr int StatusLineWidth = 240;
-constexpr int StatusLineHeight = 13;
 constexpr COLORREF MessageColour = RGB(255, 255, 0);
 
 struct Place {

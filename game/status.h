@@ -4,6 +4,11 @@
 
 #include "platform/api/types.h"
 
+// The status line's frame, drawn at run time: the width of the screen, one
+// line of the dialog font.
+constexpr SHORT StatusLineWidth = 240;
+constexpr SHORT StatusLineHeight = 13;
+
 // The score places show at most this value; a larger score is shown capped.
 constexpr DWORD ShownScoreLimit = 99999999;
 

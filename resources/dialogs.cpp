@@ -105,7 +105,7 @@ constexpr DLGITEMTEMPLATE topTenItems[] = {
     groupBox(0, {14, 8, 128, 92}, L"Best results"),
     staticText(SS_LEFT, IDC_STATIC, {15, 102, 128, 8}, L"To submit your best resut to the online"),
     staticText(SS_LEFT, IDC_STATIC, {15, 110, 98, 8}, L"contest, please fill the form at:"),
-    staticText(SS_LEFT, IDC_STATIC, {34, 119, 90, 8}, L"www.example.org/contest"),
+    staticText(SS_LEFT, IDC_TOPTEN_CONTEST_ADDRESS, {34, 119, 90, 8}, ORBSHIFT_CONTEST_URL),
     staticText(SS_LEFT, IDC_STATIC, {15, 128, 121, 8}, L"Use the following string as the code:"),
     groupBox(0, {6, 0, 146, 150}, L"Top 10"),
 };

@@ -79,6 +79,8 @@ constexpr int IDC_TOPTEN_CODE = 1057;
 constexpr int IDC_TOPTEN_LEVEL = 1058;
 constexpr int IDC_TOPTEN_FIRST_NAME = 1059;
 constexpr int IDC_TOPTEN_FIRST_SCORE = 1078;
+// The contest form's address, set when the program is built.
+constexpr int IDC_TOPTEN_CONTEST_ADDRESS = 1088;
 
 // ---- Sound cues (type L"WAVE") -------------------------------------------------------
 

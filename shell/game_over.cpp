@@ -2,5 +2,15 @@
 // that a test can link a game-over dialog of its own in its place.
 #include "game/application.h"
 #include "shell/dialogs.h"
+#include "shell/watching.h"
+#include "store/replay_player.h"
 
-void openGameOverDialog() { runGameOverDialog(); }
+// A replay watched ends on its finished board, with no dialog and no top ten.
+void openGameOverDialog()
+{
+    if (watchingReplay()) {
+        noteReplayedGameEnded();
+        return;
+    }
+    runGameOverDialog();
+}

@@ -14,12 +14,12 @@
 #include "shell/commands.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "shell/watching.h"
 #include "store/saved_state.h"
 
 namespace {
 
 constexpr int NameCapacity = 100;
-constexpr int MenuBarHeight = 26;
 
 void paintWindow(HWND window)
 {
@@ -43,7 +43,9 @@ void destroyMainWindow()
     if (titleBitmap != nullptr) {
         DeleteObject(titleBitmap);
     }
-    saveState();
+    if (!watchingReplay()) {
+        saveState();
+    }
     DestroyWindow(menuBar);
     PostQuitMessage(0);
 }
@@ -63,31 +65,13 @@ int runMessageLoop()
 
 }  // namespace
 
-void startEngine()
-{
-    openDisplay(&display, mainWindow, 0);
-    loadImageBank(&imageBank, 67, IDB_FIRST_GEM, 66, appInstance);
-    statusLineFrame = appendBlankFrame(&imageBank, 240, 13);
-    allocateSlotArrays();
-    createScene(&scene, &imageBank, &display, 200, 0, 0, 29, 240, 265);
-    buildCatalogue();
-}
-
-void stopEngine()
-{
-    destroyScene(&scene);
-    releaseImageBank(&imageBank);
-    closeDisplay(&display);
-    releaseCatalogue();
-    releaseSlotArrays();
-}
-
 void resetProgramGlobals()
 {
     resetEngineGlobals();
     resetGameGlobals();
     resetShellGlobals();
     resetStoreGlobals();
+    resetWatching();
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
@@ -103,6 +87,12 @@ int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*command
     struct EngineRun {
         ~EngineRun() { stopEngine(); }
     } engineRun;
+    if (watchingReplay()) {
+        if (!startWatching()) {
+            return 1;
+        }
+        return runMessageLoop();
+    }
     loadState();
     if (autorun) {
         resumeOrStartNewGame(mainWindow);
@@ -188,15 +178,23 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WININICHANGE:
         SHHandleWMSettingChange(window, wParam, lParam, &shellActivateInfo);
         return 0;
-    case WM_COMMAND: return handleCommand(window, wParam, lParam);
+    case WM_COMMAND:
+        if (watchingReplay() && LOWORD(wParam) != IDM_EXIT && LOWORD(wParam) != IDOK) {
+            return 0;
+        }
+        return handleCommand(window, wParam, lParam);
     case WM_INITMENUPOPUP: handleInitMenuPopup(); return 0;
     case WM_LBUTTONDOWN:
+        if (watchingReplay()) {
+            return 0;
+        }
         handleTap(static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam))),
                   static_cast<SHORT>(HIWORD(static_cast<WPARAM>(lParam))));
         return 0;
     case MSG_NEW_GAME: handleNewGame(static_cast<DWORD>(wParam)); return 0;
     case MSG_SHOW_TITLE: handleShowTitle(); return 0;
     case MSG_DEMO_MOVE: playDemoMove(LOBYTE(wParam)); return 0;
+    case MSG_REPLAY_STEP: handleReplayStep(); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

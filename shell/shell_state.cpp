@@ -5,8 +5,6 @@ HWND mainWindow;
 HWND menuBar;
 SHACTIVATEINFO shellActivateInfo;
 HBITMAP titleBitmap;
-Display display;
-ImageBank imageBank;
 
 void resetShellGlobals()
 {
@@ -15,6 +13,4 @@ void resetShellGlobals()
     menuBar = nullptr;
     shellActivateInfo = SHACTIVATEINFO{};
     titleBitmap = nullptr;
-    display = Display{};
-    imageBank = ImageBank{};
 }

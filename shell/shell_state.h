@@ -5,16 +5,13 @@
 #pragma once
 
 #include "engine/catalogue.h"
-#include "engine/display.h"
-#include "engine/image_bank.h"
 #include "engine/scene.h"
 #include "game/application.h"
+#include "game/engine_setup.h"
 #include "platform/api/device.h"
 
 extern SHACTIVATEINFO shellActivateInfo;
 extern HBITMAP titleBitmap;
-extern Display display;
-extern ImageBank imageBank;
 
 // These objects as at program start: every one null or zero.
 void resetShellGlobals();

@@ -6,6 +6,7 @@
 #include "platform/api/device.h"
 #include "resources/resource_ids.h"
 #include "shell/dialogs.h"
+#include "store/replay_keeping.h"
 #include "store/saved_state.h"
 #include "store/top_ten.h"
 
@@ -50,7 +51,7 @@ BOOL enterNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lPar
         return TRUE;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        insertTopTenEntry(dialog);
+        insertTopTenEntryWithReplay(dialog);
         saveProgress();
         EndDialog(dialog, IDOK);
         postNewGame();

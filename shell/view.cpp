@@ -16,7 +16,7 @@ void withWindowDC(void (*draw)(HDC))
     ReleaseDC(mainWindow, dc);
 }
 
-void patBlackStrip(HDC dc) { PatBlt(dc, 0, 0, 240, TopStripHeight, BLACKNESS); }
+void patBlackStrip(HDC dc) { PatBlt(dc, 0, 0, ClientWidth, TopStripHeight, BLACKNESS); }
 
 }  // namespace
 

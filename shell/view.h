@@ -3,11 +3,9 @@
 #pragma once
 
 #include "game/application.h"
+#include "game/engine_setup.h"
+#include "platform/api/shell.h"
 #include "platform/api/types.h"
-
-// The scene is shown at client (0, SceneClientY): a tap at client (x, y) is
-// scene point (x, y - SceneClientY).
-constexpr int SceneClientY = 3;
 
 // The scene's back buffer at client (0, SceneClientY).
 void drawScene(HDC dc);

@@ -7,9 +7,11 @@
 #include "game/game_state.h"
 #include "game/move_trace.h"
 #include "game/new_game.h"
+#include "game/replay_log.h"
 #include "game/status.h"
 #include "platform/api/device.h"
 #include "store/bytes.h"
+#include "store/replay_keeping.h"
 #include "store/saved_state.h"
 
 namespace {
@@ -18,35 +20,38 @@ constexpr BYTE LastColour = ColourCount - 1;
 
 // A record from disk may hold any byte: a cell is a colour or empty, a side
 // carries a colour, each corrected to the nearest such value.
-BYTE cellByte(int cell)
+BYTE cellByte(const BYTE* game, int cell)
 {
-    const BYTE value = loadedRecord[record::Cells + cell];
+    const BYTE value = game[record::Cells + cell];
     return value > record::EmptyCell ? record::EmptyCell : value;
 }
 
-BYTE settledColour(int offset)
+BYTE settledColour(const BYTE* game, int offset)
 {
-    const BYTE value = loadedRecord[offset];
+    const BYTE value = game[offset];
     return value > LastColour ? LastColour : value;
 }
 
-BYTE sideColour(int side) { return settledColour(record::SideColours + side); }
+BYTE sideColour(const BYTE* game, int side)
+{
+    return settledColour(game, record::SideColours + side);
+}
 
-void buildBoard()
+void buildBoard(const BYTE* game)
 {
     for (int cell = 0; cell < CellCount; ++cell) {
-        const BYTE colour = cellByte(cell);
+        const BYTE colour = cellByte(game, cell);
         if (colour != record::EmptyCell) {
             spawnBoardGem(static_cast<BYTE>(cell), colour);
         }
     }
 }
 
-void deriveColours()
+void deriveColours(const BYTE* game)
 {
     int gems[ColourCount] = {};
     for (int cell = 0; cell < CellCount; ++cell) {
-        const BYTE colour = cellByte(cell);
+        const BYTE colour = cellByte(game, cell);
         if (colour != record::EmptyCell) {
             ++gems[colour];
         }
@@ -54,7 +59,7 @@ void deriveColours()
     for (int colour = 0; colour < ColourCount; ++colour) {
         bool present = gems[colour] > 0;
         for (int side = 0; side < SideCount; ++side) {
-            present = present || sideColour(side) == colour;
+            present = present || sideColour(game, side) == colour;
         }
         if (present) {
             ++coloursLeft;
@@ -80,12 +85,18 @@ bool savedGameExists()
 void resumeSavedGame()
 {
     noteGameStarted();
+    const DWORD seed = GetTickCount();
+    logResumedGame(savedGameReplay(), loadedRecord, seed);
+    resumeGame(loadedRecord, seed);
+}
+
+void resumeGame(const BYTE* game, DWORD seed)
+{
     colourStreak = StreakLimit;
     lastLauncher = NoLauncher;
-    score = getU32(loadedRecord + record::Score);
-    attemptsLeft = loadedRecord[record::AttemptsLeft];
-    roundAttempts = loadedRecord[record::RoundAttempts];
-    const DWORD seed = GetTickCount();
+    score = getU32(game + record::Score);
+    attemptsLeft = game[record::AttemptsLeft];
+    roundAttempts = game[record::RoundAttempts];
     crt::srand(seed);
 
     clearSlotArrays();
@@ -97,14 +108,14 @@ void resumeSavedGame()
 
     BYTE sides[SideCount];
     for (int side = 0; side < SideCount; ++side) {
-        sides[side] = sideColour(side);
+        sides[side] = sideColour(game, side);
     }
     buildLaunchers(sides);
-    buildBoard();
+    buildBoard(game);
     spellLevelWord();
-    deriveColours();
+    deriveColours(game);
     for (int side = 0; side < SideCount; ++side) {
-        nextSideColour[side] = settledColour(record::NextSideColours + side);
+        nextSideColour[side] = settledColour(game, record::NextSideColours + side);
     }
 
     drawStatus();

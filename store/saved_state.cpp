@@ -11,6 +11,7 @@
 #include "platform/api/clock.h"
 #include "platform/api/registry.h"
 #include "store/bytes.h"
+#include "store/replay_keeping.h"
 #include "store/top_ten.h"
 
 BYTE loadedRecord[record::Size];
@@ -73,7 +74,9 @@ void putOptions(BYTE* to)
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
 }
 
-void putGame(BYTE* to)
+}  // namespace
+
+void putGameOnBoard(BYTE* to)
 {
     putU32(to + record::Score, score);
     to[record::RoundAttempts] = roundAttempts;
@@ -94,12 +97,10 @@ void putGame(BYTE* to)
     }
 }
 
-}  // namespace
-
 void putKeptGame(BYTE* to)
 {
     if (gameInProgress) {
-        putGame(to);
+        putGameOnBoard(to);
     } else {
         std::memcpy(to, loadedRecord, record::Size);
     }
@@ -109,6 +110,7 @@ void putKeptGame(BYTE* to)
 // that had to be created now is left without a value.
 void writeRecord(BYTE* buffer)
 {
+    keepSavedGameReplay(buffer);
     putOptions(buffer);
     writeTopTenTables(buffer + record::Tables);
     lastWriteTick = GetTickCount();
@@ -155,6 +157,7 @@ void loadState()
         if (result == ERROR_SUCCESS) {
             std::memcpy(loadedRecord, read, record::Size);
             takeOptions(loadedRecord);
+            tidyTopTenReplays();
         } else {
             // The key holds no readable value: keep that value untouched
             // until the next save, and play with the defaults meanwhile.
@@ -186,4 +189,5 @@ void saveProgressAfterMove()
 }
 
 void noteGameEnded() { gameEnded = true; }
+bool gameHasEnded() { return gameEnded; }
 void noteGameStarted() { gameEnded = false; }

@@ -52,11 +52,14 @@ constexpr DWORD ProgressIntervalMs = 30000;
 // one takes its place.
 void noteGameEnded();
 void noteGameStarted();
+bool gameHasEnded();
 
 // The parts of a save: the game in progress into a record's game fields,
 // or the loaded record whole when none is; the options and tables into the
 // record, then the record to the store.
 void putKeptGame(BYTE* to);
+// The game on the board into a record's game fields.
+void putGameOnBoard(BYTE* to);
 void writeRecord(BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,

@@ -6,7 +6,8 @@
 //   load to the title on a slow link, cold / warm             at most 2.5 s / 0.8 s
 //   the headless demo in the page against the native one      at most 3 x
 //   a demo ten times as long, each side's start-up (a run that
-//   only waits) taken out: the ratio of the demo's own work   at most 2.5 x
+//   only waits) taken out: the ratio of the demo's own work,
+//   of each side's fastest runs                               at most 2.5 x
 // Prints the figures side by side; exits 1 when a budget is exceeded.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -25,8 +26,9 @@ const longDemo = [...demo.slice(0, -1), 'wait 1500000'];
 const startOnly = ['wait 500'];
 // A phone on a slow mobile link.
 const SlowLink = { latency: 150, download: 1.6e6, upload: 750e3, cpu: 4 };
-// Long enough for the requests a page makes after its first screen.
-const SettleMs = 500;
+// Long enough for the requests a page makes after its first screen: the
+// browser asks whether the service worker changed about 2 s after a visit.
+const SettleMs = 3000;
 const scratch = mkdtempSync(join(tmpdir(), 'orbshift-budgets-'));
 
 const Budgets = {
@@ -78,8 +80,8 @@ async function pageRun(browser, address, query, untilEnd) {
 }
 
 // A fresh profile's first and second visit: the bytes the server sent for
-// each (headers included), and the milliseconds to the title of each when
-// `link` throttles the page.
+// each (headers included) or, when `link` throttles the page, the
+// milliseconds to the title of each.
 async function visits(browser, address, sentBytes, link = null) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -89,7 +91,7 @@ async function visits(browser, address, sentBytes, link = null) {
     await page.goto(address);
     await page.waitFor(untilOffline ? controlled : shown, undefined, 60000);
     const title = await page.evaluate(() => orbshiftPage.firstShownAt);
-    await sleep(SettleMs);
+    if (!link) await sleep(SettleMs);
     return { bytes: sentBytes() - before, title };
   };
   const first = await visit(true);  // its service worker keeps the files
@@ -140,7 +142,11 @@ try {
     transfer: transfer.total, firstVisit: median(firstBytes), secondVisit: median(secondBytes),
     load: median(loads), slowCold: median(slowCold), slowWarm: median(slowWarm),
     ratio: median(pageDemos) / median(nativeDemos),
-    demoRatio: (median(pageLongDemos) - median(pageStarts)) / (median(nativeLongDemos) - median(nativeStarts)),
+    // A difference of two times doubles their noise: each side's fastest
+    // runs, the least disturbed by the rest of the machine.
+    demoRatio: (Math.min(...pageLongDemos) - Math.min(...pageStarts)) /
+               (Math.min(...nativeLongDemos) - Math.min(...nativeStarts)),
+    medianDemoRatio: (median(pageLongDemos) - median(pageStarts)) / (median(nativeLongDemos) - median(nativeStarts)),
   };
   for (const file of transfer.sizes) console.log(`  ${file.name.padEnd(14)} ${String(file.raw).padStart(9)} B  gzip ${String(file.gzip).padStart(8)} B`);
   console.log(`transfer size (gzip -9)   ${kib(transfer.total)}    budget ${kib(Budgets.transfer)}`);
@@ -157,7 +163,7 @@ try {
   console.log(`long demo, native         ${ms(nativeLongDemos)}`);
   console.log(`start-up only, page       ${ms(pageStarts)}`);
   console.log(`start-up only, native     ${ms(nativeStarts)}`);
-  console.log(`the demo's own work       ${figures.demoRatio.toFixed(2)} x    budget ${Budgets.demoRatio} x`);
+  console.log(`the demo's own work       ${figures.demoRatio.toFixed(2)} x, fastest runs (medians: ${figures.medianDemoRatio.toFixed(2)} x)    budget ${Budgets.demoRatio} x`);
   const exceeded = Object.keys(Budgets).filter((name) => figures[name] > Budgets[name]);
   if (exceeded.length) console.log(`over budget: ${exceeded.join(', ')}`);
   process.exitCode = exceeded.length ? 1 : 0;

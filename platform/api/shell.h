@@ -32,7 +32,10 @@ struct SHMENUBARINFO {
     COLORREF clrBk;
 };
 
-// Creates the bar as a window of its own over the bottom 26 rows.
+// The rows of the menu bar, at the foot of the screen.
+constexpr int MenuBarHeight = 26;
+
+// Creates the bar as a window of its own over the bottom MenuBarHeight rows.
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);
 int GetMenuItemCount(HMENU menu);

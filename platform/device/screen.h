@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/api/shell.h"
+
 namespace device {
 
 constexpr int ScreenWidth = 240;
 constexpr int ScreenHeight = 320;
 constexpr int ScreenStride = ScreenWidth * 2;  // bytes a row
 constexpr int NavigationBarHeight = 26;
-constexpr int MenuBarHeight = 26;
 constexpr int MenuBarTop = ScreenHeight - MenuBarHeight;  // 294
 
 // RGB565, rows top-down. `generation` grows with every change so that a host

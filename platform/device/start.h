@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/api/resource_table.h"
 #include "platform/api/types.h"
@@ -19,11 +20,19 @@ struct StartOptions {
     std::string storeFolder;  // folder of the registry store and the instance lock
     bool trace = false;       // --trace: trace::line writes to standard output
 };
+// What a run is started with besides its store (platform/api/replays.h).
+struct LaunchOptions {
+    // --replay: the replay to show; such a run opens no store and takes no
+    // instance lock.
+    std::vector<BYTE> replayToWatch;
+    bool watching = false;
+    DWORD sharedSeed = 0;  // --seed: the next new game's seed, 0 for none
+};
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,
 // claims the instance lock, starts the shell (bars) and shows the store's
 // notice (takeStoreNotice) in a message box.
-void startDevice(const StartOptions& options);
+void startDevice(const StartOptions& options, const LaunchOptions& launch = {});
 // Everything but the host and the installed resources as at program start:
 // no window, class, message, GDI object, hot key, store or instance lock;
 // a blank screen, the frame buffer closed, the random generator as if seeded

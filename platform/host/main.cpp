@@ -3,10 +3,12 @@
 #include "platform/host/main.h"
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/api/replays.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
@@ -36,7 +38,12 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
             status = ExitUsage;
             return nullptr;
         }
-        feed = std::make_unique<device::ScriptFeed>(std::move(steps));
+        // A replay shown without a script runs to its end, then the run ends.
+        if (!options.replay.empty() && options.script.empty()) {
+            feed = std::make_unique<device::SilentFeed>();
+        } else {
+            feed = std::make_unique<device::ScriptFeed>(std::move(steps));
+        }
         return std::make_unique<device::HeadlessHost>(feed.get(), device::takeSignalledClose);
     }
     std::string error;
@@ -47,6 +54,24 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         status = ExitFailure;
     }
     return host;
+}
+
+// The replay file's bytes; false after telling the user why there are none.
+bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> text(replays::MaxFileSize + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad() || (!file.eof() && !file)) {
+        device::warn("cannot read the replay " + path);
+        return false;
+    }
+    if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
+        device::warn("the replay " + path + " is too long to be one");
+        return false;
+    }
+    bytes.assign(text.begin(), text.begin() + file.gcount());
+    return true;
 }
 
 // The entry point's result, or the status of a headless run that could not go on.
@@ -92,7 +117,15 @@ int device::hostMain(int argc, char** argv, const Program& program)
     device::installResources(*program.resources);
     device::setKeyTargets(program.keyTargets);
     device::traceKeyCursor(options.traceCursor);
-    device::startDevice({device::defaultStoreFolder(options.home), options.trace});
+    device::LaunchOptions launch;
+    launch.sharedSeed = options.seed;
+    launch.watching = !options.replay.empty();
+    if (launch.watching && !readReplay(options.replay, launch.replayToWatch)) {
+        return ExitFailure;
+    }
+    const std::string folder =
+        launch.watching ? std::string() : device::defaultStoreFolder(options.home);
+    device::startDevice({folder, options.trace}, launch);
     bool stopped = false;
     status = runEntryPoint(program.entry, stopped);
     // What the player last saw: the screen when the program was closed, or

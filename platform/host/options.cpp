@@ -54,10 +54,33 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
         error = "--script needs --headless";
         return false;
     }
+    if (!options.replay.empty() && options.seed != 0) {
+        error = "--seed starts a new game; it does not go with --replay";
+        return false;
+    }
     return true;
 }
 
 }  // namespace
+
+bool parseSeed(std::string_view text, unsigned& seed)
+{
+    if (text.empty() || text.size() > 10) {
+        return false;
+    }
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 0xFFFFFFFFull) {
+        return false;
+    }
+    seed = static_cast<unsigned>(value);
+    return true;
+}
 
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error)
@@ -68,8 +91,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
-        const bool takesValue =
-            name == "--home" || name == "--script" || name == "--screenshot" || name == "--scale";
+        const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
+                                name == "--scale" || name == "--replay" || name == "--seed";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--trace-cursor" ||
                             name == "--fullscreen" || name == "--help" || name == "--version";
         if (!takesValue && !isFlag) {
@@ -115,6 +138,14 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.script = value;
         } else if (name == "--screenshot") {
             options.screenshot = value;
+        } else if (name == "--replay") {
+            options.replay = value;
+        } else if (name == "--seed") {
+            if (!parseSeed(value, options.seed)) {
+                error =
+                    "--seed needs a whole number from 1 to 4294967295, not " + std::string(value);
+                return false;
+            }
         } else {  // --scale
             if (!parseScale(value, options.scale)) {
                 error = "--scale needs a whole number from 1 to " + std::to_string(LargestScale) +
@@ -147,6 +178,11 @@ const char* hostUsage()
            "  --trace             print one line per finished move\n"
            "  --trace-cursor      print a line whenever the keyboard cursor shows, moves\n"
            "                      or hides (cursor TARGET X Y, cursor hidden)\n"
+           "  --replay FILE       show the game of a replay file (replays/ in the saved\n"
+           "                      state's folder keeps one for each top-ten entry), at the\n"
+           "                      game's own speed; nothing is saved\n"
+           "  --seed N            start the next new game from seed N (1 to 4294967295),\n"
+           "                      so that two players get the same first board\n"
            "  --scale N           window pixels per screen pixel at start (1 to 8; less\n"
            "                      when the desktop is too small); by default the window\n"
            "                      is as it was left, or about two thirds of the desktop\n"
@@ -162,7 +198,8 @@ const char* hostUsage()
            "\n"
            "The saved state (options, top-ten tables, the game in progress) lives in\n"
            "$XDG_DATA_HOME/orbshift, usually ~/.local/share/orbshift; --home DIR or the\n"
-           "ORBSHIFT_HOME variable put it elsewhere.\n";
+           "ORBSHIFT_HOME variable put it elsewhere.\n"
+           "orbshift-verify FILE... checks replays and prints their results.\n";
 }
 
 }  // namespace device

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace device {
@@ -12,6 +13,8 @@ struct HostOptions {
     std::string script;      // headless input, "-" for standard input; empty: none
     std::string screenshot;  // PNG written when the program ends; empty: none
     bool trace = false;
+    std::string replay;        // a replay file to show; empty: none
+    unsigned seed = 0;         // the next new game's seed; 0: the tick count
     bool traceCursor = false;  // the keyboard cursor's lines in the trace
     int scale = 0;             // window pixels a screen pixel, at start; 0: not given
     int screenshotScale = 1;   // headless: the screenshot's pixels a screen pixel
@@ -28,6 +31,9 @@ constexpr int LargestScale = 8;
 // other host.
 bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& options,
                       std::string& error);
+
+// A seed of 1 to 4294967295, in decimal digits.
+bool parseSeed(std::string_view text, unsigned& seed);
 
 // The --help text: every option, one a line, and where the saved state lives.
 const char* hostUsage();

@@ -27,9 +27,7 @@
 namespace e2e {
 namespace {
 
-constexpr int MainClientTop = 26;
-constexpr int MenuBarTop = 294;
-constexpr int MenuBarMiddle = MenuBarTop + 13;
+constexpr int MenuBarMiddle = device::MenuBarTop + MenuBarHeight / 2;
 // The bar's buttons are as wide as their labels and padding: these points
 // lie inside "Game" and "Help".
 constexpr int GameButtonX = 14;
@@ -75,7 +73,7 @@ const device::Program& gameProgram()
 }
 
 int screenX(int clientX) { return clientX; }
-int screenY(int clientY) { return clientY + MainClientTop; }
+int screenY(int clientY) { return clientY + ClientScreenY; }
 
 HWND frontWindow() { return GetForegroundWindow(); }
 

@@ -43,6 +43,15 @@ void putGameFields(Record& bytes, DWORD score, BYTE roundAttempts, BYTE attempts
     }
 }
 
+// The board of a record: the colour of each cell, record::EmptyCell for none.
+template <typename ColourOf>
+void putCells(Record& bytes, ColourOf colourOf)
+{
+    for (int cell = 0; cell < CellCount; ++cell) {
+        bytes[static_cast<std::size_t>(record::Cells + cell)] = colourOf(cell);
+    }
+}
+
 // What a player sees of a game: everything resuming must bring back.
 struct GameView {
     DWORD score;
@@ -564,12 +573,9 @@ TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)
     const BYTE sides[4] = {5, 0, 1, 2};
     putGameFields(bytes, 12345, 9, 4, sides, next);
     // Row r holds colour r mod 6 in its even columns; odd columns are empty.
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const int row = cell / 11;
-        const int column = cell % 11;
-        bytes[static_cast<std::size_t>(record::Cells + cell)] =
-            column % 2 == 0 ? static_cast<BYTE>(row % 6) : record::EmptyCell;
-    }
+    putCells(bytes, [](int cell) {
+        return cell % 11 % 2 == 0 ? static_cast<BYTE>(cell / 11 % 6) : record::EmptyCell;
+    });
     bytes[record::GameType] = 3;
     bytes[record::Level] = 2;
     writeRecord(folder.path, bytes);
@@ -614,11 +620,9 @@ TEST(SavedGame, ResumingRetiresEveryColourThatNoGemAndNoSideCarries)
     const BYTE sides[4] = {2, 0, 0, 1};
     const BYTE next[4] = {3, 3, 3, 3};
     putGameFields(bytes, 300, 5, 5, sides, next);
-    for (int cell = 0; cell < CellCount; ++cell) {
-        bytes[static_cast<std::size_t>(record::Cells + cell)] = record::EmptyCell;
-    }
-    bytes[record::Cells + 60] = 0;
-    bytes[record::Cells + 62] = 1;
+    putCells(bytes, [](int cell) {
+        return cell == 60 ? BYTE{0} : cell == 62 ? BYTE{1} : record::EmptyCell;
+    });
     bytes[record::GameType] = 1;
     writeRecord(folder.path, bytes);
 

@@ -215,7 +215,8 @@ void expectShownWhole(int id)
 }
 
 // The widest score a record can hold, ten digits, shows whole in the
-// game-over dialog and in every row of the "Top 10" dialog.
+// game-over dialog and in every row of the "Top 10" dialog; so does the
+// contest's address.
 TEST(TopTenDialog, ATenDigitScoreShowsWhole)
 {
     constexpr DWORD Widest = 4294967295u;
@@ -238,6 +239,9 @@ TEST(TopTenDialog, ATenDigitScoreShowsWhole)
                         EXPECT_EQ(controlText(IDC_TOPTEN_FIRST_SCORE + row), L"4294967295");
                         expectShownWhole(IDC_TOPTEN_FIRST_SCORE + row);
                     }
+                    // The contest's address, as the build set it.
+                    EXPECT_EQ(controlText(IDC_TOPTEN_CONTEST_ADDRESS), ORBSHIFT_CONTEST_URL);
+                    expectShownWhole(IDC_TOPTEN_CONTEST_ADDRESS);
                 })},
                {"close the table", nullptr, tapOk()},
                {"close", gameOnScreen, driver::close()}}}),

@@ -219,16 +219,6 @@ int GameTest::pumpMessages(int limit)
     return dispatched;
 }
 
-std::vector<MSG> GameTest::takeQueue()
-{
-    std::vector<MSG> queued;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        queued.push_back(message);
-    }
-    return queued;
-}
-
 const std::vector<HandledMessage>& GameTest::handled() { return handledMessages; }
 
 int GameTest::entryOf(const Sprite* sprite)

@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "platform/api/types.h"
 #include "platform/api/windows.h"
+#include "tests/support/queued_messages.h"
 
 // Times the game-over dialog opened (counted_game_over.cpp).
 extern int gameOverDialogs;
@@ -21,6 +22,8 @@ struct HandledMessage {
     UINT message;
     WPARAM wParam;
 };
+
+using device::takeQueue;
 
 class GameTest : public ::testing::Test {
 public:
@@ -55,8 +58,6 @@ protected:
     // Dispatches queued messages until the queue is empty or `limit` have
     // been dispatched; returns how many were.
     static int pumpMessages(int limit);
-    // Takes every queued message without dispatching it.
-    static std::vector<MSG> takeQueue();
     static const std::vector<HandledMessage>& handled();
     // The template a sprite was made from, as a catalogue entry (-1: none).
     static int entryOf(const Sprite* sprite);

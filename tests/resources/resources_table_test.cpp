@@ -219,7 +219,9 @@ std::vector<WORD> topTenIds()
     for (WORD i = 0; i < 10; ++i) {
         ids.push_back(static_cast<WORD>(1078 + i));
     }
-    ids.insert(ids.end(), {Unnamed, Unnamed, Unnamed, Unnamed, Unnamed, Unnamed});
+    // The group box, the two lines before the contest's address, the
+    // address (set when the program is built), the line after it, the frame.
+    ids.insert(ids.end(), {Unnamed, Unnamed, Unnamed, IDC_TOPTEN_CONTEST_ADDRESS, Unnamed, Unnamed});
     return ids;
 }
 

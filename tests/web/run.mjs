@@ -517,6 +517,31 @@ test('the browser finds nothing that keeps the page from being installed', async
   assert.deepEqual(errors, []);
 });
 
+test('the manifest\'s icons have their sizes, and a launcher\'s crop of a maskable one keeps the whole gem', () => {
+  const manifest = JSON.parse(readFileSync(join(pageFolder, 'manifest.webmanifest'), 'utf8'));
+  const background = Buffer.from(manifest.background_color.slice(1), 'hex');
+  assert.deepEqual(manifest.icons.map((icon) => `${icon.sizes} ${icon.purpose}`).sort(),
+                   ['192x192 any', '192x192 maskable', '512x512 any', '512x512 maskable']);
+  for (const icon of manifest.icons) {
+    const { width, height, pixels } = decodePng(readFileSync(join(pageFolder, icon.src)));
+    assert.equal(`${width}x${height}`, icon.sizes, icon.src);
+    if (icon.purpose !== 'maskable') continue;
+    // Outside the central circle of 80 % of the width, where a crop may cut: the background only.
+    let gem = 0;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const pixel = pixels.subarray((y * width + x) * 3, (y * width + x) * 3 + 3);
+        const inside = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) <= 0.4 * width;
+        if (!pixel.equals(background)) {
+          assert.ok(inside, `${icon.src}: the gem reaches (${x}, ${y})`);
+          gem++;
+        }
+      }
+    }
+    assert.ok(gem > width * height / 5, `${icon.src} shows too little of the gem`);
+  }
+});
+
 test('a new build\'s files replace the cached ones on the next visit', async () => {
   const copy = join(scratch, 'next-build');
   mkdirSync(copy);
@@ -544,6 +569,61 @@ test('a new build\'s files replace the cached ones on the next visit', async () 
     await context.close();
     served.close();
   }
+});
+
+test('a replay in the address plays as natively, and the page keeps its game\'s replay beside the store', async () => {
+  const steps = [...choosePlay, ...someMoves];
+  const home = nativeHome('replayed');
+  const played = runNative(steps, home);
+  const replay = readFileSync(join(home, 'replays', 'game.orbr'));
+
+  const context = await browser.newContext();
+  const query = { headless: '1', trace: '1', script: steps.join(';'), home: 'replayed' };
+  const page = await openPage(context, query, null);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  const replayKey = storeKey(query).replace(/registry$/, 'replays/game.orbr');
+  const kept = await page.evaluate((key) => localStorage.getItem(key), replayKey);
+  await page.close();
+  const watched = await runPage(context, [], { replay: replay.toString('base64url') });
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.ok(kept, 'no replay beside the store in local storage');
+  assert.ok(Buffer.from(kept, 'base64').equals(replay), 'the page kept another replay than natively');
+  assert.deepEqual(watched.errors, []);
+  assert.equal(watched.status, 0);
+  assert.deepEqual(watched.lines, played.lines);
+});
+
+test('#seed= in the address starts the first new game from that seed', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(address + '?' + new URLSearchParams({ headless: '1', trace: '1',
+                                                        script: choosePlay.join(';') }) + '#seed=4242');
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.match(page.lines[0] ?? '', /^game seed 4242 type 1 level 0 /);
+});
+
+test('the page makes a link to a shared start, whose first new game takes its seed', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const link = await page.evaluate(() => orbshiftPage.shareStart());
+  const notice = (await pageShows(page, {})).notice;
+  await context.close();
+  const seed = new URL(link).hash.match(/^#seed=(\d+)$/)?.[1];
+  assert.ok(seed, link);
+  assert.ok(notice.includes(link), notice);
+
+  const shared = await browser.newContext();
+  const opened = await shared.newPage();
+  await opened.goto(address + '?' + new URLSearchParams({ headless: '1', trace: '1',
+                                                          script: choosePlay.join(';') }) + '#seed=' + seed);
+  await opened.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  await shared.close();
+  assert.match(opened.lines[0] ?? '', new RegExp(`^game seed ${seed} `));
 });
 
 // A player's page of `context`, shown; `tap` taps it at screen pixels.

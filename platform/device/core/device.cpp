@@ -12,6 +12,7 @@
 #include "platform/device/core/hot_keys.h"
 #include "platform/device/core/icon_image.h"
 #include "platform/device/core/input.h"
+#include "platform/device/core/launch.h"
 #include "platform/device/core/message_queue.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/core/windows_state.h"
@@ -82,12 +83,15 @@ void resetDevice()
     crt::srand(1);
 }
 
-void startDevice(const StartOptions& options)
+void startDevice(const StartOptions& options, const LaunchOptions& launch)
 {
     resetDevice();
     tracing = options.trace;
-    openStore(options.storeFolder);
-    instance::start(options.storeFolder);
+    setLaunch(launch);
+    if (!launch.watching) {
+        openStore(options.storeFolder);
+        instance::start(options.storeFolder);
+    }
     setRegisteringDeviceClasses(true);
     startShell();
     setRegisteringDeviceClasses(false);
@@ -114,6 +118,7 @@ void stopDevice()
     clearQueue();
     clearWindowList();
     resetInput();
+    setLaunch({});
     tracing = false;
 }
 

@@ -31,7 +31,8 @@ constexpr std::uintptr_t LastHandle = 0x7FFFFFFC;
 
 struct Registry {
     Store store = registry::emptyStore();
-    std::string file;  // the store file, links followed
+    std::string file;    // the store file, links followed
+    std::string folder;  // the folder it was opened in
     Backing backing = Backing::Memory;
     std::map<std::uintptr_t, KeyId> handles;
     std::uintptr_t nextHandle = FirstHandle;
@@ -352,6 +353,7 @@ void openStore(const std::string& folder)
         return;
     }
     current.file = file;
+    current.folder = folder;
     current.backing = owner ? Backing::File : Backing::ReadOnly;
     if (!owner) {
         return;
@@ -367,6 +369,13 @@ void openStore(const std::string& folder)
 }
 
 void closeStore() { current = Registry{}; }
+
+std::string storeFolder(bool toWrite)
+{
+    const bool usable =
+        current.backing == Backing::File || (current.backing == Backing::ReadOnly && !toWrite);
+    return usable ? current.folder : std::string();
+}
 
 std::wstring takeStoreNotice() { return std::exchange(current.playerNotice, std::wstring()); }
 

@@ -9,6 +9,9 @@ namespace device {
 // Opens the store file in the folder (created when missing).
 void openStore(const std::string& folder);
 void closeStore();
+// The folder of the store open now, for the replays beside it; empty when
+// the store is kept in memory, or when `toWrite` and another process owns it.
+std::string storeFolder(bool toWrite);
 // What the player must be told of the store opened last, once: it was
 // damaged, and its settings were lost or this run cannot save; empty when
 // nothing was lost.

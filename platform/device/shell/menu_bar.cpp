@@ -341,8 +341,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info)
 
     // Owned by its window: it goes when the window is destroyed.
     HWND window = CreateWindowExW(WS_EX_TOPMOST, MenuBarClass, L"", WS_POPUP, 0, device::MenuBarTop,
-                                  device::ScreenWidth, device::MenuBarHeight, info->hwndParent,
-                                  nullptr, info->hInstRes, nullptr);
+                                  device::ScreenWidth, MenuBarHeight, info->hwndParent, nullptr,
+                                  info->hInstRes, nullptr);
     if (!window) {
         return FALSE;
     }

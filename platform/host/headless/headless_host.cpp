@@ -27,6 +27,14 @@ void deliverStep(HeadlessHost& host, const ScriptStep& step)
 
 }  // namespace
 
+InputFeed::Next SilentFeed::next(HeadlessHost& host)
+{
+    if (host.waitingForInput()) {
+        return {Next::Kind::Done};
+    }
+    return {Next::Kind::WaitUntil, ~std::uint64_t{0}};
+}
+
 InputFeed::Next ScriptFeed::next(HeadlessHost& host)
 {
     while (position < steps.size()) {

@@ -70,6 +70,14 @@ private:
     std::optional<std::uint64_t> waitEnd;  // of the wait step being run
 };
 
+// No input: time passes while the program runs on by itself (a replay
+// shown or verified), and its first wait for input ends the feed, so that
+// the program is then closed.
+class SilentFeed final : public InputFeed {
+public:
+    Next next(HeadlessHost& host) override;
+};
+
 class HeadlessHost final : public Host {
 public:
     // Virtual time the program may still run or wait once it was closed.

@@ -10,8 +10,8 @@ import { gzipSync } from 'node:zlib';
 
 // What a reload offline needs; the manifest's large icons are fetched only on
 // installing, by the browser.
-export const CachedFiles = ['index.html', 'page.js', 'offline.js', 'orbshift.js', 'orbshift.wasm',
-                            'manifest.webmanifest', 'favicon.png'];
+export const CachedFiles = ['index.html', 'page.js', 'contest_submit.js', 'offline.js', 'orbshift.js',
+                            'orbshift.wasm', 'manifest.webmanifest', 'favicon.png'];
 const Compressed = /\.(html|js|wasm|webmanifest)$/;
 
 export function finishPage(folder, template, programVersion) {

@@ -9,6 +9,12 @@ mergeInto(LibraryManager.library, {
     return text;
   },
 
+  orbshift_hash_value__deps: ['$stringToNewUTF8'],
+  orbshift_hash_value: function (name) {
+    var value = new URLSearchParams(location.hash.slice(1)).get(UTF8ToString(name));
+    return value === null ? 0 : stringToNewUTF8(value);
+  },
+
   orbshift_page_path__deps: ['$stringToNewUTF8'],
   orbshift_page_path: function () {
     return stringToNewUTF8(location.pathname);

@@ -7,6 +7,8 @@ extern "C" {
 
 // The query's value of `name`, decoded, in memory the caller frees; null when absent.
 char* orbshift_query_value(const char* name);
+// The same of the address's fragment (#seed=N).
+char* orbshift_hash_value(const char* name);
 
 // The page's path on its site (location.pathname), in memory the caller frees.
 char* orbshift_page_path();

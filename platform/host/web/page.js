@@ -67,6 +67,9 @@ var orbshiftPage = (function () {
     canvas.style.height = (Height * scale / ratio) + 'px';
     canvas.style.left = (left / ratio) + 'px';
     canvas.style.top = (keyboardShown ? Math.round((insetTop + notice.offsetHeight) * ratio) / ratio : top / ratio) + 'px';
+    // What the page shows under the game follows it.
+    var below = document.getElementById('contest');
+    if (below) below.style.top = (parseFloat(canvas.style.top) + Height * scale / ratio) + 'px';
   }
 
   // One line above the game, never over it; an action button when it offers one.
@@ -349,6 +352,7 @@ var orbshiftPage = (function () {
   // while the page lives, for every run; a second page waits for it and,
   // once the first has closed, offers to take the store over.
   page.claimStore = function (key, done) {
+    page.storeFolder = key;
     var name = 'orbshift-store:' + key;
     function hold() {
       heldLocks[name] = true;
@@ -414,11 +418,15 @@ var orbshiftPage = (function () {
     }
   };
 
-  page.setItem = function (key, bytes) {
+  function base64(bytes) {
     var binary = '';
     for (var i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary);
+  }
+
+  page.setItem = function (key, bytes) {
     try {
-      localStorage.setItem(key, btoa(binary));
+      localStorage.setItem(key, base64(bytes));
       return true;
     } catch (e) {
       storageFailed(e && e.name === 'QuotaExceededError' ? 'full' : e && e.name === 'SecurityError' ? 'blocked' : 'refused');
@@ -447,6 +455,27 @@ var orbshiftPage = (function () {
     restartWanted = true;
     queue([Close, 0, 0, 0, 0, 0, 0]);
   }
+
+  // A shared start is a link whose first new game starts from a seed of its
+  // own (#seed=N); a replay chosen from the disk opens as ?replay=, which
+  // plays it without touching the store.
+  page.shareStart = function () {
+    var seed = crypto.getRandomValues(new Uint32Array(1))[0] || 1;
+    var link = location.origin + location.pathname + '#seed=' + seed;
+    say('Whoever opens ' + link + ' starts from the same first board.');
+    if (navigator.clipboard) navigator.clipboard.writeText(link).catch(function () {});
+    return link;
+  };
+  document.getElementById('share-start').addEventListener('click', page.shareStart);
+
+  document.getElementById('replay-file').addEventListener('change', function (event) {
+    var file = event.target.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (buffer) {
+      var encoded = base64(new Uint8Array(buffer)).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+      location.href = location.pathname + '?replay=' + encoded;
+    });
+  });
 
   page.ended = function (status) {
     running = false;

@@ -51,7 +51,36 @@ PageOptions pageOptions()
     options.trace = queryValue("trace") == "1";
     options.traceCursor = queryValue("cursor") == "1";
     options.home = queryValue("home");
+    options.replay = queryValue("replay");
+    char* seed = orbshift_hash_value("seed");
+    options.seed = seed != nullptr ? seed : "";
+    std::free(seed);
     return options;
+}
+
+bool decodeBase64Url(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
+    static const std::string Digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    bytes.clear();
+    unsigned bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        const std::size_t digit = Digits.find(c);
+        if (c == '=') {
+            break;
+        }
+        if (digit == std::string::npos) {
+            return false;
+        }
+        bits = (bits << 6) | static_cast<unsigned>(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
+        }
+    }
+    return true;
 }
 
 bool parsePageScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/device/host.h"
 #include "platform/host/headless/headless_host.h"
@@ -21,10 +22,14 @@ struct PageOptions {
     bool trace = false;        // trace=1
     bool traceCursor = false;  // cursor=1
     std::string home;          // home=NAME, a store of the headless runs' own; none: one in memory
+    std::string replay;        // replay=, a replay file in base64url: the run shows it
+    std::string seed;          // #seed=N, the next new game's seed
 };
 
-// Reads the page's query.
+// Reads the page's query and fragment.
 PageOptions pageOptions();
+// A replay= value's bytes; false when it is not base64url.
+bool decodeBase64Url(const std::string& text, std::vector<std::uint8_t>& bytes);
 
 // The steps of a page script; false with one line for the user in `error`.
 bool parsePageScript(const std::string& text, std::vector<ScriptStep>& steps, std::string& error);

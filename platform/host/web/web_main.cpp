@@ -11,6 +11,7 @@
 #include "platform/device/start.h"
 #include "platform/device/warning.h"
 #include "platform/host/main.h"
+#include "platform/host/options.h"
 #include "platform/host/web/page.h"
 #include "platform/host/web/page_store.h"
 #include "platform/host/web/web_host.h"
@@ -47,9 +48,13 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
 {
     PageOptions options = pageOptions();
     if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
-        // No link may drive a player's game or reach another store.
+        // No link may drive a player's game or reach another store; a
+        // replay to show and a seed to share touch neither.
         device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
-        options = PageOptions{};
+        PageOptions kept;
+        kept.replay = options.replay;
+        kept.seed = options.seed;
+        options = kept;
     }
     std::vector<ScriptStep> steps;
     std::string error;
@@ -58,19 +63,38 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
+    StartOptions start;
+    start.trace = options.trace;
+    LaunchOptions launch;
+    launch.watching = !options.replay.empty();
+    if (launch.watching && !decodeBase64Url(options.replay, launch.replayToWatch)) {
+        device::warn("the replay in the address is not base64url");
+        orbshift_ended(ExitUsage);
+        return ExitUsage;
+    }
+    // A bad shared seed is told of and left out: the game plays as usual.
+    if (!options.seed.empty() && !parseSeed(options.seed, launch.sharedSeed)) {
+        device::warn("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
+    }
     ScriptFeed feed(std::move(steps));
+    SilentFeed untilShown;
     std::unique_ptr<Host> host;
     if (options.headless) {
-        host = std::make_unique<PageHeadlessHost>(&feed);
+        // A replay shown without a script runs to its end, as on the desktop.
+        const bool silent = launch.watching && options.script.empty();
+        host = std::make_unique<PageHeadlessHost>(silent ? static_cast<InputFeed*>(&untilShown)
+                                                         : &feed);
     } else {
         host = std::make_unique<WebHost>();
     }
-    const std::string folder = openPageStore(storeKind(options), options.home);
+    if (!launch.watching) {
+        start.storeFolder = openPageStore(storeKind(options), options.home);
+    }
     setHost(host.get());
     installResources(*program.resources);
     setKeyTargets(program.keyTargets);
     traceKeyCursor(options.traceCursor);
-    startDevice({folder, options.trace});
+    startDevice(start, launch);
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());

@@ -70,14 +70,4 @@ std::vector<Received> WindowTest::received(HWND window, UINT message) const
     return matching;
 }
 
-std::vector<MSG> WindowTest::takeQueue()
-{
-    std::vector<MSG> messages;
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        messages.push_back(message);
-    }
-    return messages;
-}
-
 }  // namespace device

@@ -8,6 +8,7 @@
 #include "platform/api/windows.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/support/headless_feed.h"
+#include "tests/support/queued_messages.h"
 
 namespace device {
 
@@ -36,8 +37,6 @@ protected:
     // The messages the window's procedure got, in order.
     std::vector<UINT> messagesOf(HWND window) const;
     std::vector<Received> received(HWND window, UINT message) const;
-    // Takes every queued message without dispatching it.
-    std::vector<MSG> takeQueue();
     void forget() { log().clear(); }
 
     HeadlessFeed feed;

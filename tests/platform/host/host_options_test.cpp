@@ -74,6 +74,13 @@ TEST(HostOptions, ReadsGoodCommandLines)
         {{"--script", "run.txt", "--help"}, with([](HostOptions& o) { o.help = true; })},
         {{"--headless", "--scale", "3", "-h"}, with([](HostOptions& o) { o.help = true; })},
         {{"--script", "run.txt", "--version"}, with([](HostOptions& o) { o.version = true; })},
+        {{"--headless", "--replay", "best.orbr", "--trace"}, with([](HostOptions& o) {
+             o.headless = true;
+             o.replay = "best.orbr";
+             o.trace = true;
+         })},
+        {{"--seed=1"}, with([](HostOptions& o) { o.seed = 1; })},
+        {{"--seed", "4294967295"}, with([](HostOptions& o) { o.seed = 4294967295u; })},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -120,7 +127,16 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
         {{"--scale=002"}, "--scale needs a whole number from 1 to 8, not 002"},
         {{"--trace=yes"}, "--trace takes no value"},
         {{"--script", "run.txt"}, "--script needs --headless"},
-        {{"--fullscreen", "--headless"}, "--fullscreen needs a window; it does not go with --headless"},
+        {{"--fullscreen", "--headless"},
+         "--fullscreen needs a window; it does not go with --headless"},
+        {{"--replay"}, "--replay needs a value"},
+        {{"--seed", "0"}, "--seed needs a whole number from 1 to 4294967295, not 0"},
+        {{"--seed", "4294967296"},
+         "--seed needs a whole number from 1 to 4294967295, not 4294967296"},
+        {{"--seed", "12a"}, "--seed needs a whole number from 1 to 4294967295, not 12a"},
+        {{"--seed", "-3"}, "--seed needs a whole number from 1 to 4294967295, not -3"},
+        {{"--replay", "a.orbr", "--seed", "5"},
+         "--seed starts a new game; it does not go with --replay"},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -135,8 +151,9 @@ TEST(HostOptions, HelpListsEveryOption)
     const std::string usage = device::hostUsage();
     for (const char* option :
          {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
-          "--trace-cursor", "Alt+G", "Shift+Tab", "--scale N", "--fullscreen", "--version",
-          "-h, --help", "~/.local/share/orbshift", "ORBSHIFT_HOME"}) {
+          "--trace-cursor", "Alt+G", "Shift+Tab", "--scale N", "--fullscreen", "--replay FILE",
+          "--seed N", "--version", "-h, --help", "~/.local/share/orbshift", "ORBSHIFT_HOME",
+          "orbshift-verify"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

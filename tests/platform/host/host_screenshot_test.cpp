@@ -1,38 +1,16 @@
-// Screenshots: the screen written as PNG and read back with libpng.
+// Screenshots: the screen written as PNG and read back.
 #include <gtest/gtest.h>
-
-#include <png.h>
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "platform/host/headless/screenshot.h"
+#include "tests/support/png_picture.h"
 
 namespace {
 
 using device::ScreenHeight;
 using device::ScreenWidth;
-
-struct Picture {
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-bool readPng(const std::string& path, Picture& picture)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-}
 
 TEST(HostScreenshot, WidensEachChannelByRepeatingItsHighBits)
 {
@@ -68,23 +46,12 @@ TEST(HostScreenshot, WritesEveryPixelInPlace)
         std::string error;
         ASSERT_TRUE(device::writeScreenshot(path, *surface, error, scale)) << error;
 
-        Picture picture;
-        ASSERT_TRUE(readPng(path, picture));
+        device::RgbPicture picture;
+        ASSERT_TRUE(device::readPng(path, picture));
         std::remove(path.c_str());
-        const int width = ScreenWidth * scale;
-        ASSERT_EQ(picture.width, static_cast<png_uint_32>(width));
-        ASSERT_EQ(picture.height, static_cast<png_uint_32>(ScreenHeight * scale));
-        int wrong = 0;
-        for (int y = 0; y < ScreenHeight * scale; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const device::Rgb expected =
-                    device::expandRgb565(surface->pixels[y / scale][x / scale]);
-                const std::uint8_t* got = &picture.rgb[static_cast<std::size_t>((y * width + x) * 3)];
-                wrong +=
-                    got[0] != expected.red || got[1] != expected.green || got[2] != expected.blue;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "scale " << scale;
+        EXPECT_EQ(picture.width, ScreenWidth * scale);
+        EXPECT_EQ(picture.height, ScreenHeight * scale);
+        EXPECT_EQ(device::pixelsDifferingFrom(picture, *surface, scale), 0) << "scale " << scale;
     }
 }
 

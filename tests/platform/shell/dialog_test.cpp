@@ -1,7 +1,6 @@
 // Dialogs from templates: placement in dialog units, the modal loop, the
 // navigation bar's "ok", and every kind of control.
 #include <array>
-#include <cstdio>
 
 #include "platform/device/gdi/font_metrics.h"
 #include "platform/device/shell/controls.h"
@@ -388,7 +387,7 @@ TEST_F(DialogTest, PictureTakesTheSizeOfItsBitmap)
     run();
 }
 
-TEST_F(DialogTest, Screenshot)
+TEST_F(DialogTest, LooksAsItsGoldenPicture)
 {
     createMenuBar();
     feed.whenWaiting([this] {
@@ -403,7 +402,7 @@ TEST_F(DialogTest, Screenshot)
         type(L"Ann\x00E9"
              L"e");
     });
-    feed.whenWaiting([] { std::printf("screenshot: %s\n", screenshot("dialog").c_str()); });
+    feed.whenWaiting([] { expectScreenIsGolden("dialog"); });
     closeWithOk();
     run();
 }

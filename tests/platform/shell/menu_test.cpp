@@ -1,6 +1,5 @@
 // The menu bar: its description, its popups, WM_INITMENUPOPUP before a
 // popup opens, WM_COMMAND for a chosen item, and DeleteMenu.
-#include <cstdio>
 
 #include "platform/device/screen.h"
 #include "platform/device/shell/menu_bar.h"
@@ -209,7 +208,7 @@ TEST_F(MenuTest, DestroyingTheOwnerTakesTheBarAndItsMenus)
     EXPECT_EQ(GetMenuItemCount(file), -1);
 }
 
-TEST_F(MenuTest, Screenshot)
+TEST_F(MenuTest, HeldItemLooksAsItsGoldenPicture)
 {
     HWND popup = openFile();
     // The stylus held on "Save": its highlight.
@@ -217,7 +216,7 @@ TEST_F(MenuTest, Screenshot)
     host.push(pointer(InputEvent::Kind::PointerDown, rect.left + 20,
                       rect.top + shell::PopupBorder + shell::popupItemHeight() * 3 / 2));
     pump();
-    std::printf("screenshot: %s\n", screenshot("popup").c_str());
+    expectScreenIsGolden("popup");
 }
 
 }  // namespace

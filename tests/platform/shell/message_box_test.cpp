@@ -1,6 +1,5 @@
 // Message boxes: OK and Cancel, no "ok" in the navigation bar, wrapped text,
 // and a box over a dialog.
-#include <cstdio>
 
 #include "platform/device/screen.h"
 #include "platform/device/shell/navigation_bar.h"
@@ -88,7 +87,7 @@ TEST_F(MessageBoxTest, BoxOverADialogGivesTheDialogBackItsTaps)
         tapCentre(GetDlgItem(td::window, td::Red));  // above the box, on the disabled dialog
     });
     feed.whenWaiting([this] {
-        std::printf("screenshot: %s\n", screenshot("message_box").c_str());
+        expectScreenIsGolden("message_box");
         tapCentre(GetDlgItem(box(), IDCANCEL));
     });
     feed.whenWaiting([this] {

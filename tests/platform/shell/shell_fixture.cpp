@@ -7,6 +7,7 @@
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
 #include "platform/host/headless/screenshot.h"
+#include "tests/support/png_picture.h"
 
 namespace device {
 
@@ -207,13 +208,22 @@ void ShellTest::tapAt(HWND window, int x, int y)
     host.tap(rect.left + x, rect.top + y);
 }
 
-std::string ShellTest::screenshot(const std::string& name)
+void ShellTest::expectScreenIsGolden(const std::string& name)
 {
+    const std::string golden = std::string(ORBSHIFT_SHELL_GOLDEN) + "/" + name + ".png";
+    RgbPicture picture;
+    const int differing = readPng(golden, picture) ? pixelsDifferingFrom(picture, screen())
+                                                   : ScreenWidth * ScreenHeight;
+    if (differing == 0) {
+        return;
+    }
     std::filesystem::create_directories("screens");
-    std::string path = (std::filesystem::current_path() / "screens" / (name + ".png")).string();
+    const std::string shown =
+        (std::filesystem::current_path() / "screens" / (name + ".png")).string();
     std::string error;
-    EXPECT_TRUE(writeScreenshot(path, screen(), error)) << error;
-    return path;
+    EXPECT_TRUE(writeScreenshot(shown, screen(), error)) << error;
+    ADD_FAILURE() << differing << " pixels of the screen differ from " << golden
+                  << "; the screen is " << shown;
 }
 
 std::uint16_t ShellTest::pixel(int x, int y) { return screen().pixels[y][x]; }

@@ -41,8 +41,11 @@ protected:
     void wheel(int x, int y, int notches);
     void keyPress(int virtualKey);
     void type(const std::wstring& text);
-    // Writes the screen as a PNG beside the test programs and returns its path.
-    static std::string screenshot(const std::string& name);
+    // Compares the screen with golden/NAME.png of this folder. When they
+    // differ it fails and writes the screen to screens/NAME.png beside the
+    // test programs: a change meant to be seen is made by looking at that
+    // picture and copying it over the golden one.
+    static void expectScreenIsGolden(const std::string& name);
     static std::uint16_t pixel(int x, int y);
 
     HeadlessFeed feed;

@@ -1,0 +1,9 @@
+// What the program was started with besides the store: a replay to watch,
+// a seed to share (platform/api/replays.h).
+#pragma once
+
+#include "platform/device/start.h"
+
+namespace device {
+void setLaunch(const LaunchOptions& launch);
+}

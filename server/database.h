@@ -1,0 +1,60 @@
+// Where the contest keeps its entries: SQLite in a data folder, or a
+// PostgreSQL server that any number of contest servers share. Both hold the
+// same schema, which the server creates and migrates itself; every
+// statement binds its values as parameters.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "server/rules.h"
+
+namespace server {
+
+// The database cannot be reached or refused a statement; the message names
+// the statement's purpose and the database's own words, never a password.
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One line of a level's table.
+struct Standing {
+    int rank = 0;
+    std::string name;
+    std::uint32_t score = 0;
+    std::int64_t submittedAt = 0;  // seconds since 1970, UTC
+    bool verified = false;
+};
+
+struct StoreOutcome {
+    bool stored = false;  // false: that name already holds that code
+    int rank = 0;         // the entry's place in its level's table, from 1
+};
+
+class Database {
+public:
+    virtual ~Database() = default;
+    // Stores the entry, committed before it returns; an unverified entry of
+    // the same name and code becomes verified when a replay proves it.
+    virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt) = 0;
+    // Lines `offset`.. of the level's table: verified entries first, then
+    // by score, the earlier submission first among equal scores.
+    virtual std::vector<Standing> table(int level, int offset, int count) = 0;
+    virtual int entryCount(int level) = 0;
+    virtual int schemaVersion() = 0;
+};
+
+// The schema's version this server writes; a database of a later one is refused.
+constexpr int SchemaVersion = 1;
+
+// Opens (creating when needed) `folder`/contest.sqlite3, migrated to SchemaVersion.
+std::unique_ptr<Database> openSqlite(const std::string& folder);
+// Connects to PostgreSQL (a libpq connection string or postgresql:// URI),
+// migrated to SchemaVersion; at most `connections` at once.
+std::unique_ptr<Database> openPostgres(const std::string& connection, int connections);
+
+}  // namespace server

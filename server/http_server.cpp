@@ -1,0 +1,143 @@
+#include "server/http_server.h"
+
+#include <httplib.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <time.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/text.h"
+
+namespace server {
+namespace {
+
+// The last address of X-Forwarded-For: the one the proxy in front saw
+// (those before it are what the client claimed).
+std::string forwardedFor(const httplib::Request& http)
+{
+    const std::string list = http.get_header_value("X-Forwarded-For");
+    std::string last = list.substr(list.rfind(',') == std::string::npos ? 0 : list.rfind(',') + 1);
+    last.erase(0, last.find_first_not_of(" \t"));
+    last.erase(last.find_last_not_of(" \t") + 1);
+    return last;
+}
+
+Request fromHttp(const httplib::Request& http, bool behindProxy)
+{
+    Request request;
+    request.method = http.method;
+    request.path = http.path;
+    const std::size_t question = http.target.find('?');
+    if (question != std::string::npos) {
+        request.query = decodeForm(http.target.substr(question + 1)).value_or(request.query);
+    }
+    request.contentType = http.get_header_value("Content-Type");
+    request.body = http.body;
+    for (const auto& [name, part] : http.files) {
+        request.parts.emplace(name, part.content);
+    }
+    request.remoteAddress = http.remote_addr;
+    if (behindProxy && !forwardedFor(http).empty()) {
+        request.remoteAddress = forwardedFor(http);
+    }
+    return request;
+}
+
+void toHttp(const Reply& reply, httplib::Response& http)
+{
+    http.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        http.set_header(name, value);
+    }
+    http.set_content(reply.body, reply.contentType);
+}
+
+// Waits for SIGTERM or SIGINT, blocked in every thread, until serving has
+// ended; one that arrives stops the server (again until it has stopped: a
+// stop before the server runs is not heard).
+void stopOnSignal(httplib::Server& http, const sigset_t& signals, const std::atomic<bool>& ended)
+{
+    bool stopping = false;
+    while (!ended) {
+        if (stopping) {
+            http.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const timespec wait = {0, 100 * 1000 * 1000};
+        stopping = sigtimedwait(&signals, nullptr, &wait) > 0;
+    }
+}
+
+}  // namespace
+
+bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
+                         const std::function<void(const std::string& address)>& ready,
+                         std::string& problem)
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    httplib::Server http;
+    const auto threads = static_cast<std::size_t>(std::max(1, options.threads));
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http.set_payload_max_length(MaxBodyBytes);
+    http.set_keep_alive_max_count(1000);
+    // An answer goes out in two writes (head and body): without this, the
+    // second waits for the client's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
+    http.set_read_timeout(10);
+    http.set_write_timeout(10);
+    const bool behindProxy = options.behindProxy;
+    const auto handler = [&app, behindProxy](const httplib::Request& request,
+                                             httplib::Response& response) {
+        toHttp(app.handle(fromHttp(request, behindProxy)), response);
+    };
+    http.Get(".*", handler);
+    http.Post(".*", handler);
+    http.Options(".*", handler);
+    http.Put(".*", handler);
+    http.Delete(".*", handler);
+    http.Patch(".*", handler);
+
+    // The library listens with a backlog of 5, which drops connections when
+    // many clients arrive at once: the socket's listen is widened once bound.
+    int listening = -1;
+    http.set_socket_options([&listening](int socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        listening = socket;
+    });
+
+    int port = options.port;
+    if (port == 0) {
+        port = http.bind_to_any_port(options.host);
+    } else if (!http.bind_to_port(options.host, port)) {
+        port = -1;
+    }
+    if (port < 0) {
+        problem = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        return false;
+    }
+    listen(listening, SOMAXCONN);
+    std::atomic<bool> ended{false};
+    std::thread stopper([&] { stopOnSignal(http, signals, ended); });
+    const bool host6 = options.host.find(':') != std::string::npos;
+    ready("http://" + (host6 ? "[" + options.host + "]" : options.host) + ":" +
+          std::to_string(port));
+    const bool served = http.listen_after_bind();
+    ended = true;
+    stopper.join();
+    if (!served) {
+        problem = "serving ended with an error";
+    }
+    return served;
+}
+
+}  // namespace server

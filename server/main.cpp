@@ -1,0 +1,195 @@
+// orbshift-contest-server: the online contest the game's Top 10 dialog
+// points at. Verifies each submitted code, and each replay with the game's
+// own rules, stores them in SQLite or PostgreSQL and shows the tables.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "server/contest_app.h"
+#include "server/http_server.h"
+#include "server/verifier_pool.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
+    "                               [--rate-limit N] [--behind-proxy] [--threads N]\n"
+    "                               [--connections N]\n"
+    "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free one)\n"
+    "  --data DIR          the SQLite database's folder, made on first start\n"
+    "                      (default $XDG_DATA_HOME/orbshift-contest)\n"
+    "  --database URL      a PostgreSQL connection (postgresql://...) in place of SQLite;\n"
+    "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps.\n"
+    "                      Keep passwords out of it: libpq reads PGPASSFILE and ~/.pgpass\n"
+    "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit)\n"
+    "  --behind-proxy      count the address a proxy in front appends to X-Forwarded-For\n"
+    "                      (only when every request comes through that proxy)\n"
+    "  --threads N         connections served at once (default 64)\n"
+    "  --connections N     PostgreSQL connections at most (default 16)\n";
+
+struct Options {
+    server::ListenOptions listen;
+    std::string dataFolder;
+    std::string database;
+    unsigned rateLimit = 10;
+    int connections = 16;
+};
+
+bool parseCount(const char* text, long lowest, long highest, long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value >= lowest && value <= highest;
+}
+
+bool parseListen(const std::string& text, server::ListenOptions& listen)
+{
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        return false;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    long port = 0;
+    if (!parseCount(text.c_str() + colon + 1, 0, 65535, port)) {
+        return false;
+    }
+    listen.host = host;
+    listen.port = static_cast<int>(port);
+    return true;
+}
+
+std::string defaultDataFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        return std::string(data) + "/orbshift-contest";
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : ".") + "/.local/share/orbshift-contest";
+}
+
+// False, with one line on standard error, when the command line is wrong.
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (option == "--behind-proxy") {
+            options.listen.behindProxy = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "orbshift-contest-server: %s needs a value (see --help)\n",
+                         option.c_str());
+            return false;
+        }
+        const char* value = argv[++i];
+        long number = 0;
+        bool good = true;
+        if (option == "--listen") {
+            good = parseListen(value, options.listen);
+        } else if (option == "--data") {
+            options.dataFolder = value;
+        } else if (option == "--database") {
+            options.database = value;
+        } else if (option == "--rate-limit") {
+            good = parseCount(value, 0, 1000000, number);
+            options.rateLimit = static_cast<unsigned>(number);
+        } else if (option == "--threads") {
+            good = parseCount(value, 1, 4096, number);
+            options.listen.threads = static_cast<int>(number);
+        } else if (option == "--connections") {
+            good = parseCount(value, 1, 1000, number);
+            options.connections = static_cast<int>(number);
+        } else {
+            std::fprintf(stderr, "orbshift-contest-server: unknown option %s (see --help)\n",
+                         option.c_str());
+            return false;
+        }
+        if (!good) {
+            std::fprintf(stderr, "orbshift-contest-server: %s: bad value \"%s\"\n", option.c_str(),
+                         value);
+            return false;
+        }
+    }
+    if (options.database.empty()) {
+        const char* database = std::getenv("ORBSHIFT_CONTEST_DATABASE");
+        options.database = database != nullptr ? database : "";
+    }
+    if (!options.database.empty() && !options.dataFolder.empty()) {
+        std::fprintf(stderr, "orbshift-contest-server: give --data or --database, not both\n");
+        return false;
+    }
+    if (options.database.empty() && options.dataFolder.empty()) {
+        options.dataFolder = defaultDataFolder();
+    }
+    return true;
+}
+
+// The server's executable, which its replay workers run.
+std::string ownProgram()
+{
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], server::WorkerOption) == 0) {
+        return server::runVerifyWorker();
+    }
+    // A closed standard output must not end the server (sockets ask for no signal).
+    std::signal(SIGPIPE, SIG_IGN);
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+    std::unique_ptr<server::Database> database;
+    try {
+        database = options.database.empty()
+                       ? server::openSqlite(options.dataFolder)
+                       : server::openPostgres(options.database, options.connections);
+    } catch (const server::DatabaseError& error) {
+        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        return 1;
+    }
+    // One worker a core plays replays; a replay not played in two seconds is refused.
+    server::VerifierPool verifiers(ownProgram(), std::max(1U, std::thread::hardware_concurrency()),
+                                   std::chrono::seconds(2));
+    server::AppOptions appOptions;
+    appOptions.submissionsPerMinute = options.rateLimit;
+    server::ContestApp app(
+        *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
+    std::string problem;
+    const bool served = server::serveUntilSignalled(
+        app, options.listen,
+        [&](const std::string& address) {
+            std::printf("orbshift-contest-server: listening on %s (%s)\n", address.c_str(),
+                        options.database.empty() ? ("SQLite in " + options.dataFolder).c_str()
+                                                 : "PostgreSQL");
+            std::fflush(stdout);
+        },
+        problem);
+    if (!served) {
+        std::fprintf(stderr, "orbshift-contest-server: %s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("orbshift-contest-server: stopped, every accepted submission stored\n");
+    return 0;
+}

@@ -1,0 +1,289 @@
+// The shared database: a pool of libpq connections to one PostgreSQL server,
+// each request taking one for its statement. Statements are prepared on each
+// connection; a broken connection is dropped and the next request opens a
+// new one, so that a restarted database server is picked up again.
+#include <libpq-fe.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "server/database.h"
+#include "server/schema.h"
+
+namespace server {
+namespace {
+
+// Any number of contest servers may start at once: the one holding this
+// advisory lock migrates while the others wait.
+constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(7301230)";
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnectionDeleter {
+    void operator()(PGconn* connection) const { PQfinish(connection); }
+};
+using Connection = std::unique_ptr<PGconn, ConnectionDeleter>;
+
+std::string firstLine(const char* message)
+{
+    std::string line = message != nullptr ? message : "";
+    const std::size_t end = line.find('\n');
+    return end == std::string::npos ? line : line.substr(0, end);
+}
+
+Result check(PGconn* connection, PGresult* raw, const char* purpose)
+{
+    Result result(raw);
+    const ExecStatusType status = PQresultStatus(raw);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw DatabaseError(std::string("PostgreSQL cannot ") + purpose + ": " +
+                            firstLine(PQerrorMessage(connection)));
+    }
+    return result;
+}
+
+void execute(PGconn* connection, const char* sql, const char* purpose)
+{
+    check(connection, PQexec(connection, sql), purpose);
+}
+
+struct Prepared {
+    const char* name;
+    const char* sql;
+};
+
+constexpr Prepared Statements[] = {
+    // The insert and the entry's place in one round trip: the count sees the
+    // table as it was before this statement, without the new entry.
+    {"store", "WITH stored AS ("
+              " INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
+              " VALUES ($1, $2, $3, $4, $5, $6, $7)"
+              " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
+              " replay = excluded.replay WHERE submissions.verified < excluded.verified"
+              " RETURNING id, level, verified, score)"
+              " SELECT 1 + (SELECT count(*) FROM submissions s WHERE s.level = stored.level AND"
+              " (s.verified > stored.verified OR (s.verified = stored.verified AND"
+              " (s.score > stored.score OR (s.score = stored.score AND s.id < stored.id)))))"
+              " FROM stored"},
+    {"table", "SELECT name, score, submitted_at, verified FROM submissions WHERE level = $1"
+              " ORDER BY verified DESC, score DESC, id LIMIT $2 OFFSET $3"},
+    {"count", "SELECT count(*) FROM submissions WHERE level = $1"},
+};
+
+Connection connect(const std::string& conninfo)
+{
+    Connection connection(PQconnectdb(conninfo.c_str()));
+    if (!connection || PQstatus(connection.get()) != CONNECTION_OK) {
+        throw DatabaseError(
+            "cannot connect to PostgreSQL: " +
+            firstLine(connection ? PQerrorMessage(connection.get()) : "out of memory"));
+    }
+    return connection;
+}
+
+void prepareAll(PGconn* connection)
+{
+    for (const Prepared& statement : Statements) {
+        check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
+              "prepare a statement");
+    }
+}
+
+int readVersion(PGconn* connection)
+{
+    const Result result =
+        check(connection, PQexec(connection, "SELECT version FROM schema_version"),
+              "read the schema's version");
+    return PQntuples(result.get()) > 0 ? std::stoi(PQgetvalue(result.get(), 0, 0)) : 0;
+}
+
+void migrate(PGconn* connection)
+{
+    execute(connection, "BEGIN", "begin the migration");
+    try {
+        execute(connection, MigrationLock, "take the migration lock");
+        execute(connection, schema::VersionTable, "make the version table");
+        const int version = readVersion(connection);
+        if (version > SchemaVersion) {
+            throw DatabaseError("the database's schema is of version " + std::to_string(version) +
+                                ", newer than this server's " + std::to_string(SchemaVersion));
+        }
+        for (const schema::Migration& migration : schema::Migrations) {
+            if (migration.version > version) {
+                execute(connection, migration.postgres, "migrate the schema");
+            }
+        }
+        if (version < SchemaVersion) {
+            execute(connection, "DELETE FROM schema_version", "write the schema's version");
+            const std::string value = std::to_string(SchemaVersion);
+            const char* values[] = {value.c_str()};
+            check(connection,
+                  PQexecParams(connection, "INSERT INTO schema_version (version) VALUES ($1)", 1,
+                               nullptr, values, nullptr, nullptr, 0),
+                  "write the schema's version");
+        }
+        execute(connection, "COMMIT", "commit the migration");
+    } catch (...) {
+        PQclear(PQexec(connection, "ROLLBACK"));
+        throw;
+    }
+}
+
+class PostgresDatabase final : public Database {
+public:
+    PostgresDatabase(std::string conninfo, int connections)
+        : conninfo_(std::move(conninfo)), limit_(connections)
+    {
+        Connection first = connect(conninfo_);
+        migrate(first.get());
+        prepareAll(first.get());
+        idle_.push_back(std::move(first));
+        opened_ = 1;
+    }
+
+    StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
+    {
+        const std::string level = std::to_string(entry.level);
+        const std::string score = std::to_string(entry.score);
+        const std::string verified = entry.verified ? "1" : "0";
+        const std::string when = std::to_string(submittedAt);
+        const char* values[] = {
+            level.c_str(), entry.name.c_str(), entry.code.c_str(),
+            score.c_str(), verified.c_str(),   entry.replay.empty() ? nullptr : entry.replay.data(),
+            when.c_str()};
+        const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0};
+        const int formats[] = {0, 0, 0, 0, 0, 1, 0};
+        return withConnection([&](PGconn* connection) {
+            const Result result = check(
+                connection, PQexecPrepared(connection, "store", 7, values, lengths, formats, 0),
+                "store a submission");
+            StoreOutcome outcome;
+            if (PQntuples(result.get()) > 0) {
+                outcome.stored = true;
+                outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
+            }
+            return outcome;
+        });
+    }
+
+    std::vector<Standing> table(int level, int offset, int count) override
+    {
+        const std::string levelText = std::to_string(level);
+        const std::string countText = std::to_string(count);
+        const std::string offsetText = std::to_string(offset);
+        const char* values[] = {levelText.c_str(), countText.c_str(), offsetText.c_str()};
+        return withConnection([&](PGconn* connection) {
+            const Result result = check(
+                connection, PQexecPrepared(connection, "table", 3, values, nullptr, nullptr, 0),
+                "read a table");
+            std::vector<Standing> lines;
+            for (int row = 0; row < PQntuples(result.get()); ++row) {
+                Standing line;
+                line.rank = offset + row + 1;
+                line.name = PQgetvalue(result.get(), row, 0);
+                line.score =
+                    static_cast<std::uint32_t>(std::stoul(PQgetvalue(result.get(), row, 1)));
+                line.submittedAt = std::stoll(PQgetvalue(result.get(), row, 2));
+                line.verified = std::string(PQgetvalue(result.get(), row, 3)) != "0";
+                lines.push_back(std::move(line));
+            }
+            return lines;
+        });
+    }
+
+    int entryCount(int level) override
+    {
+        const std::string levelText = std::to_string(level);
+        const char* values[] = {levelText.c_str()};
+        return withConnection([&](PGconn* connection) {
+            const Result result = check(
+                connection, PQexecPrepared(connection, "count", 1, values, nullptr, nullptr, 0),
+                "count a table");
+            return std::stoi(PQgetvalue(result.get(), 0, 0));
+        });
+    }
+
+    int schemaVersion() override
+    {
+        return withConnection([&](PGconn* connection) { return readVersion(connection); });
+    }
+
+private:
+    // Runs `work` on a connection of the pool; a connection that broke on
+    // the way is dropped instead of going back.
+    template <typename Work>
+    auto withConnection(Work work) -> decltype(work(nullptr))
+    {
+        Connection connection = take();
+        try {
+            auto answer = work(connection.get());
+            give(std::move(connection));
+            return answer;
+        } catch (const DatabaseError&) {
+            if (PQstatus(connection.get()) == CONNECTION_OK) {
+                give(std::move(connection));
+            } else {
+                drop();
+            }
+            throw;
+        }
+    }
+
+    Connection take()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        freed_.wait(lock, [this] { return !idle_.empty() || opened_ < limit_; });
+        if (!idle_.empty()) {
+            Connection connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+        ++opened_;
+        lock.unlock();
+        try {
+            Connection connection = connect(conninfo_);
+            prepareAll(connection.get());
+            return connection;
+        } catch (...) {
+            drop();
+            throw;
+        }
+    }
+
+    void give(Connection connection)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            idle_.push_back(std::move(connection));
+        }
+        freed_.notify_one();
+    }
+
+    void drop()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            --opened_;
+        }
+        freed_.notify_one();
+    }
+
+    const std::string conninfo_;
+    const int limit_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    std::vector<Connection> idle_;
+    int opened_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> openPostgres(const std::string& connection, int connections)
+{
+    return std::make_unique<PostgresDatabase>(connection, connections);
+}
+
+}  // namespace server

@@ -1,0 +1,37 @@
+// Submissions an address may make: a bucket per address that holds at most
+// `perMinute` and refills at that rate, so a burst of that size passes and
+// a steady flood gets one a minute's share.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace server {
+
+class RateLimiter {
+public:
+    // `perMinute` 0 lets every submission pass.
+    explicit RateLimiter(unsigned perMinute) : perMinute_(perMinute) {}
+
+    // Whether `address` may submit at `nowSeconds` (a steady clock); counts it when it may.
+    bool allow(const std::string& address, double nowSeconds);
+
+    // Addresses remembered; full buckets are forgotten as new addresses come.
+    std::size_t addresses() const;
+
+private:
+    struct Bucket {
+        double tokens;
+        double updated;
+    };
+    void forgetFullBuckets(double nowSeconds);
+
+    const unsigned perMinute_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, Bucket> buckets_;
+    std::size_t sweepAt_ = 1024;
+};
+
+}  // namespace server

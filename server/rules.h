@@ -1,0 +1,53 @@
+// The contest's rules for one submission: a name, a contest code that
+// decodes with a true check byte, and an optional replay that must prove
+// the code's level and score.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/verifier.h"
+
+namespace server {
+
+// At most as many characters as the game's name dialog takes.
+constexpr std::size_t MaxNameLength = 12;
+// A replay longer than this cannot be a game the rules allow (see rules.cpp).
+extern const std::size_t MaxReplayBytes;
+
+constexpr const char* LevelNames[] = {"Novice", "Expert", "Master"};
+constexpr int LevelCount = 3;
+
+struct SubmissionInput {
+    std::string name;    // UTF-8
+    std::string code;    // twelve hexadecimal digits
+    std::string replay;  // the replay file's bytes; empty when none was given
+};
+
+// A submission that the rules accept, ready to be stored.
+struct Entry {
+    std::string name;  // UTF-8, as given
+    std::string code;  // upper case, so that one code has one spelling
+    std::uint8_t level = 0;
+    std::uint32_t score = 0;
+    bool verified = false;
+    std::string replay;  // kept only when it verified the entry
+};
+
+struct Judgement {
+    std::optional<Entry> entry;
+    std::string reason;  // why the submission is refused, when there is no entry
+};
+
+// Checks the name and the code, then the replay with `verify`.
+Judgement judge(const SubmissionInput& input, const ReplayVerifier& verify);
+
+// Whether every character of `name` (UTF-8) is one the game's name dialog
+// takes, and there are 1 to MaxNameLength of them.
+bool isValidName(const std::string& name, std::string& reason);
+
+// A level given by number (0..2) or by name in any case.
+std::optional<int> parseLevel(const std::string& text);
+
+}  // namespace server

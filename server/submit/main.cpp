@@ -1,0 +1,183 @@
+// orbshift-contest-submit [--server URL] [--level L] [--name N] [--home DIR]:
+// sends the best result of a level from the saved state to the contest,
+// with the replay the store keeps for it, and prints the server's answer.
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/api/replays.h"
+#include "platform/device/registry/store_access.h"
+#include "platform/device/registry/store_file.h"
+#include "platform/device/system/system.h"
+#include "server/rules.h"
+#include "server/text.h"
+#include "store/contest_code.h"
+#include "store/replay.h"
+#include "store/saved_state.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: orbshift-contest-submit [--server URL] [--level L] [--name N] [--home DIR]\n"
+    "Sends the best result of level L (Novice, Expert, Master or 0..2; the level the game\n"
+    "is set to by default) from the saved state, with its replay when the store kept one,\n"
+    "under the name it was entered with (or N), and prints the contest's answer.\n"
+    "  --server URL  the contest server (default " ORBSHIFT_CONTEST_SERVER ")\n"
+    "  --home DIR    the saved state's folder (default as the game's)\n"
+    "Exits 0 when the result is accepted, 1 when it is not, 2 for bad use.\n";
+
+constexpr int EntrySize = 20;
+constexpr int NameSize = 16;
+
+struct Options {
+    std::string server = ORBSHIFT_CONTEST_SERVER;
+    std::string home;
+    std::string level;
+    std::string name;
+};
+
+int fail(const std::string& message, int status = 1)
+{
+    std::fprintf(stderr, "orbshift-contest-submit: %s\n", message.c_str());
+    return status;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        std::string* value = option == "--server"  ? &options.server
+                             : option == "--home"  ? &options.home
+                             : option == "--level" ? &options.level
+                             : option == "--name"  ? &options.name
+                                                   : nullptr;
+        if (value == nullptr || i + 1 >= argc) {
+            fail(value == nullptr ? "unknown option " + option + " (see --help)"
+                                  : option + " needs a value (see --help)");
+            return false;
+        }
+        *value = argv[++i];
+    }
+    return true;
+}
+
+// The saved record from the store's file; empty when there is none.
+std::vector<BYTE> savedRecord(const std::string& folder, std::string& problem)
+{
+    namespace registry = device::registry;
+    registry::Store store;
+    const std::string file = registry::storePath(folder);
+    if (registry::readStoreFile(file, store, problem) != registry::ReadResult::Read) {
+        if (problem.empty()) {
+            problem = "no saved state in " + folder;
+        }
+        return {};
+    }
+    const auto key =
+        store.children.find({registry::RootMachine, registry::foldCase(L"Media settings")});
+    if (key == store.children.end()) {
+        problem = "the saved state has no record";
+        return {};
+    }
+    const auto& values = store.keys.at(key->second).values;
+    const auto value = values.find(registry::foldCase(L"Screen"));
+    if (value == values.end() || value->second.data.size() != record::Size) {
+        problem = "the saved state has no record";
+        return {};
+    }
+    return value->second.data;
+}
+
+// The replay the store kept for the level's best entry, when it is that entry's.
+std::string keptReplay(const std::string& folder, int level, const BYTE* entry)
+{
+    std::string bytes;
+    std::string problem;
+    const std::string file = folder + "/replays/" + std::to_string(level) + "-0.orbr";
+    if (device::system::readFile(file, replays::MaxFileSize, bytes, problem) !=
+        device::system::ReadResult::Read) {
+        return "";
+    }
+    Replay replay;
+    replay::Kept kept;
+    const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
+    if (!replay::decode(data, bytes.size(), replay, kept, problem) ||
+        kept.kind != replay::Kept::TopTenEntry || kept.level != level ||
+        std::memcmp(kept.entry, entry, EntrySize) != 0) {
+        return "";
+    }
+    return bytes;
+}
+
+// Stored name bytes (one character each, up to the first zero) as UTF-8.
+std::string nameOf(const BYTE* entry)
+{
+    std::u32string name;
+    for (int k = 0; k < static_cast<int>(server::MaxNameLength) && entry[k] != 0; ++k) {
+        name += static_cast<char32_t>(entry[k]);
+    }
+    return server::encodeUtf8(name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+    const auto chosen = server::parseLevel(options.level);
+    if (!options.level.empty() && !chosen) {
+        return fail("no level " + options.level + " (Novice, Expert, Master or 0..2)", 2);
+    }
+    const std::string folder = device::defaultStoreFolder(options.home);
+    std::string problem;
+    const std::vector<BYTE> saved = savedRecord(folder, problem);
+    if (saved.empty()) {
+        return fail(problem);
+    }
+    const int level = chosen ? *chosen : saved[record::Level];
+    if (level < 0 || level >= server::LevelCount) {
+        return fail("the saved state's level is damaged; give --level");
+    }
+    const BYTE* entry = saved.data() + record::Tables + level * 10 * EntrySize;
+    const std::uint32_t score = static_cast<std::uint32_t>(entry[NameSize]) |
+                                static_cast<std::uint32_t>(entry[NameSize + 1]) << 8 |
+                                static_cast<std::uint32_t>(entry[NameSize + 2]) << 16 |
+                                static_cast<std::uint32_t>(entry[NameSize + 3]) << 24;
+    if (score == 0) {
+        return fail(std::string("no result at ") + server::LevelNames[level] + " yet");
+    }
+    char code[contest::CodeLength + 1];
+    contest::encode(static_cast<std::uint8_t>(level), score, code);
+    const std::string name = options.name.empty() ? nameOf(entry) : options.name;
+    const std::string replay = keptReplay(folder, level, entry);
+    if (replay.empty()) {
+        std::fprintf(stderr, "orbshift-contest-submit: no replay kept for this result: it goes "
+                             "unverified\n");
+    }
+
+    httplib::Client client(options.server);
+    if (!client.is_valid()) {
+        return fail("not a server address: " + options.server, 2);
+    }
+    client.set_connection_timeout(10);
+    client.set_read_timeout(30);
+    const std::string body = "{\"name\":" + server::quoteJson(name) + ",\"code\":\"" + code +
+                             "\",\"replay\":\"" + server::encodeBase64(replay) + "\"}";
+    const auto answer = client.Post("/api/submissions", body, "application/json");
+    if (!answer) {
+        return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));
+    }
+    std::printf("%s %s score %lu code %s: %s", server::LevelNames[level], name.c_str(),
+                static_cast<unsigned long>(score), code, answer->body.c_str());
+    return answer->status == 200 ? 0 : 1;
+}

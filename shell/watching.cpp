@@ -1,0 +1,63 @@
+#include "shell/watching.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/application.h"
+#include "game/game_state.h"
+#include "platform/api/device.h"
+#include "platform/api/replays.h"
+#include "store/replay.h"
+#include "store/replay_player.h"
+
+namespace {
+
+// The demo's pause between its moves, so that each move can be followed.
+constexpr DWORD PauseBetweenMoves = 1000;
+
+Replay watched;
+ReplayPosition position;
+
+void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
+
+}  // namespace
+
+bool watchingReplay() { return replays::toWatch() != nullptr; }
+
+bool startWatching()
+{
+    const std::vector<BYTE>& bytes = *replays::toWatch();
+    replay::Kept kept;
+    std::string problem;
+    if (!replay::decode(bytes.data(), bytes.size(), watched, kept, problem)) {
+        complain("the replay cannot be shown: " + problem);
+        return false;
+    }
+    soundOn = 1;  // as a new store has it
+    PostMessageW(mainWindow, WM_PAINT, 0, 0);
+    PostMessageW(mainWindow, MSG_REPLAY_STEP, 0, 0);
+    return true;
+}
+
+void handleReplayStep()
+{
+    const bool move = position.segmentStarted;
+    std::string reason;
+    switch (playReplayStep(watched, position, reason)) {
+    case ReplayStep::Played:
+        showScene();
+        if (move) {
+            Sleep(PauseBetweenMoves);
+        }
+        PostMessageW(mainWindow, MSG_REPLAY_STEP, 0, 0);
+        break;
+    case ReplayStep::Refused: complain("the replay stops: " + reason); break;
+    case ReplayStep::Finished: break;
+    }
+}
+
+void resetWatching()
+{
+    watched = {};
+    position = {};
+}

@@ -1,0 +1,227 @@
+#include "store/replay.h"
+
+#include <cstring>
+
+#include "game/board.h"
+#include "game/game_state.h"
+#include "store/bytes.h"
+
+namespace replay {
+
+namespace {
+
+constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
+constexpr std::size_t ChecksumSize = 4;
+constexpr BYTE LastColour = 5;
+
+void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
+
+void putWord(std::vector<BYTE>& out, unsigned value)
+{
+    putByte(out, value & 0xFF);
+    putByte(out, (value >> 8) & 0xFF);
+}
+
+void putDword(std::vector<BYTE>& out, DWORD value)
+{
+    BYTE bytes[4];
+    putU32(bytes, value);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void putBytes(std::vector<BYTE>& out, const BYTE* bytes, std::size_t size)
+{
+    out.insert(out.end(), bytes, bytes + size);
+}
+
+void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
+{
+    putByte(out, segment.kind);
+    putByte(out, segment.gameType);
+    putByte(out, segment.level);
+    putDword(out, segment.seed);
+    putDword(out, segment.tracedBefore);
+    if (segment.kind == ReplaySegment::NewGame) {
+        putBytes(out, segment.nextSides, sizeof segment.nextSides);
+    } else {
+        putBytes(out, segment.game, sizeof segment.game);
+    }
+    putWord(out, static_cast<unsigned>(segment.moves.size()));
+    putBytes(out, segment.moves.data(), segment.moves.size());
+}
+
+// Reads fields in order; the first one that runs past the end, or breaks
+// a bound, stops the reading with its reason.
+class Reader {
+public:
+    Reader(const BYTE* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+
+    bool failed() const { return !problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+    void fail(const std::string& problem)
+    {
+        if (problem_.empty()) {
+            problem_ = problem;
+        }
+    }
+
+    const BYTE* take(std::size_t count)
+    {
+        if (failed() || size_ - at_ < count) {
+            fail("truncated");
+            return nullptr;
+        }
+        const BYTE* taken = bytes_ + at_;
+        at_ += count;
+        return taken;
+    }
+    unsigned byte(unsigned largest, const char* what)
+    {
+        const BYTE* taken = take(1);
+        const unsigned value = taken != nullptr ? *taken : 0;
+        if (value > largest) {
+            fail(std::string("bad ") + what);
+        }
+        return value;
+    }
+    unsigned word()
+    {
+        const BYTE* taken = take(2);
+        return taken != nullptr ? static_cast<unsigned>(taken[0] | taken[1] << 8) : 0;
+    }
+    DWORD dword()
+    {
+        const BYTE* taken = take(4);
+        return taken != nullptr ? getU32(taken) : 0;
+    }
+    void copy(BYTE* to, std::size_t count)
+    {
+        const BYTE* taken = take(count);
+        if (taken != nullptr) {
+            std::memcpy(to, taken, count);
+        }
+    }
+
+private:
+    const BYTE* bytes_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+    std::string problem_;
+};
+
+void readSegment(Reader& in, ReplaySegment& segment, std::size_t& movesLeft)
+{
+    const unsigned kind = in.byte(ReplaySegment::Resumed, "segment kind");
+    if (kind < ReplaySegment::NewGame) {
+        in.fail("bad segment kind");
+    }
+    segment.kind = static_cast<BYTE>(kind);
+    segment.gameType = static_cast<BYTE>(in.byte(AdvancedMix, "game type"));
+    if (segment.gameType < Unicolor) {
+        in.fail("bad game type");
+    }
+    segment.level = static_cast<BYTE>(in.byte(2, "level"));
+    segment.seed = in.dword();
+    segment.tracedBefore = in.dword();
+    if (segment.kind == ReplaySegment::NewGame) {
+        for (BYTE& side : segment.nextSides) {
+            side = static_cast<BYTE>(in.byte(LastColour, "side colour"));
+        }
+    } else {
+        in.copy(segment.game, sizeof segment.game);
+    }
+    const unsigned moves = in.word();
+    if (moves > movesLeft) {
+        in.fail("too many moves");
+        return;
+    }
+    movesLeft -= moves;
+    segment.moves.resize(moves);
+    for (BYTE& move : segment.moves) {
+        move = static_cast<BYTE>(in.byte(LauncherCount - 1, "launcher"));
+    }
+}
+
+void readKept(Reader& in, Kept& kept)
+{
+    kept.kind = static_cast<Kept::Kind>(in.byte(Kept::TopTenEntry, "kept kind"));
+    if (kept.kind == Kept::GameInProgress) {
+        in.copy(kept.game, sizeof kept.game);
+    } else if (kept.kind == Kept::TopTenEntry) {
+        kept.level = static_cast<BYTE>(in.byte(2, "entry level"));
+        in.copy(kept.entry, sizeof kept.entry);
+    }
+}
+
+}  // namespace
+
+DWORD checksum(const BYTE* bytes, std::size_t size)
+{
+    DWORD hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
+std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
+{
+    std::vector<BYTE> out(Magic, Magic + sizeof Magic);
+    putByte(out, Version);
+    putByte(out, static_cast<unsigned>(replay.segments.size()));
+    for (const ReplaySegment& segment : replay.segments) {
+        putSegment(out, segment);
+    }
+    putByte(out, kept.kind);
+    if (kept.kind == Kept::GameInProgress) {
+        putBytes(out, kept.game, sizeof kept.game);
+    } else if (kept.kind == Kept::TopTenEntry) {
+        putByte(out, kept.level);
+        putBytes(out, kept.entry, sizeof kept.entry);
+    }
+    putDword(out, checksum(out.data(), out.size()));
+    return out;
+}
+
+bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std::string& problem)
+{
+    replay = {};
+    kept = {};
+    if (size < sizeof Magic || std::memcmp(bytes, Magic, sizeof Magic) != 0) {
+        problem = "not a replay";
+        return false;
+    }
+    if (size < sizeof Magic + 1 || bytes[sizeof Magic] != Version) {
+        problem = size < sizeof Magic + 1
+                      ? "truncated"
+                      : "unknown version " + std::to_string(bytes[sizeof Magic]);
+        return false;
+    }
+    if (size < sizeof Magic + 1 + ChecksumSize) {
+        problem = "truncated";
+        return false;
+    }
+    const std::size_t body = size - ChecksumSize;
+    Reader in(bytes, body);
+    in.take(sizeof Magic + 1);
+    const unsigned segments = in.byte(MaxReplaySegments, "segment count");
+    if (segments == 0) {
+        in.fail("no game");
+    }
+    std::size_t movesLeft = MaxReplayMoves;
+    replay.segments.resize(segments);
+    for (ReplaySegment& segment : replay.segments) {
+        readSegment(in, segment, movesLeft);
+    }
+    readKept(in, kept);
+    if (!in.failed() && in.take(0) != bytes + body) {
+        in.fail("bytes after the end");
+    }
+    if (!in.failed() && checksum(bytes, body) != getU32(bytes + body)) {
+        in.fail("wrong checksum");
+    }
+    problem = in.problem();
+    return !in.failed();
+}
+
+}  // namespace replay

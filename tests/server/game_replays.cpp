@@ -1,0 +1,50 @@
+#include "tests/server/game_replays.h"
+
+#include <stdexcept>
+
+#include "verify/verify.h"
+
+namespace contest_test {
+
+std::string fileOf(const Replay& replay)
+{
+    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    return {bytes.begin(), bytes.end()};
+}
+
+PlayedGame playToTheEnd(DWORD seed, BYTE level)
+{
+    PlayedGame game;
+    ReplaySegment start;
+    start.seed = seed;
+    start.gameType = 1;
+    start.level = level;
+    game.replay.segments.push_back(start);
+    std::vector<BYTE>& moves = game.replay.segments[0].moves;
+    BYTE last = 0;
+    while (moves.size() < MaxReplayMoves) {
+        verify::Result result;
+        for (int step = 1; step <= 44 && !result.valid; ++step) {
+            moves.push_back(static_cast<BYTE>((last + step) % 44));
+            game.bytes = fileOf(game.replay);
+            result = verify::verifyReplay(reinterpret_cast<const std::uint8_t*>(game.bytes.data()),
+                                          game.bytes.size());
+            if (!result.valid) {
+                moves.pop_back();
+            }
+        }
+        if (!result.valid) {
+            throw std::runtime_error("no launcher can shoot, and the game has not ended");
+        }
+        last = moves.back();
+        if (result.ended) {
+            game.level = result.level;
+            game.score = result.score;
+            game.code = result.contestCode;
+            return game;
+        }
+    }
+    throw std::runtime_error("the game did not end");
+}
+
+}  // namespace contest_test

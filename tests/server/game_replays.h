@@ -1,0 +1,27 @@
+// Real replays for the contest's tests and benchmark: games the rules play
+// to their end, found by the game's own verifier.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/replay.h"
+
+namespace contest_test {
+
+struct PlayedGame {
+    Replay replay;
+    std::string bytes;  // the replay file
+    std::uint8_t level = 0;
+    std::uint32_t score = 0;
+    std::string code;  // what the Top 10 dialog shows for the score
+};
+
+// A game from `seed` at `level`, each move the first launcher after the last
+// one that can shoot, until the game ends.
+PlayedGame playToTheEnd(DWORD seed, BYTE level);
+
+// The replay file of `replay`, its checksum made for it.
+std::string fileOf(const Replay& replay);
+
+}  // namespace contest_test

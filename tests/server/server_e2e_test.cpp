@@ -1,0 +1,459 @@
+// The contest server end to end over HTTP: the real program on SQLite, and
+// on the test command's PostgreSQL when ORBSHIFT_TEST_POSTGRES_FILE is set.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "server/text.h"
+#include "store/contest_code.h"
+#include "tests/server/game_replays.h"
+#include "tests/server/server_process.h"
+
+namespace contest_test {
+namespace {
+
+std::string code(std::uint8_t level, std::uint32_t score)
+{
+    char text[contest::CodeLength + 1];
+    contest::encode(level, score, text);
+    return text;
+}
+
+std::string submissionJson(const std::string& name, const std::string& contestCode,
+                           const std::string& replay = "")
+{
+    return "{\"name\":" + server::quoteJson(name) + ",\"code\":" + server::quoteJson(contestCode) +
+           (replay.empty() ? ""
+                           : ",\"replay\":" + server::quoteJson(server::encodeBase64(replay))) +
+           "}";
+}
+
+struct Answer {
+    int status = 0;
+    std::string body;
+};
+
+Answer post(httplib::Client& client, const std::string& name, const std::string& contestCode,
+            const std::string& replay = "")
+{
+    const auto result = client.Post("/api/submissions", submissionJson(name, contestCode, replay),
+                                    "application/json");
+    if (!result) {
+        return {};
+    }
+    return {result->status, result->body};
+}
+
+std::string get(httplib::Client& client, const std::string& path)
+{
+    const auto result = client.Get(path);
+    EXPECT_TRUE(result) << path;
+    return result ? result->body : "";
+}
+
+class ContestServer : public ::testing::Test {
+protected:
+    TestDatabase database;
+};
+
+TEST_F(ContestServer, RanksAcceptedResultsInTheirLevelsTable)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    EXPECT_EQ(
+        post(client, "Ann", code(1, 500)).body,
+        "{\"accepted\":true,\"level\":\"Expert\",\"score\":500,\"rank\":1,\"verified\":false}\n");
+    EXPECT_EQ(
+        post(client, "Bob", code(1, 900)).body,
+        "{\"accepted\":true,\"level\":\"Expert\",\"score\":900,\"rank\":1,\"verified\":false}\n");
+    // An equal score ranks below the earlier one.
+    EXPECT_EQ(
+        post(client, "Cy", code(1, 500)).body,
+        "{\"accepted\":true,\"level\":\"Expert\",\"score\":500,\"rank\":3,\"verified\":false}\n");
+    EXPECT_EQ(post(client, "Dee", code(0, 10)).status, 200);
+
+    const std::string table = get(client, "/api/tables?level=expert");
+    EXPECT_NE(table.find("\"level\":\"Expert\",\"page\":1,\"pages\":1,\"entries\":[{\"rank\":1,"
+                         "\"name\":\"Bob\",\"score\":900"),
+              std::string::npos)
+        << table;
+    EXPECT_LT(table.find("\"Ann\""), table.find("\"Cy\""));
+    EXPECT_EQ(table.find("Dee"), std::string::npos);
+
+    const std::string page = get(client, "/");
+    for (const char* shown : {"<h2>Novice</h2>", "<h2>Expert</h2>", "<h2>Master</h2>",
+                              "<td>Bob</td><td>900</td>", "not verified", "No result yet."}) {
+        EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    }
+}
+
+TEST_F(ContestServer, TheFormAcceptsMultipartAndUrlEncodedSubmissions)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const std::string form = get(client, "/contest");
+    EXPECT_NE(form.find("enctype=\"multipart/form-data\""), std::string::npos);
+    EXPECT_NE(form.find("name=\"replay\" type=\"file\""), std::string::npos);
+
+    const httplib::MultipartFormDataItems items = {{"name", "Ann", "", ""},
+                                                   {"code", code(2, 4321), "", ""}};
+    const auto multipart = client.Post("/contest", items);
+    ASSERT_TRUE(multipart);
+    EXPECT_EQ(multipart->status, 200);
+    EXPECT_NE(multipart->body.find("Accepted: Master, score 4321, rank 1, not verified"),
+              std::string::npos)
+        << multipart->body;
+
+    const auto encoded = client.Post("/contest", "name=Bo+b&code=" + code(2, 5000),
+                                     "application/x-www-form-urlencoded");
+    ASSERT_TRUE(encoded);
+    EXPECT_NE(encoded->body.find("Accepted: Master, score 5000, rank 1"), std::string::npos);
+    EXPECT_NE(get(client, "/?level=2").find("<td>Bo b</td>"), std::string::npos);
+
+    const auto refused =
+        client.Post("/contest", "name=Cy&code=0123456789AB", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 422);
+    EXPECT_NE(refused->body.find("Not accepted: the code&#39;s check byte does not match."),
+              std::string::npos);
+}
+
+TEST_F(ContestServer, RefusesWhatTheRulesDoNotAllowWithTheReason)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const std::string valid = code(0, 1234);
+    std::string badCheck = valid;
+    badCheck[11] = badCheck[11] == '0' ? '1' : '0';
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string code;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bad check byte", "Ann", badCheck, 422, "check byte does not match"},
+        {"not a code", "Ann", "12345", 422, "not twelve hexadecimal digits"},
+        {"empty table's code", "Ann", contest::EmptyCode, 422, "empty table"},
+        {"name too long", "Thirteen char", valid, 422, "longer than 12 characters"},
+        {"empty name", "", valid, 422, "the name is empty"},
+        {"name past U+00FF", "Ann\u2603", valid, 422, "does not take"},
+        {"control in name", "Ann\n", valid, 422, "does not take"},
+    };
+    for (const Case& each : cases) {
+        const Answer answer = post(client, each.name, each.code);
+        EXPECT_EQ(answer.status, each.status) << each.what;
+        EXPECT_NE(answer.body.find("\"accepted\":false"), std::string::npos) << each.what;
+        EXPECT_NE(answer.body.find(each.reason), std::string::npos) << each.what << answer.body;
+    }
+    // Twelve characters of Latin-1 are a name the dialog can hold.
+    EXPECT_EQ(post(client, "\u00C5sa \u00DF\u00FF12345", valid).status, 200);
+
+    const auto notJson = client.Post("/api/submissions", "{\"name\":1}", "application/json");
+    ASSERT_TRUE(notJson);
+    EXPECT_EQ(notJson->status, 400);
+    EXPECT_EQ(get(client, "/api/tables?level=0").find("Ann"), std::string::npos);
+}
+
+// Games played to their end at Expert and at Master, made once a process.
+const PlayedGame& expertGame()
+{
+    static const PlayedGame game = playToTheEnd(5, 1);
+    return game;
+}
+
+const PlayedGame& masterGame()
+{
+    static const PlayedGame game = playToTheEnd(5, 2);
+    return game;
+}
+
+TEST_F(ContestServer, AReplayThatProvesItsCodeIsVerifiedAndRanksFirst)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const PlayedGame& game = masterGame();
+    EXPECT_EQ(post(client, "Boaster", code(2, game.score + 1000)).status, 200);
+    EXPECT_EQ(post(client, "Ann", game.code, game.bytes).body,
+              "{\"accepted\":true,\"level\":\"Master\",\"score\":" + std::to_string(game.score) +
+                  ",\"rank\":1,\"verified\":true}\n");
+    // Without its replay first, then with it: one entry, verified.
+    EXPECT_EQ(post(client, "Bob", game.code).status, 200);
+    const httplib::MultipartFormDataItems items = {{"name", "Bob", "", ""},
+                                                   {"code", game.code, "", ""},
+                                                   {"replay", game.bytes, "bob.orbr", ""}};
+    const auto form = client.Post("/contest", items);
+    ASSERT_TRUE(form);
+    EXPECT_NE(form->body.find("Accepted: Master, score " + std::to_string(game.score) +
+                              ", rank 2, verified by its replay."),
+              std::string::npos)
+        << form->body;
+    EXPECT_EQ(post(client, "Bob", game.code, game.bytes).status, 409);
+
+    const std::string table = get(client, "/api/tables?level=2");
+    EXPECT_NE(table.find("{\"rank\":1,\"name\":\"Ann\""), std::string::npos) << table;
+    EXPECT_NE(table.find("{\"rank\":2,\"name\":\"Bob\""), std::string::npos) << table;
+    EXPECT_NE(table.find("{\"rank\":3,\"name\":\"Boaster\""), std::string::npos) << table;
+    EXPECT_EQ(table.find("\"rank\":4"), std::string::npos) << table;
+    EXPECT_NE(get(client, "/?level=2").find("<tr class=\"unverified\"><td>3</td><td>Boaster</td>"),
+              std::string::npos);
+}
+
+TEST_F(ContestServer, AReplayThatDisagreesIsRefusedWithTheReason)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const PlayedGame& game = masterGame();
+    const std::string score = std::to_string(game.score);
+
+    Replay edited = game.replay;
+    BYTE& move = edited.segments[0].moves[edited.segments[0].moves.size() / 2];
+    move = static_cast<BYTE>((move + 1) % 44);
+    Replay unfinished = game.replay;
+    unfinished.segments[0].moves.pop_back();
+    std::string damaged = game.bytes;
+    damaged[damaged.size() - 6] ^= 1;
+    struct Case {
+        const char* what;
+        std::string code;
+        std::string replay;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"edited move", game.code, fileOf(edited), "the replay "},
+        {"another level", expertGame().code, game.bytes,
+         "the replay is of level Master, the code of level Expert"},
+        {"another score", code(2, game.score + 10), game.bytes,
+         "the replay scores " + score + ", the code " + std::to_string(game.score + 10)},
+        {"unfinished", game.code, fileOf(unfinished), "the replay"},
+        {"damaged", game.code, damaged, "the replay cannot be played: wrong checksum"},
+        {"not a replay", game.code, "hello", "the replay cannot be played: "},
+    };
+    for (const Case& each : cases) {
+        const Answer answer = post(client, "Ann", each.code, each.replay);
+        EXPECT_EQ(answer.status, 422) << each.what << answer.body;
+        EXPECT_NE(answer.body.find("\"reason\":\"" + each.reason), std::string::npos)
+            << each.what << answer.body;
+    }
+    const auto notBase64 = client.Post(
+        "/api/submissions", "{\"name\":\"Ann\",\"code\":\"" + game.code + "\",\"replay\":\"*\"}",
+        "application/json");
+    ASSERT_TRUE(notBase64);
+    EXPECT_EQ(notBase64->status, 400);
+    EXPECT_EQ(get(client, "/api/tables?level=2").find("Ann"), std::string::npos);
+}
+
+TEST_F(ContestServer, TheSameCodeUnderTheSameNameCountsOnce)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const std::string once = code(1, 777);
+    EXPECT_EQ(post(client, "Ann", once).status, 200);
+    const Answer again = post(client, "Ann", once);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_NE(again.body.find("already submitted"), std::string::npos);
+    // Lower case is the same code.
+    std::string lower = once;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(post(client, "Ann", lower).status, 409);
+    EXPECT_EQ(post(client, "Bob", once).status, 200);
+    const std::string table = get(client, "/api/tables?level=1");
+    EXPECT_NE(table.find("\"rank\":2,\"name\":\"Bob\""), std::string::npos) << table;
+    EXPECT_EQ(table.find("\"rank\":3"), std::string::npos) << table;
+}
+
+TEST_F(ContestServer, NamesMadeOfSqlAndHtmlAreKeptAndShownAsText)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const std::string sql = "x';DROP--";
+    const std::string sqlTable = "a\" OR 1=1";
+    const std::string html = "<b>hi</b>&";
+    for (const std::string& name : {sql, sqlTable, html}) {
+        EXPECT_EQ(post(client, name, code(0, 100)).status, 200) << name;
+    }
+    const std::string json = get(client, "/api/tables?level=0");
+    EXPECT_NE(json.find("\"x';DROP--\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"a\\\" OR 1=1\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"\\u003cb\\u003ehi\\u003c/b\\u003e\\u0026\""), std::string::npos) << json;
+    const std::string page = get(client, "/");
+    EXPECT_NE(page.find("<td>&lt;b&gt;hi&lt;/b&gt;&amp;</td>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>hi</b>"), std::string::npos);
+    EXPECT_NE(page.find("<td>a&quot; OR 1=1</td>"), std::string::npos);
+    // The table survived: a new entry goes in after them.
+    EXPECT_NE(post(client, "Ann", code(0, 50)).body.find("\"rank\":4"), std::string::npos);
+}
+
+TEST_F(ContestServer, BodiesOver64KbAreRefused)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const std::string replay(70 * 1024, 'r');
+    const auto api = client.Post("/api/submissions", submissionJson("Ann", code(0, 9), replay),
+                                 "application/json");
+    ASSERT_TRUE(api);
+    EXPECT_EQ(api->status, 413);
+    const httplib::MultipartFormDataItems items = {
+        {"name", "Ann", "", ""}, {"code", code(0, 9), "", ""}, {"replay", replay, "r.bin", ""}};
+    const auto form = client.Post("/contest", items);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 413);
+    EXPECT_EQ(post(client, "Ann", code(0, 9)).status, 200);
+}
+
+TEST_F(ContestServer, TenSubmissionsAMinuteAnAddressThen429)
+{
+    ServerProcess server(database, {"--rate-limit", "10"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        EXPECT_NE(post(client, "Ann", code(0, 100 + i)).status, 429) << i;
+    }
+    const auto limited =
+        client.Post("/api/submissions", submissionJson("Ann", code(0, 99)), "application/json");
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_EQ(limited->get_header_value("Retry-After"), "60");
+    const auto form = client.Post("/contest", "name=Ann&code=" + code(0, 98),
+                                  "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 429);
+    // Reading the tables is not limited.
+    EXPECT_EQ(client.Get("/api/tables?level=0")->status, 200);
+    // A header the client wrote itself changes nothing without --behind-proxy.
+    const auto claimed = client.Post("/api/submissions", {{"X-Forwarded-For", "10.0.0.9"}},
+                                     submissionJson("Ann", code(0, 97)), "application/json");
+    ASSERT_TRUE(claimed);
+    EXPECT_EQ(claimed->status, 429);
+}
+
+TEST_F(ContestServer, BehindAProxyEachForwardedAddressHasItsOwnLimit)
+{
+    ServerProcess server(database, {"--rate-limit", "2", "--behind-proxy"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const auto from = [&](const char* forwarded, std::uint32_t score) {
+        const auto result = client.Post("/api/submissions", {{"X-Forwarded-For", forwarded}},
+                                        submissionJson("Ann", code(0, score)), "application/json");
+        return result ? result->status : 0;
+    };
+    EXPECT_EQ(from("10.0.0.1", 1), 200);
+    EXPECT_EQ(from("10.0.0.1", 2), 200);
+    EXPECT_EQ(from("10.0.0.1", 3), 429);
+    // What the client claimed before the proxy's own entry does not count.
+    EXPECT_EQ(from("10.0.0.2, 10.0.0.1", 4), 429);
+    EXPECT_EQ(from("10.0.0.1, 10.0.0.2", 5), 200);
+}
+
+TEST_F(ContestServer, ARestartKeepsEveryResult)
+{
+    {
+        ServerProcess server(database);
+        ASSERT_TRUE(server.running());
+        auto client = server.client();
+        for (std::uint32_t i = 1; i <= 45; ++i) {
+            ASSERT_EQ(post(client, "P" + std::to_string(i), code(0, i * 10)).status, 200);
+        }
+        EXPECT_EQ(server.terminate(), 0);
+    }
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const std::string last = get(client, "/api/tables?level=0&page=3");
+    EXPECT_NE(last.find("\"page\":3,\"pages\":3"), std::string::npos) << last;
+    EXPECT_NE(last.find("{\"rank\":41,\"name\":\"P5\",\"score\":50"), std::string::npos) << last;
+    EXPECT_NE(last.find("{\"rank\":45,\"name\":\"P1\",\"score\":10"), std::string::npos) << last;
+    const std::string page = get(client, "/?level=0&page=2");
+    EXPECT_NE(page.find("page 2 of 3"), std::string::npos);
+    EXPECT_NE(page.find("<td>21</td><td>P25</td>"), std::string::npos);
+    EXPECT_EQ(post(client, "P1", code(0, 10)).status, 409);
+}
+
+TEST_F(ContestServer, AnswersUnknownPathsAndMethodsAndThePagesPreflight)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    EXPECT_EQ(client.Get("/nowhere")->status, 404);
+    EXPECT_EQ(client.Get("/api/submissions")->status, 405);
+    EXPECT_EQ(client.Delete("/")->status, 405);
+    EXPECT_EQ(client.Get("/api/tables?level=3")->status, 400);
+    const auto preflight = client.Options("/api/submissions");
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    EXPECT_NE(client.Get("/")->get_header_value("Content-Security-Policy"), "");
+}
+
+// A burst of submissions from many clients, the server killed in the middle:
+// after a restart every submission answered as accepted is in the tables.
+TEST_F(ContestServer, SigkillDuringABurstLosesNoAcceptedSubmission)
+{
+    std::set<std::string> accepted;
+    {
+        ServerProcess server(database, {"--rate-limit", "0"});
+        ASSERT_TRUE(server.running());
+        std::mutex mutex;
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < 8; ++c) {
+            clients.emplace_back([&, c] {
+                auto client = server.client();
+                for (std::uint32_t i = 0; !stop; ++i) {
+                    const std::string name = "k" + std::to_string(c) + "_" + std::to_string(i);
+                    const Answer answer = post(client, name, code(2, 1000 + i));
+                    if (answer.status == 200) {
+                        const std::lock_guard<std::mutex> lock(mutex);
+                        accepted.insert(name);
+                    } else if (answer.status != 0) {
+                        ADD_FAILURE() << answer.status << " " << answer.body;
+                        return;
+                    }
+                }
+            });
+        }
+        while ([&] {
+            const std::lock_guard<std::mutex> lock(mutex);
+            return accepted.size() < 150;
+        }()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        server.kill();
+        stop = true;
+        for (auto& client : clients) client.join();
+    }
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    std::set<std::string> stored;
+    for (int page = 1;; ++page) {
+        const std::string json = get(client, "/api/tables?level=2&page=" + std::to_string(page));
+        for (std::size_t at = json.find("\"name\":\""); at != std::string::npos;
+             at = json.find("\"name\":\"", at + 1)) {
+            const std::size_t start = at + 8;
+            stored.insert(json.substr(start, json.find('"', start) - start));
+        }
+        if (json.find("\"pages\":" + std::to_string(page) + ",") != std::string::npos) {
+            break;
+        }
+    }
+    for (const std::string& name : accepted) {
+        EXPECT_EQ(stored.count(name), 1U) << name << " was accepted but is lost";
+    }
+}
+
+}  // namespace
+}  // namespace contest_test

@@ -1,0 +1,169 @@
+#include "tests/server/server_process.h"
+
+#include <libpq-fe.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace contest_test {
+namespace {
+
+std::string postgresConninfo()
+{
+    const char* file = std::getenv("ORBSHIFT_TEST_POSTGRES_FILE");
+    if (file == nullptr || file[0] == '\0') {
+        return "";
+    }
+    std::ifstream in(file);
+    std::string line;
+    if (!std::getline(in, line) || line.empty()) {
+        throw std::runtime_error(std::string("no connection string in ") + file);
+    }
+    return line;
+}
+
+void runSql(const std::string& conninfo, const std::string& sql)
+{
+    PGconn* connection = PQconnectdb(conninfo.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    const bool done = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const std::string problem = PQerrorMessage(connection);
+    PQclear(result);
+    PQfinish(connection);
+    if (!done) {
+        throw std::runtime_error("PostgreSQL: " + problem);
+    }
+}
+
+std::string uniqueName()
+{
+    static std::atomic<int> counter{0};
+    return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+}
+
+}  // namespace
+
+std::string serverProgram() { return ORBSHIFT_CONTEST_SERVER; }
+
+TestDatabase::TestDatabase() : TestDatabase(postgresConninfo()) {}
+
+TestDatabase::TestDatabase(const std::string& base)
+{
+    if (base.empty()) {
+        folder_ = std::filesystem::temp_directory_path() / ("orbshift-contest-" + uniqueName());
+        std::filesystem::remove_all(folder_);
+        return;
+    }
+    // A schema of its own: the server's tables start empty for each test.
+    const std::string schema = uniqueName();
+    runSql(base, "CREATE SCHEMA " + schema);
+    conninfo_ = base + " options=-csearch_path=" + schema;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (!folder_.empty()) {
+        std::filesystem::remove_all(folder_);
+    }
+}
+
+std::vector<std::string> TestDatabase::serverOptions() const
+{
+    if (isPostgres()) {
+        return {"--database", conninfo_};
+    }
+    return {"--data", folder_ + "/data"};
+}
+
+ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra)
+{
+    // No rate limit unless the test sets one.
+    std::vector<std::string> arguments = {serverProgram(), "--listen", "127.0.0.1:0",
+                                          "--rate-limit", "0"};
+    const auto options = database.serverOptions();
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    int out[2];
+    if (pipe(out) != 0) {
+        std::perror("pipe");
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (auto& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    output_ = fdopen(out[0], "r");
+    char line[512] = {};
+    const bool said = std::fgets(line, sizeof line, output_) != nullptr;
+    const std::string text = said ? line : "";
+    const std::string marker = "listening on http://";
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) {
+        std::fprintf(stderr, "the server did not start: %s\n", text.c_str());
+        kill();
+        return;
+    }
+    const std::string address = text.substr(at + marker.size());
+    const std::size_t colon = address.find(':');
+    host_ = address.substr(0, colon);
+    port_ = std::atoi(address.c_str() + colon + 1);
+}
+
+ServerProcess::~ServerProcess()
+{
+    if (running()) {
+        kill();
+    }
+}
+
+httplib::Client ServerProcess::client() const
+{
+    httplib::Client client(host_, port_);
+    client.set_read_timeout(30);
+    return client;
+}
+
+int ServerProcess::terminate()
+{
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    closeOutput();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ServerProcess::kill()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+    closeOutput();
+}
+
+void ServerProcess::closeOutput()
+{
+    if (output_ != nullptr) {
+        std::fclose(output_);
+        output_ = nullptr;
+    }
+}
+
+}  // namespace contest_test

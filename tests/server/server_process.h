@@ -1,0 +1,67 @@
+// The real orbshift-contest-server run as a child process for a test, on
+// SQLite in a folder of the test's or on the PostgreSQL the test command
+// started, and an HTTP client for it.
+#pragma once
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace contest_test {
+
+// Where a test's server keeps its entries: a fresh SQLite folder, or a fresh
+// schema of the test command's PostgreSQL when ORBSHIFT_TEST_POSTGRES_FILE
+// names a file holding its connection string.
+class TestDatabase {
+public:
+    TestDatabase();
+    // On SQLite when `base` is empty, else a new schema of that PostgreSQL.
+    explicit TestDatabase(const std::string& base);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    // The server's options that select this database.
+    std::vector<std::string> serverOptions() const;
+    bool isPostgres() const { return !conninfo_.empty(); }
+
+private:
+    std::string folder_;
+    std::string conninfo_;
+};
+
+class ServerProcess {
+public:
+    // Starts the server on `database` with `extra` options; stays stopped,
+    // with a line on standard error, when it does not say where it listens.
+    ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool running() const { return pid_ > 0; }
+    const std::string& host() const { return host_; }
+    int port() const { return port_; }
+    httplib::Client client() const;
+
+    // SIGTERM, then its exit status (-1 when it did not end by itself).
+    int terminate();
+    // SIGKILL, then waits for it.
+    void kill();
+
+private:
+    void closeOutput();
+
+    pid_t pid_ = -1;
+    FILE* output_ = nullptr;  // its standard output, kept open until it ends
+    std::string host_;
+    int port_ = 0;
+};
+
+// The program under test, from the build.
+std::string serverProgram();
+
+}  // namespace contest_test

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/demo.h"
+#include "store/contest_code.h"
+#include "store/replay.h"
+#include "verify/verify.h"
+
+namespace {
+
+Replay newGameReplay(DWORD seed, BYTE type, BYTE gameLevel, std::vector<BYTE> moves)
+{
+    ReplaySegment segment;
+    segment.seed = seed;
+    segment.gameType = type;
+    segment.level = gameLevel;
+    segment.moves = std::move(moves);
+    Replay replay;
+    replay.segments.push_back(segment);
+    return replay;
+}
+
+Replay demoReplay()
+{
+    return newGameReplay(1, 1, 0, std::vector<BYTE>(demoMoves, demoMoves + DemoMoveCount));
+}
+
+std::vector<BYTE> bytesOf(const Replay& replay) { return replay::encode(replay, {}); }
+
+verify::Result verified(const std::vector<BYTE>& bytes)
+{
+    return verify::verifyReplay(bytes.data(), bytes.size());
+}
+
+verify::Result verified(const Replay& replay) { return verified(bytesOf(replay)); }
+
+// The score of the demo's last move, from its golden trace.
+std::uint32_t demoScore()
+{
+    std::ifstream trace(ORBSHIFT_DEMO_TRACE);
+    std::string line;
+    std::string last;
+    while (std::getline(trace, line)) {
+        if (line.rfind("move 50 ", 0) == 0) {
+            last = line;
+        }
+    }
+    const std::size_t at = last.find(" score ");
+    return static_cast<std::uint32_t>(std::stoul(last.substr(at + 7)));
+}
+
+// A game played to its end: each move the first launcher, from a turning
+// start, that the verifier accepts.
+Replay endedGame()
+{
+    Replay replay = newGameReplay(7, 2, 2, {});
+    std::vector<BYTE>& moves = replay.segments[0].moves;
+    for (int turn = 0; moves.size() < 400; ++turn) {
+        bool played = false;
+        for (int k = 0; k < 44 && !played; ++k) {
+            moves.push_back(static_cast<BYTE>((turn * 7 + k) % 44));
+            const verify::Result result = verified(replay);
+            if (result.valid && result.ended) {
+                return replay;
+            }
+            played = result.valid;
+            if (!played) {
+                moves.pop_back();
+            }
+        }
+        if (!played) {
+            break;
+        }
+    }
+    ADD_FAILURE() << "no game ended";
+    return replay;
+}
+
+TEST(VerifyTest, TheDemosReplayScoresAsTheDemo)
+{
+    const verify::Result result = verified(demoReplay());
+    ASSERT_TRUE(result.valid) << result.reason;
+    EXPECT_EQ(result.gameType, 1);
+    EXPECT_EQ(result.level, 0);
+    EXPECT_EQ(result.moves, 50u);
+    EXPECT_EQ(result.score, demoScore());
+    EXPECT_FALSE(result.ended);
+    char code[contest::CodeLength + 1];
+    contest::encode(0, demoScore(), code);
+    EXPECT_EQ(result.contestCode, code);
+}
+
+TEST(VerifyTest, AGameToItsEndIsEndedAndAMoveAfterItIsRefused)
+{
+    Replay replay = endedGame();
+    const verify::Result result = verified(replay);
+    ASSERT_TRUE(result.valid) << result.reason;
+    EXPECT_TRUE(result.ended);
+    EXPECT_EQ(result.gameType, 2);
+    EXPECT_EQ(result.level, 2);
+
+    std::vector<BYTE>& moves = replay.segments[0].moves;
+    for (BYTE launcher = 0; launcher < 44; ++launcher) {
+        moves.push_back(launcher);
+        const verify::Result after = verified(replay);
+        EXPECT_FALSE(after.valid) << "launcher " << int(launcher);
+        moves.pop_back();
+    }
+}
+
+TEST(VerifyTest, ALauncherThatCannotShootIsRefused)
+{
+    // One launcher again and again: its line fills up and it is hidden.
+    const verify::Result result = verified(newGameReplay(3, 1, 0, std::vector<BYTE>(40, 0)));
+    EXPECT_FALSE(result.valid);
+    EXPECT_NE(result.reason.find("launcher 0 cannot shoot"), std::string::npos) << result.reason;
+}
+
+TEST(VerifyTest, DamagedFilesAreRefusedWithTheirReason)
+{
+    const std::vector<BYTE> good = bytesOf(demoReplay());
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"truncated", std::vector<BYTE>(good.begin(), good.end() - 10), "truncated"});
+    cases.push_back(
+        {"cut to the header", std::vector<BYTE>(good.begin(), good.begin() + 6), "truncated"});
+    std::vector<BYTE> checksum = good;
+    checksum.back() ^= 1;
+    cases.push_back({"wrong checksum", checksum, "wrong checksum"});
+    std::vector<BYTE> moved = good;
+    moved[good.size() - 10] ^= 1;  // a move, the checksum left as it was
+    cases.push_back({"move edited", moved, "wrong checksum"});
+    std::vector<BYTE> version = good;
+    version[4] = 2;
+    cases.push_back({"unknown version", version, "unknown version 2"});
+    cases.push_back({"not a replay", std::vector<BYTE>(good.size(), 'x'), "not a replay"});
+    std::vector<BYTE> longer = good;
+    longer.insert(longer.end() - 4, 0);
+    cases.push_back({"a byte more", longer, "bytes after the end"});
+    for (const Case& c : cases) {
+        const verify::Result result = verified(c.bytes);
+        EXPECT_FALSE(result.valid) << c.name;
+        EXPECT_EQ(result.reason, c.reason) << c.name;
+    }
+}
+
+TEST(VerifyTest, MovesWrittenAnewAreScoredByThemselves)
+{
+    // There is no score in a replay to edit: a replay whose moves were
+    // changed and whose checksum was made again scores its own moves.
+    Replay forged = demoReplay();
+    forged.segments[0].moves.resize(20);
+    const verify::Result shorter = verified(forged);
+    ASSERT_TRUE(shorter.valid) << shorter.reason;
+    EXPECT_EQ(shorter.moves, 20u);
+    EXPECT_LT(shorter.score, demoScore());
+
+    forged.segments[0].seed = 2;  // another board under the same taps
+    const verify::Result reseeded = verified(forged);
+    EXPECT_TRUE(!reseeded.valid || reseeded.score != shorter.score);
+}
+
+TEST(VerifyTest, AResumeMustContinueTheGameItsMovesLeft)
+{
+    Replay replay = demoReplay();
+    ReplaySegment resumed;
+    resumed.kind = ReplaySegment::Resumed;
+    resumed.seed = 99;
+    resumed.tracedBefore = 50;
+    resumed.game[0] = 200;  // a score the moves did not make
+    replay.segments.push_back(resumed);
+    const verify::Result result = verified(replay);
+    EXPECT_FALSE(result.valid);
+    EXPECT_EQ(result.reason, "the resumed game is not the one its moves left");
+
+    Replay alone;
+    alone.segments.push_back(resumed);
+    EXPECT_EQ(verified(alone).reason, "does not start with a new game");
+}
+
+TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
+{
+    const std::string text = [] {
+        std::ifstream file(ORBSHIFT_REPLAY_SEEDS "/top_ten_entry.orbr", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }();
+    const std::vector<BYTE> bytes(text.begin(), text.end());
+    const verify::Result real = verified(bytes);
+    ASSERT_TRUE(real.valid) << real.reason;
+    EXPECT_TRUE(real.ended);
+    EXPECT_EQ(real.entryName, "Anonymous");
+
+    Replay replay;
+    replay::Kept kept;
+    std::string problem;
+    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), replay, kept, problem));
+    replay::Kept higher = kept;
+    higher.entry[16] = static_cast<BYTE>(higher.entry[16] + 50);  // the score, written anew
+    EXPECT_EQ(verified(replay::encode(replay, higher)).reason,
+              "the entry is not the result its moves made");
+    replay::Kept otherLevel = kept;
+    otherLevel.level = 0;
+    EXPECT_EQ(verified(replay::encode(replay, otherLevel)).reason,
+              "the entry is not the result its moves made");
+    EXPECT_EQ(verified(replay::encode(demoReplay(), kept)).reason,
+              "the entry's game has not ended");
+}
+
+}  // namespace

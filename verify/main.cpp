@@ -1,0 +1,83 @@
+// orbshift-verify FILE...: replays each file with the game's own rules and
+// prints one line for it; exits 1 when a file is refused, 2 for bad use.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/api/replays.h"
+#include "verify/verify.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: orbshift-verify FILE...\n"
+    "Replays each replay file with the game's own rules and prints, for each:\n"
+    "  FILE: type T level L moves N score S ended yes|no code CODE [entry NAME]\n"
+    "or FILE: refused: REASON. Exits 1 when any file is refused.\n";
+
+const char* const TypeNames[] = {"", "Unicolor", "Quadcolor", "SmartMix", "AdvancedMix"};
+const char* const LevelNames[] = {"Novice", "Expert", "Master"};
+
+bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problem = "cannot be read";
+        return false;
+    }
+    std::vector<char> text(replays::MaxFileSize + 1);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        problem = "cannot be read";
+        return false;
+    }
+    if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
+        problem = "too long to be a replay";
+        return false;
+    }
+    bytes.assign(text.begin(), text.begin() + file.gcount());
+    return true;
+}
+
+// True when the file is a valid replay.
+bool report(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+    if (!readBytes(path, bytes, problem)) {
+        std::printf("%s: refused: %s\n", path.c_str(), problem.c_str());
+        return false;
+    }
+    const verify::Result result = verify::verifyReplay(bytes.data(), bytes.size());
+    if (!result.valid) {
+        std::printf("%s: refused: %s\n", path.c_str(), result.reason.c_str());
+        return false;
+    }
+    std::printf("%s: type %s level %s moves %zu score %u ended %s code %s", path.c_str(),
+                TypeNames[result.gameType], LevelNames[result.level], result.moves,
+                static_cast<unsigned>(result.score), result.ended ? "yes" : "no",
+                result.contestCode.c_str());
+    if (!result.entryName.empty()) {
+        std::printf(" entry %s", result.entryName.c_str());
+    }
+    std::printf("\n");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc < 2 || first == "-h" || first == "--help") {
+        std::fputs(Usage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    bool allValid = true;
+    for (int i = 1; i < argc; ++i) {
+        allValid = report(argv[i]) && allValid;
+    }
+    std::fflush(stdout);
+    return allValid ? 0 : 1;
+}

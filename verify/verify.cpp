@@ -1,0 +1,167 @@
+#include "verify/verify.h"
+
+#include <cstring>
+
+#include "engine/scene.h"
+#include "game/application.h"
+#include "game/engine_setup.h"
+#include "game/game_state.h"
+#include "platform/api/device.h"
+#include "platform/device/host.h"
+#include "platform/device/start.h"
+#include "platform/host/headless/headless_host.h"
+#include "resources/resource_table.h"
+#include "store/bytes.h"
+#include "store/contest_code.h"
+#include "store/replay.h"
+#include "store/replay_player.h"
+#include "store/saved_state.h"
+
+namespace verify {
+
+namespace {
+
+LRESULT verifierWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    // As the program paints: the whole scene redrawn.
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    scene.dirtyRect = {0, 0, scene.width, scene.height};
+    collectOverlapping(&scene);
+    redrawDirty(&scene);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+HWND makeWindow(LPCWSTR className, WNDPROC procedure, DWORD style)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = appInstance;
+    windowClass.lpszClassName = className;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, className, className, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
+}
+
+// The device on a headless host with no input and no store, the engine for
+// a window of the verifier's own, from the program's start; all of it goes
+// when the run ends, by any way out.
+class Run {
+public:
+    Run() : host_(&feed_)
+    {
+        resetEngineGlobals();
+        resetGameGlobals();
+        resetStoreGlobals();
+        device::setHost(&host_);
+        device::installResources(programResources());
+        device::LaunchOptions launch;
+        launch.watching = true;  // no store, no instance lock
+        device::startDevice(device::StartOptions(), launch);
+        appInstance = device::programInstance();
+        mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
+        menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
+        startEngine();
+        GXSuspend();  // nothing is shown: the frames are drawn, never presented
+    }
+    ~Run()
+    {
+        stopEngine();
+        device::stopDevice();
+        device::setHost(nullptr);
+        mainWindow = nullptr;
+        menuBar = nullptr;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+private:
+    device::SilentFeed feed_;
+    device::HeadlessHost host_;
+};
+
+std::string entryName(const replay::Kept& kept)
+{
+    if (kept.kind != replay::Kept::TopTenEntry) {
+        return {};
+    }
+    std::string name;
+    for (int i = 0; i < 12 && kept.entry[i] != 0; ++i) {
+        name += static_cast<char>(kept.entry[i]);
+    }
+    return name;
+}
+
+// What the file was kept for must be what its moves made: the saved game
+// where they end, or a finished game's entry with their score and level.
+const char* keptProblem(const replay::Kept& kept, const Result& result)
+{
+    if (kept.kind == replay::Kept::GameInProgress && !isReplayedGame(kept.game)) {
+        return "the kept game is not where its moves end";
+    }
+    if (kept.kind != replay::Kept::TopTenEntry) {
+        return nullptr;
+    }
+    if (!gameHasEnded()) {
+        return "the entry's game has not ended";
+    }
+    const bool sameResult =
+        kept.level == result.level && getU32(kept.entry + replay::EntrySize - 4) == score;
+    return sameResult ? nullptr : "the entry is not the result its moves made";
+}
+
+void play(const Replay& replay, const replay::Kept& kept, Result& result)
+{
+    ReplayPosition position;
+    ReplayStep step = ReplayStep::Played;
+    while (step == ReplayStep::Played) {
+        step = playReplayStep(replay, position, result.reason);
+    }
+    if (step == ReplayStep::Refused) {
+        return;
+    }
+    if (const char* problem = keptProblem(kept, result)) {
+        result.reason = problem;
+        return;
+    }
+    result.valid = true;
+    result.score = score;
+    result.ended = gameHasEnded();
+    char code[contest::CodeLength + 1];
+    contest::encode(result.level, score, code);
+    result.contestCode = code;
+}
+
+}  // namespace
+
+Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
+{
+    Result result;
+    Replay replay;
+    replay::Kept kept;
+    if (!replay::decode(bytes, size, replay, kept, result.reason)) {
+        return result;
+    }
+    if (replay.segments.front().kind != ReplaySegment::NewGame) {
+        result.reason = "does not start with a new game";
+        return result;
+    }
+    result.gameType = replay.segments.back().gameType;
+    result.level = replay.segments.back().level;
+    result.moves = replay.moveCount();
+    result.entryName = entryName(kept);
+    try {
+        Run run;
+        play(replay, kept, result);
+    } catch (const device::RunStopped& stop) {
+        result.valid = false;
+        result.reason = "the game stopped: " + stop.reason;
+    }
+    return result;
+}
+
+}  // namespace verify

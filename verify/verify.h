@@ -1,0 +1,39 @@
+// The verifier: replays a replay file (store/replay.h) with the game's own
+// rules on the headless device, without a store, and says what the game
+// came to. One call at a time (the device is one per process); a call
+// brings the device up and takes it down again, so it may run in any
+// program that does not run the device itself. Its CPU time is bounded by
+// the replay's length: at most MaxReplayMoves moves, each a fixed number of
+// frames.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace verify {
+
+struct Result {
+    bool valid = false;
+    std::string reason;  // why the replay was refused; empty when valid
+    // Of the last segment: the table the result goes to.
+    std::uint8_t gameType = 0;  // 1 Unicolor, 2 Quadcolor, 3 SmartMix, 4 Advanced Mix
+    std::uint8_t level = 0;     // 0 Novice, 1 Expert, 2 Master
+    std::size_t moves = 0;      // moves played, in every segment
+    std::uint32_t score = 0;    // the score the moves made
+    bool ended = false;         // the game-over dialog would have opened
+    // What the "Top 10" dialog shows for that level and score.
+    std::string contestCode;
+    // The top-ten entry the file was kept for, when it was (name and level).
+    std::string entryName;
+};
+
+// Refused: a file that is not a whole replay (damaged, cut short, a wrong
+// checksum), of an unknown version, that does not start with a new game,
+// or whose steps cannot all be played (a tap on a launcher that cannot
+// shoot, a move after the end, a resumed game that is not the one its moves
+// left, a kept game that is not where the moves end, a top-ten entry that
+// is not the finished game's level and score).
+Result verifyReplay(const std::uint8_t* bytes, std::size_t size);
+
+}  // namespace verify
