@@ -1,12 +1,12 @@
 #include "shell/watching.h"
 
-#include <cstdio>
 #include <string>
 
 #include "game/application.h"
 #include "game/game_state.h"
 #include "platform/api/device.h"
 #include "platform/api/replays.h"
+#include "platform/api/warning.h"
 #include "store/replay.h"
 #include "store/replay_player.h"
 
@@ -18,8 +18,6 @@ constexpr DWORD PauseBetweenMoves = 1000;
 Replay watched;
 ReplayPosition position;
 
-void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
-
 }  // namespace
 
 bool watchingReplay() { return replays::toWatch() != nullptr; }
@@ -30,7 +28,7 @@ bool startWatching()
     replay::Kept kept;
     std::string problem;
     if (!replay::decode(bytes.data(), bytes.size(), watched, kept, problem)) {
-        complain("the replay cannot be shown: " + problem);
+        warning::line("the replay cannot be shown: " + problem);
         return false;
     }
     soundOn = 1;  // as a new store has it
@@ -51,7 +49,7 @@ void handleReplayStep()
         }
         PostMessageW(mainWindow, MSG_REPLAY_STEP, 0, 0);
         break;
-    case ReplayStep::Refused: complain("the replay stops: " + reason); break;
+    case ReplayStep::Refused: warning::line("the replay stops: " + reason); break;
     case ReplayStep::Finished: break;
     }
 }

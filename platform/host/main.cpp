@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/api/replays.h"
+#include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
-#include "platform/device/warning.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
@@ -34,7 +34,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         std::vector<device::ScriptStep> steps;
         std::string error;
         if (!options.script.empty() && !device::loadScript(options.script, steps, error)) {
-            device::warn(error);
+            warning::line(error);
             status = ExitUsage;
             return nullptr;
         }
@@ -50,7 +50,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
     std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
         {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
     if (host == nullptr) {
-        device::warn(error);
+        warning::line(error);
         status = ExitFailure;
     }
     return host;
@@ -63,11 +63,11 @@ bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
     std::vector<char> text(replays::MaxFileSize + 1);
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad() || (!file.eof() && !file)) {
-        device::warn("cannot read the replay " + path);
+        warning::line("cannot read the replay " + path);
         return false;
     }
     if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
-        device::warn("the replay " + path + " is too long to be one");
+        warning::line("the replay " + path + " is too long to be one");
         return false;
     }
     bytes.assign(text.begin(), text.begin() + file.gcount());
@@ -81,7 +81,7 @@ int runEntryPoint(device::EntryPoint entry, bool& stopped)
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        device::warn(stop.reason);
+        warning::line(stop.reason);
         stopped = true;
         return stop.exitStatus;
     }
@@ -96,7 +96,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
     std::string error;
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
                                   error)) {
-        device::warn(error + " (see --help)");
+        warning::line(error + " (see --help)");
         return ExitUsage;
     }
     if (options.help) {
@@ -136,7 +136,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
                                       : device::screen();
     if (!options.screenshot.empty() &&
         !device::writeScreenshot(options.screenshot, shown, error, options.screenshotScale)) {
-        device::warn("cannot write the screenshot " + options.screenshot + ": " + error);
+        warning::line("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }
     device::stopDevice();

@@ -492,6 +492,18 @@ test('a second load of the page is answered 304 for every file', async () => {
   }
 });
 
+test('the service worker keeps every file the page loads', () => {
+  const worker = readFileSync(join(pageFolder, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/^const Files = (.*);$/m.exec(worker)[1]);
+  const page = readFileSync(join(pageFolder, 'index.html'), 'utf8');
+  // The large icons are the browser's, fetched when it installs the page.
+  const loaded = [...page.matchAll(/<(?:script|link)\b[^>]*\b(?:src|href)="([^"]+)"/g)].map((match) => match[1])
+    .filter((name) => !name.startsWith('icon-'));
+  assert.ok(loaded.length >= 5, loaded.join(' '));
+  assert.deepEqual(loaded.filter((name) => !kept.includes(name)), []);
+  assert.ok(kept.includes('orbshift.wasm') && kept.includes('./'));
+});
+
 test('offline, a reload of the page in a sub-folder plays the demo as natively', async () => {
   const served = await servePageLogged(pageFolder, '/games/orbshift/');
   const context = await browser.newContext();

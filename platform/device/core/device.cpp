@@ -8,6 +8,7 @@
 #include "platform/api/resources.h"
 #include "platform/api/shell.h"
 #include "platform/api/trace.h"
+#include "platform/api/warning.h"
 #include "platform/device/core/host_access.h"
 #include "platform/device/core/hot_keys.h"
 #include "platform/device/core/icon_image.h"
@@ -25,7 +26,6 @@
 #include "platform/device/start.h"
 #include "platform/device/system/system.h"
 #include "platform/device/test_hooks.h"
-#include "platform/device/warning.h"
 
 namespace device {
 
@@ -63,7 +63,7 @@ bool hasHost() { return currentHost != nullptr; }
 Host& host()
 {
     if (currentHost == nullptr) {
-        warn("the device was used before its host was set");
+        warning::line("the device was used before its host was set");
         std::abort();
     }
     return *currentHost;

@@ -1,9 +1,9 @@
-#include "platform/device/warning.h"
+#include "platform/api/warning.h"
 
 #include <cstdio>
 
-namespace device {
+namespace warning {
 
-void warn(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
+void line(const std::string& text) { std::fprintf(stderr, "orbshift: %s\n", text.c_str()); }
 
-}  // namespace device
+}  // namespace warning

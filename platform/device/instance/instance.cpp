@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/api/shell.h"
+#include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/core/host_access.h"
 #include "platform/device/core/message_queue.h"
@@ -16,7 +17,6 @@
 #include "platform/device/instance/protocol.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
-#include "platform/device/warning.h"
 
 namespace device::instance {
 
@@ -128,7 +128,7 @@ void tellUnsaved(const std::string& line, const wchar_t* text)
         return;
     }
     client.warned = true;
-    warn(line);
+    warning::line(line);
     if (hasHost()) {
         MessageBoxW(nullptr, text, L"Orbshift", MB_OK | MB_ICONINFORMATION);
     }
@@ -221,7 +221,7 @@ void start(const std::string& folder)
         role = Role::Owner;
         owner.serving = system::openChannel(folder, wakeHost, problem);
         if (!owner.serving) {
-            warn(problem + "; a second start will not find this one");
+            warning::line(problem + "; a second start will not find this one");
         }
     }
 }

@@ -5,11 +5,11 @@
 #include <set>
 #include <utility>
 
+#include "platform/api/warning.h"
 #include "platform/device/registry/store.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
-#include "platform/device/warning.h"
 
 namespace device {
 
@@ -101,8 +101,8 @@ registry::WriteResult writeStore(const Store& store)
     registry::WriteResult written = registry::replaceStore(current.file, store, copied);
     if (!copied && written != registry::WriteResult::Failed && !current.lastGoodNamed) {
         current.lastGoodNamed = true;
-        warn("cannot write " + registry::lastGoodPath(current.file) +
-             ": a damaged store cannot be mended from it");
+        warning::line("cannot write " + registry::lastGoodPath(current.file) +
+                      ": a damaged store cannot be mended from it");
     }
     return written;
 }
@@ -117,9 +117,10 @@ LONG commit(Store changed)
     if (current.backing == Backing::File) {
         registry::WriteResult written = writeStore(changed);
         if (written != registry::WriteResult::Written) {
-            warn("cannot write " + current.file + ": the change " +
-                 (written == registry::WriteResult::Failed ? "is not saved"
-                                                           : "may not survive a power loss"));
+            warning::line("cannot write " + current.file + ": the change " +
+                          (written == registry::WriteResult::Failed
+                               ? "is not saved"
+                               : "may not survive a power loss"));
         }
         if (written == registry::WriteResult::Failed) {
             return ERROR_WRITE_FAULT;
@@ -161,11 +162,13 @@ void keepCutShortValue(KeyId key, const std::wstring& foldedName)
                        std::to_string(value->second.data.size()) + " bytes)";
     std::string keptIn;
     if (registry::keepAside(current.file, current.store, keptIn)) {
-        warn(what + " was replaced after a read too short for it; the store as it was is kept in " +
-             keptIn);
+        warning::line(
+            what + " was replaced after a read too short for it; the store as it was is kept in " +
+            keptIn);
     } else {
-        warn(what + " was replaced after a read too short for it and cannot be kept beside " +
-             current.file);
+        warning::line(what +
+                      " was replaced after a read too short for it and cannot be kept beside " +
+                      current.file);
     }
 }
 
@@ -212,7 +215,7 @@ std::wstring fileName(const std::string& path)
 // player told in the window, with the folder that takes nothing.
 void keepInMemory(const std::string& line, const std::string& folder)
 {
-    warn(line + "; " + InMemory);
+    warning::line(line + "; " + InMemory);
     if (!current.playerNotice.empty()) {
         current.playerNotice += L' ';
     }
@@ -247,14 +250,14 @@ bool setDamagedAside(const std::string& file, const std::string& problem, bool r
     std::string setTo;
     std::string setProblem;
     if (!registry::setAside(file, setTo, setProblem)) {
-        warn(file + " is damaged (" + problem + ") and cannot be copied aside (" + setProblem +
-             "); " + InMemory);
+        warning::line(file + " is damaged (" + problem + ") and cannot be copied aside (" +
+                      setProblem + "); " + InMemory);
         current.playerNotice = damageNotice(recovered, false, setTo);
         return false;
     }
-    warn(file + " is damaged (" + problem + "); copied it to " + setTo +
-         (recovered ? " and used its last good copy " + registry::lastGoodPath(file)
-                    : " and started with empty settings"));
+    warning::line(file + " is damaged (" + problem + "); copied it to " + setTo +
+                  (recovered ? " and used its last good copy " + registry::lastGoodPath(file)
+                             : " and started with empty settings"));
     current.playerNotice = damageNotice(recovered, true, setTo);
     return true;
 }
@@ -263,8 +266,8 @@ bool setDamagedAside(const std::string& file, const std::string& problem, bool r
 // the last good copy when that is one of this program's.
 void leaveLaterStore(const std::string& file, const std::string& version)
 {
-    warn(file + " was written by a later version of the program (format version " + version +
-         "); it is left as it is and " + InMemory);
+    warning::line(file + " was written by a later version of the program (format version " +
+                  version + "); it is left as it is and " + InMemory);
     current.playerNotice =
         L"Your saved progress was written by a newer version of Orbshift (store format " +
         std::wstring(version.begin(), version.end()) +
@@ -303,7 +306,8 @@ bool loadFile(const std::string& folder, const std::string& file, bool owner)
     case registry::ReadResult::Later: leaveLaterStore(file, problem); return false;
     case registry::ReadResult::Missing:
         if (recovered) {
-            warn(file + " is missing; used its last good copy " + registry::lastGoodPath(file));
+            warning::line(file + " is missing; used its last good copy " +
+                          registry::lastGoodPath(file));
             return true;
         }
         return loadWithoutFile(registry::lastGoodPath(file));

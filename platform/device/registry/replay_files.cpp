@@ -3,9 +3,9 @@
 #include <string>
 
 #include "platform/api/replays.h"
+#include "platform/api/warning.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
-#include "platform/device/warning.h"
 
 namespace replays {
 
@@ -61,12 +61,12 @@ bool writeFile(const char* name, const std::vector<BYTE>& bytes)
     std::string problem;
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!device::system::makeFolders(folder, problem)) {
-        device::warn("cannot make the replays folder " + problem);
+        warning::line("cannot make the replays folder " + problem);
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
     if (device::system::replaceFile(path, text) == device::system::WriteResult::Failed) {
-        device::warn("cannot write " + path + ": the replay is not kept");
+        warning::line("cannot write " + path + ": the replay is not kept");
         return false;
     }
     return true;

@@ -438,24 +438,6 @@ var orbshiftPage = (function () {
     try { localStorage.removeItem(key); } catch (e) { /* nothing to remove then */ }
   };
 
-  page.saved = function () { page.saves++; };
-
-  // A run of the program, the store read afresh; the first starts with the page.
-  var restartWanted = false;
-  function run() {
-    restartWanted = false;
-    page.status = page.endedAt = page.firstShownAt = null;
-    document.body.classList.remove('ended');
-    say('');
-    running = true;
-    Module.callMain([]);
-  }
-  function takeOver() {
-    if (!running) { run(); return; }
-    restartWanted = true;
-    queue([Close, 0, 0, 0, 0, 0, 0]);
-  }
-
   // A shared start is a link whose first new game starts from a seed of its
   // own (#seed=N); a replay chosen from the disk opens as ?replay=, which
   // plays it without touching the store.
@@ -476,6 +458,24 @@ var orbshiftPage = (function () {
       location.href = location.pathname + '?replay=' + encoded;
     });
   });
+
+  page.saved = function () { page.saves++; };
+
+  // A run of the program, the store read afresh; the first starts with the page.
+  var restartWanted = false;
+  function run() {
+    restartWanted = false;
+    page.status = page.endedAt = page.firstShownAt = null;
+    document.body.classList.remove('ended');
+    say('');
+    running = true;
+    Module.callMain([]);
+  }
+  function takeOver() {
+    if (!running) { run(); return; }
+    restartWanted = true;
+    queue([Close, 0, 0, 0, 0, 0, 0]);
+  }
 
   page.ended = function (status) {
     running = false;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
-#include "platform/device/warning.h"
 #include "platform/host/main.h"
 #include "platform/host/options.h"
 #include "platform/host/web/page.h"
@@ -26,7 +26,7 @@ int runEntryPoint(device::EntryPoint entry)
     try {
         return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
     } catch (const device::RunStopped& stop) {
-        device::warn(stop.reason);
+        warning::line(stop.reason);
         return stop.exitStatus;
     }
 }
@@ -50,7 +50,7 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     if (!options.headless && (!options.script.empty() || options.trace || !options.home.empty())) {
         // No link may drive a player's game or reach another store; a
         // replay to show and a seed to share touch neither.
-        device::warn("script=, trace= and home= are for headless=1 runs only: ignored");
+        warning::line("script=, trace= and home= are for headless=1 runs only: ignored");
         PageOptions kept;
         kept.replay = options.replay;
         kept.seed = options.seed;
@@ -59,7 +59,7 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     std::vector<ScriptStep> steps;
     std::string error;
     if (!parsePageScript(options.script, steps, error)) {
-        device::warn(error);
+        warning::line(error);
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
@@ -68,13 +68,13 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     LaunchOptions launch;
     launch.watching = !options.replay.empty();
     if (launch.watching && !decodeBase64Url(options.replay, launch.replayToWatch)) {
-        device::warn("the replay in the address is not base64url");
+        warning::line("the replay in the address is not base64url");
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
     // A bad shared seed is told of and left out: the game plays as usual.
     if (!options.seed.empty() && !parseSeed(options.seed, launch.sharedSeed)) {
-        device::warn("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
+        warning::line("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
     }
     ScriptFeed feed(std::move(steps));
     SilentFeed untilShown;
