@@ -67,6 +67,9 @@ var orbshiftPage = (function () {
     canvas.style.height = (Height * scale / ratio) + 'px';
     canvas.style.left = (left / ratio) + 'px';
     canvas.style.top = (keyboardShown ? Math.round((insetTop + notice.offsetHeight) * ratio) / ratio : top / ratio) + 'px';
+    // What the page shows under the game follows it.
+    var below = document.getElementById('contest');
+    if (below) below.style.top = (parseFloat(canvas.style.top) + Height * scale / ratio) + 'px';
   }
 
   // One line above the game, never over it; an action button when it offers one.
@@ -504,20 +507,22 @@ var orbshiftPage = (function () {
     fetch('orbshift.wasm').then(function (response) {
       if (!response.ok) throw new Error('the server answered ' + response.status);
       var total = response.headers.get('content-encoding') ? 0 : Number(response.headers.get('content-length')) || 0;
-      var reader = response.body.getReader(), parts = [], received = 0;
-      function read() {
-        return reader.read().then(function (part) {
-          if (part.done) return new Blob(parts).arrayBuffer();
-          parts.push(part.value);
-          received += part.value.length;
-          loading.textContent = 'Loading Orbshift… ' + Math.round(received / 1024) + ' KB' +
-                                (total ? ' of ' + Math.round(total / 1024) + ' KB' : '');
-          return read();
-        });
-      }
-      return read();
-    }).then(function (bytes) {
-      return WebAssembly.instantiate(bytes, imports);
+      var reader = response.body.getReader(), received = 0;
+      // The bytes counted on their way to the compiler, which starts on the first.
+      var counted = new ReadableStream({
+        pull: function (controller) {
+          return reader.read().then(function (part) {
+            if (part.done) { controller.close(); return; }
+            received += part.value.length;
+            loading.textContent = 'Loading Orbshift… ' + Math.round(received / 1024) + ' KB' +
+                                  (total ? ' of ' + Math.round(total / 1024) + ' KB' : '');
+            controller.enqueue(part.value);
+          });
+        },
+      });
+      var code = new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
+      if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(code, imports);
+      return code.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
     }).then(function (result) {
       receive(result.instance, result.module);
     }, function (error) {
