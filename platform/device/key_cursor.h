@@ -20,8 +20,9 @@ struct KeyCursor {
 KeyCursor keyCursor();
 
 // Writes a `cursor TARGET X Y` line (the target's index, its centre in
-// screen pixels) whenever the cursor shows or moves, and `cursor hidden`
-// when it hides; off until asked for.
+// screen pixels) whenever what the host draws of it changes: it shows, or
+// moves by a key or with the program's screen; `cursor hidden` when it
+// hides or the main window stops taking the keys. Off until asked for.
 void traceKeyCursor(bool on);
 
 }  // namespace device

@@ -211,29 +211,51 @@ TEST(KeyboardCursor, StartsAtTheLastTapRestsOnHiddenLaunchersAndHidesOnAPointerM
     EXPECT_NE(trace.find("cursor 5 119 36\ncursor hidden\n"), std::string::npos) << trace;
 }
 
-// On the title the cursor moves between DEMO and PLAY; Enter taps the one chosen.
-TEST(KeyboardCursor, ChoosesTheTitlesButtons)
+// On the title the cursor moves between DEMO and PLAY; Enter or Space taps
+// the one chosen. Each change of what the host draws has its trace line: the
+// board taking the title's place moves the cursor to the launcher nearest
+// it, and a dialog hides it while it holds the keys.
+TEST(KeyboardCursor, ChoosesTheTitlesButtonsAndTracesWhereItGoes)
 {
-    const driver::RunResult demo = driver::runProgram(
-        gameProgram(), {{"title", titleUp, driver::key(VK_RIGHT)},
-                        {"on DEMO", titleUp, driver::key(VK_LEFT)},
-                        {"still on DEMO", titleUp, driver::key(VK_SPACE)},
-                        {"demo", [] { return demoRunning == 1; }, driver::close()}});
-    testing::internal::CaptureStdout();
-    const driver::RunResult play = driver::runProgram(gameProgram(),
-                                                      {{"title", titleUp, driver::key(VK_END)},
-                                                       {"on DEMO", titleUp, driver::key(VK_RIGHT)},
-                                                       {"on PLAY", titleUp, driver::key(VK_RETURN)},
-                                                       {"game", gameOnScreen, driver::call([] {
-                                                            EXPECT_EQ(gameInProgress, 1);
-                                                            EXPECT_EQ(demoRunning, 0);
-                                                        })},
-                                                       {"close", nullptr, driver::close()}},
-                                                      {{}, false, true});
-    const std::string playTrace = testing::internal::GetCapturedStdout();
-    expectRunEnded(demo);
-    expectRunEnded(play);
-    EXPECT_EQ(playTrace, "cursor 0 40 275\ncursor 1 202 275\n");
+    const auto rulesUp = [] { return dialogUp() && showsControl(IDC_RULES_TEXT); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {"DEMO",
+         {{"title", titleUp, driver::key(VK_RIGHT)},
+          {"on DEMO", titleUp, driver::key(VK_LEFT)},
+          {"still on DEMO", titleUp, driver::key(VK_SPACE)},
+          {"demo",
+           [] { return demoRunning == 1 && titleShowing == 0 && launcherSlots[0] != nullptr; },
+           driver::close()}},
+         "cursor 0 40 275\ncursor 32 39 260\ncursor hidden\n"},
+        {"PLAY",
+         {{"title", titleUp, driver::key(VK_END)},
+          {"on DEMO", titleUp, driver::key(VK_RIGHT)},
+          {"on PLAY", titleUp, driver::key(VK_RETURN)},
+          {"game", gameOnScreen, driver::call([] {
+               EXPECT_EQ(gameInProgress, 1);
+               EXPECT_EQ(demoRunning, 0);
+               EXPECT_EQ(cursorLauncher(), 22);
+               driver::runningHost().key(VK_F1);
+           })},
+          {"rules", rulesUp, driver::key(VK_ESCAPE)},
+          {"game again", gameOnScreen, driver::close()}},
+         "cursor 0 40 275\ncursor 1 202 275\ncursor 22 199 260\ncursor hidden\n"
+         "cursor 22 199 260\ncursor hidden\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        const driver::RunResult result =
+            driver::runProgram(gameProgram(), c.steps, {{}, false, true});
+        const std::string trace = testing::internal::GetCapturedStdout();
+        expectRunEnded(result);
+        EXPECT_EQ(trace, c.trace);
+    }
 }
 
 bool popupUp() { return openPopup() != nullptr && driver::runningHost().waitingForInput(); }

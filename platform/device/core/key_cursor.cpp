@@ -15,6 +15,8 @@ namespace device {
 
 namespace {
 
+constexpr const char* HiddenLine = "cursor hidden";
+
 struct CursorState {
     bool shown = false;
     int target = 0;                      // in `shownIn`
@@ -22,6 +24,7 @@ struct CursorState {
     POINT at{};                          // their centre, screen pixels
     bool tapped = false;                 // the stylus went down since the start
     POINT lastTap{};                     // screen pixels
+    std::string traced = HiddenLine;     // the trace's last line
 };
 
 struct Cursor {
@@ -95,22 +98,6 @@ bool walks(int key)
            key == VK_END;
 }
 
-void traceCursor()
-{
-    if (!cursor().tracing) {
-        return;
-    }
-    const CursorState& state = cursor().state;
-    std::string line = "cursor hidden";
-    if (state.shown) {
-        line = "cursor " + std::to_string(state.target) + " " + std::to_string(state.at.x) + " " +
-               std::to_string(state.at.y);
-    }
-    // Beside the move trace on standard output, in order with its lines.
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 // The target the cursor rests on in these targets: the one it showed last,
 // or the nearest to it when the program's screen changed meanwhile.
 int restingTarget(const KeyTargets& targets)
@@ -127,6 +114,36 @@ void restOn(const KeyTargets& targets, int target)
     state.target = target;
     state.shownIn = targets.targets;
     state.at = centre(onScreen(targets.targets[target].rect));
+}
+
+// Shown, and the host draws it: the main window takes the keys and is in sight.
+bool drawn(const KeyTargets& targets)
+{
+    return cursor().state.shown && targets.count > 0 && mainWindowTakesKeys() && !hostOutOfSight();
+}
+
+// The line of what the host draws, written when it differs from the last.
+void traceCursor()
+{
+    if (!cursor().tracing) {
+        return;
+    }
+    CursorState& state = cursor().state;
+    const KeyTargets targets = currentTargets();
+    std::string line = HiddenLine;
+    if (drawn(targets)) {
+        const int target = restingTarget(targets);
+        const POINT at = centre(onScreen(targets.targets[target].rect));
+        line = "cursor " + std::to_string(target) + " " + std::to_string(at.x) + " " +
+               std::to_string(at.y);
+    }
+    if (line == state.traced) {
+        return;
+    }
+    state.traced = line;
+    // Beside the move trace on standard output, in order with its lines.
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -178,6 +195,20 @@ void keyCursorPointer(POINT point, bool pressed)
     }
 }
 
+void followKeyCursor()
+{
+    const CursorState& state = cursor().state;
+    if (!state.shown && state.traced == HiddenLine) {
+        return;
+    }
+    // The program's screen changed under it: it rests on the nearest target now.
+    const KeyTargets targets = currentTargets();
+    if (state.shown && targets.count > 0 && targets.targets != state.shownIn) {
+        restOn(targets, restingTarget(targets));
+    }
+    traceCursor();
+}
+
 bool keyCursorShown() { return cursor().state.shown; }
 
 void resetKeyCursor() { cursor().state = CursorState{}; }
@@ -185,7 +216,7 @@ void resetKeyCursor() { cursor().state = CursorState{}; }
 KeyCursor keyCursor()
 {
     const KeyTargets targets = currentTargets();
-    if (!keyCursorShown() || targets.count == 0 || !mainWindowTakesKeys() || hostOutOfSight()) {
+    if (!drawn(targets)) {
         return {};
     }
     return {true, onScreen(targets.targets[restingTarget(targets)].rect)};

@@ -11,6 +11,11 @@ bool keyCursorKey(int key, unsigned modifiers, bool& tap, POINT& point);
 // The stylus moved or went down at the screen point: the cursor hides, and
 // a press is where it shows next.
 void keyCursorPointer(POINT point, bool pressed);
+// Between two looks at the host's input: the shown cursor rests on the
+// program's targets of now, and the trace gets a line when what the host
+// draws of it changed meanwhile (it moved with the screen, or a dialog or
+// menu took the keys, or gave them back).
+void followKeyCursor();
 // Shown and not drawn: the main window does not take the keys meanwhile.
 bool keyCursorShown();
 void resetKeyCursor();

@@ -5,6 +5,7 @@
 
 #include "platform/device/core/host_access.h"
 #include "platform/device/core/input.h"
+#include "platform/device/core/key_cursor.h"
 #include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
 #include "platform/device/instance/instance.h"
@@ -102,6 +103,7 @@ void endSession()
 
 void pumpHost()
 {
+    followKeyCursor();
     if (hasHost()) {
         InputEvent event{};
         while (host().pollEvent(event)) {
