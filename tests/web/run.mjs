@@ -320,6 +320,28 @@ test('from the keys alone: the canvas takes the focus, the cursor plays, the liv
   assert.ok(!left.focused, 'Escape at the top level kept the focus in the canvas');
 });
 
+test('F1 shows the rules while the game has the keys, and is the browser\'s once Escape gave them back', async () => {
+  const context = await browser.newContext();
+  const page = await openPage(context, {});
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  // Whether the page kept each F1 from the browser, seen once its own handler ran.
+  await page.evaluate(() => {
+    window.keptF1 = [];
+    window.addEventListener('keydown', (event) => { if (event.key === 'F1') window.keptF1.push(event.defaultPrevented); });
+  });
+  await page.press('Tab', 9);
+  await page.press('Escape', 0x1B);
+  await page.press('F1', 0x70);
+  // The player comes back to the game.
+  await page.evaluate(() => document.getElementById('screen').focus());
+  await page.press('F1', 0x70);
+  await page.waitFor(() => document.getElementById('status').textContent.startsWith('Game rules'), undefined, 5000);
+  const kept = await page.evaluate(() => window.keptF1);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.deepEqual(kept, [false, true]);
+});
+
 test('a second tab on the player\'s store says so and never writes it', async () => {
   const context = await browser.newContext();
   const first = await openPage(context, {}, finishedGameStore(500));

@@ -14,7 +14,8 @@ var orbshiftPage = (function () {
   var VirtualKeys = {
     Backspace: 0x08, Tab: 0x09, Enter: 0x0D, Escape: 0x1B, ArrowLeft: 0x25, ArrowUp: 0x26,
     ArrowRight: 0x27, ArrowDown: 0x28, Delete: 0x2E, Home: 0x24, End: 0x23, PageUp: 0x21,
-    PageDown: 0x22, Shift: 0x10, Control: 0x11, Alt: 0x12, ' ': 0x20, F10: 0x79, ContextMenu: 0x5D,
+    PageDown: 0x22, Shift: 0x10, Control: 0x11, Alt: 0x12, ' ': 0x20, F1: 0x70, F10: 0x79,
+    ContextMenu: 0x5D,
   };
   var Levels = ['Novice', 'Expert', 'Master'];
   var CursorColour = '#ffd800', CursorWidth = 2;
@@ -170,6 +171,7 @@ var orbshiftPage = (function () {
     if (code) queue([kind, 0, 0, code, modifiers(event), 0, 0]);
     var typed = kind === KeyDown && [...event.key].length === 1 && !event.ctrlKey && !event.metaKey;
     if (typed) queue([Text, 0, 0, 0, 0, event.key.codePointAt(0), 0]);
+    // The game's keys are its own: F1 shows its rules, not the browser's help.
     if (code || typed) event.preventDefault();
   }
 
