@@ -79,6 +79,13 @@ void traceMove(BYTE launcher)
     trace::line(line.c_str());
 }
 
+void traceLevelShown()
+{
+    std::string line = "level ";
+    appendFormatted(line, "%u", level);
+    trace::readerLine(line.c_str());
+}
+
 void traceResume(unsigned seed)
 {
     if (!trace::enabled()) {

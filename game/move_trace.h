@@ -4,6 +4,8 @@
 //   game seed S type T level L next N0 N1 N2 N3
 //   move N launcher L score S attempts A/R colours C sides T R B L next T R B L board B
 //   resume seed K score S attempts A/R colours C sides T R B L next T R B L board B
+// A host that reads out the game also gets, never printed:
+//   level L   whenever the status area spells the level's word (a new or resumed game)
 #pragma once
 
 #include "platform/api/types.h"
@@ -17,3 +19,5 @@ void traceNewGame(unsigned seed);
 void traceMove(BYTE launcher);
 // A saved game rebuilt, on the tick-count seed it was given.
 void traceResume(unsigned seed);
+// The level the status area shows, for the reader.
+void traceLevelShown();

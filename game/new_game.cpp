@@ -112,6 +112,7 @@ void buildLaunchers(const BYTE sideColours[4])
 
 void spellLevelWord()
 {
+    traceLevelShown();
     if (level >= 3) {
         return;
     }

@@ -342,6 +342,27 @@ test('F1 shows the rules while the game has the keys, and is the browser\'s once
   assert.deepEqual(kept, [false, true]);
 });
 
+test('after a resumed game the live region names its level, by PLAY and by Continue', async (t) => {
+  const expertGame = [...openOptions, 'tap 62 193', 'wait 100', ...tapOk, 'tap 90 186', 'wait 1000',
+                      'tap 39 36', 'wait 3000', 'tap 232 68', 'wait 3000'];
+  const context = await browser.newContext();
+  const played = await runPage(context, expertGame, { home: 'level' });
+  assert.match(played.lines[0], / level 1 /);
+  const resumes = { PLAY: choosePlay, Continue: [...openGameMenu, 'tap 30 177', 'wait 1000'] };
+  for (const [name, steps] of Object.entries(resumes)) {
+    await t.test(name, async () => {
+      const page = await openPage(context, { headless: '1', trace: '1', script: steps.join(';'), home: 'level' });
+      await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+      const said = await page.evaluate(() => document.getElementById('status').textContent);
+      await page.close();
+      assert.deepEqual(page.errors, []);
+      assert.match(page.lines[0], /^resume /);
+      assert.equal(said, 'Score 0, attempts 6 of 8, Expert');
+    });
+  }
+  await context.close();
+});
+
 test('a second tab on the player\'s store says so and never writes it', async () => {
   const context = await browser.newContext();
   const first = await openPage(context, {}, finishedGameStore(500));

@@ -141,4 +141,11 @@ void line(const char* text)
     std::fflush(stdout);
 }
 
+void readerLine(const char* text)
+{
+    if (device::hasHost()) {
+        device::host().traced(text);
+    }
+}
+
 }  // namespace trace

@@ -284,11 +284,12 @@ var orbshiftPage = (function () {
   }
   page.tell = tell;
 
-  // What the status line shows, after each move and when a game starts.
+  // What the status line shows, after each move and when a game starts or
+  // resumes; the level comes from its word on the status line.
   page.traced = function (line) {
     var words = line.split(' ');
     var at = function (name) { return words[words.indexOf(name) + 1]; };
-    if (words[0] === 'game') level = Levels[Number(at('level'))] || null;
+    if (words[0] === 'level') level = Levels[Number(words[1])] || null;
     if (words[0] !== 'move' && words[0] !== 'resume') return;
     var attempts = at('attempts').split('/');
     tell('Score ' + at('score') + ', attempts ' + attempts[0] + ' of ' + attempts[1] +
