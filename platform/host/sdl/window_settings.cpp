@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <sstream>
 
 #include "platform/device/screen.h"
 #include "platform/device/system/system.h"
+#include "platform/device/warning.h"
 
 namespace device {
 
@@ -17,8 +17,6 @@ constexpr std::size_t LongestFile = 1024;
 constexpr int LargestKeptScale = 64;
 constexpr int LargestSide = 65535;
 constexpr int FarthestPlace = 65535;
-
-void complain(const std::string& line) { std::fprintf(stderr, "orbshift: %s\n", line.c_str()); }
 
 // Whole numbers from `low` to `high` and nothing after them on the line.
 bool readNumbers(std::istringstream& line, int low, int high, std::initializer_list<int*> into)
@@ -112,15 +110,15 @@ WindowSettings loadWindowSettings(const std::string& path)
     switch (system::readFile(path, LongestFile, text, problem)) {
     case system::ReadResult::Missing: return {};
     case system::ReadResult::Unreadable:
-        complain("cannot read the window's settings in " + path + " (" + problem +
-                 "); the window starts at its usual size");
+        warn("cannot read the window's settings in " + path + " (" + problem +
+             "); the window starts at its usual size");
         return {};
     case system::ReadResult::Read: break;
     }
     WindowSettings settings;
     if (text.size() > LongestFile || !parseWindowSettings(text, settings)) {
-        complain("the window's settings in " + path +
-                 " are damaged and were ignored; the window starts at its usual size");
+        warn("the window's settings in " + path +
+             " are damaged and were ignored; the window starts at its usual size");
         return {};
     }
     return settings;
@@ -131,11 +129,11 @@ void keepWindowSettings(const std::string& path, const WindowSettings& settings)
     std::string problem;
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!system::makeFolders(folder, problem)) {
-        complain("cannot keep the window's size in " + path + ": " + problem);
+        warn("cannot keep the window's size in " + path + ": " + problem);
         return;
     }
     if (system::replaceFile(path, formatWindowSettings(settings)) == system::WriteResult::Failed) {
-        complain("cannot keep the window's size in " + path);
+        warn("cannot keep the window's size in " + path);
     }
 }
 
