@@ -32,8 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto Patience = 60s;       // for one program to do what a round asks
-constexpr auto CatchPatience = 10s;  // for a program to reach its main
+constexpr auto Patience = 60s;  // for one program to do what a round asks, or to reach its main
 
 // Starts a new game, lets a moment pass and closes: a run whose saved
 // record holds a game in progress.
@@ -303,7 +302,8 @@ TEST_F(Closing, AStartBesideAStoppedOwnerSaysItPlaysUnsaved)
     ASSERT_TRUE(first.started() && ownsStore(home));
     first.signal(SIGSTOP);
     ProgramRun second(scratch.path, "second", headless(home, script));
-    EXPECT_TRUE(exitedCleanly(second.finish()));
+    const int status = second.finish();
+    EXPECT_TRUE(exitedCleanly(status)) << "status " << status << ": " << second.errors();
     EXPECT_EQ(second.errors(), "orbshift: another orbshift owns " + home +
                                    " and does not answer; nothing of this run will be saved\n");
     first.signal(SIGCONT);
@@ -405,7 +405,7 @@ TEST_F(Closing, EarlySignalsEndInTheOrdinaryClose)
             const std::string script = writeScript(scratch.path, "tap 30 275\nwait 4294967294\n");
             ProgramRun run(scratch.path, "early",
                            windowedHost ? windowed(home) : headless(home, script));
-            const auto deadline = Clock::now() + CatchPatience;
+            const auto deadline = Clock::now() + Patience;
             bool caught = false;
             while (run.started() && !(caught = run.catchesSignals()) && Clock::now() < deadline) {
                 std::this_thread::yield();

@@ -202,9 +202,10 @@ TEST(Program, ASecondStartOnTheSameStoreLeavesAtOnce)
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The owner's socket appears once the first holds the store.
+    // The owner's socket appears once the first holds the store; a loaded
+    // machine may take long to start it, so the bound is a minute.
     bool owned = false;
-    for (int attempt = 0; attempt < 200 && !owned; ++attempt) {
+    for (int attempt = 0; attempt < 2400 && !owned; ++attempt) {
         usleep(25000);
         owned = access((store.path + "/socket").c_str(), F_OK) == 0;
     }

@@ -11,9 +11,13 @@ const TimeoutMs = 60000;
 // with its own local storage) and the pages in them.
 export async function launchBrowser(executable = 'chromium') {
   const profile = mkdtempSync(join(tmpdir(), 'orbshift-chromium-'));
+  // Chromium's sandbox will not start as root; any other user keeps it.
+  const asRoot = process.getuid?.() === 0;
   const child = spawn(executable, [
-    '--headless=new', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
-    '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--disable-gpu', 'about:blank',
+    '--headless=new', ...(asRoot ? ['--no-sandbox'] : []), '--remote-debugging-pipe',
+    `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required', '--no-first-run',
+    '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    'about:blank',
   ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (chunk) => { log = (log + chunk).slice(-4000); });

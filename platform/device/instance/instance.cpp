@@ -4,6 +4,7 @@
 // owner instead of looking itself; when the owner shows no window (it is
 // closing) or cannot be reached, it waits for the owner to let the folder
 // go and takes it over.
+#include <functional>
 #include <set>
 
 #include "platform/api/shell.h"
@@ -135,11 +136,11 @@ void tellUnsaved(const std::string& line, const wchar_t* text)
 }
 
 // Sends the request to the owner and reads its reply when one is wanted.
-bool ask(const Request& request, Reply* reply)
+bool ask(const Request& request, Reply* reply, const std::function<bool()>& ownerGone = nullptr)
 {
     std::vector<std::uint8_t> answer;
     if (!system::send(client.folder, encodeRequest(request), reply != nullptr ? &answer : nullptr,
-                      ReplyTimeoutMs)) {
+                      ReplyTimeoutMs, ownerGone)) {
         return false;
     }
     return reply == nullptr || (answer.size() == ReplySize && decodeReply(answer.data(), *reply));
@@ -188,11 +189,20 @@ void shutDown()
     nextProxy = 0;
 }
 
-// The owner's answer to a find; Away too when it cannot be reached.
+// Takes the folder's lock if its owner has let it go; the wait for the
+// lock that follows an Away then ends at once.
+bool ownerLetGo()
+{
+    std::string problem;
+    return system::waitForStoreLock(client.folder, 0, problem) == system::LockState::Owner;
+}
+
+// The owner's answer to a find; Away too when it cannot be reached. An
+// owner whose socket is gone is not waited for once its lock is free.
 Reply lookUp(const Request& request)
 {
     Reply reply;
-    return ask(request, &reply) ? reply : Reply{Answer::Away, 0};
+    return ask(request, &reply, ownerLetGo) ? reply : Reply{Answer::Away, 0};
 }
 
 // The folder's last owner has let it go: this process opens the store anew

@@ -104,9 +104,12 @@ void answer(std::uint64_t sender, const std::vector<std::uint8_t>& bytes);
 // Another process's end: sends one message (at most MaxMessageSize bytes)
 // to the folder's owner and, when `reply` is given, waits at most
 // `timeoutMs` for its answer. False when the owner cannot be reached or did
-// not answer in time.
+// not answer in time. While the owner has no socket (it starts, or has just
+// ended) the connection is retried for a while; `ownerGone`, when given,
+// ends that wait once it says the owner has ended.
 bool send(const std::string& folder, const std::vector<std::uint8_t>& bytes,
-          std::vector<std::uint8_t>* reply, int timeoutMs);
+          std::vector<std::uint8_t>* reply, int timeoutMs,
+          const std::function<bool()>& ownerGone = nullptr);
 
 constexpr std::size_t MaxMessageSize = 4096;
 

@@ -118,7 +118,7 @@ void forgetClient()
 }
 
 // A connection to the folder's owner, made anew when `fresh`.
-int connectionTo(const std::string& folder, bool fresh)
+int connectionTo(const std::string& folder, bool fresh, const std::function<bool()>& ownerGone)
 {
     if (client.folder != folder || fresh) {
         forgetClient();
@@ -128,7 +128,7 @@ int connectionTo(const std::string& folder, bool fresh)
         client.folder = folder;
     }
     if (client.connection < 0) {
-        client.connection = posix::connectTo(client.address, ConnectTimeoutMs);
+        client.connection = posix::connectTo(client.address, ConnectTimeoutMs, ownerGone);
     }
     return client.connection;
 }
@@ -194,11 +194,11 @@ void answer(std::uint64_t sender, const std::vector<std::uint8_t>& bytes)
 }
 
 bool send(const std::string& folder, const std::vector<std::uint8_t>& bytes,
-          std::vector<std::uint8_t>* reply, int timeoutMs)
+          std::vector<std::uint8_t>* reply, int timeoutMs, const std::function<bool()>& ownerGone)
 {
     // A connection the owner dropped (it was quiet too long) is made anew once.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int connection = connectionTo(folder, attempt > 0);
+        int connection = connectionTo(folder, attempt > 0, ownerGone);
         if (connection < 0) {
             return false;
         }

@@ -72,7 +72,7 @@ int listenOn(const SocketAddress& address)
     return fd;
 }
 
-int connectTo(const SocketAddress& address, int timeoutMs)
+int connectTo(const SocketAddress& address, int timeoutMs, const std::function<bool()>& ownerGone)
 {
     for (int waited = 0;; waited += ConnectRetryMs) {
         int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -85,7 +85,7 @@ int connectTo(const SocketAddress& address, int timeoutMs)
         }
         bool starting = errno == ENOENT || errno == ECONNREFUSED;
         ::close(fd);
-        if (!starting || waited >= timeoutMs) {
+        if (!starting || waited >= timeoutMs || (ownerGone && ownerGone())) {
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(ConnectRetryMs));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,8 +26,10 @@ bool socketAddressFor(const std::string& folder, SocketAddress& address);
 
 // A listening socket (a stale socket file is replaced), or -1.
 int listenOn(const SocketAddress& address);
-// A connection to the owner, retried while it is still starting, or -1.
-int connectTo(const SocketAddress& address, int timeoutMs);
+// A connection to the owner, retried while it is still starting, or -1;
+// the retries end early once `ownerGone` (when given) says it has ended.
+int connectTo(const SocketAddress& address, int timeoutMs,
+              const std::function<bool()>& ownerGone = nullptr);
 // Whether the peer runs as the same user as this process.
 bool sameUser(int connection);
 

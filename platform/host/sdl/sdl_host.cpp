@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/api/gapi.h"
+#include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
@@ -183,10 +183,10 @@ WindowSettings startingWindow(const SdlHostOptions& options, const WindowSetting
         scale = known ? std::min(options.scale, largestFittingScale(usable.w, usable.h))
                       : options.scale;
         if (scale < options.scale) {
-            std::fprintf(stderr,
-                         "orbshift: --scale %d does not fit the desktop (%d x %d usable); the "
-                         "window starts at scale %d\n",
-                         options.scale, usable.w, usable.h, scale);
+            warning::line("--scale " + std::to_string(options.scale) +
+                          " does not fit the desktop (" + std::to_string(usable.w) + " x " +
+                          std::to_string(usable.h) + " usable); the window starts at scale " +
+                          std::to_string(scale));
         }
     }
     start.scale = scale;

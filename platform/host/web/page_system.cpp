@@ -92,7 +92,8 @@ void closeChannel() {}
 bool receive(Message& /*message*/) { return false; }
 void answer(std::uint64_t /*sender*/, const std::vector<std::uint8_t>& /*bytes*/) {}
 bool send(const std::string& /*folder*/, const std::vector<std::uint8_t>& /*bytes*/,
-          std::vector<std::uint8_t>* /*reply*/, int /*timeoutMs*/)
+          std::vector<std::uint8_t>* /*reply*/, int /*timeoutMs*/,
+          const std::function<bool()>& /*ownerGone*/)
 {
     return false;
 }

@@ -298,6 +298,20 @@ TEST(Instance, SecondTakesOverFromAnOwnerThatCloses)
     stopDevice();
 }
 
+// A second start that finds the owner's lock but no socket waits for the
+// socket while the owner may be starting, and no longer once the owner has
+// let the folder go: it takes the folder over at once.
+TEST(Instance, TheWaitForAMissingSocketEndsWhenTheOwnerIsGone)
+{
+    TempFolder folder;
+    posix::SocketAddress address;
+    ASSERT_TRUE(posix::socketAddressFor(folder.path, address));
+    int asked = 0;
+    const auto goneAtTheThirdLook = [&asked] { return ++asked == 3; };
+    EXPECT_EQ(posix::connectTo(address, 600000, goneAtTheThirdLook), -1);
+    EXPECT_EQ(asked, 3);
+}
+
 // Talks to the owner over a raw connection, running the owner's poll()
 // while it waits for an answer.
 class RawClient {
