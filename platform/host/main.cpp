@@ -134,8 +134,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
                                       ? *headless->screenAtClose()
                                       : device::screen();
-    if (!options.screenshot.empty() &&
-        !device::writeScreenshot(options.screenshot, shown, error, options.screenshotScale)) {
+    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error,
+                                                                device::screenshotScale(options))) {
         warning::line("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }

@@ -90,7 +90,6 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 {
     options = HostOptions{};
     bool windowOptionGiven = false;
-    bool scaleGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
@@ -155,11 +154,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
                         ", not " + std::string(value);
                 return false;
             }
-            scaleGiven = true;
         }
-    }
-    if (options.headless && scaleGiven) {
-        options.screenshotScale = options.scale;
     }
     return options.help || options.version || checkHostChoice(options, windowOptionGiven, error);
 }
