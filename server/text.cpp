@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/host/utf8.h"
-
 namespace server {
 namespace {
 
@@ -111,8 +109,35 @@ std::optional<std::string> decodeBase64(const std::string& text)
 std::optional<std::u32string> decodeUtf8(const std::string& text)
 {
     std::u32string points;
-    if (!device::decodeUtf8(text, points)) {
-        return std::nullopt;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        std::size_t length = 1;
+        char32_t point = lead;
+        char32_t smallest = 0;
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4, point = lead & 0x07U, smallest = 0x10000;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3, point = lead & 0x0FU, smallest = 0x800;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2, point = lead & 0x1FU, smallest = 0x80;
+        } else if (lead >= 0x80) {
+            return std::nullopt;
+        }
+        if (text.size() - i < length) {
+            return std::nullopt;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + k]);
+            if ((next & 0xC0U) != 0x80U) {
+                return std::nullopt;
+            }
+            point = point << 6 | (next & 0x3FU);
+        }
+        if (point < smallest || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        points += point;
+        i += length;
     }
     return points;
 }
