@@ -24,10 +24,16 @@ std::int64_t secondsSince1970()
         .count();
 }
 
-std::string queryValue(const Request& request, const char* name)
+// The value of `name` in a query, form or JSON object; empty when it is absent.
+std::string valueOf(const std::map<std::string, std::string>& fields, const char* name)
 {
-    const auto it = request.query.find(name);
-    return it == request.query.end() ? std::string() : it->second;
+    const auto it = fields.find(name);
+    return it == fields.end() ? std::string() : it->second;
+}
+
+SubmissionInput formInput(const std::map<std::string, std::string>& fields)
+{
+    return {valueOf(fields, "name"), valueOf(fields, "code"), valueOf(fields, "replay")};
 }
 
 // A page number from 1, or 1 for anything else.
@@ -174,11 +180,11 @@ TableView ContestApp::view(int level, int page)
 
 Reply ContestApp::tables(const Request& request)
 {
-    const auto level = parseLevel(queryValue(request, "level"));
+    const auto level = parseLevel(valueOf(request.query, "level"));
     std::vector<TableView> views;
     for (int shown = 0; shown < LevelCount; ++shown) {
         if (!level || *level == shown) {
-            views.push_back(view(shown, level ? pageNumber(queryValue(request, "page")) : 1));
+            views.push_back(view(shown, level ? pageNumber(valueOf(request.query, "page")) : 1));
         }
     }
     return {200, "text/html; charset=utf-8", tablesPage(views), {}};
@@ -186,11 +192,11 @@ Reply ContestApp::tables(const Request& request)
 
 Reply ContestApp::apiTables(const Request& request)
 {
-    const auto level = parseLevel(queryValue(request, "level"));
+    const auto level = parseLevel(valueOf(request.query, "level"));
     if (!level) {
         return jsonError(400, "level must be 0, 1, 2 or a level's name");
     }
-    const TableView table = view(*level, pageNumber(queryValue(request, "page")));
+    const TableView table = view(*level, pageNumber(valueOf(request.query, "page")));
     std::string json = "{\"level\":" + quoteJson(LevelNames[table.level]) +
                        ",\"page\":" + std::to_string(table.page) +
                        ",\"pages\":" + std::to_string(table.pages) + ",\"entries\":[";
@@ -208,21 +214,13 @@ Reply ContestApp::formSubmission(const Request& request)
 {
     SubmissionInput input;
     if (!request.parts.empty()) {
-        const auto field = [&](const char* name) {
-            const auto it = request.parts.find(name);
-            return it == request.parts.end() ? std::string() : it->second;
-        };
-        input = {field("name"), field("code"), field("replay")};
+        input = formInput(request.parts);
     } else {
         const auto fields = decodeForm(request.body);
         if (!fields) {
             return htmlError(400, "Bad request", "The form's data is not well encoded.");
         }
-        const auto field = [&](const char* name) {
-            const auto it = fields->find(name);
-            return it == fields->end() ? std::string() : it->second;
-        };
-        input = {field("name"), field("code"), field("replay")};
+        input = formInput(*fields);
     }
     const Answer answer = submit(request, input);
     return answerReply(answer, answerPage(answer), "text/html; charset=utf-8");
@@ -235,12 +233,8 @@ Reply ContestApp::apiSubmission(const Request& request)
     if (!members) {
         return jsonError(400, problem);
     }
-    const auto member = [&](const char* name) {
-        const auto it = members->find(name);
-        return it == members->end() ? std::string() : it->second;
-    };
-    SubmissionInput input{member("name"), member("code"), ""};
-    const auto replay = decodeBase64(member("replay"));
+    SubmissionInput input{valueOf(*members, "name"), valueOf(*members, "code"), ""};
+    const auto replay = decodeBase64(valueOf(*members, "replay"));
     if (!replay) {
         return jsonError(400, "the replay is not base64");
     }

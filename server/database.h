@@ -51,6 +51,15 @@ public:
 // The schema's version this server writes; a database of a later one is refused.
 constexpr int SchemaVersion = 1;
 
+// Throws when a database's schema `version` is later than SchemaVersion.
+inline void refuseNewerSchema(int version)
+{
+    if (version > SchemaVersion) {
+        throw DatabaseError("the database's schema is of version " + std::to_string(version) +
+                            ", newer than this server's " + std::to_string(SchemaVersion));
+    }
+}
+
 // Opens (creating when needed) `folder`/contest.sqlite3, migrated to SchemaVersion.
 std::unique_ptr<Database> openSqlite(const std::string& folder);
 // Connects to PostgreSQL (a libpq connection string or postgresql:// URI),

@@ -19,7 +19,8 @@ namespace {
 std::string forwardedFor(const httplib::Request& http)
 {
     const std::string list = http.get_header_value("X-Forwarded-For");
-    std::string last = list.substr(list.rfind(',') == std::string::npos ? 0 : list.rfind(',') + 1);
+    const std::size_t comma = list.rfind(',');
+    std::string last = list.substr(comma == std::string::npos ? 0 : comma + 1);
     last.erase(0, last.find_first_not_of(" \t"));
     last.erase(last.find_last_not_of(" \t") + 1);
     return last;
@@ -39,10 +40,8 @@ Request fromHttp(const httplib::Request& http, bool behindProxy)
     for (const auto& [name, part] : http.files) {
         request.parts.emplace(name, part.content);
     }
-    request.remoteAddress = http.remote_addr;
-    if (behindProxy && !forwardedFor(http).empty()) {
-        request.remoteAddress = forwardedFor(http);
-    }
+    const std::string forwarded = behindProxy ? forwardedFor(http) : std::string();
+    request.remoteAddress = forwarded.empty() ? http.remote_addr : forwarded;
     return request;
 }
 

@@ -107,10 +107,7 @@ void migrate(PGconn* connection)
         execute(connection, MigrationLock, "take the migration lock");
         execute(connection, schema::VersionTable, "make the version table");
         const int version = readVersion(connection);
-        if (version > SchemaVersion) {
-            throw DatabaseError("the database's schema is of version " + std::to_string(version) +
-                                ", newer than this server's " + std::to_string(SchemaVersion));
-        }
+        refuseNewerSchema(version);
         for (const schema::Migration& migration : schema::Migrations) {
             if (migration.version > version) {
                 execute(connection, migration.postgres, "migrate the schema");

@@ -9,18 +9,15 @@ bool RateLimiter::allow(const std::string& address, double nowSeconds)
     if (perMinute_ == 0) {
         return true;
     }
-    const double capacity = perMinute_;
-    const double perSecond = capacity / 60.0;
     const std::lock_guard<std::mutex> lock(mutex_);
     if (buckets_.size() >= sweepAt_) {
         forgetFullBuckets(nowSeconds);
     }
-    auto [bucket, added] = buckets_.try_emplace(address, Bucket{capacity, nowSeconds});
-    Bucket& state = bucket->second;
-    if (!added) {
-        state.tokens = std::min(capacity, state.tokens + (nowSeconds - state.updated) * perSecond);
-        state.updated = nowSeconds;
-    }
+    Bucket& state =
+        buckets_.try_emplace(address, Bucket{static_cast<double>(perMinute_), nowSeconds})
+            .first->second;
+    state.tokens = tokensAt(state, nowSeconds);
+    state.updated = nowSeconds;
     if (state.tokens < 1.0) {
         return false;
     }
@@ -34,13 +31,16 @@ std::size_t RateLimiter::addresses() const
     return buckets_.size();
 }
 
-void RateLimiter::forgetFullBuckets(double nowSeconds)
+double RateLimiter::tokensAt(const Bucket& bucket, double nowSeconds) const
 {
     const double capacity = perMinute_;
-    const double perSecond = capacity / 60.0;
+    return std::min(capacity, bucket.tokens + (nowSeconds - bucket.updated) * (capacity / 60.0));
+}
+
+void RateLimiter::forgetFullBuckets(double nowSeconds)
+{
     for (auto it = buckets_.begin(); it != buckets_.end();) {
-        const Bucket& state = it->second;
-        if (state.tokens + (nowSeconds - state.updated) * perSecond >= capacity) {
+        if (tokensAt(it->second, nowSeconds) >= perMinute_) {
             it = buckets_.erase(it);
         } else {
             ++it;

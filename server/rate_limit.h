@@ -26,6 +26,8 @@ private:
         double tokens;
         double updated;
     };
+    // The bucket's tokens at `nowSeconds`, refilled since its update up to `perMinute`.
+    double tokensAt(const Bucket& bucket, double nowSeconds) const;
     void forgetFullBuckets(double nowSeconds);
 
     const unsigned perMinute_;

@@ -221,11 +221,7 @@ private:
         try {
             execute(db_, schema::VersionTable);
             const int version = readVersion();
-            if (version > SchemaVersion) {
-                throw DatabaseError("the database's schema is of version " +
-                                    std::to_string(version) + ", newer than this server's " +
-                                    std::to_string(SchemaVersion));
-            }
+            refuseNewerSchema(version);
             for (const schema::Migration& migration : schema::Migrations) {
                 if (migration.version > version) {
                     execute(db_, migration.sqlite);

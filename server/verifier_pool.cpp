@@ -17,6 +17,8 @@ namespace server {
 namespace {
 
 constexpr int WorkerSocket = 3;
+// A verdict's reason is cut to this many bytes; a longer one is a broken worker.
+constexpr std::size_t MaxReasonBytes = 1024;
 
 bool writeAll(int socket, const char* data, std::size_t size)
 {
@@ -85,7 +87,7 @@ std::string encodeVerdict(const ReplayVerdict& result)
     out += static_cast<char>(result.facts.level);
     out += static_cast<char>(result.facts.ended ? 1 : 0);
     putWord(out, result.facts.score);
-    const std::string reason = result.reason.substr(0, 1024);
+    const std::string reason = result.reason.substr(0, MaxReasonBytes);
     putWord(out, static_cast<std::uint32_t>(reason.size()));
     return out + reason;
 }
@@ -188,7 +190,7 @@ bool VerifierPool::exchange(Worker& worker, const std::string& replay, ReplayVer
         return false;
     }
     const std::uint32_t reasonSize = word(head + 7);
-    if (reasonSize > 1024) {
+    if (reasonSize > MaxReasonBytes) {
         return false;
     }
     std::string reason(reasonSize, '\0');

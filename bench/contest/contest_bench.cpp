@@ -19,11 +19,12 @@
 
 #include "server/replay_check.h"
 #include "server/text.h"
-#include "store/contest_code.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
 namespace {
+
+using contest_test::code;
 
 constexpr int Clients = 50;
 constexpr int SubmissionsPerClient = 60;
@@ -67,13 +68,6 @@ Cluster& cluster()
 {
     static Cluster postgres;
     return postgres;
-}
-
-std::string code(std::uint8_t level, std::uint32_t score)
-{
-    char text[contest::CodeLength + 1];
-    contest::encode(level, score, text);
-    return text;
 }
 
 // A game played to its end at Novice, its replay submitted by every client.

@@ -14,9 +14,11 @@
 #include "platform/device/system/system.h"
 #include "server/rules.h"
 #include "server/text.h"
+#include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/replay.h"
 #include "store/saved_state.h"
+#include "store/top_ten.h"
 
 namespace {
 
@@ -28,9 +30,6 @@ constexpr const char* Usage =
     "  --server URL  the contest server (default " ORBSHIFT_CONTEST_SERVER ")\n"
     "  --home DIR    the saved state's folder (default as the game's)\n"
     "Exits 0 when the result is accepted, 1 when it is not, 2 for bad use.\n";
-
-constexpr int EntrySize = 20;
-constexpr int NameSize = 16;
 
 struct Options {
     std::string server = ORBSHIFT_CONTEST_SERVER;
@@ -110,7 +109,7 @@ std::string keptReplay(const std::string& folder, int level, const BYTE* entry)
     const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
     if (!replay::decode(data, bytes.size(), replay, kept, problem) ||
         kept.kind != replay::Kept::TopTenEntry || kept.level != level ||
-        std::memcmp(kept.entry, entry, EntrySize) != 0) {
+        std::memcmp(kept.entry, entry, TopTenEntrySize) != 0) {
         return "";
     }
     return bytes;
@@ -148,11 +147,8 @@ int main(int argc, char** argv)
     if (level < 0 || level >= server::LevelCount) {
         return fail("the saved state's level is damaged; give --level");
     }
-    const BYTE* entry = saved.data() + record::Tables + level * 10 * EntrySize;
-    const std::uint32_t score = static_cast<std::uint32_t>(entry[NameSize]) |
-                                static_cast<std::uint32_t>(entry[NameSize + 1]) << 8 |
-                                static_cast<std::uint32_t>(entry[NameSize + 2]) << 16 |
-                                static_cast<std::uint32_t>(entry[NameSize + 3]) << 24;
+    const BYTE* entry = saved.data() + record::Tables + level * TopTenTableSize;
+    const std::uint32_t score = getU32(entry + TopTenNameSize);
     if (score == 0) {
         return fail(std::string("no result at ") + server::LevelNames[level] + " yet");
     }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "store/contest_code.h"
 #include "verify/verify.h"
 
 namespace contest_test {
@@ -10,6 +11,13 @@ std::string fileOf(const Replay& replay)
 {
     const std::vector<BYTE> bytes = replay::encode(replay, {});
     return {bytes.begin(), bytes.end()};
+}
+
+std::string code(std::uint8_t level, std::uint32_t score)
+{
+    char text[contest::CodeLength + 1];
+    contest::encode(level, score, text);
+    return text;
 }
 
 PlayedGame playToTheEnd(DWORD seed, BYTE level)

@@ -24,4 +24,7 @@ PlayedGame playToTheEnd(DWORD seed, BYTE level);
 // The replay file of `replay`, its checksum made for it.
 std::string fileOf(const Replay& replay);
 
+// The contest code of `score` at `level`, as the Top 10 dialog shows it.
+std::string code(std::uint8_t level, std::uint32_t score);
+
 }  // namespace contest_test

@@ -16,13 +16,6 @@
 namespace contest_test {
 namespace {
 
-std::string code(std::uint8_t level, std::uint32_t score)
-{
-    char text[contest::CodeLength + 1];
-    contest::encode(level, score, text);
-    return text;
-}
-
 std::string submissionJson(const std::string& name, const std::string& contestCode,
                            const std::string& replay = "")
 {

@@ -6,9 +6,11 @@
 #include "server/rate_limit.h"
 #include "server/rules.h"
 #include "server/text.h"
-#include "store/contest_code.h"
+#include "tests/server/game_replays.h"
 
 namespace {
+
+using contest_test::code;
 
 TEST(ContestText, Base64RoundTripsAndRefusesEveryOtherSpelling)
 {
@@ -66,13 +68,6 @@ TEST(ContestText, EscapesWhatHtmlAndJsonGiveAMeaningTo)
               "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
     EXPECT_EQ(server::quoteJson("a\"\\\n<\x7F\xC3\xA5"),
               "\"a\\\"\\\\\\u000a\\u003c\\u007f\xC3\xA5\"");
-}
-
-std::string code(std::uint8_t level, std::uint32_t score)
-{
-    char text[contest::CodeLength + 1];
-    contest::encode(level, score, text);
-    return text;
 }
 
 server::ReplayVerifier says(bool valid, std::uint8_t level, std::uint32_t score, bool ended)
