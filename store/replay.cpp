@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/board.h"
+#include "game/colours.h"
 #include "game/game_state.h"
 #include "store/bytes.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
 constexpr std::size_t ChecksumSize = 4;
-constexpr BYTE LastColour = 5;
+constexpr BYTE LastColour = ColourCount - 1;
 
 void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
 

@@ -34,10 +34,12 @@ bool gameIsEmpty(const BYTE* game)
     return std::all_of(game, game + record::GameSize, [](BYTE b) { return b == 0; });
 }
 
-// A top-ten file as read: its bytes, and the entry it was kept for.
+// A top-ten file as read: its bytes, the entry it was kept for, and the
+// place it was read from (none for a file not yet written).
 struct EntryReplay {
     std::vector<BYTE> bytes;
     replay::Kept kept;
+    int place = -1;
 };
 
 // The place's file, when it is whole; a damaged one is set aside.
@@ -70,6 +72,7 @@ std::vector<EntryReplay> readLevelReplays(int tableLevel)
     for (int place = 0; place < TopTenPlaces; ++place) {
         EntryReplay file;
         if (readPlaceReplay(tableLevel, place, file)) {
+            file.place = place;
             files.push_back(std::move(file));
         }
     }
@@ -157,8 +160,7 @@ void insertTopTenEntryWithReplay(HWND dialog)
             continue;
         }
         used[chosen] = true;
-        std::vector<BYTE> there;
-        if (!replays::readFile(name.c_str(), there) || there != files[chosen].bytes) {
+        if (files[chosen].place != place) {
             replays::writeFile(name.c_str(), files[chosen].bytes);
         }
     }
