@@ -421,11 +421,13 @@ var orbshiftPage = (function () {
     }
   };
 
+  // Also the contest's submission's coding of a replay.
   function base64(bytes) {
     var binary = '';
     for (var i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(binary);
   }
+  page.base64 = base64;
 
   page.setItem = function (key, bytes) {
     try {
