@@ -25,7 +25,6 @@ constexpr BYTE PlayFrameDelay = 33;
 constexpr BYTE DemoFrameDelay = 50;
 constexpr WPARAM DemoSeed = 1;
 constexpr WPARAM TickCountSeed = 0;
-constexpr DWORD PauseBetweenMoves = 1000;
 // The input ranges a move drains: messages 1 to 1000 but WM_PAINT and
 // WM_CLOSE. A close of the window during a move stays queued, so that the
 // program still ends (and saves) when it is closed at any moment.
@@ -100,7 +99,7 @@ void postNextDemoMove()
         demoPosition = 0;
         post(MSG_NEW_GAME, DemoSeed);
     }
-    Sleep(PauseBetweenMoves);
+    Sleep(PauseBetweenDemoMoves);
     post(MSG_DEMO_MOVE, demoMoves[demoPosition]);
 }
 

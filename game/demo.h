@@ -5,6 +5,8 @@
 #include "platform/api/types.h"
 
 constexpr int DemoMoveCount = 50;
+// The pause after each demo move, so that each move can be followed.
+constexpr DWORD PauseBetweenDemoMoves = 1000;
 extern const BYTE demoMoves[DemoMoveCount];
 
 // The title's DEMO button: blackens the top strip and plays the click.

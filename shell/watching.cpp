@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/application.h"
+#include "game/demo.h"
 #include "game/game_state.h"
 #include "platform/api/device.h"
 #include "platform/api/replays.h"
@@ -11,9 +12,6 @@
 #include "store/replay_player.h"
 
 namespace {
-
-// The demo's pause between its moves, so that each move can be followed.
-constexpr DWORD PauseBetweenMoves = 1000;
 
 Replay watched;
 ReplayPosition position;
@@ -45,7 +43,7 @@ void handleReplayStep()
     case ReplayStep::Played:
         showScene();
         if (move) {
-            Sleep(PauseBetweenMoves);
+            Sleep(PauseBetweenDemoMoves);
         }
         PostMessageW(mainWindow, MSG_REPLAY_STEP, 0, 0);
         break;

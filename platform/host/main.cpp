@@ -3,7 +3,6 @@
 #include "platform/host/main.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "platform/device/registry/store_access.h"
 #include "platform/device/screen.h"
 #include "platform/device/start.h"
+#include "platform/device/system/system.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
@@ -59,18 +59,18 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
 // The replay file's bytes; false after telling the user why there are none.
 bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> text(replays::MaxFileSize + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad() || (!file.eof() && !file)) {
+    std::string text;
+    std::string problem;
+    if (device::system::readFile(path, replays::MaxFileSize, text, problem) !=
+        device::system::ReadResult::Read) {
         warning::line("cannot read the replay " + path);
         return false;
     }
-    if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
+    if (text.size() > replays::MaxFileSize) {
         warning::line("the replay " + path + " is too long to be one");
         return false;
     }
-    bytes.assign(text.begin(), text.begin() + file.gcount());
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -134,8 +134,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
                                       ? *headless->screenAtClose()
                                       : device::screen();
-    if (!options.screenshot.empty() &&
-        !device::writeScreenshot(options.screenshot, shown, error, options.screenshotScale)) {
+    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error,
+                                                                device::screenshotScale(options))) {
         warning::line("cannot write the screenshot " + options.screenshot + ": " + error);
         status = stopped ? status : ExitFailure;
     }

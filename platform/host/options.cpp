@@ -24,22 +24,34 @@ Argument split(std::string_view text)
     return {text.substr(0, equals), text.substr(equals + 1)};
 }
 
-bool parseScale(std::string_view text, int& scale)
+// Decimal digits, at most `longest` of them, of a number from 1 to `largest`.
+bool parsePositive(std::string_view text, std::size_t longest, unsigned long long largest,
+                   unsigned long long& number)
 {
-    if (text.empty() || text.size() > 2) {
+    if (text.empty() || text.size() > longest) {
         return false;
     }
-    int value = 0;
+    unsigned long long value = 0;
     for (const char c : text) {
         if (c < '0' || c > '9') {
             return false;
         }
-        value = value * 10 + (c - '0');
+        value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (value < 1 || value > LargestScale) {
+    if (value == 0 || value > largest) {
         return false;
     }
-    scale = value;
+    number = value;
+    return true;
+}
+
+bool parseScale(std::string_view text, int& scale)
+{
+    unsigned long long value = 0;
+    if (!parsePositive(text, 2, LargestScale, value)) {
+        return false;
+    }
+    scale = static_cast<int>(value);
     return true;
 }
 
@@ -65,17 +77,8 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
 
 bool parseSeed(std::string_view text, unsigned& seed)
 {
-    if (text.empty() || text.size() > 10) {
-        return false;
-    }
     unsigned long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value == 0 || value > 0xFFFFFFFFull) {
+    if (!parsePositive(text, 10, 0xFFFFFFFFull, value)) {
         return false;
     }
     seed = static_cast<unsigned>(value);
@@ -87,7 +90,6 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
 {
     options = HostOptions{};
     bool windowOptionGiven = false;
-    bool scaleGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
@@ -152,11 +154,7 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
                         ", not " + std::string(value);
                 return false;
             }
-            scaleGiven = true;
         }
-    }
-    if (options.headless && scaleGiven) {
-        options.screenshotScale = options.scale;
     }
     return options.help || options.version || checkHostChoice(options, windowOptionGiven, error);
 }

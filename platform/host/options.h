@@ -17,13 +17,19 @@ struct HostOptions {
     unsigned seed = 0;         // the next new game's seed; 0: the tick count
     bool traceCursor = false;  // the keyboard cursor's lines in the trace
     int scale = 0;             // window pixels a screen pixel, at start; 0: not given
-    int screenshotScale = 1;   // headless: the screenshot's pixels a screen pixel
     bool fullscreen = false;
     bool help = false;
     bool version = false;
 };
 
 constexpr int LargestScale = 8;
+
+// The screenshot's pixels a screen pixel: with --headless, --scale N
+// enlarges it; 1 otherwise.
+inline int screenshotScale(const HostOptions& options)
+{
+    return options.headless && options.scale != 0 ? options.scale : 1;
+}
 
 // Parses the arguments after the program's name, "--name value" or
 // "--name=value"; "-h" is "--help". False with one line for the user in

@@ -128,24 +128,22 @@ namespace trace {
 
 bool enabled() { return device::tracing || (device::hasHost() && device::host().readsTrace()); }
 
-void line(const char* text)
+void readerLine(const char* text)
 {
     if (device::hasHost()) {
         device::host().traced(text);
     }
+}
+
+void line(const char* text)
+{
+    readerLine(text);
     if (!device::tracing) {
         return;
     }
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-void readerLine(const char* text)
-{
-    if (device::hasHost()) {
-        device::host().traced(text);
-    }
 }
 
 }  // namespace trace

@@ -209,8 +209,6 @@ void followKeyCursor()
     traceCursor();
 }
 
-bool keyCursorShown() { return cursor().state.shown; }
-
 void resetKeyCursor() { cursor().state = CursorState{}; }
 
 KeyCursor keyCursor()

@@ -16,8 +16,6 @@ void keyCursorPointer(POINT point, bool pressed);
 // draws of it changed meanwhile (it moved with the screen, or a dialog or
 // menu took the keys, or gave them back).
 void followKeyCursor();
-// Shown and not drawn: the main window does not take the keys meanwhile.
-bool keyCursorShown();
 void resetKeyCursor();
 
 }  // namespace device

@@ -19,6 +19,7 @@ TEST(HostOptions, DefaultsToAWindowOfNoAskedScale)
     ASSERT_TRUE(parse({}, options, error));
     EXPECT_FALSE(options.headless);
     EXPECT_EQ(options.scale, 0) << "the window chooses";
+    EXPECT_EQ(device::screenshotScale(options), 1);
     EXPECT_FALSE(options.fullscreen);
     EXPECT_FALSE(options.trace);
     EXPECT_FALSE(options.traceCursor);
@@ -64,7 +65,6 @@ TEST(HostOptions, ReadsGoodCommandLines)
         {{"--scale", "3", "--headless", "--screenshot", "big.png"}, with([](HostOptions& o) {
              o.headless = true;
              o.scale = 3;
-             o.screenshotScale = 3;
              o.screenshot = "big.png";
          })},
         {{"--screenshot", "shot.png", "--home=a=b"}, with([](HostOptions& o) {
@@ -96,7 +96,7 @@ TEST(HostOptions, ReadsGoodCommandLines)
         EXPECT_EQ(options.home, c.expected.home) << line;
         EXPECT_EQ(options.script, c.expected.script) << line;
         EXPECT_EQ(options.screenshot, c.expected.screenshot) << line;
-        EXPECT_EQ(options.screenshotScale, c.expected.screenshotScale) << line;
+        EXPECT_EQ(device::screenshotScale(options), device::screenshotScale(c.expected)) << line;
         EXPECT_EQ(options.trace, c.expected.trace) << line;
         EXPECT_EQ(options.traceCursor, c.expected.traceCursor) << line;
         EXPECT_EQ(options.scale, c.expected.scale) << line;

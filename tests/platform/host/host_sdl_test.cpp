@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/window_painter.h"
+#include "tests/platform/registry/temp_folder.h"
 
 namespace {
 
@@ -184,14 +182,6 @@ TEST(SdlHostScale, TheDefaultComesNearestTwoThirdsOfTheDesktopAndAlwaysFits)
     }
 }
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 SDL_Rect placeOf(SDL_Window* window)
 {
     SDL_Rect place = {};
@@ -205,9 +195,9 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string pattern = ::testing::TempDir() + "host_sdl_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string file = pattern + "/config/orbshift/window";
+    const device::TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string file = folder / "config/orbshift/window";
     std::string error;
     {
         std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
@@ -216,7 +206,7 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
         SDL_SetWindowSize(host->window(), 600, 700);
         SDL_SetWindowPosition(host->window(), 30, 40);
     }
-    EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 0\n");
+    EXPECT_EQ(device::readFile(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 0\n");
     {
         std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
         const SDL_Rect place = placeOf(host->window());
@@ -236,16 +226,16 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
         }
         ASSERT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     }
-    EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
+    EXPECT_EQ(device::readFile(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
     {
         // A second start, which never shows its window, keeps nothing.
         std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
         EXPECT_NE(SDL_GetWindowFlags(host->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     }
-    EXPECT_EQ(fileText(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
+    EXPECT_EQ(device::readFile(file), "scale 2\nsize 600 700\nposition 30 40\nfullscreen 1\n");
     // Damaged, or too large for this desktop: a kept scale of 3 is cut to 2.
     for (const char* kept : {"scale 2\nsize 600 7", "scale 3\nsize 2000 700\nfullscreen 0\n"}) {
-        std::ofstream(file) << kept;
+        device::writeFile(file, kept);
         ::testing::internal::CaptureStderr();
         std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
         const std::string said = ::testing::internal::GetCapturedStderr();
@@ -258,13 +248,12 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
                                 : "")
             << "a kept window too large for this desktop is silently not taken";
     }
-    std::ofstream(file) << "scale 1\nsize 200 300\nfullscreen 0\n";
+    device::writeFile(file, "scale 1\nsize 200 300\nfullscreen 0\n");
     EXPECT_EQ(placeOf(SdlHost::open({0, false, file}, error)->window()).h, device::ScreenHeight)
         << "a kept size below the screen's starts at the kept scale";
-    std::ofstream(file) << "scale 2\nsize 600 700\nfullscreen 0\n";
+    device::writeFile(file, "scale 2\nsize 600 700\nfullscreen 0\n");
     EXPECT_EQ(placeOf(SdlHost::open({1, false, file}, error)->window()).w, device::ScreenWidth)
         << "an asked scale wins over the kept size";
-    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
