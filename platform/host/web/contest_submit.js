@@ -43,12 +43,6 @@
     return bytes;
   }
 
-  function base64(bytes) {
-    var binary = '';
-    for (var i = 0; i < bytes.length; i++) binary += String.fromCharCode(bytes[i]);
-    return btoa(binary);
-  }
-
   function submission() {
     var folder = orbshiftPage.storeFolder || 'orbshift';
     var record = savedRecord(folder);
@@ -60,7 +54,7 @@
     var name = '';
     for (var k = 0; k < 12 && entry[k] !== 0; k++) name += String.fromCharCode(entry[k]);
     var replay = keptReplay(folder, level, entry);
-    return { name: name, code: contestCode(level, score), replay: replay ? base64(replay) : '' };
+    return { name: name, code: contestCode(level, score), replay: replay ? orbshiftPage.base64(replay) : '' };
   }
 
   function answerText(answer) {

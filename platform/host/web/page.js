@@ -421,11 +421,13 @@ var orbshiftPage = (function () {
     }
   };
 
+  // Also the contest's submission's coding of a replay.
   function base64(bytes) {
     var binary = '';
     for (var i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     return btoa(binary);
   }
+  page.base64 = base64;
 
   page.setItem = function (key, bytes) {
     try {
@@ -502,11 +504,7 @@ var orbshiftPage = (function () {
   // The program's code, fetched with its progress shown; a plain line when
   // it cannot come or cannot run.
   page.instantiate = function (imports, receive) {
-    var CannotStart = 'Orbshift cannot start: ';
-    if (typeof WebAssembly !== 'object') {
-      failed(CannotStart + 'this browser does not run WebAssembly.');
-      return {};
-    }
+    if (typeof WebAssembly !== 'object') return {};  // said as the page started
     fetch('orbshift.wasm').then(function (response) {
       if (!response.ok) throw new Error('the server answered ' + response.status);
       var total = response.headers.get('content-encoding') ? 0 : Number(response.headers.get('content-length')) || 0;
@@ -529,7 +527,7 @@ var orbshiftPage = (function () {
     }).then(function (result) {
       receive(result.instance, result.module);
     }, function (error) {
-      failed(CannotStart + 'its code (orbshift.wasm) did not load: ' + (error && error.message || error) +
+      failed('Orbshift cannot start: its code (orbshift.wasm) did not load: ' + (error && error.message || error) +
              '. Reload the page to try again.');
     });
     return {};
