@@ -113,21 +113,21 @@ Response ContestApp::handle(const Request& request)
     try {
         if (request.body.size() > MaxBodyBytes) {
             response = isApi(request)
-                        ? jsonError(413, "the request is larger than 64 KB")
-                        : htmlError(413, "Too large", "The request is larger than 64 KB.");
+                           ? jsonError(413, "the request is larger than 64 KB")
+                           : htmlError(413, "Too large", "The request is larger than 64 KB.");
         } else {
             response = route(request);
         }
     } catch (const DatabaseError& error) {
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         response = isApi(request)
-                    ? jsonError(503, "the contest's database is unavailable")
-                    : htmlError(503, "Unavailable",
-                                "The contest's database is unavailable; try again later.");
+                       ? jsonError(503, "the contest's database is unavailable")
+                       : htmlError(503, "Unavailable",
+                                   "The contest's database is unavailable; try again later.");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         response = isApi(request) ? jsonError(500, "the server failed")
-                               : htmlError(500, "Server error", "The server failed.");
+                                  : htmlError(500, "Server error", "The server failed.");
     }
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     if (isApi(request)) {
@@ -135,15 +135,15 @@ Response ContestApp::handle(const Request& request)
         response.headers.emplace_back("Access-Control-Allow-Origin", "*");
     } else {
         response.headers.emplace_back("Content-Security-Policy",
-                                   "default-src 'none'; style-src 'self'; form-action 'self'; "
-                                   "frame-ancestors 'none'");
+                                      "default-src 'none'; style-src 'self'; form-action 'self'; "
+                                      "frame-ancestors 'none'");
     }
     return response;
 }
 
 const ContestApp::Route ContestApp::Routes[] = {
     {"GET", "/", &ContestApp::tables},
-    {"GET", "/style.css", &ContestApp::styleSheet},
+    {"GET", "/style.css", &ContestApp::style},
     {"GET", "/contest", &ContestApp::form},
     {"POST", "/contest", &ContestApp::formSubmission},
     {"GET", "/api/tables", &ContestApp::apiTables},
@@ -193,15 +193,12 @@ Response ContestApp::tables(const Request& request)
     return {200, HtmlType, tablesPage(views), {}};
 }
 
-Response ContestApp::styleSheet(const Request& /*request*/)
+Response ContestApp::style(const Request& /*request*/)
 {
-    return {200, "text/css; charset=utf-8", server::styleSheet(), {{"Cache-Control", "max-age=3600"}}};
+    return {200, "text/css; charset=utf-8", styleSheet(), {{"Cache-Control", "max-age=3600"}}};
 }
 
-Response ContestApp::form(const Request& /*request*/)
-{
-    return {200, HtmlType, formPage(), {}};
-}
+Response ContestApp::form(const Request& /*request*/) { return {200, HtmlType, formPage(), {}}; }
 
 Response ContestApp::apiTables(const Request& request)
 {
@@ -218,7 +215,8 @@ Response ContestApp::apiTables(const Request& request)
                            {"date", isoDate(line.submittedAt)},
                            {"verified", line.verified}});
     }
-    return {200, JsonType,
+    return {200,
+            JsonType,
             writeJson({{"level", LevelNames[table.level]},
                        {"page", table.page},
                        {"pages", table.pages},

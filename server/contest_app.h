@@ -59,7 +59,7 @@ private:
 
     Response route(const Request& request);
     Response tables(const Request& request);
-    Response styleSheet(const Request& request);
+    Response style(const Request& request);
     Response form(const Request& request);
     Response formSubmission(const Request& request);
     Response apiTables(const Request& request);

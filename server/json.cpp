@@ -35,10 +35,7 @@ public:
     bool boolean(bool /*value*/) override { return false; }
     bool number_integer(number_integer_t /*value*/) override { return false; }
     bool number_unsigned(number_unsigned_t /*value*/) override { return false; }
-    bool number_float(number_float_t /*value*/, const string_t& /*text*/) override
-    {
-        return false;
-    }
+    bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return false; }
     bool binary(binary_t& /*value*/) override { return false; }
     bool start_array(std::size_t /*elements*/) override { return false; }
     bool end_array() override { return false; }

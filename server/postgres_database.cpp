@@ -79,8 +79,7 @@ void prepareAll(PGconn* connection)
 int readVersion(PGconn* connection)
 {
     const Result result =
-        check(connection, PQexec(connection, schema::ReadVersion),
-              "read the schema's version");
+        check(connection, PQexec(connection, schema::ReadVersion), "read the schema's version");
     return PQntuples(result.get()) > 0 ? std::stoi(PQgetvalue(result.get(), 0, 0)) : 0;
 }
 
@@ -102,8 +101,8 @@ void migrate(PGconn* connection)
             const std::string value = std::to_string(SchemaVersion);
             const char* values[] = {value.c_str()};
             check(connection,
-                  PQexecParams(connection, schema::WriteVersion, 1,
-                               nullptr, values, nullptr, nullptr, 0),
+                  PQexecParams(connection, schema::WriteVersion, 1, nullptr, values, nullptr,
+                               nullptr, 0),
                   "write the schema's version");
         }
         execute(connection, "COMMIT", "commit the migration");

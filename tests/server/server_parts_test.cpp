@@ -61,8 +61,8 @@ TEST(ContestJson, ReadsObjectsOfStringsOnly)
     for (const char* bad :
          {"", "[]", "{\"a\":1}", "{\"a\":\"b\"", "{\"a\":\"b\"} x", "{\"a\":\"\\ud800\"}",
           "{\"a\":\"\\udc00\"}", "{\"a\":\"\\x\"}", "{\"a\":\"\x01\"}", "{\"a\":\"\xC0\xAF\"}",
-          "{\"a\":\"b\",}", "{\"a\":\"b\",\"a\":\"c\"}", "{\"a\":{}}", "{\"a\":[\"b\"]}",
-          "\"a\"", "{\"a\":\"b\"}{}", "\xEF\xBB\xBF{}", "{\"a\":\"b\"/**/}"}) {
+          "{\"a\":\"b\",}", "{\"a\":\"b\",\"a\":\"c\"}", "{\"a\":{}}", "{\"a\":[\"b\"]}", "\"a\"",
+          "{\"a\":\"b\"}{}", "\xEF\xBB\xBF{}", "{\"a\":\"b\"/**/}"}) {
         EXPECT_FALSE(server::parseStringObject(bad, problem)) << bad;
         EXPECT_FALSE(problem.empty());
     }
