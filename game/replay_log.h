@@ -36,7 +36,15 @@ struct ReplaySegment {
     std::vector<BYTE> moves;  // launchers 0..43
 };
 
+// The daily challenge a game was played for: its number and its UTC day
+// (days since 1970); number 0 for a game of no challenge.
+struct ReplayChallenge {
+    DWORD id = 0;
+    DWORD day = 0;
+};
+
 struct Replay {
+    ReplayChallenge challenge;
     std::vector<ReplaySegment> segments;
     std::size_t moveCount() const;
 };

@@ -168,7 +168,12 @@ DWORD checksum(const BYTE* bytes, std::size_t size)
 std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
 {
     std::vector<BYTE> out(Magic, Magic + sizeof Magic);
-    putByte(out, Version);
+    const bool ofChallenge = replay.challenge.id != 0;
+    putByte(out, ofChallenge ? ChallengeVersion : Version);
+    if (ofChallenge) {
+        putDword(out, replay.challenge.id);
+        putDword(out, replay.challenge.day);
+    }
     putByte(out, static_cast<unsigned>(replay.segments.size()));
     for (const ReplaySegment& segment : replay.segments) {
         putSegment(out, segment);
@@ -192,7 +197,8 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
         problem = "not a replay";
         return false;
     }
-    if (size < sizeof Magic + 1 || bytes[sizeof Magic] != Version) {
+    const BYTE version = size > sizeof Magic ? bytes[sizeof Magic] : 0;
+    if (size < sizeof Magic + 1 || (version != Version && version != ChallengeVersion)) {
         problem = size < sizeof Magic + 1
                       ? "truncated"
                       : "unknown version " + std::to_string(bytes[sizeof Magic]);
@@ -205,6 +211,13 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
     const std::size_t body = size - ChecksumSize;
     Reader in(bytes, body);
     in.take(sizeof Magic + 1);
+    if (version == ChallengeVersion) {
+        replay.challenge.id = in.dword();
+        replay.challenge.day = in.dword();
+        if (replay.challenge.id == 0) {
+            in.fail("bad challenge");
+        }
+    }
     const unsigned segments = in.byte(MaxReplaySegments, "segment count");
     if (segments == 0) {
         in.fail("no game");

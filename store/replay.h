@@ -6,7 +6,10 @@
 //
 // The bytes, integers little-endian:
 //   "ORBR"                                    4
-//   version, 1                                1
+//   version, 1 or 2                           1
+//   version 2 only: the daily challenge played
+//     its number, not 0                       4
+//     its UTC day, in days since 1970         4
 //   segments, 1..64                           1
 //   each segment:
 //     kind: 1 a new game, 2 a saved game resumed   1
@@ -34,7 +37,10 @@
 
 namespace replay {
 
+// A game of no challenge is written as version 1, byte for byte as before
+// version 2 added the challenge.
 constexpr BYTE Version = 1;
+constexpr BYTE ChallengeVersion = 2;
 constexpr int EntrySize = 20;
 
 struct Kept {

@@ -14,11 +14,32 @@ namespace {
 
 BYTE gameAtItsEnd[record::GameSize];
 
-bool startSegment(const ReplaySegment& segment, bool first, std::string& reason)
+// A later segment resumes the game the ones before it played: of the same
+// type and level, and only while that game had not ended.
+const char* continuationProblem(const ReplaySegment& segment, const ReplaySegment& first)
 {
-    if (segment.kind == ReplaySegment::Resumed && !first && !isReplayedGame(segment.game)) {
-        reason = "the resumed game is not the one its moves left";
-        return false;
+    if (segment.kind != ReplaySegment::Resumed) {
+        return "a new game after the first segment";
+    }
+    if (segment.gameType != first.gameType || segment.level != first.level) {
+        return "a resumed segment of another level or game type";
+    }
+    if (gameHasEnded()) {
+        return "a game resumed after its end";
+    }
+    if (!isReplayedGame(segment.game)) {
+        return "the resumed game is not the one its moves left";
+    }
+    return nullptr;
+}
+
+bool startSegment(const ReplaySegment& segment, const ReplaySegment* first, std::string& reason)
+{
+    if (first != nullptr) {
+        if (const char* problem = continuationProblem(segment, *first)) {
+            reason = problem;
+            return false;
+        }
     }
     gameType = segment.gameType;
     level = segment.level;
@@ -79,7 +100,9 @@ ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::s
     while (position.segment < replay.segments.size()) {
         const ReplaySegment& segment = replay.segments[position.segment];
         if (!position.segmentStarted) {
-            if (!startSegment(segment, position.segment == 0, reason)) {
+            const ReplaySegment* first =
+                position.segment == 0 ? nullptr : &replay.segments.front();
+            if (!startSegment(segment, first, reason)) {
                 return ReplayStep::Refused;
             }
             position.segmentStarted = true;

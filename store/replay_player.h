@@ -22,9 +22,10 @@ enum class ReplayStep {
 };
 
 // Needs the engine started for mainWindow and no game on the board before
-// the first step. A resumed segment must start from the game the moves
-// before it left; a move needs a game that has not ended and a launcher
-// that may shoot.
+// the first step. A later segment must be of the first one's type and
+// level, and a resumed one must start from the game the moves before it
+// left, which had not ended; a move needs a game that has not ended and a
+// launcher that may shoot.
 ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::string& reason);
 
 // In place of the game-over dialog while a replay plays: the game has ended,

@@ -6,6 +6,7 @@
 #include "game/application.h"
 #include "game/engine_setup.h"
 #include "game/game_state.h"
+#include "platform/api/clock.h"
 #include "platform/api/device.h"
 #include "platform/device/host.h"
 #include "platform/device/start.h"
@@ -118,9 +119,11 @@ void play(const Replay& replay, const replay::Kept& kept, Result& result)
 {
     ReplayPosition position;
     ReplayStep step = ReplayStep::Played;
+    const DWORD started = GetTickCount();
     while (step == ReplayStep::Played) {
         step = playReplayStep(replay, position, result.reason);
     }
+    result.playTimeMs = GetTickCount() - started;
     if (step == ReplayStep::Refused) {
         return;
     }
@@ -153,6 +156,8 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
     result.gameType = replay.segments.back().gameType;
     result.level = replay.segments.back().level;
     result.moves = replay.moveCount();
+    result.challengeId = replay.challenge.id;
+    result.challengeDay = replay.challenge.day;
     result.entryName = entryName(kept);
     try {
         Run run;

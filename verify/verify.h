@@ -26,13 +26,19 @@ struct Result {
     std::string contestCode;
     // The top-ten entry the file was kept for, when it was (name and level).
     std::string entryName;
+    // How long the game itself takes to play the moves: its animations at
+    // its own speed, in milliseconds, without a moment of the player's.
+    std::uint64_t playTimeMs = 0;
+    // The daily challenge the replay says it was played for; 0 for none.
+    std::uint32_t challengeId = 0;
+    std::uint32_t challengeDay = 0;  // its UTC day, in days since 1970
 };
 
 // Refused: a file that is not a whole replay (damaged, cut short, a wrong
 // checksum), of an unknown version, that does not start with a new game,
 // or whose steps cannot all be played (a tap on a launcher that cannot
 // shoot, a move after the end, a resumed game that is not the one its moves
-// left, a kept game that is not where the moves end, a top-ten entry that
+// left or of another type or level, a game resumed after its end, a kept game that is not where the moves end, a top-ten entry that
 // is not the finished game's level and score).
 Result verifyReplay(const std::uint8_t* bytes, std::size_t size);
 

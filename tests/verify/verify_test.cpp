@@ -7,6 +7,7 @@
 
 #include "game/demo.h"
 #include "store/contest_code.h"
+#include "store/bytes.h"
 #include "store/replay.h"
 #include "verify/verify.h"
 
@@ -139,8 +140,8 @@ TEST(VerifyTest, DamagedFilesAreRefusedWithTheirReason)
     moved[good.size() - 10] ^= 1;  // a move, the checksum left as it was
     cases.push_back({"move edited", moved, "wrong checksum"});
     std::vector<BYTE> version = good;
-    version[4] = 2;
-    cases.push_back({"unknown version", version, "unknown version 2"});
+    version[4] = 3;
+    cases.push_back({"unknown version", version, "unknown version 3"});
     cases.push_back({"not a replay", std::vector<BYTE>(good.size(), 'x'), "not a replay"});
     std::vector<BYTE> longer = good;
     longer.insert(longer.end() - 4, 0);
@@ -184,6 +185,86 @@ TEST(VerifyTest, AResumeMustContinueTheGameItsMovesLeft)
     Replay alone;
     alone.segments.push_back(resumed);
     EXPECT_EQ(verified(alone).reason, "does not start with a new game");
+}
+
+// The segment a save then a resume of `replay` adds: the game as the moves left it.
+ReplaySegment resumedWhereItStands(const Replay& replay)
+{
+    ReplaySegment resumed;
+    resumed.kind = ReplaySegment::Resumed;
+    resumed.gameType = replay.segments.front().gameType;
+    resumed.level = replay.segments.front().level;
+    resumed.seed = 99;
+    // The game bytes are never looked at when the segment is refused first.
+    return resumed;
+}
+
+TEST(VerifyTest, ALaterSegmentMustResumeTheSameUnfinishedGame)
+{
+    struct Case {
+        const char* name;
+        Replay replay;
+        void (*change)(ReplaySegment& resumed);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another level", demoReplay(), [](ReplaySegment& s) { s.level = 2; },
+         "a resumed segment of another level or game type"},
+        {"another type", demoReplay(), [](ReplaySegment& s) { s.gameType = 3; },
+         "a resumed segment of another level or game type"},
+        {"a new game inside", demoReplay(),
+         [](ReplaySegment& s) { s.kind = ReplaySegment::NewGame; },
+         "a new game after the first segment"},
+        {"after the end", endedGame(), [](ReplaySegment&) {}, "a game resumed after its end"},
+    };
+    for (const Case& c : cases) {
+        Replay replay = c.replay;
+        ReplaySegment resumed = resumedWhereItStands(replay);
+        c.change(resumed);
+        replay.segments.push_back(resumed);
+        const verify::Result result = verified(replay);
+        EXPECT_FALSE(result.valid) << c.name;
+        EXPECT_EQ(result.reason, c.reason) << c.name;
+    }
+}
+
+TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
+{
+    Replay daily = demoReplay();
+    daily.challenge = {4321, 20822};
+    const std::vector<BYTE> bytes = bytesOf(daily);
+    EXPECT_EQ(bytes[4], replay::ChallengeVersion);
+    const verify::Result result = verified(bytes);
+    ASSERT_TRUE(result.valid) << result.reason;
+    EXPECT_EQ(result.challengeId, 4321u);
+    EXPECT_EQ(result.challengeDay, 20822u);
+
+    const verify::Result plain = verified(demoReplay());
+    EXPECT_EQ(bytesOf(demoReplay())[4], replay::Version);
+    EXPECT_EQ(plain.challengeId, 0u);
+    EXPECT_EQ(plain.score, result.score);
+    EXPECT_EQ(plain.contestCode, result.contestCode);
+
+    std::vector<BYTE> noChallenge = bytes;
+    std::fill(noChallenge.begin() + 5, noChallenge.begin() + 9, 0);
+    noChallenge.resize(noChallenge.size() - 4);
+    const DWORD sum = replay::checksum(noChallenge.data(), noChallenge.size());
+    noChallenge.resize(noChallenge.size() + 4);
+    putU32(noChallenge.data() + noChallenge.size() - 4, sum);
+    EXPECT_EQ(verified(noChallenge).reason, "bad challenge");
+}
+
+TEST(VerifyTest, ThePlayTimeIsTheGamesOwnAndGrowsWithItsMoves)
+{
+    Replay shorter = demoReplay();
+    shorter.segments[0].moves.resize(10);
+    const verify::Result ten = verified(shorter);
+    const verify::Result fifty = verified(demoReplay());
+    ASSERT_TRUE(ten.valid && fifty.valid);
+    // Every move animates for some frames; fifty take longer than ten.
+    EXPECT_GT(ten.playTimeMs, 10u * 100);
+    EXPECT_GT(fifty.playTimeMs, ten.playTimeMs + 40u * 100);
+    EXPECT_EQ(verified(demoReplay()).playTimeMs, fifty.playTimeMs);
 }
 
 TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
