@@ -14,32 +14,38 @@ namespace {
 
 BYTE gameAtItsEnd[record::GameSize];
 
-// A later segment resumes the game the ones before it played: of the same
-// type and level, and only while that game had not ended.
-const char* continuationProblem(const ReplaySegment& segment, const ReplaySegment& first)
+// A segment after the first goes on with the game the first began: resumed
+// from where its moves left it, at its type and level, before its end.
+bool continuesTheGame(const ReplaySegment& game, const ReplaySegment& segment, std::size_t number,
+                      std::string& reason)
 {
+    const std::string which = "segment " + std::to_string(number);
+    std::string problem;
     if (segment.kind != ReplaySegment::Resumed) {
-        return "a new game after the first segment";
+        problem = which + " starts another game";
+    } else if (segment.gameType != game.gameType) {
+        problem = which + " changes the game type from " + std::to_string(game.gameType) + " to " +
+                  std::to_string(segment.gameType);
+    } else if (segment.level != game.level) {
+        problem = which + " changes the level from " + std::to_string(game.level) + " to " +
+                  std::to_string(segment.level);
+    } else if (gameHasEnded()) {
+        problem = which + " resumes the game after its end";
+    } else if (!isReplayedGame(segment.game)) {
+        problem = "the resumed game is not the one its moves left";
     }
-    if (segment.gameType != first.gameType || segment.level != first.level) {
-        return "a resumed segment of another level or game type";
+    if (problem.empty()) {
+        return true;
     }
-    if (gameHasEnded()) {
-        return "a game resumed after its end";
-    }
-    if (!isReplayedGame(segment.game)) {
-        return "the resumed game is not the one its moves left";
-    }
-    return nullptr;
+    reason = problem;
+    return false;
 }
 
-bool startSegment(const ReplaySegment& segment, const ReplaySegment* first, std::string& reason)
+bool startSegment(const Replay& replay, std::size_t index, std::string& reason)
 {
-    if (first != nullptr) {
-        if (const char* problem = continuationProblem(segment, *first)) {
-            reason = problem;
-            return false;
-        }
+    const ReplaySegment& segment = replay.segments[index];
+    if (index > 0 && !continuesTheGame(replay.segments.front(), segment, index + 1, reason)) {
+        return false;
     }
     gameType = segment.gameType;
     level = segment.level;
@@ -100,9 +106,7 @@ ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::s
     while (position.segment < replay.segments.size()) {
         const ReplaySegment& segment = replay.segments[position.segment];
         if (!position.segmentStarted) {
-            const ReplaySegment* first =
-                position.segment == 0 ? nullptr : &replay.segments.front();
-            if (!startSegment(segment, first, reason)) {
+            if (!startSegment(replay, position.segment, reason)) {
                 return ReplayStep::Refused;
             }
             position.segmentStarted = true;
