@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "server/daily.h"
 #include "server/database.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
@@ -35,13 +37,19 @@ struct Response {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// The time now, in seconds since 1970 (UTC).
+using Clock = std::function<std::int64_t()>;
+std::int64_t systemClock();
+
 struct AppOptions {
     unsigned submissionsPerMinute = 10;  // per address; 0: no limit
+    Clock clock = systemClock;           // tests give a clock of their own
 };
 
 class ContestApp {
 public:
-    // `verify` plays a submission's replay; it may be called from several threads at once.
+    // `verify` plays a submission's replay; it may be called from several
+    // threads at once. The database's secret is made on its first use.
     ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options);
 
     // Answers any request; never throws.
@@ -65,12 +73,24 @@ private:
     Response apiTables(const Request& request);
     Response apiSubmission(const Request& request);
     Response apiSubmissionOptions(const Request& request);
+    Response apiTodaysChallenges(const Request& request);
+    Response apiChallenges(const Request& request);
+    Response apiChallengeTable(const Request& request);
+    Response apiAttempt(const Request& request);
+    Response dailyPage(const Request& request);
     Verdict submit(const Request& request, const SubmissionInput& input);
-    TableView view(int level, int page);
+    // A daily game's submission: refused, or the entry's challenge set.
+    void judgeDaily(const SubmissionInput& input, std::int64_t now, Verdict& verdict);
+    TableView view(int level, int page, bool withCodes);
+    DailyView dailyView(const Challenge& challenge, int page);
+    bool limited(const Request& request);
+    std::int64_t today() const;
 
     Database& database_;
     ReplayVerifier verify_;
     RateLimiter limiter_;
+    Clock clock_;
+    std::string secret_;  // the daily seeds', kept in the database
 };
 
 }  // namespace server

@@ -30,25 +30,71 @@ struct Standing {
     bool verified = false;
 };
 
+// One line of a daily challenge's table.
+struct DailyStanding {
+    int rank = 0;
+    std::string name;
+    std::uint32_t score = 0;
+    std::int64_t submittedAt = 0;
+    int streak = 0;  // the player's daily streak when it was stored
+};
+
 struct StoreOutcome {
-    bool stored = false;  // false: that name already holds that code
-    int rank = 0;         // the entry's place in its level's table, from 1
+    enum class Refusal {
+        None,
+        SameCode,       // that name already holds that code
+        NameClaimed,    // the name is another player's
+        GameSubmitted,  // the replay's game is another name's or player's entry
+    };
+    bool stored = false;
+    Refusal refusal = Refusal::None;
+    int rank = 0;  // the entry's place in its level's table, from 1
+    // When the entry ranks in its challenge: its place there and the streak;
+    // place 0 when the player's ranked try there was already stored.
+    int place = 0;
+    int streak = 0;
+};
+
+// A try at a daily challenge, as the server started it.
+struct Attempt {
+    std::int64_t id = 0;
+    std::string player;  // SHA-256 of the player's key
+    std::uint32_t challenge = 0;
+    std::int64_t startedAt = 0;  // seconds since 1970
+    bool ranked = false;         // the player's first at that challenge
 };
 
 class Database {
 public:
     virtual ~Database() = default;
-    // Stores the entry, committed before it returns; an unverified entry of
-    // the same name and code becomes verified when a replay proves it.
+    // Stores the entry in one transaction, committed before it returns: the
+    // name claimed by its player (a name without a player stays free), the
+    // replay's game kept, the entry, and a ranked daily entry in its
+    // challenge's table. An unverified entry of the same name and code
+    // becomes verified when a replay proves it. Nothing is kept when it is
+    // refused.
     virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt) = 0;
     // Lines `offset`.. of the level's table: verified entries first, then
-    // by score, the earlier submission first among equal scores.
-    virtual std::vector<Standing> table(int level, int offset, int count) = 0;
-    virtual int entryCount(int level) = 0;
+    // by score, the earlier submission first among equal scores; code-only
+    // entries only `withCodes`.
+    virtual std::vector<Standing> table(int level, bool withCodes, int offset, int count) = 0;
+    virtual int entryCount(int level, bool withCodes) = 0;
+
+    // The server's secret: the one kept, or `candidate` kept when there is none.
+    virtual std::string secret(const std::string& candidate) = 0;
+    // Starts an attempt: ranked when it is the player's first at the challenge.
+    virtual Attempt startAttempt(const std::string& player, std::uint32_t challenge,
+                                 std::int64_t startedAt) = 0;
+    // The attempt of that number; id 0 when there is none.
+    virtual Attempt attempt(std::int64_t id) = 0;
+    // Lines `offset`.. of a challenge's table, best score first, the earlier first among equals.
+    virtual std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset,
+                                                  int count) = 0;
+    virtual int dailyCount(std::uint32_t challenge) = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
     "                               [--rate-limit N] [--behind-proxy] [--threads N]\n"
-    "                               [--connections N]\n"
+    "                               [--connections N] [--verify-limit MS] [--clock-file FILE]\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free one)\n"
     "  --data DIR          the SQLite database's folder, made on first start\n"
     "                      (default $XDG_DATA_HOME/orbshift-contest)\n"
@@ -30,7 +31,11 @@ constexpr const char* Usage =
     "  --behind-proxy      count the address a proxy in front appends to X-Forwarded-For\n"
     "                      (only when every request comes through that proxy)\n"
     "  --threads N         connections served at once (default 64)\n"
-    "  --connections N     PostgreSQL connections at most (default 16)\n";
+    "  --connections N     PostgreSQL connections at most (default 16)\n"
+    "  --verify-limit MS   the time a replay's verification may take (default 2000); one\n"
+    "                      not finished in it is tried again once, then answered 503\n"
+    "  --clock-file FILE   for tests: the time is read from FILE (seconds since 1970)\n"
+    "                      at each request, in place of the system's clock\n";
 
 struct Options {
     server::ListenOptions listen;
@@ -38,6 +43,8 @@ struct Options {
     std::string database;
     unsigned rateLimit = 10;
     int connections = 16;
+    long verifyLimitMs = 2000;
+    std::string clockFile;
 };
 
 bool parseCount(const char* text, long lowest, long highest, long& value)
@@ -110,6 +117,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (option == "--threads") {
             good = parseCount(value, 1, 4096, number);
             options.listen.threads = static_cast<int>(number);
+        } else if (option == "--verify-limit") {
+            good = parseCount(value, 0, 60000, options.verifyLimitMs);
+        } else if (option == "--clock-file") {
+            options.clockFile = value;
         } else if (option == "--connections") {
             good = parseCount(value, 1, 1000, number);
             options.connections = static_cast<int>(number);
@@ -136,6 +147,20 @@ bool parseOptions(int argc, char** argv, Options& options)
         options.dataFolder = defaultDataFolder();
     }
     return true;
+}
+
+// A clock that reads the time from `path` (a test's), the system's when it cannot.
+server::Clock fileClock(const std::string& path)
+{
+    return [path] {
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        long long seconds = 0;
+        const bool read = file != nullptr && std::fscanf(file, "%lld", &seconds) == 1;
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        return read ? static_cast<std::int64_t>(seconds) : server::systemClock();
+    };
 }
 
 // The server's executable, which its replay workers run.
@@ -169,16 +194,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         return 1;
     }
-    // One worker a core plays replays; a replay not played in two seconds is refused.
+    // One worker a core plays replays, each in the time limit.
     server::VerifierPool verifiers(ownProgram(), std::max(1U, std::thread::hardware_concurrency()),
-                                   std::chrono::seconds(2));
+                                   std::chrono::milliseconds(options.verifyLimitMs));
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;
-    server::ContestApp app(
-        *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
+    if (!options.clockFile.empty()) {
+        appOptions.clock = fileClock(options.clockFile);
+    }
+    std::unique_ptr<server::ContestApp> app;
+    try {
+        app = std::make_unique<server::ContestApp>(
+            *database, [&](const std::string& replay) { return verifiers.verify(replay); },
+            appOptions);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        return 1;
+    }
     std::string problem;
     const bool served = server::serveUntilSignalled(
-        app, options.listen,
+        *app, options.listen,
         [&](const std::string& address) {
             std::printf("orbshift-contest-server: listening on %s (%s)\n", address.c_str(),
                         options.database.empty() ? ("SQLite in " + options.dataFolder).c_str()

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "server/daily.h"
 #include "server/database.h"
 
 namespace server {
@@ -18,9 +19,21 @@ struct TableView {
     std::vector<Standing> lines;
 };
 
+// A daily challenge's table.
+struct DailyView {
+    Challenge challenge;
+    int page = 1;
+    int pages = 1;
+    std::vector<DailyStanding> lines;
+};
+
 std::string styleSheet();
-// GET /: the tables given, each with links to its other pages.
-std::string tablesPage(const std::vector<TableView>& tables);
+// GET /daily: a day's challenges and their tables.
+std::string dailyPage(const std::vector<DailyView>& challenges, std::int64_t day,
+                      std::int64_t today);
+// GET /: the tables given, each with links to its other pages; code-only
+// results among them only `withCodes`.
+std::string tablesPage(const std::vector<TableView>& tables, bool withCodes);
 // GET /contest: the form the game's Top 10 dialog points at.
 std::string formPage();
 // POST /contest: what became of the submission.

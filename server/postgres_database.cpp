@@ -4,7 +4,10 @@
 // new one, so that a restarted database server is picked up again.
 #include <libpq-fe.h>
 
+#include <optional>
+
 #include "server/connection_pool.h"
+#include "server/daily_store.h"
 #include "server/database.h"
 #include "server/schema.h"
 
@@ -74,7 +77,62 @@ void prepareAll(PGconn* connection)
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
               "prepare a statement");
     }
+    int number = 0;
+    for (const char* statement : schema::DailyStatements) {
+        const std::string name = "daily" + std::to_string(number++);
+        check(connection, PQprepare(connection, name.c_str(), statement, 0, nullptr),
+              "prepare a statement");
+    }
 }
+
+// The prepared name of one of schema::DailyStatements.
+std::string dailyName(const char* statement)
+{
+    int number = 0;
+    for (const char* each : schema::DailyStatements) {
+        if (each == statement) {
+            return "daily" + std::to_string(number);
+        }
+        ++number;
+    }
+    throw DatabaseError("PostgreSQL has no such statement prepared");
+}
+
+// Runs the daily statements on one connection.
+class ConnectionQueries final : public Queries {
+public:
+    explicit ConnectionQueries(PGconn* connection) : connection_(connection) {}
+
+    std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
+    {
+        std::vector<std::string> texts;
+        for (const Value& value : values) {
+            texts.push_back(value.isText ? value.text : std::to_string(value.integer));
+        }
+        std::vector<const char*> pointers;
+        for (const std::string& text : texts) {
+            pointers.push_back(text.c_str());
+        }
+        const Result result =
+            check(connection_,
+                  PQexecPrepared(connection_, dailyName(statement).c_str(),
+                                 static_cast<int>(pointers.size()), pointers.data(), nullptr,
+                                 nullptr, 0),
+                  "run a daily challenge's statement");
+        std::vector<Row> found;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            Row columns;
+            for (int column = 0; column < PQnfields(result.get()); ++column) {
+                columns.emplace_back(PQgetvalue(result.get(), row, column));
+            }
+            found.push_back(std::move(columns));
+        }
+        return found;
+    }
+
+private:
+    PGconn* connection_;
+};
 
 int readVersion(PGconn* connection)
 {
@@ -145,27 +203,40 @@ public:
         const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0};
         const int formats[] = {0, 0, 0, 0, 0, 1, 0};
         return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "store", 7, values, lengths, formats, 0),
-                "store a submission");
-            StoreOutcome outcome;
-            if (PQntuples(result.get()) > 0) {
-                outcome.stored = true;
-                outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
+            ConnectionQueries queries(connection);
+            execute(connection, "BEGIN", "begin a submission");
+            try {
+                const StoreOutcome outcome =
+                    storeIn(queries, entry, submittedAt, [&]() -> std::optional<int> {
+                        const Result result = check(connection,
+                                                    PQexecPrepared(connection, "store", 7, values,
+                                                                   lengths, formats, 0),
+                                                    "store a submission");
+                        if (PQntuples(result.get()) == 0) {
+                            return std::nullopt;
+                        }
+                        return std::stoi(PQgetvalue(result.get(), 0, 0));
+                    });
+                execute(connection, outcome.stored ? "COMMIT" : "ROLLBACK",
+                        "end a submission");
+                return outcome;
+            } catch (...) {
+                PQclear(PQexec(connection, "ROLLBACK"));
+                throw;
             }
-            return outcome;
         });
     }
 
-    std::vector<Standing> table(int level, int offset, int count) override
+    std::vector<Standing> table(int level, bool withCodes, int offset, int count) override
     {
         const std::string levelText = std::to_string(level);
+        const char* lowest = withCodes ? "0" : "1";
         const std::string countText = std::to_string(count);
         const std::string offsetText = std::to_string(offset);
-        const char* values[] = {levelText.c_str(), countText.c_str(), offsetText.c_str()};
+        const char* values[] = {levelText.c_str(), lowest, countText.c_str(), offsetText.c_str()};
         return withConnection([&](PGconn* connection) {
             const Result result = check(
-                connection, PQexecPrepared(connection, "table", 3, values, nullptr, nullptr, 0),
+                connection, PQexecPrepared(connection, "table", 4, values, nullptr, nullptr, 0),
                 "read a table");
             std::vector<Standing> lines;
             for (int row = 0; row < PQntuples(result.get()); ++row) {
@@ -182,16 +253,45 @@ public:
         });
     }
 
-    int entryCount(int level) override
+    int entryCount(int level, bool withCodes) override
     {
         const std::string levelText = std::to_string(level);
-        const char* values[] = {levelText.c_str()};
+        const char* values[] = {levelText.c_str(), withCodes ? "0" : "1"};
         return withConnection([&](PGconn* connection) {
             const Result result = check(
-                connection, PQexecPrepared(connection, "count", 1, values, nullptr, nullptr, 0),
+                connection, PQexecPrepared(connection, "count", 2, values, nullptr, nullptr, 0),
                 "count a table");
             return std::stoi(PQgetvalue(result.get(), 0, 0));
         });
+    }
+
+    std::string secret(const std::string& candidate) override
+    {
+        return withQueries([&](Queries& queries) { return keptSecret(queries, candidate); });
+    }
+
+    Attempt startAttempt(const std::string& player, std::uint32_t challenge,
+                         std::int64_t startedAt) override
+    {
+        return withQueries([&](Queries& queries) {
+            return startAttemptIn(queries, player, challenge, startedAt);
+        });
+    }
+
+    Attempt attempt(std::int64_t id) override
+    {
+        return withQueries([&](Queries& queries) { return attemptIn(queries, id); });
+    }
+
+    std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
+    {
+        return withQueries(
+            [&](Queries& queries) { return dailyTableIn(queries, challenge, offset, count); });
+    }
+
+    int dailyCount(std::uint32_t challenge) override
+    {
+        return withQueries([&](Queries& queries) { return dailyCountIn(queries, challenge); });
     }
 
 private:
@@ -199,6 +299,15 @@ private:
     auto withConnection(Work work) -> decltype(work(nullptr))
     {
         return pool_.with([&](Connection& connection) { return work(connection.get()); });
+    }
+
+    template <typename Work>
+    auto withQueries(Work work) -> decltype(work(std::declval<Queries&>()))
+    {
+        return withConnection([&](PGconn* connection) {
+            ConnectionQueries queries(connection);
+            return work(queries);
+        });
     }
 
     ConnectionPool<Connection> pool_;

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 
+#include "server/daily_store.h"
 #include "server/database.h"
 #include "server/schema.h"
 
@@ -61,6 +64,11 @@ public:
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
     }
+    Statement& bind(int index, const Value& value)
+    {
+        return value.isText ? bind(index, value.text) : bind(index, value.integer);
+    }
+    int columns() { return sqlite3_column_count(statement_); }
     std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
     std::string text(int column)
     {
@@ -125,7 +133,7 @@ sqlite3* openFile(const std::string& folder)
     return db;
 }
 
-class SqliteDatabase final : public Database {
+class SqliteDatabase final : public Database, private Queries {
 public:
     explicit SqliteDatabase(const std::string& folder) : db_(openFile(folder))
     {
@@ -146,40 +154,23 @@ public:
     StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        StoreOutcome outcome;
-        std::int64_t id = 0;
-        {
-            Use insert(*insert_);
-            insert->bind(1, entry.level)
-                .bind(2, entry.name)
-                .bind(3, entry.code)
-                .bind(4, std::int64_t{entry.score})
-                .bind(5, entry.verified ? 1 : 0)
-                .bindBlobOrNull(6, entry.replay)
-                .bind(7, submittedAt);
-            if (!insert->step()) {
-                return outcome;
-            }
-            id = insert->integer(0);
-            while (insert->step()) {
-            }
+        execute(db_, "BEGIN IMMEDIATE");
+        try {
+            const StoreOutcome outcome =
+                storeIn(*this, entry, submittedAt, [&] { return storeEntry(entry, submittedAt); });
+            execute(db_, outcome.stored ? "COMMIT" : "ROLLBACK");
+            return outcome;
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
         }
-        Use before(*before_);
-        before->bind(1, entry.level)
-            .bind(2, entry.verified ? 1 : 0)
-            .bind(3, std::int64_t{entry.score})
-            .bind(4, id);
-        before->step();
-        outcome.stored = true;
-        outcome.rank = static_cast<int>(before->integer(0)) + 1;
-        return outcome;
     }
 
-    std::vector<Standing> table(int level, int offset, int count) override
+    std::vector<Standing> table(int level, bool withCodes, int offset, int count) override
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         Use select(*table_);
-        select->bind(1, level).bind(2, count).bind(3, offset);
+        select->bind(1, level).bind(2, withCodes ? 0 : 1).bind(3, count).bind(4, offset);
         std::vector<Standing> lines;
         while (select->step()) {
             Standing line;
@@ -193,16 +184,94 @@ public:
         return lines;
     }
 
-    int entryCount(int level) override
+    int entryCount(int level, bool withCodes) override
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         Use count(*count_);
-        count->bind(1, level);
+        count->bind(1, level).bind(2, withCodes ? 0 : 1);
         count->step();
         return static_cast<int>(count->integer(0));
     }
 
+    std::string secret(const std::string& candidate) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return keptSecret(*this, candidate);
+    }
+
+    Attempt startAttempt(const std::string& player, std::uint32_t challenge,
+                         std::int64_t startedAt) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return startAttemptIn(*this, player, challenge, startedAt);
+    }
+
+    Attempt attempt(std::int64_t id) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return attemptIn(*this, id);
+    }
+
+    std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return dailyTableIn(*this, challenge, offset, count);
+    }
+
+    int dailyCount(std::uint32_t challenge) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return dailyCountIn(*this, challenge);
+    }
+
 private:
+    std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
+    {
+        Use use(*daily_.at(statement));
+        int index = 0;
+        for (const Value& value : values) {
+            use->bind(++index, value);
+        }
+        std::vector<Row> found;
+        while (use->step()) {
+            Row row;
+            for (int column = 0; column < use->columns(); ++column) {
+                row.push_back(use->text(column));
+            }
+            found.push_back(std::move(row));
+        }
+        return found;
+    }
+
+    // The entry in its level's table and its rank; nothing when the name holds that code.
+    std::optional<int> storeEntry(const Entry& entry, std::int64_t submittedAt)
+    {
+        std::int64_t id = 0;
+        {
+            Use insert(*insert_);
+            insert->bind(1, entry.level)
+                .bind(2, entry.name)
+                .bind(3, entry.code)
+                .bind(4, std::int64_t{entry.score})
+                .bind(5, entry.verified ? 1 : 0)
+                .bindBlobOrNull(6, entry.replay)
+                .bind(7, submittedAt);
+            if (!insert->step()) {
+                return std::nullopt;
+            }
+            id = insert->integer(0);
+            while (insert->step()) {
+            }
+        }
+        Use before(*before_);
+        before->bind(1, entry.level)
+            .bind(2, entry.verified ? 1 : 0)
+            .bind(3, std::int64_t{entry.score})
+            .bind(4, id);
+        before->step();
+        return static_cast<int>(before->integer(0)) + 1;
+    }
+
     int readVersion()
     {
         Statement select(db_, schema::ReadVersion);
@@ -237,6 +306,9 @@ private:
         before_ = std::make_unique<Statement>(db_, schema::EntriesBefore);
         table_ = std::make_unique<Statement>(db_, schema::Table);
         count_ = std::make_unique<Statement>(db_, schema::Count);
+        for (const char* statement : schema::DailyStatements) {
+            daily_[statement] = std::make_unique<Statement>(db_, statement);
+        }
     }
 
     void close()
@@ -245,6 +317,7 @@ private:
         before_.reset();
         table_.reset();
         count_.reset();
+        daily_.clear();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -252,6 +325,7 @@ private:
     std::mutex mutex_;
     sqlite3* db_;
     std::unique_ptr<Statement> insert_, before_, table_, count_;
+    std::map<const char*, std::unique_ptr<Statement>> daily_;
 };
 
 }  // namespace

@@ -139,6 +139,16 @@ void play(const Replay& replay, const replay::Kept& kept, Result& result)
     result.contestCode = code;
 }
 
+std::string gameOnly(Replay replay)
+{
+    replay.challenge = {};
+    for (ReplaySegment& segment : replay.segments) {
+        segment.tracedBefore = 0;
+    }
+    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    return {bytes.begin(), bytes.end()};
+}
+
 }  // namespace
 
 Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
@@ -156,6 +166,8 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
     result.gameType = replay.segments.front().gameType;
     result.level = replay.segments.front().level;
     result.moves = replay.moveCount();
+    result.seed = replay.segments.front().seed;
+    result.game = gameOnly(replay);
     result.challengeId = replay.challenge.id;
     result.challengeDay = replay.challenge.day;
     result.entryName = entryName(kept);

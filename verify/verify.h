@@ -29,6 +29,11 @@ struct Result {
     // How long the game itself takes to play the moves: its animations at
     // its own speed, in milliseconds, without a moment of the player's.
     std::uint64_t playTimeMs = 0;
+    std::uint32_t seed = 0;  // the first game's
+    // What decides the game and nothing else: the replay file of its segments'
+    // starts and moves, without the trace's move counts, the challenge or
+    // what the file was kept for, so that one game written two ways is one.
+    std::string game;
     // The daily challenge the replay says it was played for; 0 for none.
     std::uint32_t challengeId = 0;
     std::uint32_t challengeDay = 0;  // its UTC day, in days since 1970
