@@ -58,12 +58,18 @@ std::vector<std::uint8_t> wave(std::uint32_t samples, std::uint32_t rate = 22050
     return image;
 }
 
+// SDL's dummy drivers: one display of 1024 x 768, no sound device.
+void useDummyDrivers()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 class SdlHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        useDummyDrivers();
         std::string error;
         host = SdlHost::open({}, error);
         ASSERT_NE(host, nullptr) << error;
@@ -145,8 +151,7 @@ TEST_F(SdlHostTest, OpensAResizableWindowAtTwiceTheScreen)
 
 TEST(SdlHostScale, AScaleTooLargeForTheDesktopStartsAtTheLargestThatFitsAndSaysSo)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     std::string error;
     ::testing::internal::CaptureStderr();
     const std::unique_ptr<SdlHost> host = SdlHost::open({8, false, {}}, error);
@@ -193,8 +198,7 @@ SDL_Rect placeOf(SDL_Window* window)
 // The window starts as the player left it, kept in a file of the host's own.
 TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     const device::TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string file = folder / "config/orbshift/window";
@@ -257,11 +261,10 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
 }
 
 // A kept place is taken while the title bar and at least half the window
-// lie on the display (the dummy driver's 1024 x 768); else it is centred.
+// lie on the display; else it is centred.
 TEST(SdlHostSettings, AKeptPlaceIsTakenOnlyWhileMostOfTheWindowIsOnTheDisplay)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     const device::TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string file = folder / "window";
