@@ -5,13 +5,11 @@
 
 #include "server/text.h"
 #include "store/contest_code.h"
+#include "verify/verify.h"
 
 namespace server {
 
-// The largest replay file the game writes (store/replay.h): its head, 64
-// segments of a resumed game (148 bytes each), 20000 moves, the 136 bytes
-// of what it is kept for and the checksum.
-const std::size_t MaxReplayBytes = 6 + 64 * 148 + 20000 + 136 + 4;
+const std::size_t MaxReplayBytes = verify::LargestReplay;
 
 namespace {
 
