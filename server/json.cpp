@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "codings/utf8.h"
 #include "server/text.h"
 
 namespace server {
@@ -42,7 +43,7 @@ public:
             const auto byte = static_cast<std::uint8_t>(text_[at_]);
             if (byte == '"') {
                 ++at_;
-                return encodeUtf8(points);
+                return codings::encodeUtf8(points);
             }
             if (byte < 0x20) {
                 return std::nullopt;
@@ -59,7 +60,7 @@ public:
                    static_cast<std::uint8_t>(text_[at_]) >= 0x20) {
                 ++at_;
             }
-            const auto run = decodeUtf8(text_.substr(start, at_ - start));
+            const auto run = codings::decodeUtf8(std::string_view(text_).substr(start, at_ - start));
             if (!run) {
                 return std::nullopt;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codings/utf8.h"
 #include "server/text.h"
 #include "store/contest_code.h"
 #include "verify/verify.h"
@@ -64,7 +65,7 @@ bool replayProves(const ReplayVerdict& verdict, const Entry& entry, std::string&
 
 bool isValidName(const std::string& name, std::string& reason)
 {
-    const auto points = decodeUtf8(name);
+    const auto points = codings::decodeUtf8(name);
     if (!points) {
         reason = "the name is not UTF-8 text";
         return false;

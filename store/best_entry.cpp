@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codings/utf8.h"
 #include "store/bytes.h"
 #include "store/replay.h"
 #include "store/saved_state.h"
@@ -18,17 +19,11 @@ BestEntry bestEntry(const BYTE* record, int level)
 
 std::string entryName(const BYTE* entry)
 {
-    std::string name;
+    std::u32string name;
     for (int i = 0; i < TopTenNameLength && entry[i] != 0; ++i) {
-        const BYTE c = entry[i];
-        if (c < 0x80) {
-            name += static_cast<char>(c);
-        } else {
-            name += static_cast<char>(0xC0 | c >> 6);
-            name += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        name += static_cast<char32_t>(entry[i]);  // Latin-1 bytes are their code points
     }
-    return name;
+    return codings::encodeUtf8(name);
 }
 
 std::string bestEntryReplayFile(int level) { return std::to_string(level) + "-0.orbr"; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codings/base64.h"
 #include "platform/api/replay_folder.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
@@ -149,7 +150,7 @@ int main(int argc, char** argv)
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
     const std::string body = "{\"name\":" + server::quoteJson(name) + ",\"code\":\"" + code +
-                             "\",\"replay\":\"" + server::encodeBase64(replay) + "\"}";
+                             "\",\"replay\":\"" + codings::encodeBase64(replay) + "\"}";
     const auto answer = client.Post("/api/submissions", body, "application/json");
     if (!answer) {
         return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));

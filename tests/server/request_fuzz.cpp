@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "codings/utf8.h"
 #include "server/contest_app.h"
 #include "server/replay_check.h"
 #include "server/text.h"
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reply.status < 200 || reply.status > 599 || reply.status == 500 || reply.status == 503) {
         std::abort();
     }
-    if (!server::decodeUtf8(reply.body)) {
+    if (!codings::decodeUtf8(reply.body)) {
         std::abort();
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "codings/base64.h"
 #include "server/text.h"
 #include "store/contest_code.h"
 #include "tests/server/game_replays.h"
@@ -21,7 +22,7 @@ std::string submissionJson(const std::string& name, const std::string& contestCo
 {
     return "{\"name\":" + server::quoteJson(name) + ",\"code\":" + server::quoteJson(contestCode) +
            (replay.empty() ? ""
-                           : ",\"replay\":" + server::quoteJson(server::encodeBase64(replay))) +
+                           : ",\"replay\":" + server::quoteJson(codings::encodeBase64(replay))) +
            "}";
 }
 
