@@ -60,7 +60,8 @@ public:
                    static_cast<std::uint8_t>(text_[at_]) >= 0x20) {
                 ++at_;
             }
-            const auto run = codings::decodeUtf8(std::string_view(text_).substr(start, at_ - start));
+            const auto run =
+                codings::decodeUtf8(std::string_view(text_).substr(start, at_ - start));
             if (!run) {
                 return std::nullopt;
             }

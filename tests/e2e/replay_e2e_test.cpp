@@ -270,7 +270,8 @@ std::string keptName(const std::string& path)
     Replay ignored;
     replay_format::Kept kept;
     std::string problem;
-    if (bytes.empty() || !replay_format::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
+    if (bytes.empty() ||
+        !replay_format::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
         return "";
     }
     return reinterpret_cast<const char*>(kept.entry);
@@ -341,9 +342,8 @@ std::string runHeadless(const std::string& arguments, const std::string& script,
     const std::string scriptFile = folder + "/script.txt";
     std::ofstream(scriptFile) << script;
     const std::string errorFile = folder + "/errors.txt";
-    std::string output =
-        commandOutput(std::string(ORBSHIFT_PROGRAM) + " --headless --script " + scriptFile + " " +
-                      arguments + " 2> " + errorFile);
+    std::string output = commandOutput(std::string(ORBSHIFT_PROGRAM) + " --headless --script " +
+                                       scriptFile + " " + arguments + " 2> " + errorFile);
     if (errors != nullptr) {
         *errors = e2e::fileText(errorFile);
     }

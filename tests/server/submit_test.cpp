@@ -51,8 +51,10 @@ std::array<BYTE, replay_format::EntrySize> entryBytes(const char* name, std::uin
 
 // A saved state whose Master table holds `entry` first, at level Master,
 // with the top-ten replay file `kept` for it.
-void saveMasterResult(const std::string& folder, const std::array<BYTE, replay_format::EntrySize>& entry,
-                      const PlayedGame* kept, const std::array<BYTE, replay_format::EntrySize>& keptFor)
+void saveMasterResult(const std::string& folder,
+                      const std::array<BYTE, replay_format::EntrySize>& entry,
+                      const PlayedGame* kept,
+                      const std::array<BYTE, replay_format::EntrySize>& keptFor)
 {
     namespace registry = device::registry;
     registry::Value value{L"Screen", REG_BINARY, std::vector<BYTE>(record::Size, 0)};
