@@ -6,6 +6,7 @@
 #include "game/colours.h"
 #include "game/game_state.h"
 #include "store/bytes.h"
+#include "store/names.h"
 
 namespace replay_format {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
 constexpr BYTE LastColour = ColourCount - 1;
 static_assert(sizeof Magic + 2 == HeadSize, "the head is the magic, the version and the count");
+static_assert(GameTypeCount == AdvancedMix, "every game type has its name");
 
 void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
 
