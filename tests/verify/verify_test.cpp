@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,7 +31,7 @@ Replay demoReplay()
     return newGameReplay(1, 1, 0, std::vector<BYTE>(demoMoves, demoMoves + DemoMoveCount));
 }
 
-std::vector<BYTE> bytesOf(const Replay& replay) { return replay::encode(replay, {}); }
+std::vector<BYTE> bytesOf(const Replay& replay) { return replay_format::encode(replay, {}); }
 
 verify::Result verified(const std::vector<BYTE>& bytes)
 {
@@ -196,14 +197,14 @@ std::vector<BYTE> seedFile(const char* name)
 
 struct Decoded {
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
 };
 
 Decoded decoded(const std::vector<BYTE>& bytes)
 {
     Decoded file;
     std::string problem;
-    EXPECT_TRUE(replay::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
+    EXPECT_TRUE(replay_format::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
         << problem;
     return file;
 }
@@ -215,7 +216,7 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
 {
     const Decoded played = decoded(seedFile("resumed.orbr"));
     ASSERT_EQ(played.replay.segments.size(), 2u);
-    ASSERT_TRUE(verified(replay::encode(played.replay, played.kept)).valid);
+    ASSERT_TRUE(verified(replay_format::encode(played.replay, played.kept)).valid);
     struct Case {
         std::size_t segment;
         void (*edit)(ReplaySegment&);
@@ -232,7 +233,7 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
     for (const Case& c : cases) {
         Replay edited = played.replay;
         c.edit(edited.segments[c.segment]);
-        const verify::Result result = verified(replay::encode(edited, played.kept));
+        const verify::Result result = verified(replay_format::encode(edited, played.kept));
         EXPECT_FALSE(result.valid) << c.reason;
         EXPECT_EQ(result.reason, c.reason);
     }
@@ -244,10 +245,10 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
 TEST(VerifyTest, AGameResumedAfterItsEndIsRefused)
 {
     const Decoded closed = decoded(seedFile("closed_at_its_end.orbr"));
-    const verify::Result asKept = verified(replay::encode(closed.replay, closed.kept));
+    const verify::Result asKept = verified(replay_format::encode(closed.replay, closed.kept));
     ASSERT_TRUE(asKept.valid) << asKept.reason;
     EXPECT_TRUE(asKept.ended);
-    ASSERT_EQ(closed.kept.kind, replay::Kept::GameInProgress);
+    ASSERT_EQ(closed.kept.kind, replay_format::Kept::GameInProgress);
 
     Replay resumed = closed.replay;
     ReplaySegment segment;
@@ -270,18 +271,22 @@ TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
     EXPECT_EQ(real.entryName, "Anonymous");
 
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), replay, kept, problem));
-    replay::Kept higher = kept;
+    ASSERT_TRUE(replay_format::decode(bytes.data(), bytes.size(), replay, kept, problem));
+    replay_format::Kept latin1 = kept;
+    const BYTE name[16] = {'Z', 'o', 0xE9, 0xFF};  // the name dialog's Latin-1 bytes
+    std::copy(name, name + 16, latin1.entry);
+    EXPECT_EQ(verified(replay_format::encode(replay, latin1)).entryName, "Zo\xC3\xA9\xC3\xBF");
+    replay_format::Kept higher = kept;
     higher.entry[16] = static_cast<BYTE>(higher.entry[16] + 50);  // the score, written anew
-    EXPECT_EQ(verified(replay::encode(replay, higher)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, higher)).reason,
               "the entry is not the result its moves made");
-    replay::Kept otherLevel = kept;
+    replay_format::Kept otherLevel = kept;
     otherLevel.level = 0;
-    EXPECT_EQ(verified(replay::encode(replay, otherLevel)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, otherLevel)).reason,
               "the entry is not the result its moves made");
-    EXPECT_EQ(verified(replay::encode(demoReplay(), kept)).reason,
+    EXPECT_EQ(verified(replay_format::encode(demoReplay(), kept)).reason,
               "the entry's game has not ended");
 }
 
