@@ -116,16 +116,33 @@ Replay savedGameReplay()
     return kept;
 }
 
-void keepSavedGameReplay(const BYTE* record)
+void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write)
 {
-    if (gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty())) {
-        replays::removeFile(SavedGameFile);
-    } else if (gameInProgress) {
+    const bool noReplay = gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty());
+    if (!noReplay && gameInProgress) {
         replay::Kept kept;
         kept.kind = replay::Kept::GameInProgress;
         std::memcpy(kept.game, record, record::GameSize);
-        replays::writeFile(SavedGameFile, replay::encode(currentReplay, kept));
+        replays::writeWithStore(SavedGameFile, replay::encode(currentReplay, kept));
     }
+    if (write() && noReplay) {
+        replays::removeFile(SavedGameFile);
+    }
+}
+
+void settleSavedGameReplay()
+{
+    std::vector<BYTE> bytes;
+    if (!replays::readPending(SavedGameFile, bytes)) {
+        return;
+    }
+    Replay ignored;
+    replay::Kept what;
+    std::string problem;
+    replays::settlePending(SavedGameFile,
+                           replay::decode(bytes.data(), bytes.size(), ignored, what, problem) &&
+                               what.kind == replay::Kept::GameInProgress &&
+                               std::memcmp(what.game, loadedRecord, record::GameSize) == 0);
 }
 
 void insertTopTenEntryWithReplay(HWND dialog)

@@ -3,6 +3,8 @@
 // entry by the entry's own bytes (store/replay.h).
 #pragma once
 
+#include <functional>
+
 #include "game/replay_log.h"
 #include "platform/api/types.h"
 #include "store/top_ten.h"
@@ -11,10 +13,15 @@
 // empty otherwise (none was kept, or it is damaged or of another game).
 Replay savedGameReplay();
 
-// With a save of the record (`record` is what is written): the game in
-// progress's replay goes with it, a record without a game takes it away,
-// and a record that keeps the loaded game leaves its replay as it is.
-void keepSavedGameReplay(const BYTE* record);
+// A save of the record (`record` is what `write` writes, true when it is
+// written): the game in progress's replay is written with it in one step,
+// a record without a game takes it away once it is written, and a record
+// that keeps the loaded game leaves its replay as it is.
+void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write);
+
+// At start-up, once the record is read: the replay a write cut short left
+// pending takes its place when it is the record's game's, else it goes.
+void settleSavedGameReplay();
 
 // insertTopTenEntry, then every entry of the current level keeps its replay
 // at its new place, the new one the current game's, and the one that
