@@ -646,14 +646,23 @@ TEST_F(RegistryTest, ALinkThatCannotBeFollowedIsRefusedWithOneLine)
 TEST_F(RegistryTest, LeftoverTemporaryFilesAreRemovedByTheOwner)
 {
     closeStore();
+    std::filesystem::create_directory(folder / "replays");
     const char* leftovers[] = {"registry.tmp-a1b2c3", "registry.last.tmp-d4e5f6",
-                               "registry.3.kept.tmp-a7b8c9"};
+                               "registry.3.kept.tmp-a7b8c9", "game.orbr.pending.tmp-Zz0aB1",
+                               "replays/game.orbr.tmp-x1y2z3", "replays/2-4.orbr.tmp-AbCdEf"};
+    const char* kept[] = {"replays/2-4.orbr", "replays/notes.tmp-1", "replays/.tmp-abcdef"};
     for (const char* name : leftovers) {
-        writeFile(folder / name, "half a store");
+        writeFile(folder / name, "half a file");
+    }
+    for (const char* name : kept) {
+        writeFile(folder / name, "a whole file");
     }
     openStore(folder.path);
     for (const char* name : leftovers) {
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name << ": no replacement's";
     }
 }
 

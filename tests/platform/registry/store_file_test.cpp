@@ -123,6 +123,10 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
     EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry", "registry.last"}))
         << "no temporary file is left behind";
     EXPECT_EQ(byteOf(key), 1) << "the refused change is not kept in memory either";
+    const std::wstring notice = takeStoreNotice();
+    EXPECT_EQ(notice.find(L"Your progress cannot be saved: writing in the folder"), 0U)
+        << "the first failing save is told in the window";
+    EXPECT_EQ(notice.find(L"Your progress", 1), std::wstring::npos) << "once";
 
     posix::setFileSteps(nullptr);
     closeStore();
