@@ -23,11 +23,14 @@ void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write)
 // pending takes its place when it is the record's game's, else it goes.
 void settleSavedGameReplay();
 
-// insertTopTenEntry, then every entry of the current level keeps its replay
-// at its new place, the new one the current game's, and the one that
-// dropped out loses its own.
+// insertTopTenEntry, then every entry of the current level takes its
+// replay to its new place, the new one the current game's; the one that
+// dropped out is set aside (L-N.unpaired). Files move by renames only, so
+// that a kill at any step keeps every replay under some name.
 void insertTopTenEntryWithReplay(HWND dialog);
 
-// At start-up: a file that is damaged is set aside (L-P.damaged), one whose
-// entry is not at its place any more is removed; every entry stays.
+// At start-up, for each level: a file that is damaged is set aside
+// (L-P.damaged), a whole one moves to the place of the entry it was kept
+// for, and one that no entry matches is set aside; the unpaired files go
+// once every entry of the level has its replay.
 void tidyTopTenReplays();
