@@ -281,22 +281,28 @@ std::string keptName(const std::string& path)
     return reinterpret_cast<const char*>(kept.entry);
 }
 
+// The Master table of masterTable() with each entry's replay at its place.
+void writeMasterTableWithReplays(const std::string& folder)
+{
+    const e2e::Record table = masterTable();
+    e2e::writeRecord(folder, table);
+    std::filesystem::create_directory(folder + "/replays");
+    for (int place = 0; place < TopTenPlaces; ++place) {
+        replay::Kept kept;
+        kept.kind = replay::Kept::TopTenEntry;
+        kept.level = 2;
+        std::memcpy(kept.entry, masterEntry(table, place), TopTenEntrySize);
+        writeBytes(folder + "/replays/2-" + std::to_string(place) + ".orbr",
+                   replay::encode(demoReplay(), kept));
+    }
+}
+
 TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFile)
 {
     for (unsigned attempt = 0; attempt < 40; ++attempt) {
         e2e::StoreFolder folder;
         const std::string replays = folder.path + "/replays/";
-        const e2e::Record before = masterTable();
-        e2e::writeRecord(folder.path, before);
-        std::filesystem::create_directory(replays);
-        for (int place = 0; place < TopTenPlaces; ++place) {
-            replay::Kept kept;
-            kept.kind = replay::Kept::TopTenEntry;
-            kept.level = 2;
-            std::memcpy(kept.entry, masterEntry(before, place), TopTenEntrySize);
-            writeBytes(replays + "2-" + std::to_string(place) + ".orbr",
-                       replay::encode(demoReplay(), kept));
-        }
+        writeMasterTableWithReplays(folder.path);
         writeBytes(replays + "2-3.orbr", {'O', 'R', 'B', 'R', 1, 1});  // cut short
         replay::Kept stale;
         stale.kind = replay::Kept::TopTenEntry;
@@ -339,22 +345,6 @@ TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFil
         return;
     }
     FAIL() << "no game of random taps entered the Master table";
-}
-
-// The Master table of masterTable() with each entry's replay at its place.
-void writeMasterTableWithReplays(const std::string& folder)
-{
-    const e2e::Record table = masterTable();
-    e2e::writeRecord(folder, table);
-    std::filesystem::create_directory(folder + "/replays");
-    for (int place = 0; place < TopTenPlaces; ++place) {
-        replay::Kept kept;
-        kept.kind = replay::Kept::TopTenEntry;
-        kept.level = 2;
-        std::memcpy(kept.entry, masterEntry(table, place), TopTenEntrySize);
-        writeBytes(folder + "/replays/2-" + std::to_string(place) + ".orbr",
-                   replay::encode(demoReplay(), kept));
-    }
 }
 
 // Whether every entry of the Master table on disk has its replay at its place.
