@@ -24,6 +24,11 @@ constexpr int ReservedSize = 26;
 constexpr int Tables = 168;
 constexpr int TablesSize = 600;
 
+// The registry value that holds the record: HKEY_LOCAL_MACHINE's key
+// StoreKey, value StoreValue.
+constexpr const WCHAR* StoreKey = L"Media settings";
+constexpr const WCHAR* StoreValue = L"Screen";
+
 constexpr BYTE EmptyCell = 6;
 constexpr BYTE Absent = 7;  // a launcher or board array that did not exist
 }  // namespace record
@@ -36,13 +41,14 @@ extern BYTE loadedRecord[record::Size];
 void resetStoreGlobals();
 
 void loadState();
-// At exit: the game in progress, or the loaded game when none is. It is in a
-// file of its own, so that a test can link a saveState of its own.
+// At exit (and when the host may end the program without one): the record
+// saveProgress writes.
 void saveState();
 
-// Progress written between exits, so that a crash or a kill loses little.
-// The record is the one saveState writes, except that a game which has
-// ended is written as no game (game bytes zero: the next PLAY starts anew).
+// The record with the game in progress, or the loaded game when none is; a
+// player's game which has ended is written as no game (game bytes zero: the
+// next PLAY starts anew, and Continue cannot play it on). Also written
+// between exits, so that a crash or a kill loses little.
 void saveProgress();
 // After a player's move: saveProgress when 30 s or more have passed since
 // the state was last read or written.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,7 +32,7 @@ Replay demoReplay()
     return newGameReplay(1, 1, 0, std::vector<BYTE>(demoMoves, demoMoves + DemoMoveCount));
 }
 
-std::vector<BYTE> bytesOf(const Replay& replay) { return replay::encode(replay, {}); }
+std::vector<BYTE> bytesOf(const Replay& replay) { return replay_format::encode(replay, {}); }
 
 verify::Result verified(const std::vector<BYTE>& bytes)
 {
@@ -197,14 +198,14 @@ std::vector<BYTE> seedFile(const char* name)
 
 struct Decoded {
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
 };
 
 Decoded decoded(const std::vector<BYTE>& bytes)
 {
     Decoded file;
     std::string problem;
-    EXPECT_TRUE(replay::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
+    EXPECT_TRUE(replay_format::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
         << problem;
     return file;
 }
@@ -216,7 +217,7 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
 {
     const Decoded played = decoded(seedFile("resumed.orbr"));
     ASSERT_EQ(played.replay.segments.size(), 2u);
-    ASSERT_TRUE(verified(replay::encode(played.replay, played.kept)).valid);
+    ASSERT_TRUE(verified(replay_format::encode(played.replay, played.kept)).valid);
     struct Case {
         std::size_t segment;
         void (*edit)(ReplaySegment&);
@@ -233,7 +234,7 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
     for (const Case& c : cases) {
         Replay edited = played.replay;
         c.edit(edited.segments[c.segment]);
-        const verify::Result result = verified(replay::encode(edited, played.kept));
+        const verify::Result result = verified(replay_format::encode(edited, played.kept));
         EXPECT_FALSE(result.valid) << c.reason;
         EXPECT_EQ(result.reason, c.reason);
     }
@@ -245,10 +246,10 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
 TEST(VerifyTest, AGameResumedAfterItsEndIsRefused)
 {
     const Decoded closed = decoded(seedFile("closed_at_its_end.orbr"));
-    const verify::Result asKept = verified(replay::encode(closed.replay, closed.kept));
+    const verify::Result asKept = verified(replay_format::encode(closed.replay, closed.kept));
     ASSERT_TRUE(asKept.valid) << asKept.reason;
     EXPECT_TRUE(asKept.ended);
-    ASSERT_EQ(closed.kept.kind, replay::Kept::GameInProgress);
+    ASSERT_EQ(closed.kept.kind, replay_format::Kept::GameInProgress);
 
     Replay resumed = closed.replay;
     ReplaySegment segment;
@@ -267,14 +268,14 @@ TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
     Replay daily = demoReplay();
     daily.challenge = {4321, 20822};
     const std::vector<BYTE> bytes = bytesOf(daily);
-    EXPECT_EQ(bytes[4], replay::ChallengeVersion);
+    EXPECT_EQ(bytes[4], replay_format::ChallengeVersion);
     const verify::Result result = verified(bytes);
     ASSERT_TRUE(result.valid) << result.reason;
     EXPECT_EQ(result.challengeId, 4321u);
     EXPECT_EQ(result.challengeDay, 20822u);
 
     const verify::Result plain = verified(demoReplay());
-    EXPECT_EQ(bytesOf(demoReplay())[4], replay::Version);
+    EXPECT_EQ(bytesOf(demoReplay())[4], replay_format::Version);
     EXPECT_EQ(plain.challengeId, 0u);
     EXPECT_EQ(plain.score, result.score);
     EXPECT_EQ(plain.contestCode, result.contestCode);
@@ -282,7 +283,7 @@ TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
     std::vector<BYTE> noChallenge = bytes;
     std::fill(noChallenge.begin() + 5, noChallenge.begin() + 9, 0);
     noChallenge.resize(noChallenge.size() - 4);
-    const DWORD sum = replay::checksum(noChallenge.data(), noChallenge.size());
+    const DWORD sum = replay_format::checksum(noChallenge.data(), noChallenge.size());
     noChallenge.resize(noChallenge.size() + 4);
     putU32(noChallenge.data() + noChallenge.size() - 4, sum);
     EXPECT_EQ(verified(noChallenge).reason, "bad challenge");
@@ -310,18 +311,22 @@ TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
     EXPECT_EQ(real.entryName, "Anonymous");
 
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), replay, kept, problem));
-    replay::Kept higher = kept;
+    ASSERT_TRUE(replay_format::decode(bytes.data(), bytes.size(), replay, kept, problem));
+    replay_format::Kept latin1 = kept;
+    const BYTE name[16] = {'Z', 'o', 0xE9, 0xFF};  // the name dialog's Latin-1 bytes
+    std::copy(name, name + 16, latin1.entry);
+    EXPECT_EQ(verified(replay_format::encode(replay, latin1)).entryName, "Zo\xC3\xA9\xC3\xBF");
+    replay_format::Kept higher = kept;
     higher.entry[16] = static_cast<BYTE>(higher.entry[16] + 50);  // the score, written anew
-    EXPECT_EQ(verified(replay::encode(replay, higher)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, higher)).reason,
               "the entry is not the result its moves made");
-    replay::Kept otherLevel = kept;
+    replay_format::Kept otherLevel = kept;
     otherLevel.level = 0;
-    EXPECT_EQ(verified(replay::encode(replay, otherLevel)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, otherLevel)).reason,
               "the entry is not the result its moves made");
-    EXPECT_EQ(verified(replay::encode(demoReplay(), kept)).reason,
+    EXPECT_EQ(verified(replay_format::encode(demoReplay(), kept)).reason,
               "the entry's game has not ended");
 }
 
