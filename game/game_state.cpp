@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/board.h"
+#include "game/challenge.h"
 #include "game/engine_setup.h"
 #include "game/groups.h"
 #include "game/move_trace.h"
@@ -67,6 +68,7 @@ void resetGameGlobals()
     moveRunning = false;
     movesTraced = 0;
     currentReplay = {};
+    resetChallenge();
     display = Display{};
     imageBank = ImageBank{};
 }

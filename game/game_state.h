@@ -44,8 +44,9 @@ extern BYTE savedAutorun;
 
 // Every global of the game as at program start: the variables above, the
 // slot-array pointers (null), the group snapshot, the move flag, the
-// trace's move count, the replay log and the engine's display and image
-// bank. The run's start calls it before anything else.
+// trace's move count, the replay log, the challenge on the board and the
+// engine's display and image bank. The run's start calls it before anything
+// else.
 void resetGameGlobals();
 
 constexpr BYTE NoLauncher = 255;

@@ -3,6 +3,7 @@
 #include "engine/catalogue.h"
 #include "engine/scene.h"
 #include "game/board.h"
+#include "game/challenge.h"
 #include "game/colours.h"
 #include "game/game_state.h"
 #include "game/move_trace.h"
@@ -68,7 +69,16 @@ unsigned chosenSeed(int seed)
 
 }  // namespace
 
-void startNewGame(int seed) { startGameOnSeed(chosenSeed(seed)); }
+void startNewGame(int seed)
+{
+    if (seed == 0) {
+        if (startChallengeGame()) {
+            return;
+        }
+        leaveChallenge();
+    }
+    startGameOnSeed(chosenSeed(seed));
+}
 
 void startGameOnSeed(unsigned usedSeed)
 {

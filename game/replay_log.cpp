@@ -36,6 +36,7 @@ void logNewGame(DWORD seed)
 {
     ReplaySegment segment = segmentOfNow(ReplaySegment::NewGame, seed);
     std::memcpy(segment.nextSides, nextSideColour, sizeof segment.nextSides);
+    currentReplay.challenge = {};
     currentReplay.segments.clear();
     currentReplay.segments.push_back(std::move(segment));
 }

@@ -1,5 +1,7 @@
 #include "server/contest_app.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -148,6 +150,15 @@ std::string refusalReason(StoreOutcome::Refusal refusal)
     return "this code was already submitted under this name";
 }
 
+// An idempotency key: 16 to 64 letters, digits, dashes or underscores.
+bool isRequestKey(const std::string& key)
+{
+    return key.size() >= 16 && key.size() <= 64 &&
+           std::all_of(key.begin(), key.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '_';
+           });
+}
+
 }  // namespace
 
 std::int64_t systemClock()
@@ -206,7 +217,7 @@ const ContestApp::Route ContestApp::Routes[] = {
     {"GET", "/contest", &ContestApp::form},
     {"POST", "/contest", &ContestApp::formSubmission},
     {"GET", "/api/tables", &ContestApp::apiTables},
-    {"POST", "/api/submissions", &ContestApp::apiSubmission},
+    {"POST", "/api/submissions", &ContestApp::apiSubmissionOnce},
     {"OPTIONS", "/api/submissions", &ContestApp::apiSubmissionOptions},
     {"GET", "/daily", &ContestApp::dailyPage},
     {"GET", "/api/challenges/today", &ContestApp::apiTodaysChallenges},
@@ -310,6 +321,42 @@ Response ContestApp::formSubmission(const Request& request)
     return verdictResponse(verdict, verdictPage(verdict), HtmlType);
 }
 
+// A submission sent with a key is answered once: a later one of that key
+// gets the first's answer, and nothing is stored again. An answer that asks
+// for the request again later (503, 429) is not kept.
+Response ContestApp::apiSubmissionOnce(const Request& request)
+{
+    const std::string& key = request.idempotencyKey;
+    if (key.empty()) {
+        return apiSubmission(request);
+    }
+    if (!isRequestKey(key)) {
+        return jsonError(400, "the Idempotency-Key is not 16 to 64 letters, digits, - or _");
+    }
+    const RequestClaim claim = database_.claimRequest(key, clock_());
+    if (!claim.claimed) {
+        if (claim.status == 0) {
+            Response busy = jsonError(503, "this submission is being answered; try again shortly");
+            busy.headers.emplace_back("Retry-After", "5");
+            return busy;
+        }
+        return {claim.status, JsonType, claim.answer, {}};
+    }
+    Response response;
+    try {
+        response = apiSubmission(request);
+    } catch (...) {
+        database_.forgetRequest(key);
+        throw;
+    }
+    if (response.status == 503 || response.status == 429) {
+        database_.forgetRequest(key);
+    } else {
+        database_.keepAnswer(key, response.status, response.body);
+    }
+    return response;
+}
+
 Response ContestApp::apiSubmission(const Request& request)
 {
     std::string problem;
@@ -337,7 +384,7 @@ Response ContestApp::apiSubmissionOptions(const Request& /*request*/)
             "text/plain",
             "",
             {{"Access-Control-Allow-Methods", "POST"},
-             {"Access-Control-Allow-Headers", "Content-Type"},
+             {"Access-Control-Allow-Headers", "Content-Type, Idempotency-Key"},
              {"Access-Control-Max-Age", "86400"}}};
 }
 

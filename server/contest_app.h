@@ -28,6 +28,9 @@ struct Request {
     // The parts of a multipart/form-data body, already split by the HTTP layer.
     std::map<std::string, std::string> parts;
     std::string remoteAddress;
+    // The Idempotency-Key header: a request sent again with the same key
+    // is answered as its first was. Empty when none.
+    std::string idempotencyKey;
 };
 
 struct Response {
@@ -72,6 +75,7 @@ private:
     Response formSubmission(const Request& request);
     Response apiTables(const Request& request);
     Response apiSubmission(const Request& request);
+    Response apiSubmissionOnce(const Request& request);
     Response apiSubmissionOptions(const Request& request);
     Response apiTodaysChallenges(const Request& request);
     Response apiChallenges(const Request& request);

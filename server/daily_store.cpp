@@ -122,6 +122,30 @@ int dailyCountIn(Queries& queries, std::uint32_t challenge)
         integerOf(queries.rows(schema::DailyCount, {std::int64_t{challenge}}).at(0).at(0)));
 }
 
+RequestClaim claimRequestIn(Queries& queries, const std::string& key, std::int64_t now)
+{
+    RequestClaim claim;
+    claim.claimed = !queries.rows(schema::ClaimRequest, {key, now}).empty();
+    if (!claim.claimed) {
+        const std::vector<Row> kept = queries.rows(schema::ReadAnswer, {key});
+        if (!kept.empty()) {
+            claim.status = static_cast<int>(integerOf(kept[0][0]));
+            claim.answer = kept[0][1];
+        }
+    }
+    return claim;
+}
+
+void keepAnswerIn(Queries& queries, const std::string& key, int status, const std::string& answer)
+{
+    queries.rows(schema::KeepAnswer, {std::int64_t{status}, answer, key});
+}
+
+void forgetRequestIn(Queries& queries, const std::string& key)
+{
+    queries.rows(schema::ForgetRequest, {key});
+}
+
 StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submittedAt,
                      const std::function<std::optional<int>()>& storeEntry)
 {

@@ -40,6 +40,10 @@ std::vector<DailyStanding> dailyTableIn(Queries& queries, std::uint32_t challeng
                                         int count);
 int dailyCountIn(Queries& queries, std::uint32_t challenge);
 
+RequestClaim claimRequestIn(Queries& queries, const std::string& key, std::int64_t now);
+void keepAnswerIn(Queries& queries, const std::string& key, int status, const std::string& answer);
+void forgetRequestIn(Queries& queries, const std::string& key);
+
 // The steps of Database::store inside the caller's transaction, which it
 // commits when the outcome is stored and rolls back otherwise;
 // `storeEntry` stores the entry in its level's table, giving its rank, or

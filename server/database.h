@@ -64,6 +64,14 @@ struct Attempt {
     bool ranked = false;         // the player's first at that challenge
 };
 
+// What a request of an idempotency key finds: claimed, to be answered now,
+// or the answer kept for its first (status 0: still being answered).
+struct RequestClaim {
+    bool claimed = false;
+    int status = 0;
+    std::string answer;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
@@ -91,10 +99,17 @@ public:
     virtual std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset,
                                                   int count) = 0;
     virtual int dailyCount(std::uint32_t challenge) = 0;
+
+    // A request's idempotency key claimed at `now`, or its first's answer.
+    virtual RequestClaim claimRequest(const std::string& key, std::int64_t now) = 0;
+    // The claimed request's answer, given to every later one of its key.
+    virtual void keepAnswer(const std::string& key, int status, const std::string& answer) = 0;
+    // A claimed request left unanswered (it may be sent again).
+    virtual void forgetRequest(const std::string& key) = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

@@ -41,6 +41,7 @@ Request fromHttp(const httplib::Request& http, bool behindProxy)
     }
     const std::string forwarded = behindProxy ? forwardedFor(http) : std::string();
     request.remoteAddress = forwarded.empty() ? http.remote_addr : forwarded;
+    request.idempotencyKey = http.get_header_value("Idempotency-Key");
     return request;
 }
 

@@ -294,6 +294,27 @@ public:
         return withQueries([&](Queries& queries) { return dailyCountIn(queries, challenge); });
     }
 
+    RequestClaim claimRequest(const std::string& key, std::int64_t now) override
+    {
+        return withQueries([&](Queries& queries) { return claimRequestIn(queries, key, now); });
+    }
+
+    void keepAnswer(const std::string& key, int status, const std::string& answer) override
+    {
+        withQueries([&](Queries& queries) {
+            keepAnswerIn(queries, key, status, answer);
+            return true;  // the pool's work gives a value
+        });
+    }
+
+    void forgetRequest(const std::string& key) override
+    {
+        withQueries([&](Queries& queries) {
+            forgetRequestIn(queries, key);
+            return true;
+        });
+    }
+
 private:
     template <typename Work>
     auto withConnection(Work work) -> decltype(work(nullptr))

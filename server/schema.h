@@ -92,6 +92,14 @@ constexpr Migration Migrations[] = {
      " PRIMARY KEY (challenge, player));"
      "CREATE INDEX daily_standing ON daily_entries (challenge, score DESC, submitted_at, player);"
      "CREATE INDEX daily_days ON daily_entries (player, day);"},
+    // The answers given to requests sent with an idempotency key, so that a
+    // request sent again is answered as the first was; status 0 while the
+    // first is being answered (since answered_at).
+    {3,
+     "CREATE TABLE answered_requests (key TEXT PRIMARY KEY, status INTEGER NOT NULL,"
+     " answer TEXT NOT NULL, answered_at BIGINT NOT NULL);",
+     "CREATE TABLE answered_requests (key TEXT PRIMARY KEY, status INTEGER NOT NULL,"
+     " answer TEXT NOT NULL, answered_at BIGINT NOT NULL);"},
 };
 
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
@@ -160,6 +168,21 @@ constexpr const char* DailyTable =
     " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
 constexpr const char* DailyCount = "SELECT count(*) FROM daily_entries WHERE challenge = $1";
 
+// Request key $1 claimed at $2 when no request had it, or when its first
+// was left unanswered for a minute (its server stopped); a row comes back
+// when this one claimed it. Then its answer, the answer kept ($1 status, $2
+// body, $3 key), or a claim given up.
+constexpr const char* ClaimRequest =
+    "INSERT INTO answered_requests (key, status, answer, answered_at) VALUES ($1, 0, '', $2)"
+    " ON CONFLICT (key) DO UPDATE SET answered_at = excluded.answered_at"
+    " WHERE answered_requests.status = 0 AND answered_requests.answered_at < excluded.answered_at - 60"
+    " RETURNING key";
+constexpr const char* ReadAnswer = "SELECT status, answer FROM answered_requests WHERE key = $1";
+constexpr const char* KeepAnswer =
+    "UPDATE answered_requests SET status = $1, answer = $2 WHERE key = $3";
+constexpr const char* ForgetRequest =
+    "DELETE FROM answered_requests WHERE key = $1 AND status = 0";
+
 // SQLite: Store giving the new row's id, then how many entries of level $1
 // stand before one of verified $2, score $3 and id $4.
 inline const std::string StoreGivingId = std::string(Store) + " RETURNING id";
@@ -177,12 +200,13 @@ inline const std::string StoreGivingRank =
     " (s.score > stored.score OR (s.score = stored.score AND s.id < stored.id)))))"
     " FROM stored";
 
-// The daily challenges' statements, which each database prepares once
-// (daily_store.h runs them).
+// The daily challenges' and the answered requests' statements, which each
+// database prepares once (daily_store.h runs them).
 constexpr const char* const DailyStatements[] = {
     ReadSecret,  KeepSecret, StartRankedAttempt, StartPracticeAttempt, ReadAttempt,
     ClaimName,   NameOwner,  KeepGame,           GameOwner,            StoreDaily,
     DailyBefore, PlayerDays, DailyTable,         DailyCount,
+    ClaimRequest, ReadAnswer, KeepAnswer, ForgetRequest,
 };
 
 }  // namespace server::schema

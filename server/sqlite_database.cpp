@@ -224,6 +224,24 @@ public:
         return dailyCountIn(*this, challenge);
     }
 
+    RequestClaim claimRequest(const std::string& key, std::int64_t now) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return claimRequestIn(*this, key, now);
+    }
+
+    void keepAnswer(const std::string& key, int status, const std::string& answer) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        keepAnswerIn(*this, key, status, answer);
+    }
+
+    void forgetRequest(const std::string& key) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        forgetRequestIn(*this, key);
+    }
+
 private:
     std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
     {

@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 
 #include "game/application.h"
+#include "game/challenge.h"
 #include "game/demo.h"
 #include "game/game_state.h"
 #include "game/moves.h"
@@ -71,7 +72,7 @@ void playFromTitle(HWND window)
 
 void resumeOrStartNewGame(HWND window)
 {
-    if (savedGameExists()) {
+    if (savedGameExists() && !challengeWaiting()) {
         resumeSavedGame();
     } else {
         PostMessageW(window, MSG_NEW_GAME, 0, 0);

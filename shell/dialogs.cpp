@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "game/application.h"
+#include "game/challenge.h"
 #include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
@@ -114,6 +115,7 @@ void acceptOptions(HWND dialog)
         return;
     }
     releaseOptionsToKeep();
+    keepOptionsAfterChallenge();
     EndDialog(dialog, 0);
     if (titleShowing) {
         blackenTopStrip();

@@ -20,6 +20,7 @@ void runGameOverDialog()
 {
     noteGameEnded();
     saveProgress();
+    handOverChallengeReplay();
     runDialog(IDD_GAME_OVER, gameOverDialogProc);
 }
 

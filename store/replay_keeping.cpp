@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/challenge.h"
 #include "game/game_state.h"
+#include "platform/api/launch.h"
 #include "platform/api/replay_folder.h"
 #include "store/replay.h"
 #include "store/saved_state.h"
@@ -260,8 +262,10 @@ Replay savedGameReplay()
 
 void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write)
 {
-    const bool noReplay = gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty());
-    if (!noReplay && gameInProgress) {
+    // A challenge's game is not the record's: the loaded game's replay stays.
+    const bool boardKept = gameInProgress && !challengeOnBoard();
+    const bool noReplay = gameIsEmpty(record) || (boardKept && currentReplay.segments.empty());
+    if (!noReplay && boardKept) {
         replay_format::Kept kept;
         kept.kind = replay_format::Kept::GameInProgress;
         std::memcpy(kept.game, record, record::GameSize);
@@ -269,6 +273,13 @@ void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write)
     }
     if (write() && noReplay) {
         replay_folder::removeFile(SavedGameFile);
+    }
+}
+
+void handOverChallengeReplay()
+{
+    if (currentReplay.challenge.id != 0 && !currentReplay.segments.empty()) {
+        launch::challengeEnded(replay_format::encode(currentReplay, {}));
     }
 }
 

@@ -19,6 +19,10 @@ Replay savedGameReplay();
 // that keeps the loaded game leaves its replay as it is.
 void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write);
 
+// At a daily challenge's game's end: its replay to the host that started the
+// run (launch::challengeEnded). Nothing for any other game.
+void handOverChallengeReplay();
+
 // At start-up, once the record is read: the replay a write cut short left
 // pending takes its place when it is the record's game's, else it goes.
 void settleSavedGameReplay();

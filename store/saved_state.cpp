@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "game/challenge.h"
 #include "game/game_state.h"
 #include "platform/api/clock.h"
 #include "platform/api/registry.h"
@@ -66,9 +67,12 @@ void takeOptions(const BYTE* from)
 void putOptions(BYTE* to)
 {
     // While the demo plays, gameType is the demo's Unicolor; the player's
-    // own type waits in savedGameType.
-    to[record::GameType] = demoRunning ? savedGameType : gameType;
-    to[record::Level] = level;
+    // own type waits in savedGameType. A challenge's game keeps the player's
+    // type and level aside too.
+    to[record::GameType] = challengeOnBoard() ? playerGameType()
+                           : demoRunning      ? savedGameType
+                                              : gameType;
+    to[record::Level] = playerLevel();
     to[record::Sound] = soundOn;
     to[record::Autorun] = autorun;
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
@@ -99,7 +103,7 @@ void putGameOnBoard(BYTE* to)
 
 void putKeptGame(BYTE* to)
 {
-    if (gameInProgress) {
+    if (gameInProgress && !challengeOnBoard()) {
         putGameOnBoard(to);
     } else {
         std::memcpy(to, loadedRecord, record::Size);
@@ -177,8 +181,9 @@ void loadState()
 void saveProgress()
 {
     BYTE buffer[record::Size] = {};
-    // A player's game that is over, played or resumed, is kept as none.
-    const bool playersGameOver = gameEnded && !demoRunning;
+    // A player's game that is over, played or resumed, is kept as none; a
+    // challenge's game is never kept, so its end leaves the loaded game.
+    const bool playersGameOver = gameEnded && !demoRunning && !challengeOnBoard();
     if (!playersGameOver) {
         putKeptGame(buffer);
     }

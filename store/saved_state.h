@@ -45,7 +45,8 @@ void loadState();
 // saveProgress writes.
 void saveState();
 
-// The record with the game in progress, or the loaded game when none is; a
+// The record with the game in progress, or the loaded game when none is or
+// it is a daily challenge's (game/challenge.h); a
 // player's game which has ended is written as no game (game bytes zero: the
 // next PLAY starts anew, and Continue cannot play it on). Also written
 // between exits, so that a crash or a kill loses little.

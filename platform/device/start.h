@@ -5,9 +5,11 @@
 // shell/shell_start.h); the hooks only tests use are in test_hooks.h.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/api/launch.h"
 #include "platform/api/resource_table.h"
 #include "platform/api/types.h"
 
@@ -27,6 +29,10 @@ struct LaunchOptions {
     std::vector<BYTE> replayToWatch;
     bool watching = false;
     DWORD sharedSeed = 0;  // --seed: the next new game's seed, 0 for none
+    // The daily challenge to play (id 0: none), and what takes its replay
+    // when its game ends.
+    launch::Challenge challenge;
+    std::function<void(const std::vector<BYTE>&)> challengeEnded;
 };
 // Order: host set, resources installed, then startDevice. It brings the
 // device back to its program-start state (resetDevice), opens the store,

@@ -391,7 +391,8 @@ TEST_F(ContestServer, AnswersUnknownPathsAndMethodsAndThePagesPreflight)
     ASSERT_TRUE(preflight);
     EXPECT_EQ(preflight->status, 204);
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
-    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"),
+              "Content-Type, Idempotency-Key");
     EXPECT_NE(client.Get("/")->get_header_value("Content-Security-Policy"), "");
 }
 

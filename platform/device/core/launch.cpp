@@ -9,6 +9,8 @@ namespace {
 std::vector<BYTE> watched;
 bool watching = false;
 DWORD sharedSeed = 0;
+launch::Challenge challenge;
+std::function<void(const std::vector<BYTE>&)> challengeEnded;
 
 }  // namespace
 
@@ -17,6 +19,8 @@ void setLaunch(const LaunchOptions& launch)
     watched = launch.replayToWatch;
     watching = launch.watching;
     sharedSeed = launch.sharedSeed;
+    challenge = launch.challenge;
+    challengeEnded = launch.challengeEnded;
 }
 
 }  // namespace device
@@ -30,6 +34,22 @@ DWORD takeSharedSeed()
     const DWORD seed = device::sharedSeed;
     device::sharedSeed = 0;
     return seed;
+}
+
+const Challenge& waitingChallenge() { return device::challenge; }
+
+Challenge takeChallenge()
+{
+    const Challenge taken = device::challenge;
+    device::challenge = {};
+    return taken;
+}
+
+void challengeEnded(const std::vector<BYTE>& replay)
+{
+    if (device::challengeEnded) {
+        device::challengeEnded(replay);
+    }
 }
 
 }  // namespace launch

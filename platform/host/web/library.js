@@ -98,6 +98,17 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.saved();
   },
 
+  orbshift_take_challenge: function (fields) {
+    var challenge = orbshiftPage.takeChallenge();
+    if (!challenge) return 0;
+    HEAPU32.set([challenge.id, challenge.day, challenge.type, challenge.level, challenge.seed], fields >> 2);
+    return 1;
+  },
+
+  orbshift_challenge_ended: function (replay, size) {
+    orbshiftPage.challengeEnded(HEAPU8.slice(replay, replay + size));
+  },
+
   orbshift_ended: function (status) {
     orbshiftPage.ended(status);
   },

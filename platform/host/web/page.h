@@ -54,6 +54,13 @@ void orbshift_leave_keyboard();
 // The program has saved as at a close, as the page asked with a Suspend event.
 void orbshift_saved();
 
+// The daily challenge the page's "Daily game" started this run to play:
+// fields id, day, game type, level, seed; 0 when none (the page then has
+// none left: each is played once).
+int orbshift_take_challenge(std::uint32_t* fields);
+// Its game ended: the replay file the page submits.
+void orbshift_challenge_ended(const std::uint8_t* replay, int size);
+
 // The program ended with `status`: the page shows it and tests read it.
 void orbshift_ended(int status);
 }

@@ -1,6 +1,7 @@
 // A program's main on the page: reads the page's query, opens the store in
 // local storage, brings up the device on the web host (or on the headless
 // host with `headless=1`) and runs the program's entry point.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,25 @@ device::PageStoreKind storeKind(const device::PageOptions& options)
                                 : device::PageStoreKind::HeadlessNamed;
 }
 
+// The challenge of the page's "Daily game", which only the page's own
+// scripts set: no address starts one. A replay watched plays none.
+void takePageChallenge(device::LaunchOptions& launch)
+{
+    std::uint32_t fields[5] = {};
+    if (orbshift_take_challenge(fields) == 0 || launch.watching) {
+        return;
+    }
+    if (fields[0] == 0 || fields[2] < 1 || fields[2] > 4 || fields[3] > 2) {
+        warning::line("the daily challenge is not a game this program plays: ignored");
+        return;
+    }
+    launch.challenge = {fields[0], fields[1], static_cast<BYTE>(fields[2]),
+                        static_cast<BYTE>(fields[3]), fields[4]};
+    launch.challengeEnded = [](const std::vector<BYTE>& replay) {
+        orbshift_challenge_ended(replay.data(), static_cast<int>(replay.size()));
+    };
+}
+
 }  // namespace
 
 // The page has no command line: its query takes the place of the options.
@@ -76,6 +96,7 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     if (!options.seed.empty() && !parseSeed(options.seed, launch.sharedSeed)) {
         warning::line("#seed= needs a whole number from 1 to 4294967295, not " + options.seed);
     }
+    takePageChallenge(launch);
     ScriptFeed feed(std::move(steps));
     SilentFeed untilShown;
     std::unique_ptr<Host> host;
