@@ -191,7 +191,7 @@ RunResult run(const device::Program& program, device::InputFeed& feed, const Run
     wchar_t commandLine[] = L"";
     try {
         // The steps may run from here: a notice at the start waits for input.
-        device::startDevice({folder, options.trace});
+        device::startDevice({folder, options.trace}, options.launch);
         result.exitCode = program.entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
         result.failure = ended();
     } catch (const device::RunStopped& stop) {

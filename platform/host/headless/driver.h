@@ -10,6 +10,7 @@
 
 #include "platform/api/program.h"
 #include "platform/device/screen.h"
+#include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 
 namespace driver {
@@ -63,6 +64,7 @@ struct RunOptions {
     std::string storeFolder;  // empty: a fresh folder, removed after the run
     bool trace = false;
     bool traceCursor = false;  // the keyboard cursor's `cursor` lines
+    device::LaunchOptions launch{};  // a seed or a daily challenge; no replay to watch
 };
 
 struct RunResult {

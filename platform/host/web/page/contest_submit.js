@@ -1,12 +1,11 @@
 // "Submit best result": sends the best result of the level the game is set
 // to, with the replay the store kept for it, as the running program gives
-// them, to the contest server whose address the build set, through its API;
-// the answer shows under the link.
+// them, to the contest server through its API and the page's outbox; the
+// answer shows under the link.
+import { playerKey, server, showAnswers, submit } from './contest_server.js';
 import { contestEntry } from './loading.js';
 import { page } from './state.js';
 import { base64 } from './storage.js';
-
-const server = '@ORBSHIFT_CONTEST_SERVER@';
 
 function submission() {
   if (!page.running) {
@@ -15,7 +14,7 @@ function submission() {
   }
   const best = contestEntry();
   if (best.score === 0) return { problem: 'No result at ' + best.levelName + ' yet.' };
-  return { name: best.name, code: best.code, replay: base64(best.replay) };
+  return { name: best.name, code: best.code, replay: base64(best.replay), key: playerKey(true) };
 }
 
 function answerText(answer) {
@@ -26,19 +25,19 @@ function answerText(answer) {
   return 'Not accepted: ' + answer.reason + '.';
 }
 
-function submit(event) {
+const shown = document.getElementById('contest-answer');
+showAnswers('best', (answer, waiting) => {
+  shown.textContent = answer ? answerText(answer) : 'Not sent yet: ' + waiting;
+});
+
+function send(event) {
   event.preventDefault();
-  const shown = document.getElementById('contest-answer');
   const sent = submission();
   if (sent.problem) { shown.textContent = sent.problem; return; }
   shown.textContent = 'Sending...';
-  fetch(server + '/api/submissions', {
-    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(sent),
-  }).then((response) => response.json())
-    .then((answer) => { shown.textContent = answerText(answer); })
-    .catch(() => { shown.textContent = 'The contest server cannot be reached.'; });
+  submit('best', sent);
 }
 
 const link = document.getElementById('contest-submit');
 link.href = server + '/contest';
-link.addEventListener('click', submit);
+link.addEventListener('click', send);

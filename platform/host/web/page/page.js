@@ -2,6 +2,8 @@
 // what the web host's calls (library.js) and the tests reach of them.
 import { play } from './audio.js';
 import { leaveKeyboard, waitForInput, wake, wantText } from './input.js';
+import { sendKept } from './contest_server.js';
+import { challengeEnded, takeChallenge } from './daily.js';
 import { cursor, present, tell, traced } from './layout.js';
 import { contestEntryFound, ended, load, saved } from './loading.js';
 import './offline.js';
@@ -12,6 +14,8 @@ import { base64, claimStore, item, removeItem, setItem } from './storage.js';
 Object.assign(page, {
   present, cursor, tell, traced, leaveKeyboard, wantText, waitForInput, wake, play,
   claimStore, item, setItem, removeItem, base64, shareStart, saved, ended, contestEntryFound,
+  takeChallenge, challengeEnded,
 });
 window.orbshiftPage = page;
 load();
+sendKept();

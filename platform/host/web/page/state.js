@@ -9,4 +9,5 @@ export const page = {
   running: false,      // a run of the program is under way
   saves: 0,            // saves made because the page hid or went
   storageProblem: null,  // 'blocked', 'refused' or 'full' once storage failed
+  challenge: null,     // the daily challenge the next run plays (daily.js)
 };
