@@ -1,6 +1,7 @@
 // The contest's form and tables in Debian's headless Chromium, against the
-// real server on SQLite, and the built game page's "Submit best result" from
-// another origin, its store made by the native program playing a game:
+// real server on SQLite with a clock the test sets, and the built game
+// page from another origin: its "Submit best result", its store made by the
+// native program playing a game, and its "Daily game" and outbox:
 //     node browser_test.mjs SERVER_PROGRAM CODE_OF_EXPERT_640 [PAGE_FOLDER NATIVE_PROGRAM]
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -13,10 +14,16 @@ import { launchBrowser } from '../web/browser.mjs';
 
 const [serverProgram, expertCode, pageFolder, nativeProgram] = process.argv.slice(2);
 const scratch = mkdtempSync(join(tmpdir(), 'orbshift-contest-browser-'));
+const clockFile = join(scratch, 'clock');
 let server, browser, address;
 
+// The server's time, seconds since 1970, as the test sets it.
+function setClock(seconds) { writeFileSync(clockFile, String(seconds)); }
+
 before(async () => {
-  server = spawn(resolve(serverProgram), ['--listen', '127.0.0.1:0', '--data', join(scratch, 'data')],
+  setClock(Math.floor(Date.now() / 1000));
+  server = spawn(resolve(serverProgram), ['--listen', '127.0.0.1:0', '--data', join(scratch, 'data'),
+                                          '--clock-file', clockFile],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   address = await new Promise((resolveAddress, reject) => {
     server.stdout.setEncoding('utf8');
@@ -87,10 +94,10 @@ test('the form on a phone accepts a result and the tables show it, a name as tex
   await context.close();
 });
 
-// The built page (scripts/web --build), its contest_submit.js pointed at
+// The built page (scripts/web --build), its contest_server.js pointed at
 // this test's server, served from an origin of its own.
 function serveGamePage() {
-  const submitter = readFileSync(new URL('../../platform/host/web/page/contest_submit.js', import.meta.url), 'utf8')
+  const contestServer = readFileSync(new URL('../../platform/host/web/page/contest_server.js', import.meta.url), 'utf8')
     .replace('@ORBSHIFT_CONTEST_SERVER@', address);
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
   const page = createServer((request, response) => {
@@ -102,20 +109,26 @@ function serveGamePage() {
       return;
     }
     response.writeHead(200, { 'Content-Type': type });
-    response.end(name === 'contest_submit.js' ? submitter : readFileSync(path));
+    response.end(name === 'contest_server.js' ? contestServer : readFileSync(path));
   });
   return new Promise((resolveServer) => page.listen(0, '127.0.0.1', () => resolveServer(page)));
+}
+
+// Taps on the launchers, more than a game takes (the game-over dialog takes
+// the rest), then the game over's OK and the name entered.
+function playToTheEnd(name) {
+  const launchers = [];
+  for (let k = 0; k < 11; k++) launchers.push([39 + 16 * k, 36], [232, 68 + 16 * k], [199 - 16 * k, 260], [7, 228 - 16 * k]);
+  const steps = [];
+  for (let i = 0; i < 300; i++) steps.push(`tap ${launchers[(i * 7) % 44].join(' ')}`, 'wait 2500');
+  steps.push('tap 224 13', 'wait 500', `type ${name}`, 'tap 224 13', 'wait 500');
+  return steps;
 }
 
 // The store of a Novice game played natively to its end, entered as `name`:
 // its files under the player's keys of the page's local storage.
 function playedStore(name) {
-  const launchers = [];
-  for (let k = 0; k < 11; k++) launchers.push([39 + 16 * k, 36], [232, 68 + 16 * k], [199 - 16 * k, 260], [7, 228 - 16 * k]);
-  const steps = ['wait 500', 'tap 20 307', 'wait 100', 'tap 30 195', 'wait 1000'];
-  // More taps than the game takes: the game-over dialog takes the rest.
-  for (let i = 0; i < 300; i++) steps.push(`tap ${launchers[(i * 7) % 44].join(' ')}`, 'wait 2500');
-  steps.push('tap 224 13', 'wait 500', `type ${name}`, 'tap 224 13', 'wait 500');
+  const steps = ['wait 500', 'tap 20 307', 'wait 100', 'tap 30 195', 'wait 1000', ...playToTheEnd(name)];
   const home = join(scratch, 'played');
   const script = join(scratch, 'played.txt');
   writeFileSync(script, steps.join('\n') + '\n');
@@ -151,6 +164,86 @@ test('the game page sends the best result of its level, with its replay, through
     /^Accepted: Novice, score [1-9]\d*, rank 1, verified by its replay\.$/);
     const table = await (await fetch(`${address}/api/tables?level=0`)).json();
     assert.equal(table.entries[0].name, 'Page');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    gamePage.close();
+  });
+
+// The centre of an element of the page, to click.
+function centreOf(page, id) {
+  return page.waitFor((shown) => {
+    const box = document.getElementById(shown)?.getBoundingClientRect();
+    return box && box.width > 0 && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, id);
+}
+
+async function dailyAnswer(page, pattern) {
+  return page.waitFor((source) => {
+    const text = document.getElementById('daily-answer').textContent;
+    return new RegExp(source).test(text) && text;
+  }, pattern.source, 300000);
+}
+
+test('"Daily game" plays the day\'s board and, sent once the network returns, is ranked once with its place and streak',
+  { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
+    const morning = Date.UTC(2027, 0, 4, 10) / 1000;
+    setClock(morning);
+    const today = await (await fetch(`${address}/api/challenges/today`)).json();
+    const challenge = today.challenges[0];
+    const gamePage = await serveGamePage();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    // The headless host plays the script in every run: the page's first,
+    // then the challenge's, which PLAY starts in place of a saved game.
+    const script = ['wait 500', 'tap 200 272', 'wait 1000', ...playToTheEnd('Daily')];
+    await page.goto(`http://127.0.0.1:${gamePage.address().port}/?` +
+      new URLSearchParams({ headless: '1', trace: '1', home: 'daily', script: script.join(';') }));
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null &&
+                             !document.getElementById('daily-challenge').disabled, undefined, 300000);
+    const linesBefore = page.lines.length;
+    // The attempt's answer waits in the page until the test has moved the
+    // server's clock past the game's own play time and taken the network away.
+    await page.evaluate(() => {
+      const fetched = window.fetch;
+      window.fetch = (url, options) => fetched(url, options).then((response) => {
+        if (!String(url).endsWith('/api/attempts')) return response;
+        window.attemptAnswered = true;
+        return new Promise((resolve) => {
+          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+        });
+      });
+    });
+    const name = await centreOf(page, 'daily-name');
+    await page.click(name.x, name.y);
+    await page.insertText('Dee');
+    const start = await centreOf(page, 'daily-start');
+    await page.click(start.x, start.y);
+    await page.waitFor(() => window.attemptAnswered);
+    setClock(morning + 3 * 3600);
+    await page.send('Network.enable');
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.match(await dailyAnswer(page, /not sent yet/), /cannot be reached: it is kept here and sent when the network returns\.$/);
+    assert.match(page.lines[linesBefore] ?? '',
+      new RegExp(`^game seed ${challenge.seed} type ${challenge.type} level ${challenge.level} `));
+    const kept = await page.evaluate(() => localStorage.getItem('orbshift-contest/outbox'));
+    assert.equal(JSON.parse(kept).length, 1);
+
+    await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    assert.match(await dailyAnswer(page, /place/),
+      /^Daily game, .*: score [1-9]\d*, daily game, first try, in time: place 1, streak 1 day\.$/);
+    assert.equal(await page.evaluate(() => localStorage.getItem('orbshift-contest/outbox')), null);
+    const playerKey = await page.evaluate(() => document.getElementById('player-key-text').textContent);
+    assert.match(playerKey, /^[0-9a-f]{32}$/);
+
+    // The page closed before it read the answer: its next start sends the
+    // submission again, under the same key, and the server answers as before.
+    await page.evaluate((entry) => localStorage.setItem('orbshift-contest/outbox', entry), kept);
+    await page.reload();
+    assert.match(await dailyAnswer(page, /place/), /place 1, streak 1 day\.$/);
+    const table = await (await fetch(`${address}/api/challenges/table?id=${challenge.id}`)).json();
+    assert.deepEqual(table.entries.map((entry) => [entry.name, entry.rank]), [['Dee', 1]]);
+
     assert.deepEqual(page.errors, []);
     await context.close();
     gamePage.close();
