@@ -116,11 +116,17 @@ TEST_F(ContestSubmit, SendsTheLevelsBestResultWithItsReplay)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "Master Ann Z score " + std::to_string(game.score) + " code " +
                               game.code + ": {\"accepted\":true,\"level\":\"Master\",\"score\":" +
-                              std::to_string(game.score) + ",\"rank\":1,\"verified\":true}\n");
+                              std::to_string(game.score) +
+                              ",\"rank\":1,\"verified\":true,\"mark\":\"replayed\"}\n");
     const Outcome again = submit(options() + " --level master");
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.output.find("already submitted"), std::string::npos) << again.output;
-    EXPECT_EQ(submit(options() + " --level 2 --name Other").status, 0);
+    // The entry's replay holds its name: it is no one else's.
+    const Outcome other = submit(options() + " --level 2 --name Other");
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.output.find("the replay's top-ten entry is under the name Ann Z, not Other"),
+              std::string::npos)
+        << other.output;
 }
 
 TEST_F(ContestSubmit, AResultWithoutItsReplayGoesUnverified)
