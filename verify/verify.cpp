@@ -1,6 +1,8 @@
 #include "verify/verify.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/scene.h"
 #include "game/application.h"
@@ -144,6 +146,11 @@ std::string gameOnly(Replay replay)
     replay.challenge = {};
     for (ReplaySegment& segment : replay.segments) {
         segment.tracedBefore = 0;
+        // Only an Advanced Mix game starts from the colours carried over;
+        // the others choose every side's colour anew.
+        if (segment.gameType != AdvancedMix) {
+            std::fill(std::begin(segment.nextSides), std::end(segment.nextSides), BYTE{0});
+        }
     }
     const std::vector<BYTE> bytes = replay::encode(replay, {});
     return {bytes.begin(), bytes.end()};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/demo.h"
+#include "game/game_state.h"
 #include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/replay.h"
@@ -286,6 +287,32 @@ TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
     noChallenge.resize(noChallenge.size() + 4);
     putU32(noChallenge.data() + noChallenge.size() - 4, sum);
     EXPECT_EQ(verified(noChallenge).reason, "bad challenge");
+}
+
+TEST(VerifyTest, TheGameIsWhatDecidesItAndNothingElse)
+{
+    Replay written = demoReplay();
+    written.challenge = {7, 20000};
+    written.segments[0].tracedBefore = 12;
+    written.segments[0].nextSides[2] = 3;  // a Unicolor game chooses its sides anew
+    const verify::Result plain = verified(demoReplay());
+    const verify::Result other = verified(written);
+    ASSERT_TRUE(other.valid) << other.reason;
+    EXPECT_EQ(other.score, plain.score);
+    EXPECT_EQ(other.game, plain.game);
+    EXPECT_EQ(other.seed, 1u);
+
+    Replay fewer = demoReplay();
+    fewer.segments[0].moves.pop_back();
+    EXPECT_NE(verified(fewer).game, plain.game);
+    // An Advanced Mix game starts from the colours carried over: they are its own.
+    const Replay mixed = newGameReplay(1, AdvancedMix, 0, {});
+    Replay carried = mixed;
+    carried.segments[0].nextSides[0] = 4;
+    const verify::Result mixedResult = verified(mixed);
+    const verify::Result carriedResult = verified(carried);
+    ASSERT_TRUE(mixedResult.valid && carriedResult.valid);
+    EXPECT_NE(mixedResult.game, carriedResult.game);
 }
 
 TEST(VerifyTest, ThePlayTimeIsTheGamesOwnAndGrowsWithItsMoves)
