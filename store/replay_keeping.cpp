@@ -34,14 +34,6 @@ bool gameIsEmpty(const BYTE* game)
     return std::all_of(game, game + record::GameSize, [](BYTE b) { return b == 0; });
 }
 
-// A top-ten file as read: its bytes, the entry it was kept for, and the
-// place it was read from (none for a file not yet written).
-struct EntryReplay {
-    std::vector<BYTE> bytes;
-    replay::Kept kept;
-    int place = -1;
-};
-
 // The place's file, when it is whole; a damaged one is set aside.
 bool readPlaceReplay(int tableLevel, int place, EntryReplay& file)
 {
@@ -63,20 +55,6 @@ bool keptFor(const EntryReplay& file, int tableLevel, const BYTE* entry)
 {
     return file.kept.level == tableLevel &&
            std::memcmp(file.kept.entry, entry, TopTenEntrySize) == 0;
-}
-
-// The level's files that are whole.
-std::vector<EntryReplay> readLevelReplays(int tableLevel)
-{
-    std::vector<EntryReplay> files;
-    for (int place = 0; place < TopTenPlaces; ++place) {
-        EntryReplay file;
-        if (readPlaceReplay(tableLevel, place, file)) {
-            file.place = place;
-            files.push_back(std::move(file));
-        }
-    }
-    return files;
 }
 
 // The entry of `after` that `before` did not hold.
@@ -144,26 +122,55 @@ void insertTopTenEntryWithReplay(HWND dialog)
         made.bytes = replay::encode(currentReplay, made.kept);
         files.push_back(std::move(made));
     }
+    placeTopTenReplays(tableLevel, after, files, true);
+}
+
+std::vector<EntryReplay> readLevelReplays(int tableLevel)
+{
+    std::vector<EntryReplay> files;
+    for (int place = 0; place < TopTenPlaces; ++place) {
+        EntryReplay file;
+        if (readPlaceReplay(tableLevel, place, file)) {
+            file.place = place;
+            files.push_back(std::move(file));
+        }
+    }
+    return files;
+}
+
+bool placeTopTenReplays(int tableLevel, const TopTenTable& table,
+                        const std::vector<EntryReplay>& files, bool write)
+{
     std::vector<bool> used(files.size(), false);
+    bool changes = false;
     for (int place = 0; place < TopTenPlaces; ++place) {
         const std::string name = placeFile(tableLevel, place, ".orbr");
-        const BYTE* entry = entryBytes(after, place);
+        const BYTE* entry = entryBytes(table, place);
         std::size_t chosen = files.size();
-        for (std::size_t i = files.size(); i-- > 0 && topTenScore(after, place) != 0;) {
+        for (std::size_t i = files.size(); i-- > 0 && topTenScore(table, place) != 0;) {
             if (!used[i] && keptFor(files[i], tableLevel, entry)) {
                 chosen = i;  // the newest file wins: the new entry's before an equal old one
                 break;
             }
         }
         if (chosen == files.size()) {
-            replays::removeFile(name.c_str());
+            const bool held = std::any_of(files.begin(), files.end(),
+                                          [&](const EntryReplay& file) { return file.place == place; });
+            changes = changes || held;
+            if (write) {
+                replays::removeFile(name.c_str());
+            }
             continue;
         }
         used[chosen] = true;
         if (files[chosen].place != place) {
-            replays::writeFile(name.c_str(), files[chosen].bytes);
+            changes = true;
+            if (write) {
+                replays::writeFile(name.c_str(), files[chosen].bytes);
+            }
         }
     }
+    return changes;
 }
 
 void tidyTopTenReplays()

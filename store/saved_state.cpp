@@ -111,10 +111,19 @@ void putKeptGame(BYTE* to)
 void writeRecord(BYTE* buffer)
 {
     keepSavedGameReplay(buffer);
-    putOptions(buffer);
-    writeTopTenTables(buffer + record::Tables);
-    lastWriteTick = GetTickCount();
+    putOptionsAndTables(buffer);
+    storeRecord(buffer);
+}
 
+void putOptionsAndTables(BYTE* to)
+{
+    putOptions(to);
+    writeTopTenTables(to + record::Tables);
+}
+
+void storeRecord(const BYTE* buffer)
+{
+    lastWriteTick = GetTickCount();
     DWORD disposition = 0;
     HKEY key = openStoreKey(disposition);
     if (key == nullptr) {

@@ -61,6 +61,10 @@ void putKeptGame(BYTE* to);
 // The game on the board into a record's game fields.
 void putGameOnBoard(BYTE* to);
 void writeRecord(BYTE* buffer);
+// The options and tables as they are now into a record.
+void putOptionsAndTables(BYTE* to);
+// The record to the store as it is.
+void storeRecord(const BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.
