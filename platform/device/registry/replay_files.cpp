@@ -124,6 +124,12 @@ bool readFile(const char* name, std::size_t limit, std::vector<BYTE>& bytes)
 
 bool writeFile(const char* name, const std::vector<BYTE>& bytes)
 {
+    // Only the owner writes these: what a killed write of an earlier run
+    // left goes before the next write.
+    const std::string path = pathOf(TopFolder, name, true);
+    if (!path.empty()) {
+        device::system::removeUnfinishedReplacements(path);
+    }
     return writeFolderFile(TopFolder, name, bytes, name);
 }
 
