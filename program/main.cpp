@@ -10,6 +10,8 @@ int main(int argc, char** argv)
 {
     return device::hostMain(
         argc, argv,
-        {WinMain, &programResources(), keyTargets,
+        {WinMain,
+         &programResources(),
+         keyTargets,
          {statsTableLines, transfer::exportProgress, transfer::importProgress}});
 }

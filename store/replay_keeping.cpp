@@ -154,8 +154,9 @@ bool placeTopTenReplays(int tableLevel, const TopTenTable& table,
             }
         }
         if (chosen == files.size()) {
-            const bool held = std::any_of(files.begin(), files.end(),
-                                          [&](const EntryReplay& file) { return file.place == place; });
+            const bool held = std::any_of(files.begin(), files.end(), [&](const EntryReplay& file) {
+                return file.place == place;
+            });
             changes = changes || held;
             if (write) {
                 replays::removeFile(name.c_str());

@@ -64,8 +64,9 @@ std::string dateText(DWORD date)
 {
     constexpr DWORD Hundred = 100;
     char text[16];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", static_cast<unsigned>(date / Hundred / Hundred),
-                  static_cast<unsigned>(date / Hundred % Hundred), static_cast<unsigned>(date % Hundred));
+    std::snprintf(
+        text, sizeof text, "%04u-%02u-%02u", static_cast<unsigned>(date / Hundred / Hundred),
+        static_cast<unsigned>(date / Hundred % Hundred), static_cast<unsigned>(date % Hundred));
     return text;
 }
 
@@ -157,7 +158,8 @@ Cell& ownCell(Stats& stats, int gameType, int gameLevel)
         stats.sources.insert(stats.sources.begin(), Source{stats.ownId, {}});
         own = &stats.sources.front();
     }
-    return own->cells.at(static_cast<std::size_t>(gameType - 1)).at(static_cast<std::size_t>(gameLevel));
+    return own->cells.at(static_cast<std::size_t>(gameType - 1))
+        .at(static_cast<std::size_t>(gameLevel));
 }
 
 void addFinished(Cell& cell, DWORD finishedScore, DWORD moves, DWORD date)
@@ -227,10 +229,10 @@ std::vector<std::string> tableLines(const Stats& stats)
             if (cell.started == 0 && cell.finished == 0) {
                 continue;
             }
-            const std::string last =
-                cell.recent.empty() ? std::string("-")
-                                    : std::to_string(cell.recent.back().score) + " on " +
-                                          dateText(cell.recent.back().date);
+            const std::string last = cell.recent.empty()
+                                         ? std::string("-")
+                                         : std::to_string(cell.recent.back().score) + " on " +
+                                               dateText(cell.recent.back().date);
             std::snprintf(line, sizeof line, "%-12s %-6s %7u %8u %8u %8u %7u  %s",
                           TypeNames[type - 1], LevelNames[gameLevel], cell.started, cell.finished,
                           cell.best, cell.mean(), cell.longestMoves, last.c_str());

@@ -122,8 +122,8 @@ void countGameFinished()
     if (key != 0 && key == stats.lastGameKey && stats.lastGameFinished) {
         return;
     }
-    stats::addFinished(cellOfTheGame(stats), score,
-                       static_cast<DWORD>(currentReplay.moveCount()), localDate());
+    stats::addFinished(cellOfTheGame(stats), score, static_cast<DWORD>(currentReplay.moveCount()),
+                       localDate());
     stats.lastGameKey = key;
     stats.lastGameFinished = true;
     saveStats(stats);

@@ -46,12 +46,12 @@ struct Progress {
     BYTE record[record::Size] = {};
     bool hasStats = false;
     stats::Stats stats;
-    std::vector<BYTE> gameReplay;                    // empty: none
+    std::vector<BYTE> gameReplay;                         // empty: none
     std::vector<EntryReplay> entryReplays[TopTenLevels];  // place -1: from the file
 };
 
-void putItem(std::vector<BYTE>& out, ItemKind kind, const std::string& name,
-             const BYTE* bytes, std::size_t size)
+void putItem(std::vector<BYTE>& out, ItemKind kind, const std::string& name, const BYTE* bytes,
+             std::size_t size)
 {
     bytestream::putByte(out, kind);
     bytestream::putByte(out, static_cast<unsigned>(name.size()));
@@ -224,9 +224,9 @@ bool hasGame(const BYTE* from)
 
 bool isEmptyStore(const BYTE* from)
 {
-    return !hasGame(from) && std::all_of(from + record::Tables,
-                                         from + record::Tables + record::TablesSize,
-                                         [](BYTE b) { return b == 0; });
+    return !hasGame(from) &&
+           std::all_of(from + record::Tables, from + record::Tables + record::TablesSize,
+                       [](BYTE b) { return b == 0; });
 }
 
 // The record as a save now would write it, the game as it was loaded.
@@ -249,8 +249,7 @@ std::vector<EntryReplay> levelCandidates(const Progress& progress, int tableLeve
 TopTenTable tableOf(const BYTE* from, int tableLevel)
 {
     TopTenTable table;
-    std::memcpy(table.bytes, from + record::Tables + tableLevel * TopTenTableSize,
-                TopTenTableSize);
+    std::memcpy(table.bytes, from + record::Tables + tableLevel * TopTenTableSize, TopTenTableSize);
     return table;
 }
 
@@ -344,9 +343,9 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
         std::memcpy(merged + record::Tables + tableLevel * TopTenTableSize,
                     tables[tableLevel].bytes, TopTenTableSize);
         candidates[tableLevel] = levelCandidates(progress, tableLevel);
-        changes = placeTopTenReplays(tableLevel, tables[tableLevel], candidates[tableLevel],
-                                     false) ||
-                  changes;
+        changes =
+            placeTopTenReplays(tableLevel, tables[tableLevel], candidates[tableLevel], false) ||
+            changes;
     }
     changes = changes || std::memcmp(merged, local, record::Size) != 0;
     stats::Stats counted = loadStats();
@@ -377,8 +376,8 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
     if (statsChange) {
         saveStats(counted);
     }
-    return {true, "imported; the saved state as it was is kept as " +
-                      std::string(StoreBeforeImport)};
+    return {true,
+            "imported; the saved state as it was is kept as " + std::string(StoreBeforeImport)};
 }
 
 }  // namespace

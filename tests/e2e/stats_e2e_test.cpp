@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -58,8 +58,8 @@ stats::Stats statsIn(const std::string& folder, bool& found)
     const std::string text = e2e::fileText(folder + "/stats");
     stats::Stats counted;
     std::string problem;
-    found = !text.empty() && stats::decode(reinterpret_cast<const BYTE*>(text.data()),
-                                           text.size(), counted, problem);
+    found = !text.empty() && stats::decode(reinterpret_cast<const BYTE*>(text.data()), text.size(),
+                                           counted, problem);
     return counted;
 }
 
@@ -86,8 +86,8 @@ struct PlayedRun {
 // PLAY on the title (a new game, or the saved one resumed), then taps on
 // random launchers until the game ends (both dialogs answered with Return)
 // or `taps` are made; `atEnd` runs when the game-over dialog shows.
-std::vector<Step> playSteps(std::mt19937& random, int taps, PlayedRun& run,
-                            std::function<void()> atEnd = [] {})
+std::vector<Step> playSteps(
+    std::mt19937& random, int taps, PlayedRun& run, std::function<void()> atEnd = [] {})
 {
     std::vector<Step> steps = {
         {"title", e2e::titleUp, driver::tap(200, 272)},
@@ -112,8 +112,8 @@ std::vector<Step> playSteps(std::mt19937& random, int taps, PlayedRun& run,
     return steps;
 }
 
-PlayedRun play(const std::string& folder, std::mt19937& random, int taps,
-         std::function<void()> atEnd = [] {})
+PlayedRun play(
+    const std::string& folder, std::mt19937& random, int taps, std::function<void()> atEnd = [] {})
 {
     PlayedRun run;
     driver::RunOptions options;
@@ -207,12 +207,12 @@ void copyFolder(const std::string& from, const std::string& to)
 TEST(Stats, TheDemoAReplayShownAndAKilledRunCountNothingTwice)
 {
     e2e::StoreFolder demo;
-    const driver::RunResult demoRun = driver::runProgram(
-        e2e::gameProgram(),
-        {{"title", e2e::titleUp, driver::tap(30, 272)},
-         {"demo played", [] { return demoRunning != 0 && demoPosition >= 20; },
-          driver::call([] {}), 600000}},
-        {demo.path});
+    const driver::RunResult demoRun =
+        driver::runProgram(e2e::gameProgram(),
+                           {{"title", e2e::titleUp, driver::tap(30, 272)},
+                            {"demo played", [] { return demoRunning != 0 && demoPosition >= 20; },
+                             driver::call([] {}), 600000}},
+                           {demo.path});
     EXPECT_EQ(demoRun.failure, "");
     EXPECT_FALSE(std::filesystem::exists(demo.path + "/stats"));
 

@@ -25,9 +25,8 @@ std::uint32_t device::Host::today()
     }
     constexpr int YearsFrom = 1900;
     constexpr int Hundred = 100;
-    return static_cast<std::uint32_t>(((local->tm_year + YearsFrom) * Hundred + local->tm_mon + 1) *
-                                          Hundred +
-                                      local->tm_mday);
+    return static_cast<std::uint32_t>(
+        ((local->tm_year + YearsFrom) * Hundred + local->tm_mon + 1) * Hundred + local->tm_mday);
 }
 
 void Sleep(DWORD milliseconds)
