@@ -13,5 +13,5 @@ int main(int argc, char** argv)
         {WinMain,
          &programResources(),
          keyTargets,
-         {statsTableLines, transfer::exportProgress, transfer::importProgress}});
+         {statsTableRows, transfer::exportProgress, transfer::importProgress}});
 }

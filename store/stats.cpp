@@ -216,13 +216,10 @@ bool merge(Stats& into, const Stats& from)
     return true;
 }
 
-std::vector<std::string> tableLines(const Stats& stats)
+std::vector<std::vector<std::string>> tableRows(const Stats& stats)
 {
-    std::vector<std::string> lines;
-    char line[128];
-    std::snprintf(line, sizeof line, "%-12s %-6s %7s %8s %8s %8s %7s  %s", "type", "level",
-                  "started", "finished", "best", "mean", "longest", "last");
-    lines.emplace_back(line);
+    std::vector<std::vector<std::string>> rows = {
+        {"type", "level", "started", "finished", "best", "mean", "longest", "last"}};
     for (int type = 1; type <= GameTypes; ++type) {
         for (int gameLevel = 0; gameLevel < Levels; ++gameLevel) {
             const Cell cell = total(stats, type, gameLevel);
@@ -233,13 +230,13 @@ std::vector<std::string> tableLines(const Stats& stats)
                                          ? std::string("-")
                                          : std::to_string(cell.recent.back().score) + " on " +
                                                dateText(cell.recent.back().date);
-            std::snprintf(line, sizeof line, "%-12s %-6s %7u %8u %8u %8u %7u  %s",
-                          TypeNames[type - 1], LevelNames[gameLevel], cell.started, cell.finished,
-                          cell.best, cell.mean(), cell.longestMoves, last.c_str());
-            lines.emplace_back(line);
+            rows.push_back({TypeNames[type - 1], LevelNames[gameLevel],
+                            std::to_string(cell.started), std::to_string(cell.finished),
+                            std::to_string(cell.best), std::to_string(cell.mean()),
+                            std::to_string(cell.longestMoves), last});
         }
     }
-    return lines;
+    return rows;
 }
 
 }  // namespace stats

@@ -106,8 +106,10 @@ Cell total(const Stats& stats, int gameType, int gameLevel);
 // the sources would be more than MaxSources.
 bool merge(Stats& into, const Stats& from);
 
-// The table `orbshift --stats` prints and the window's panel shows: one
-// line of headings, then a line for each game type and level with a game.
-std::vector<std::string> tableLines(const Stats& stats);
+// The table `orbshift --stats` prints and the window's panel shows, as rows
+// of cells: the headings, then a row for each game type and level with a
+// game: type, level, started, finished, best, mean, longest, the last score
+// and its date.
+std::vector<std::vector<std::string>> tableRows(const Stats& stats);
 
 }  // namespace stats

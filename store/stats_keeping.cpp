@@ -129,4 +129,4 @@ void countGameFinished()
     saveStats(stats);
 }
 
-std::vector<std::string> statsTableLines() { return stats::tableLines(loadStats()); }
+std::vector<std::vector<std::string>> statsTableRows() { return stats::tableRows(loadStats()); }

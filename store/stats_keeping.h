@@ -29,5 +29,6 @@ void countGameResumed();
 // brings back its saved state and it ends again.
 void countGameFinished();
 
-// The table of `orbshift --stats` and the window's panel, from the file.
-std::vector<std::string> statsTableLines();
+// The table of `orbshift --stats` and the window's panel, from the file
+// (stats::tableRows).
+std::vector<std::vector<std::string>> statsTableRows();

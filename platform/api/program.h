@@ -40,9 +40,10 @@ using KeyTargetsNow = KeyTargets (*)();
 // What the command line's saved-state options run instead of the game, each
 // on the device with the store open (--stats, --export FILE, --import FILE);
 // the window's statistics panel shows statsTable too. Null: none.
+// Rows of cells, the first the headings.
+using TableRows = std::vector<std::vector<std::string>>;
 struct SavedStateCommands {
-    // Lines of text, the first the headings.
-    std::vector<std::string> (*statsTable)() = nullptr;
+    TableRows (*statsTable)() = nullptr;
     std::vector<BYTE> (*exportProgress)() = nullptr;
     // False when the file is refused; `message` is one line for the player.
     bool (*importProgress)(const std::vector<BYTE>& file, std::string& message) = nullptr;

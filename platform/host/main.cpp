@@ -2,6 +2,7 @@
 // chosen host and runs the program's entry point.
 #include "platform/host/main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ constexpr int ExitUsage = 2;
 
 // The host the options ask for; null after telling the user why there is none.
 std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
+                                       device::TableRows (*statsTable)(),
                                        std::unique_ptr<device::InputFeed>& feed, int& status)
 {
     if (options.headless) {
@@ -48,7 +50,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
     }
     std::string error;
     std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
-        {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
+        {options.scale, options.fullscreen, device::windowSettingsPath(), statsTable}, error);
     if (host == nullptr) {
         warning::line(error);
         status = ExitFailure;
@@ -89,13 +91,37 @@ bool readWholeFile(const std::string& path, std::size_t limit, const char* what,
     return true;
 }
 
+// Columns as wide as their widest cell, two spaces apart; the first two
+// and the last left-aligned, the numbers between right-aligned.
+void printTable(const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::string padding(widths[column] - row[column].size(), ' ');
+            const bool leftAligned = column < 2 || column + 1 == widths.size();
+            line += (column == 0 ? "" : "  ") +
+                    (leftAligned ? row[column] + padding : padding + row[column]);
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
 int runCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
                const std::vector<BYTE>& imported)
 {
     if (options.stats) {
-        for (const std::string& line : commands.statsTable()) {
-            std::printf("%s\n", line.c_str());
-        }
+        printTable(commands.statsTable());
         return 0;
     }
     if (!options.exportTo.empty()) {
@@ -172,7 +198,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     int status = 0;
     std::unique_ptr<device::InputFeed> feed;
-    std::unique_ptr<device::Host> host = makeHost(options, feed, status);
+    std::unique_ptr<device::Host> host =
+        makeHost(options, program.savedState.statsTable, feed, status);
     if (host == nullptr) {
         return status;
     }

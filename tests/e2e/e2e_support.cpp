@@ -74,7 +74,7 @@ const device::Program& gameProgram()
         WinMain,
         &programResources(),
         keyTargets,
-        {statsTableLines, transfer::exportProgress, transfer::importProgress}};
+        {statsTableRows, transfer::exportProgress, transfer::importProgress}};
     return program;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
+#include "platform/host/sdl/stats_panel.h"
 #include "platform/host/sdl/window_painter.h"
 #include "platform/host/signals/closing_signals.h"
 #include "platform/host/utf8.h"
@@ -291,6 +292,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     }
     std::unique_ptr<SdlHost> host(new SdlHost);
     host->settingsFile = options.settingsFile;
+    host->statsTable = options.statsTable;
     const WindowSettings start = startingWindow(
         options,
         options.settingsFile.empty() ? WindowSettings{} : loadWindowSettings(options.settingsFile));
@@ -447,6 +449,9 @@ void SdlHost::translate(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keycode key = event.key.keysym.sym;
+        if (panelKey(event)) {
+            break;
+        }
         if (key == SDLK_F11) {
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 toggleFullscreen();
@@ -576,8 +581,49 @@ void SdlHost::present()
     if (!painter->paint(sdlWindow, screen(), mustPresent, cursorRect)) {
         return;
     }
+    paintStatsPanel();
     presentedGeneration = generation;
     mustPresent = false;
+}
+
+bool SdlHost::panelKey(const SDL_Event& event)
+{
+    const SDL_KeyboardEvent& key = event.key;
+    if (key.keysym.sym == SDLK_ESCAPE && (statsPanel != nullptr || escapeClosedPanel)) {
+        escapeClosedPanel = key.type == SDL_KEYDOWN;
+    } else if (key.keysym.sym != SDLK_F2 || statsTable == nullptr) {
+        return false;
+    }
+    if (key.type != SDL_KEYDOWN || key.repeat != 0) {
+        return true;
+    }
+    if (statsPanel != nullptr || key.keysym.sym == SDLK_ESCAPE) {
+        statsPanel.reset();
+    } else {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(sdlWindow, &width, &height);
+        const TableRows rows = statsTable();
+        SurfacePointer picture =
+            drawStatsPanel(rows, panelScaleFor(rows, viewportOf(width, height).scale, width));
+        if (picture != nullptr) {
+            statsPanel = std::make_unique<StatsPanel>(StatsPanel{std::move(picture)});
+        }
+    }
+    mustPresent = true;  // the picture whole again, the panel over it or not
+    return true;
+}
+
+// Over the picture, after each paint of it: the picture's changes cover it.
+void SdlHost::paintStatsPanel()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (statsPanel == nullptr || surface == nullptr) {
+        return;
+    }
+    SDL_Rect place = panelPlace(*statsPanel->picture, surface->w, surface->h);
+    SDL_BlitSurface(statsPanel->picture.get(), nullptr, surface, &place);
+    SDL_UpdateWindowSurfaceRects(sdlWindow, &place, 1);
 }
 
 void SdlHost::playSound(const std::uint8_t* wave, std::size_t size, unsigned resourceId)
