@@ -38,13 +38,12 @@ std::string upperCase(std::string text)
 }
 
 // Whether the replay proves the entry's level and score; `reason` says why not.
-bool replayProves(const ReplayVerdict& verdict, const Entry& entry, std::string& reason)
+bool replayProves(const ReplayFacts& facts, const Entry& entry, std::string& reason)
 {
-    if (!verdict.valid) {
-        reason = "the replay cannot be played: " + verdict.reason;
+    if (!facts.valid) {
+        reason = "the replay cannot be played: " + facts.reason;
         return false;
     }
-    const ReplayFacts& facts = verdict.facts;
     if (facts.level != entry.level) {
         reason = std::string("the replay is of level ") + LevelNames[facts.level % LevelCount] +
                  ", the code of level " + LevelNames[entry.level];
@@ -86,16 +85,16 @@ bool isValidName(const std::string& name, std::string& reason)
     return true;
 }
 
-Judgement judge(const SubmissionInput& input, const ReplayVerifier& verify)
+Verdict judge(const SubmissionInput& input, const ReplayVerifier& verify)
 {
-    Judgement judgement;
-    if (!isValidName(input.name, judgement.reason)) {
-        return judgement;
+    Verdict verdict;
+    if (!isValidName(input.name, verdict.reason)) {
+        return verdict;
     }
     const contest::Decoded decoded = contest::decode(input.code.c_str());
     if (decoded.verdict != contest::Verdict::Valid) {
-        judgement.reason = codeReason(decoded.verdict);
-        return judgement;
+        verdict.reason = codeReason(decoded.verdict);
+        return verdict;
     }
     Entry entry;
     entry.name = input.name;
@@ -104,17 +103,18 @@ Judgement judge(const SubmissionInput& input, const ReplayVerifier& verify)
     entry.score = decoded.score;
     if (!input.replay.empty()) {
         if (input.replay.size() > MaxReplayBytes) {
-            judgement.reason = "the replay is longer than any game can be";
-            return judgement;
+            verdict.reason = "the replay is longer than any game can be";
+            return verdict;
         }
-        if (!replayProves(verify(input.replay), entry, judgement.reason)) {
-            return judgement;
+        if (!replayProves(verify(input.replay), entry, verdict.reason)) {
+            return verdict;
         }
         entry.verified = true;
         entry.replay = input.replay;
     }
-    judgement.entry = std::move(entry);
-    return judgement;
+    verdict.kind = Verdict::Kind::Accepted;
+    verdict.entry = std::move(entry);
+    return verdict;
 }
 
 std::optional<int> parseLevel(const std::string& text)

@@ -207,27 +207,4 @@ std::string escapeHtml(const std::string& text)
     return escaped;
 }
 
-std::string quoteJson(const std::string& text)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F || c == '<' || c == '>' || c == '&') {
-            // Markup characters too: a JSON answer stays inert should a
-            // browser ever read it as HTML.
-            quoted += "\\u00";
-            quoted += digits[byte >> 4];
-            quoted += digits[byte & 0x0F];
-        } else {
-            quoted += c;
-        }
-    }
-    quoted += '"';
-    return quoted;
-}
-
 }  // namespace server

@@ -1,5 +1,5 @@
 // Text codings the server reads and writes: base64, UTF-8 names, URL-encoded
-// forms, and escaping for HTML and JSON.
+// forms, and escaping for HTML.
 #pragma once
 
 #include <map>
@@ -23,7 +23,5 @@ std::optional<std::map<std::string, std::string>> decodeForm(const std::string& 
 
 // `text` safe between HTML tags and inside a quoted attribute.
 std::string escapeHtml(const std::string& text);
-// `text` as a JSON string literal, quotes included; non-ASCII stays UTF-8.
-std::string quoteJson(const std::string& text);
 
 }  // namespace server

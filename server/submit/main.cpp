@@ -12,6 +12,7 @@
 #include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
+#include "server/json.h"
 #include "server/rules.h"
 #include "server/text.h"
 #include "store/bytes.h"
@@ -167,8 +168,8 @@ int main(int argc, char** argv)
     }
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
-    const std::string body = "{\"name\":" + server::quoteJson(name) + ",\"code\":\"" + code +
-                             "\",\"replay\":\"" + server::encodeBase64(replay) + "\"}";
+    const std::string body = server::writeJson(
+        {{"name", name}, {"code", code}, {"replay", server::encodeBase64(replay)}});
     const auto answer = client.Post("/api/submissions", body, "application/json");
     if (!answer) {
         return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));
