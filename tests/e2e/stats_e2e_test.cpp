@@ -22,6 +22,7 @@
 #include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/posix/file_steps.h"
+#include "tests/support/killing_steps.h"
 #include "resources/resource_table.h"
 #include "store/stats.h"
 #include "store/stats_keeping.h"
@@ -250,36 +251,6 @@ TEST(Stats, TheDemoAReplayShownAndAKilledRunCountNothingTwice)
     EXPECT_EQ(after.recent, before.recent);
 }
 
-// Ends the process right before its n-th file step, as a kill there would.
-class KillingSteps : public device::posix::FileSteps {
-public:
-    static constexpr int KilledStatus = 77;
-    explicit KillingSteps(int step) : killAt(step) {}
-
-    std::size_t write(std::FILE* file, const char* data, std::size_t size) override
-    {
-        take();
-        return FileSteps::write(file, data, size);
-    }
-    bool flush(std::FILE* file) override { return take(), FileSteps::flush(file); }
-    bool sync(std::FILE* file) override { return take(), FileSteps::sync(file); }
-    bool rename(int folder, const std::string& from, const std::string& to) override
-    {
-        return take(), FileSteps::rename(folder, from, to);
-    }
-    bool syncFolder(int folder) override { return take(), FileSteps::syncFolder(folder); }
-
-    int taken = 0;
-
-private:
-    void take()
-    {
-        if (++taken == killAt) {
-            ::_exit(KilledStatus);
-        }
-    }
-    int killAt;
-};
 
 // The device up on the folder, as a start of the program brings it.
 class DeviceOn {

@@ -59,6 +59,19 @@ std::vector<std::uint8_t> wave(std::uint32_t samples, std::uint32_t rate = 22050
     return image;
 }
 
+// A surface's pixel as 8-bit channels.
+SDL_Color surfacePixel(SDL_Surface* surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    SDL_Color colour = {};
+    SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
+    return colour;
+}
+
 class SdlHostTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -108,16 +121,7 @@ protected:
     // The window's pixel as 8-bit channels.
     SDL_Color windowPixel(int x, int y)
     {
-        SDL_Surface* surface = SDL_GetWindowSurface(host->window());
-        SDL_LockSurface(surface);
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        Uint32 value = 0;
-        std::memcpy(&value, row + x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_UnlockSurface(surface);
-        SDL_Color colour = {};
-        SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
-        return colour;
+        return surfacePixel(SDL_GetWindowSurface(host->window()), x, y);
     }
 
     std::unique_ptr<SdlHost> host;
@@ -873,17 +877,7 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     ASSERT_NE(expected, nullptr);
     const SDL_Rect place = device::panelPlace(*expected, window->w, window->h);
     ASSERT_LE(place.x + place.w, window->w) << "it fits the window";
-    const auto pixelOf = [](SDL_Surface* surface, int x, int y) {
-        SDL_LockSurface(surface);
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        Uint32 value = 0;
-        std::memcpy(&value, row + x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_UnlockSurface(surface);
-        SDL_Color colour = {};
-        SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
-        return colour;
-    };
+    const auto pixelOf = surfacePixel;
     const auto showsPanel = [&] {
         window = SDL_GetWindowSurface(host->window());
         for (int y = 0; y < expected->h; ++y) {

@@ -17,6 +17,7 @@
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
 #include "platform/host/posix/file_steps.h"
+#include "tests/support/killing_steps.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {
@@ -277,36 +278,6 @@ TEST(RegistryFile, AFolderPathAsLongAsTheSystemTakesLeavesRoomForEveryFileInIt)
     EXPECT_EQ(readFile(folder + "/registry.last"), store);
 }
 
-// Ends the process right before its n-th file step, as a kill there would.
-class KillingSteps : public posix::FileSteps {
-public:
-    static constexpr int KilledStatus = 77;
-    explicit KillingSteps(int step) : killAt(step) {}
-
-    std::size_t write(std::FILE* file, const char* data, std::size_t size) override
-    {
-        take();
-        return FileSteps::write(file, data, size);
-    }
-    bool flush(std::FILE* file) override { return take(), FileSteps::flush(file); }
-    bool sync(std::FILE* file) override { return take(), FileSteps::sync(file); }
-    bool rename(int folder, const std::string& from, const std::string& to) override
-    {
-        return take(), FileSteps::rename(folder, from, to);
-    }
-    bool syncFolder(int folder) override { return take(), FileSteps::syncFolder(folder); }
-
-    int taken = 0;
-
-private:
-    void take()
-    {
-        if (++taken == killAt) {
-            ::_exit(KilledStatus);
-        }
-    }
-    int killAt;
-};
 
 std::vector<BYTE> savedRecord()
 {
