@@ -139,7 +139,7 @@ Command orbshift(std::vector<std::string> arguments)
 
 std::string exportOf(const std::string& folder)
 {
-    const std::string file = folder + ".orbs";
+    std::string file = folder + ".orbs";
     EXPECT_EQ(orbshift({"--home", folder, "--export", file}).status, 0);
     return file;
 }

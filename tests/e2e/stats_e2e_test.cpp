@@ -22,10 +22,10 @@
 #include "platform/device/start.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/posix/file_steps.h"
-#include "tests/support/killing_steps.h"
 #include "resources/resource_table.h"
 #include "store/stats.h"
 #include "store/stats_keeping.h"
+#include "tests/support/killing_steps.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ struct PlayedRun {
 // PLAY on the title (a new game, or the saved one resumed), then taps on
 // random launchers until the game ends (both dialogs answered with Return)
 // or `taps` are made; `atEnd` runs when the game-over dialog shows.
-std::vector<Step> playSteps(
-    std::mt19937& random, int taps, PlayedRun& run, std::function<void()> atEnd = [] {})
+std::vector<Step> playSteps(std::mt19937& random, int taps, PlayedRun& run,
+                            const std::function<void()>& atEnd)
 {
     std::vector<Step> steps = {
         {"title", e2e::titleUp, driver::tap(200, 272)},
@@ -114,7 +114,8 @@ std::vector<Step> playSteps(
 }
 
 PlayedRun play(
-    const std::string& folder, std::mt19937& random, int taps, std::function<void()> atEnd = [] {})
+    const std::string& folder, std::mt19937& random, int taps,
+    const std::function<void()>& atEnd = [] {})
 {
     PlayedRun run;
     driver::RunOptions options;
@@ -250,7 +251,6 @@ TEST(Stats, TheDemoAReplayShownAndAKilledRunCountNothingTwice)
     EXPECT_EQ(after.finished, 1u);
     EXPECT_EQ(after.recent, before.recent);
 }
-
 
 // The device up on the folder, as a start of the program brings it.
 class DeviceOn {
