@@ -75,7 +75,7 @@ stats::Stats loadStats()
             problem = "too long";
         }
         savedfiles::renameFile(StatsFile, StatsSetAsideFile);
-        warning::line("the statistics file is damaged (" + problem + "): set aside as " +
+        warning::line("the statistics file cannot be read (" + problem + "): set aside as " +
                       StatsSetAsideFile + "; they are counted anew");
     }
     stats = {};

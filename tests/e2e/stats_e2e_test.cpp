@@ -323,4 +323,38 @@ TEST(Stats, AKillAtEveryStepOfTheirWriteLeavesTheStoreAndThemWhole)
     }
 }
 
+TEST(Stats, ADamagedOrNewerFileIsSetAsideWithOneLineAndTheStoreIsLeftAlone)
+{
+    stats::Stats counted;
+    counted.ownId = 5;
+    stats::ownCell(counted, 1, 0).started = 9;
+    std::vector<BYTE> damaged = stats::encode(counted);
+    damaged[20] ^= 1;
+    std::vector<BYTE> newer = stats::encode(counted);
+    newer[4] = stats::Version + 1;
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+        const char* reason;
+    } cases[] = {{"damaged", damaged, "(wrong checksum)"},
+                 {"newer", newer, "(made by a newer version (2))"},
+                 {"cut short", {'O', 'R', 'B', 'T', 1, 0}, "(truncated)"}};
+    for (const auto& c : cases) {
+        e2e::StoreFolder folder;
+        e2e::writeRecord(folder.path, optionsRecord(1, 0));
+        const std::string file(c.bytes.begin(), c.bytes.end());
+        std::ofstream(folder.path + "/stats", std::ios::binary) << file;
+        const std::string store = e2e::fileText(folder.path + "/registry");
+        testing::internal::CaptureStderr();
+        countStartKilledAt(folder.path, 0);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, std::string("orbshift: the statistics file cannot be read ") + c.reason +
+                            ": set aside as stats.damaged; they are counted anew\n")
+            << c.name;
+        EXPECT_EQ(e2e::fileText(folder.path + "/stats.damaged"), file) << c.name;
+        EXPECT_EQ(cellIn(folder.path, 1, 0).started, 1u) << c.name;
+        EXPECT_EQ(e2e::fileText(folder.path + "/registry"), store) << c.name;
+    }
+}
+
 }  // namespace
