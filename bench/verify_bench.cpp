@@ -16,7 +16,7 @@ namespace {
 
 verify::Result verified(const Replay& replay)
 {
-    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    const std::vector<BYTE> bytes = replay_format::encode(replay, {});
     return verify::verifyReplay(bytes.data(), bytes.size());
 }
 
@@ -68,7 +68,7 @@ Replay gameToItsEnd(BYTE gameLevel)
 
 void measure(benchmark::State& state, const Replay& replay)
 {
-    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    const std::vector<BYTE> bytes = replay_format::encode(replay, {});
     const verify::Result result = verify::verifyReplay(bytes.data(), bytes.size());
     if (!result.valid) {
         state.SkipWithError(result.reason.c_str());

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "codings/base64.h"
 #include "server/json.h"
 #include "server/text.h"
 
@@ -248,7 +249,7 @@ Response ContestApp::apiSubmission(const Request& request)
         return jsonError(400, problem);
     }
     SubmissionInput input{valueOf(*members, "name"), valueOf(*members, "code"), ""};
-    const auto replay = decodeBase64(valueOf(*members, "replay"));
+    const auto replay = codings::decodeBase64(valueOf(*members, "replay"));
     if (!replay) {
         return jsonError(400, "the replay is not base64");
     }

@@ -1,5 +1,5 @@
-// The store's binary files, written and read field by field: integers
-// little-endian, a reading that stops at the first field that runs past the
+// The store's binary files, written and read field by field (the integers
+// of store/bytes.h), a reading that stops at the first field that runs past the
 // end or breaks a bound, with its reason.
 #pragma once
 
@@ -19,23 +19,10 @@ inline void putByte(std::vector<BYTE>& out, unsigned value)
     out.push_back(static_cast<BYTE>(value));
 }
 
-inline void putWord(std::vector<BYTE>& out, unsigned value)
-{
-    putByte(out, value & 0xFF);
-    putByte(out, (value >> 8) & 0xFF);
-}
-
-inline void putDword(std::vector<BYTE>& out, DWORD value)
-{
-    BYTE bytes[4];
-    putU32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
 inline void putQword(std::vector<BYTE>& out, std::uint64_t value)
 {
-    putDword(out, static_cast<DWORD>(value));
-    putDword(out, static_cast<DWORD>(value >> 32));
+    appendU32(out, static_cast<DWORD>(value));
+    appendU32(out, static_cast<DWORD>(value >> 32));
 }
 
 inline void putBytes(std::vector<BYTE>& out, const BYTE* bytes, std::size_t size)
@@ -89,7 +76,7 @@ public:
     unsigned word()
     {
         const BYTE* taken = take(2);
-        return taken != nullptr ? static_cast<unsigned>(taken[0] | taken[1] << 8) : 0;
+        return taken != nullptr ? getU16(taken) : 0;
     }
     DWORD dword()
     {

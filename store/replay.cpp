@@ -6,34 +6,35 @@
 #include "game/colours.h"
 #include "game/game_state.h"
 #include "store/byte_stream.h"
+#include "store/bytes.h"
+#include "store/names.h"
 
-namespace replay {
+namespace replay_format {
 
 using bytestream::putByte;
 using bytestream::putBytes;
-using bytestream::putDword;
-using bytestream::putWord;
 using bytestream::Reader;
 
 namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
-constexpr std::size_t ChecksumSize = 4;
 constexpr BYTE LastColour = ColourCount - 1;
+static_assert(sizeof Magic + 2 == HeadSize, "the head is the magic, the version and the count");
+static_assert(GameTypeCount == AdvancedMix, "every game type has its name");
 
 void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
 {
     putByte(out, segment.kind);
     putByte(out, segment.gameType);
     putByte(out, segment.level);
-    putDword(out, segment.seed);
-    putDword(out, segment.tracedBefore);
+    appendU32(out, segment.seed);
+    appendU32(out, segment.tracedBefore);
     if (segment.kind == ReplaySegment::NewGame) {
         putBytes(out, segment.nextSides, sizeof segment.nextSides);
     } else {
         putBytes(out, segment.game, sizeof segment.game);
     }
-    putWord(out, static_cast<unsigned>(segment.moves.size()));
+    appendU16(out, static_cast<WORD>(segment.moves.size()));
     putBytes(out, segment.moves.data(), segment.moves.size());
 }
 
@@ -100,7 +101,7 @@ std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
         putByte(out, kept.level);
         putBytes(out, kept.entry, sizeof kept.entry);
     }
-    putDword(out, checksum(out.data(), out.size()));
+    appendU32(out, checksum(out.data(), out.size()));
     return out;
 }
 
@@ -145,4 +146,4 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
     return !in.failed();
 }
 
-}  // namespace replay
+}  // namespace replay_format

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "store/replay.h"
 #include "store/saved_state.h"
 
 static_assert(record::GameSize == ResumedGameSize, "a resumed game is the record's game");
-static_assert(replay::EntrySize == TopTenEntrySize, "a kept entry is a table's entry");
+static_assert(replay_format::EntrySize == TopTenEntrySize, "a kept entry is a table's entry");
 
 namespace {
 
@@ -38,16 +38,16 @@ bool gameIsEmpty(const BYTE* game)
 bool readPlaceReplay(int tableLevel, int place, EntryReplay& file)
 {
     const std::string name = placeFile(tableLevel, place, ".orbr");
-    if (!replays::readFile(name.c_str(), file.bytes)) {
+    if (!replay_folder::readFile(name.c_str(), file.bytes)) {
         return false;
     }
     Replay ignored;
     std::string problem;
-    if (replay::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
-        file.kept.kind == replay::Kept::TopTenEntry) {
+    if (replay_format::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
+        file.kept.kind == replay_format::Kept::TopTenEntry) {
         return true;
     }
-    replays::renameFile(name.c_str(), placeFile(tableLevel, place, ".damaged").c_str());
+    replay_folder::renameFile(name.c_str(), placeFile(tableLevel, place, ".damaged").c_str());
     return false;
 }
 
@@ -83,11 +83,11 @@ Replay savedGameReplay()
 {
     std::vector<BYTE> bytes;
     Replay kept;
-    replay::Kept what;
+    replay_format::Kept what;
     std::string problem;
-    if (!replays::readFile(SavedGameFile, bytes) ||
-        !replay::decode(bytes.data(), bytes.size(), kept, what, problem) ||
-        what.kind != replay::Kept::GameInProgress ||
+    if (!replay_folder::readFile(SavedGameFile, bytes) ||
+        !replay_format::decode(bytes.data(), bytes.size(), kept, what, problem) ||
+        what.kind != replay_format::Kept::GameInProgress ||
         std::memcmp(what.game, loadedRecord, record::GameSize) != 0) {
         return {};
     }
@@ -97,12 +97,12 @@ Replay savedGameReplay()
 void keepSavedGameReplay(const BYTE* record)
 {
     if (gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty())) {
-        replays::removeFile(SavedGameFile);
+        replay_folder::removeFile(SavedGameFile);
     } else if (gameInProgress) {
-        replay::Kept kept;
-        kept.kind = replay::Kept::GameInProgress;
+        replay_format::Kept kept;
+        kept.kind = replay_format::Kept::GameInProgress;
         std::memcpy(kept.game, record, record::GameSize);
-        replays::writeFile(SavedGameFile, replay::encode(currentReplay, kept));
+        replay_folder::writeFile(SavedGameFile, replay_format::encode(currentReplay, kept));
     }
 }
 
@@ -116,10 +116,10 @@ void insertTopTenEntryWithReplay(HWND dialog)
     const std::optional<int> added = newPlace(before, after);
     if (added && !currentReplay.segments.empty()) {
         EntryReplay made;
-        made.kept.kind = replay::Kept::TopTenEntry;
+        made.kept.kind = replay_format::Kept::TopTenEntry;
         made.kept.level = static_cast<BYTE>(tableLevel);
         std::memcpy(made.kept.entry, entryBytes(after, *added), TopTenEntrySize);
-        made.bytes = replay::encode(currentReplay, made.kept);
+        made.bytes = replay_format::encode(currentReplay, made.kept);
         files.push_back(std::move(made));
     }
     placeTopTenReplays(tableLevel, after, files, true);
@@ -159,7 +159,7 @@ bool placeTopTenReplays(int tableLevel, const TopTenTable& table,
             });
             changes = changes || held;
             if (write) {
-                replays::removeFile(name.c_str());
+                replay_folder::removeFile(name.c_str());
             }
             continue;
         }
@@ -167,7 +167,7 @@ bool placeTopTenReplays(int tableLevel, const TopTenTable& table,
         if (files[chosen].place != place) {
             changes = true;
             if (write) {
-                replays::writeFile(name.c_str(), files[chosen].bytes);
+                replay_folder::writeFile(name.c_str(), files[chosen].bytes);
             }
         }
     }
@@ -183,7 +183,7 @@ void tidyTopTenReplays()
             if (readPlaceReplay(tableLevel, place, file) &&
                 (topTenScore(table, place) == 0 ||
                  !keptFor(file, tableLevel, entryBytes(table, place)))) {
-                replays::removeFile(placeFile(tableLevel, place, ".orbr").c_str());
+                replay_folder::removeFile(placeFile(tableLevel, place, ".orbr").c_str());
             }
         }
     }

@@ -32,7 +32,7 @@ void tidyTopTenReplays();
 // place it was read from (-1 for one that is not a file of this store).
 struct EntryReplay {
     std::vector<BYTE> bytes;
-    replay::Kept kept;
+    replay_format::Kept kept;
     int place = -1;
 };
 

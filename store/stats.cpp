@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "store/byte_stream.h"
+#include "store/names.h"
 
 namespace stats {
 
+static_assert(GameTypes == GameTypeCount && Levels == LevelCount, "a cell for each type and level");
+
 using bytestream::putByte;
-using bytestream::putDword;
 using bytestream::putQword;
 
 namespace {
@@ -18,15 +20,15 @@ constexpr std::size_t ChecksumSize = 4;
 
 void putCell(std::vector<BYTE>& out, const Cell& cell)
 {
-    putDword(out, cell.started);
-    putDword(out, cell.finished);
-    putDword(out, cell.best);
+    appendU32(out, cell.started);
+    appendU32(out, cell.finished);
+    appendU32(out, cell.best);
     putQword(out, cell.scoreSum);
-    putDword(out, cell.longestMoves);
+    appendU32(out, cell.longestMoves);
     putByte(out, static_cast<unsigned>(cell.recent.size()));
     for (const Finished& game : cell.recent) {
-        putDword(out, game.score);
-        putDword(out, game.date);
+        appendU32(out, game.score);
+        appendU32(out, game.date);
     }
 }
 
@@ -57,9 +59,6 @@ Source* findSource(Stats& stats, std::uint64_t id)
     return nullptr;
 }
 
-const char* const TypeNames[GameTypes] = {"Unicolor", "Quadcolor", "SmartMix", "Advanced Mix"};
-const char* const LevelNames[Levels] = {"Novice", "Expert", "Master"};
-
 std::string dateText(DWORD date)
 {
     constexpr DWORD Hundred = 100;
@@ -88,7 +87,7 @@ std::vector<BYTE> encode(const Stats& stats)
     std::vector<BYTE> out(Magic, Magic + sizeof Magic);
     putByte(out, Version);
     putQword(out, stats.ownId);
-    putDword(out, stats.lastGameKey);
+    appendU32(out, stats.lastGameKey);
     putByte(out, stats.lastGameFinished ? 1 : 0);
     putByte(out, static_cast<unsigned>(stats.sources.size()));
     for (const Source& source : stats.sources) {
@@ -99,7 +98,7 @@ std::vector<BYTE> encode(const Stats& stats)
             }
         }
     }
-    putDword(out, bytestream::fnv1a(out.data(), out.size()));
+    appendU32(out, bytestream::fnv1a(out.data(), out.size()));
     return out;
 }
 
@@ -230,7 +229,7 @@ std::vector<std::vector<std::string>> tableRows(const Stats& stats)
                                          ? std::string("-")
                                          : std::to_string(cell.recent.back().score) + " on " +
                                                dateText(cell.recent.back().date);
-            rows.push_back({TypeNames[type - 1], LevelNames[gameLevel],
+            rows.push_back({GameTypeNames[type], LevelNames[gameLevel],
                             std::to_string(cell.started), std::to_string(cell.finished),
                             std::to_string(cell.best), std::to_string(cell.mean()),
                             std::to_string(cell.longestMoves), last});

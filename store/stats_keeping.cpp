@@ -36,8 +36,8 @@ DWORD gameKey()
     bytestream::putByte(bytes, first.kind);
     bytestream::putByte(bytes, first.gameType);
     bytestream::putByte(bytes, first.level);
-    bytestream::putDword(bytes, first.seed);
-    bytestream::putDword(bytes, first.tracedBefore);
+    appendU32(bytes, first.seed);
+    appendU32(bytes, first.tracedBefore);
     if (first.kind == ReplaySegment::NewGame) {
         bytestream::putBytes(bytes, first.nextSides, sizeof first.nextSides);
     } else {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "platform/api/saved_files.h"
 #include "store/byte_stream.h"
 #include "store/bytes.h"
@@ -56,7 +56,7 @@ void putItem(std::vector<BYTE>& out, ItemKind kind, const std::string& name, con
     bytestream::putByte(out, kind);
     bytestream::putByte(out, static_cast<unsigned>(name.size()));
     bytestream::putBytes(out, reinterpret_cast<const BYTE*>(name.data()), name.size());
-    bytestream::putDword(out, static_cast<DWORD>(size));
+    appendU32(out, static_cast<DWORD>(size));
     bytestream::putBytes(out, bytes, size);
 }
 
@@ -82,19 +82,19 @@ void readReplayItem(bytestream::Reader& in, const std::string& name, const BYTE*
                     std::size_t size, Progress& progress)
 {
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    if (!replay::decode(bytes, size, replay, kept, problem)) {
+    if (!replay_format::decode(bytes, size, replay, kept, problem)) {
         in.fail("its replay " + name + " is damaged (" + problem + ")");
         return;
     }
     int tableLevel = 0;
     int place = 0;
-    if (name == GameReplayFile && kept.kind == replay::Kept::GameInProgress &&
+    if (name == GameReplayFile && kept.kind == replay_format::Kept::GameInProgress &&
         progress.gameReplay.empty()) {
         progress.gameReplay.assign(bytes, bytes + size);
-    } else if (placeOfName(name, tableLevel, place) && kept.kind == replay::Kept::TopTenEntry &&
-               kept.level == tableLevel) {
+    } else if (placeOfName(name, tableLevel, place) &&
+               kept.kind == replay_format::Kept::TopTenEntry && kept.level == tableLevel) {
         EntryReplay file;
         file.bytes.assign(bytes, bytes + size);
         file.kept = kept;
@@ -271,10 +271,10 @@ std::vector<BYTE> exportProgress()
         items.push_back({StatsItem, {"", bytes}});
     }
     Replay replay;
-    replay::Kept kept;
-    if (replays::readFile(GameReplayFile, bytes) &&
-        replay::decode(bytes.data(), bytes.size(), replay, kept, problem) &&
-        kept.kind == replay::Kept::GameInProgress) {
+    replay_format::Kept kept;
+    if (replay_folder::readFile(GameReplayFile, bytes) &&
+        replay_format::decode(bytes.data(), bytes.size(), replay, kept, problem) &&
+        kept.kind == replay_format::Kept::GameInProgress) {
         items.push_back({ReplayItem, {GameReplayFile, bytes}});
     }
     for (int tableLevel = 0; tableLevel < TopTenLevels; ++tableLevel) {
@@ -288,7 +288,7 @@ std::vector<BYTE> exportProgress()
     for (const auto& [kind, item] : items) {
         putItem(out, kind, item.first, item.second.data(), item.second.size());
     }
-    bytestream::putDword(out, bytestream::fnv1a(out.data(), out.size()));
+    appendU32(out, bytestream::fnv1a(out.data(), out.size()));
     return out;
 }
 
@@ -368,7 +368,7 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
     }
     storeRecord(merged);
     if (gameReplayChanges) {
-        replays::writeFile(GameReplayFile, progress.gameReplay);
+        replay_folder::writeFile(GameReplayFile, progress.gameReplay);
     }
     for (int tableLevel = 0; tableLevel < TopTenLevels; ++tableLevel) {
         placeTopTenReplays(tableLevel, tables[tableLevel], candidates[tableLevel], true);

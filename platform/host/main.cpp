@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "platform/api/warning.h"
 #include "platform/api/windows.h"
 #include "platform/device/key_cursor.h"
@@ -210,8 +210,8 @@ int device::hostMain(int argc, char** argv, const Program& program)
     device::LaunchOptions launch;
     launch.sharedSeed = options.seed;
     launch.watching = !options.replay.empty();
-    if (launch.watching &&
-        !readWholeFile(options.replay, replays::MaxFileSize, "replay", launch.replayToWatch)) {
+    if (launch.watching && !readWholeFile(options.replay, replay_folder::MaxFileSize, "replay",
+                                          launch.replayToWatch)) {
         return ExitFailure;
     }
     const std::string folder =

@@ -76,23 +76,23 @@ void lay(const std::string& folder, const Layout& layout)
             BYTE* bytes = entryIn(record, tableLevel, static_cast<int>(place));
             std::memcpy(bytes, entry.name.data(), entry.name.size());
             putU32(bytes + TopTenNameSize, entry.score);
-            replay::Kept kept;
-            kept.kind = replay::Kept::TopTenEntry;
+            replay_format::Kept kept;
+            kept.kind = replay_format::Kept::TopTenEntry;
             kept.level = static_cast<BYTE>(tableLevel);
             std::memcpy(kept.entry, bytes, TopTenEntrySize);
             writeBytes(folder + "/replays/" + std::to_string(tableLevel) + "-" +
                            std::to_string(place) + ".orbr",
-                       replay::encode(someReplay(entry.score), kept));
+                       replay_format::encode(someReplay(entry.score), kept));
         }
     }
     if (layout.gameScore != 0) {
         for (int cell = 0; cell < 121; ++cell) {
             record[static_cast<std::size_t>(record::Cells + cell)] = record::EmptyCell;
         }
-        replay::Kept kept;
-        kept.kind = replay::Kept::GameInProgress;
+        replay_format::Kept kept;
+        kept.kind = replay_format::Kept::GameInProgress;
         std::memcpy(kept.game, record.data(), record::GameSize);
-        writeBytes(folder + "/replays/game.orbr", replay::encode(someReplay(7), kept));
+        writeBytes(folder + "/replays/game.orbr", replay_format::encode(someReplay(7), kept));
     }
     e2e::writeRecord(folder, record);
     if (layout.statsSource != 0) {
@@ -157,10 +157,11 @@ std::vector<std::string> tableIn(const std::string& folder, int tableLevel)
         const std::vector<BYTE> file = readBytes(folder + "/replays/" + std::to_string(tableLevel) +
                                                  "-" + std::to_string(place) + ".orbr");
         Replay replay;
-        replay::Kept kept;
+        replay_format::Kept kept;
         std::string problem;
-        const bool paired = replay::decode(file.data(), file.size(), replay, kept, problem) &&
-                            std::memcmp(kept.entry, entry, TopTenEntrySize) == 0;
+        const bool paired =
+            replay_format::decode(file.data(), file.size(), replay, kept, problem) &&
+            std::memcmp(kept.entry, entry, TopTenEntrySize) == 0;
         names.push_back(std::string(reinterpret_cast<const char*>(entry)) +
                         (paired ? "" : " (no replay)"));
     }
@@ -263,7 +264,7 @@ TEST(Merge, TheBestTenOfBothFillTheTable)
 std::vector<BYTE> withChecksum(std::vector<BYTE> bytes)
 {
     bytes.resize(bytes.size() - 4);
-    const DWORD sum = replay::checksum(bytes.data(), bytes.size());
+    const DWORD sum = replay_format::checksum(bytes.data(), bytes.size());
     bytes.resize(bytes.size() + 4);
     putU32(bytes.data() + bytes.size() - 4, sum);
     return bytes;

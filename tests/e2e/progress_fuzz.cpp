@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data, data + size);
     check(bytes);
     if (size >= 4) {
-        putU32(bytes.data() + size - 4, replay::checksum(bytes.data(), size - 4));
+        putU32(bytes.data() + size - 4, replay_format::checksum(bytes.data(), size - 4));
         check(bytes);
     }
     return 0;

@@ -3,7 +3,7 @@
 // atomic replace.
 #include <string>
 
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "platform/api/saved_files.h"
 #include "platform/api/warning.h"
 #include "platform/device/registry/store_access.h"
@@ -88,7 +88,7 @@ constexpr const char* TopFolder = "";
 
 }  // namespace
 
-namespace replays {
+namespace replay_folder {
 
 bool readFile(const char* name, std::vector<BYTE>& bytes)
 {
@@ -113,7 +113,7 @@ void removeFile(const char* name)
     }
 }
 
-}  // namespace replays
+}  // namespace replay_folder
 
 namespace savedfiles {
 

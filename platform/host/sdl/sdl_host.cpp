@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "codings/utf8.h"
 #include "platform/api/gapi.h"
 #include "platform/api/warning.h"
 #include "platform/api/windows.h"
@@ -20,7 +21,6 @@
 #include "platform/host/sdl/stats_panel.h"
 #include "platform/host/sdl/window_painter.h"
 #include "platform/host/signals/closing_signals.h"
-#include "platform/host/utf8.h"
 
 namespace device {
 
@@ -472,9 +472,8 @@ void SdlHost::translate(const SDL_Event& event)
         break;
     }
     case SDL_TEXTINPUT: {
-        std::u32string characters;
-        if (decodeUtf8(event.text.text, characters)) {
-            for (const char32_t character : characters) {
+        if (const auto characters = codings::decodeUtf8(event.text.text)) {
+            for (const char32_t character : *characters) {
                 InputEvent text{InputEvent::Kind::Text};
                 text.character = character;
                 pending.push_back(text);
