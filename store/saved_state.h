@@ -41,6 +41,9 @@ extern BYTE loadedRecord[record::Size];
 void resetStoreGlobals();
 
 void loadState();
+// The record as the store holds it, without a change to the program's
+// state; false, `read` as it was, when the store holds none.
+bool readStoredRecord(BYTE* read);
 // At exit: the game in progress, or the loaded game when none is. It is in a
 // file of its own, so that a test can link a saveState of its own.
 void saveState();

@@ -257,10 +257,10 @@ TopTenTable tableOf(const BYTE* from, int tableLevel)
 
 std::vector<BYTE> exportProgress()
 {
-    resetStoreGlobals();
-    loadState();
-    BYTE saved[record::Size];
-    composeLocalRecord(saved);
+    // What the store holds: the program's state is left as it is, so that
+    // a running game (on the page) may export too.
+    BYTE saved[record::Size] = {};
+    readStoredRecord(saved);
     std::vector<std::pair<ItemKind, std::pair<std::string, std::vector<BYTE>>>> items;
     items.push_back({RecordItem, {"", std::vector<BYTE>(saved, saved + record::Size)}});
     std::vector<BYTE> bytes;
@@ -324,7 +324,7 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
     composeLocalRecord(local);
     BYTE merged[record::Size];
     std::memcpy(merged, local, record::Size);
-    const bool takesWhole = isEmptyStore(local);
+    const bool takesWhole = isEmptyStore(local) && !isEmptyStore(progress.record);
     const bool takesGame = takesWhole || (!hasGame(local) && hasGame(progress.record));
     if (takesWhole) {
         std::memcpy(merged, progress.record, record::Size);

@@ -16,6 +16,7 @@
 #include "store/replay.h"
 #include "store/stats.h"
 #include "store/top_ten.h"
+#include "store/transfer.h"
 
 namespace {
 
@@ -308,6 +309,36 @@ TEST(Merge, ADamagedTruncatedForeignOrNewerFileIsRefusedAndChangesNothing)
         EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << c.name;
         EXPECT_EQ(filesOf(local.path), before) << c.name;
     }
+}
+
+TEST(Export, WhileAGameRunsItLeavesTheGameAndItsStateAlone)
+{
+    e2e::StoreFolder folder;
+    lay(folder.path, Full);
+    std::vector<BYTE> exported;
+    bool unchanged = false;
+    const driver::RunResult run = driver::runProgram(
+        e2e::gameProgram(),
+        {{"title", e2e::titleUp, driver::tap(200, 272)},
+         {"game", e2e::gameOnScreen, driver::call([&] {
+              const e2e::Record loaded = [] {
+                  e2e::Record bytes;
+                  std::memcpy(bytes.data(), loadedRecord, record::Size);
+                  return bytes;
+              }();
+              TopTenTable tables[TopTenLevels];
+              std::memcpy(tables, topTenTables, sizeof tables);
+              putU32(topTenTables[2].bytes + TopTenNameSize, 77);  // a change not yet saved
+              exported = transfer::exportProgress();
+              unchanged = std::memcmp(loadedRecord, loaded.data(), record::Size) == 0 &&
+                          getU32(topTenTables[2].bytes + TopTenNameSize) == 77 &&
+                          std::memcmp(topTenTables, tables, 2 * sizeof(TopTenTable)) == 0;
+          })}},
+        {folder.path});
+    EXPECT_EQ(run.failure, "");
+    EXPECT_TRUE(unchanged);
+    std::string problem;
+    EXPECT_TRUE(transfer::checkProgressFile(exported, problem)) << problem;
 }
 
 }  // namespace
