@@ -47,7 +47,7 @@ struct Progress {
     bool hasStats = false;
     stats::Stats stats;
     std::vector<BYTE> gameReplay;                         // empty: none
-    std::vector<EntryReplay> entryReplays[TopTenLevels];  // place -1: from the file
+    std::vector<EntryReplay> entryReplays[TopTenLevels];  // no names: not in the folder
 };
 
 void putItem(std::vector<BYTE>& out, ItemKind kind, const std::string& name, const BYTE* bytes,
@@ -236,14 +236,22 @@ void composeLocalRecord(BYTE* to)
     putOptionsAndTables(to);
 }
 
-// The top-ten files each level gets: the file's first, then the local ones,
-// so that a local file wins where both keep an entry.
-std::vector<EntryReplay> levelCandidates(const Progress& progress, int tableLevel)
+// Whether an entry of the table would take a replay of the file's that the
+// folder does not hold at the entry's place.
+bool bringsReplays(const Progress& progress, int tableLevel, const TopTenTable& table)
 {
-    std::vector<EntryReplay> files = progress.entryReplays[tableLevel];
-    std::vector<EntryReplay> local = readLevelReplays(tableLevel);
-    files.insert(files.end(), local.begin(), local.end());
-    return files;
+    for (int place = 0; place < TopTenPlaces; ++place) {
+        if (topTenScore(table, place) == 0 || replayAtPlace(tableLevel, table, place)) {
+            continue;
+        }
+        for (const EntryReplay& file : progress.entryReplays[tableLevel]) {
+            if (std::memcmp(file.kept.entry, table.bytes + place * TopTenEntrySize,
+                            TopTenEntrySize) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 TopTenTable tableOf(const BYTE* from, int tableLevel)
@@ -279,7 +287,11 @@ std::vector<BYTE> exportProgress()
     }
     for (int tableLevel = 0; tableLevel < TopTenLevels; ++tableLevel) {
         for (const EntryReplay& file : readLevelReplays(tableLevel)) {
-            items.push_back({ReplayItem, {placeName(tableLevel, file.place), file.bytes}});
+            int fileLevel = 0;
+            int place = 0;
+            if (placeOfName(file.name, fileLevel, place)) {
+                items.push_back({ReplayItem, {file.name, file.bytes}});
+            }
         }
     }
     std::vector<BYTE> out(Magic, Magic + sizeof Magic);
@@ -335,17 +347,13 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
         merged[record::Level] = progress.record[record::Level];
     }
     TopTenTable tables[TopTenLevels];
-    std::vector<EntryReplay> candidates[TopTenLevels];
     bool changes = false;
     for (int tableLevel = 0; tableLevel < TopTenLevels; ++tableLevel) {
         tables[tableLevel] =
             mergeTables(tableOf(local, tableLevel), tableOf(progress.record, tableLevel));
         std::memcpy(merged + record::Tables + tableLevel * TopTenTableSize,
                     tables[tableLevel].bytes, TopTenTableSize);
-        candidates[tableLevel] = levelCandidates(progress, tableLevel);
-        changes =
-            placeTopTenReplays(tableLevel, tables[tableLevel], candidates[tableLevel], false) ||
-            changes;
+        changes = changes || bringsReplays(progress, tableLevel, tables[tableLevel]);
     }
     changes = changes || std::memcmp(merged, local, record::Size) != 0;
     stats::Stats counted = loadStats();
@@ -366,12 +374,12 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
         return {false, "cannot import: the saved state as it is cannot be kept; nothing was "
                        "changed"};
     }
-    storeRecord(merged);
     if (gameReplayChanges) {
-        replay_folder::writeFile(GameReplayFile, progress.gameReplay);
+        replay_folder::writeWithStore(GameReplayFile, progress.gameReplay);
     }
+    storeRecord(merged);
     for (int tableLevel = 0; tableLevel < TopTenLevels; ++tableLevel) {
-        placeTopTenReplays(tableLevel, tables[tableLevel], candidates[tableLevel], true);
+        placeTopTenReplays(tableLevel, tables[tableLevel], progress.entryReplays[tableLevel]);
     }
     if (statsChange) {
         saveStats(counted);

@@ -25,7 +25,7 @@
 #include "resources/resource_table.h"
 #include "store/stats.h"
 #include "store/stats_keeping.h"
-#include "tests/support/killing_steps.h"
+#include "tests/platform/registry/killing_steps.h"
 
 namespace {
 
@@ -278,7 +278,7 @@ private:
 int countStartKilledAt(const std::string& folder, int killAt)
 {
     DeviceOn on(folder);
-    KillingSteps steps(killAt);
+    device::KillingSteps steps(killAt);
     device::posix::setFileSteps(&steps);
     countGameStarted();
     device::posix::setFileSteps(nullptr);
@@ -305,7 +305,7 @@ TEST(Stats, AKillAtEveryStepOfTheirWriteLeavesTheStoreAndThemWhole)
         }
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == KillingSteps::KilledStatus)
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == device::KillingSteps::KilledStatus)
             << "step " << step;
         EXPECT_EQ(e2e::fileText(folder.path + "/registry"), store) << "step " << step;
         const DWORD started = cellIn(folder.path, 1, 0).started;

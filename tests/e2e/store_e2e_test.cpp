@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -563,6 +564,45 @@ TEST(UnsavedPlay, ThePlayerIsToldOnceInTheWindowBeforeTheFirstGame)
         EXPECT_EQ(firstInFront, L"Saved progress") << what;
         EXPECT_EQ(fileText(base.path + "/registry"), "") << what;
     }
+}
+
+// Saves that fail after a good start: the first is told in the window,
+// before the next tap is taken; the next ones on standard error only (a
+// full disk takes no captured standard error either).
+TEST(UnsavedPlay, TheFirstSaveThatFailsDuringPlayIsToldOnceInTheWindow)
+{
+    StoreFolder folder;
+    std::optional<FilesCannotGrow> full;
+    std::uint64_t since = 0;
+    std::vector<std::wstring> inFront;
+    const auto now = [] { return driver::runningHost().virtualTime(); };
+    const auto halfAMinuteOn = [&] {
+        return gameOnScreen() && now() >= since + ProgressIntervalMs;
+    };
+    const auto noteFront = [&] {
+        inFront.push_back(frontCaption());
+        since = now();
+    };
+    expectClean(driver::runProgram(
+        gameProgram(),
+        join({newGameFromTitle(),
+              {{"the disk fills", gameOnScreen, driver::call([&] {
+                    full.emplace();
+                    since = now();
+                })},
+               {"a move half a minute on", halfAMinuteOn, tapLauncher(3)},
+               {"told", [] { return driver::runningHost().waitingForInput(); },
+                driver::call(noteFront)},
+               {"answered", nullptr, tapControl(IDOK)},
+               {"another move half a minute on", halfAMinuteOn, tapLauncher(14)},
+               {"not told again", [] { return driver::runningHost().waitingForInput(); },
+                driver::call(noteFront)},
+               {"close", nullptr, driver::close()}}}),
+        {folder.path}));
+    full.reset();
+    ASSERT_EQ(inFront.size(), 2U);
+    EXPECT_EQ(inFront[0], L"Saved progress");
+    EXPECT_NE(inFront[1], L"Saved progress");
 }
 
 TEST(SavedGame, AHandMadeRecordGivesTheBoardItDescribes)

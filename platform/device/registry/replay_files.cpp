@@ -1,13 +1,16 @@
-// The files beside the store: its replays, in its folder's "replays"
-// folder, and the other files of its folder; written with the store's
-// atomic replace.
+// The replays beside the store: files of its folder's "replays" folder,
+// written with the store's atomic replace, or in one step with the store's
+// next write.
 #include <string>
 
 #include "platform/api/replay_folder.h"
-#include "platform/api/saved_files.h"
 #include "platform/api/warning.h"
+#include "platform/device/registry/open_store.h"
 #include "platform/device/registry/store_access.h"
+#include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
+
+namespace replay_folder {
 
 namespace {
 
@@ -26,115 +29,120 @@ bool validName(const char* name)
     return true;
 }
 
-// The file's path in the store folder's `subfolder` ("" for the folder
-// itself, else "NAME/"); empty when the run may not use it.
-std::string pathOf(const char* subfolder, const char* name, bool toWrite)
+// The file's path, empty when the run may not use it.
+std::string pathOf(const char* name, bool toWrite)
 {
     const std::string folder = device::storeFolder(toWrite);
     if (folder.empty() || !validName(name)) {
         return {};
     }
-    return folder + "/" + subfolder + name;
+    return device::registry::replaysFolder(folder) + '/' + name;
 }
 
-bool readFolderFile(const char* subfolder, const char* name, std::size_t limit,
-                    std::vector<BYTE>& bytes)
+// Where a file written with the store waits beside it for the store's
+// write to be done.
+std::string pendingPathOf(const char* name)
 {
-    bytes.clear();
-    const std::string path = pathOf(subfolder, name, false);
+    return device::storeFolder(true) + '/' + name + ".pending";
+}
+
+// The replays folder, made once a run; false when it cannot be made.
+bool makeReplaysFolder()
+{
+    bool& made = device::registry::opened.replaysFolderMade;
+    std::string problem;
+    if (!made && !device::system::makeFolders(
+                     device::registry::replaysFolder(device::storeFolder(true)), problem)) {
+        warning::line("cannot make the replays folder " + problem);
+        device::registry::tellFailure(device::registry::Failure::Replays);
+        return false;
+    }
+    made = true;
+    return true;
+}
+
+bool readBytes(const std::string& path, std::vector<BYTE>& bytes)
+{
     std::string text;
     std::string problem;
-    if (path.empty() ||
-        device::system::readFile(path, limit, text, problem) != device::system::ReadResult::Read) {
+    if (device::system::readFile(path, MaxFileSize, text, problem) !=
+        device::system::ReadResult::Read) {
         return false;
     }
     bytes.assign(text.begin(), text.end());
-    return bytes.size() <= limit;
+    return bytes.size() <= MaxFileSize;
 }
 
-// `what` names the file for the player when it cannot be written.
-bool writeFolderFile(const char* subfolder, const char* name, const std::vector<BYTE>& bytes,
-                     const char* what)
+}  // namespace
+
+bool readFile(const char* name, std::vector<BYTE>& bytes)
 {
-    const std::string path = pathOf(subfolder, name, true);
-    if (path.empty()) {
-        return false;
-    }
-    std::string problem;
-    const std::string folder = path.substr(0, path.rfind('/'));
-    if (!device::system::makeFolders(folder, problem)) {
-        warning::line("cannot make the folder " + problem);
+    bytes.clear();
+    const std::string path = pathOf(name, false);
+    return !path.empty() && readBytes(path, bytes);
+}
+
+bool writeFile(const char* name, const std::vector<BYTE>& bytes)
+{
+    const std::string path = pathOf(name, true);
+    if (path.empty() || !makeReplaysFolder()) {
         return false;
     }
     const std::string text(bytes.begin(), bytes.end());
     if (device::system::replaceFile(path, text) == device::system::WriteResult::Failed) {
-        warning::line("cannot write " + path + ": " + what + " is not kept");
+        warning::line("cannot write " + path + ": the replay is not kept");
+        device::registry::tellFailure(device::registry::Failure::Replays);
         return false;
     }
     return true;
 }
 
-bool renameFolderFile(const char* subfolder, const char* from, const char* to)
+bool writeWithStore(const char* name, const std::vector<BYTE>& bytes)
 {
-    const std::string source = pathOf(subfolder, from, true);
-    const std::string target = pathOf(subfolder, to, true);
+    const std::string path = pathOf(name, true);
+    if (path.empty() || !makeReplaysFolder()) {
+        return false;
+    }
+    device::registry::opened.staged.push_back(
+        {pendingPathOf(name), path, std::string(bytes.begin(), bytes.end())});
+    return true;
+}
+
+bool readPending(const char* name, std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    const std::string path = pathOf(name, true);
+    return !path.empty() && readBytes(pendingPathOf(name), bytes);
+}
+
+void settlePending(const char* name, bool keep)
+{
+    const std::string path = pathOf(name, true);
+    if (path.empty()) {
+        return;
+    }
+    std::string problem;
+    if (!keep || !makeReplaysFolder() ||
+        !device::system::renameFile(pendingPathOf(name), path, problem)) {
+        device::system::removeFile(pendingPathOf(name));
+    }
+}
+
+bool renameFile(const char* from, const char* to)
+{
+    const std::string source = pathOf(from, true);
+    const std::string target = pathOf(to, true);
     std::string problem;
     return !source.empty() && !target.empty() && device::system::exists(source) &&
            device::system::renameFile(source, target, problem);
 }
 
-constexpr const char* ReplaysFolder = "replays/";
-constexpr const char* TopFolder = "";
-
-}  // namespace
-
-namespace replay_folder {
-
-bool readFile(const char* name, std::vector<BYTE>& bytes)
-{
-    return readFolderFile(ReplaysFolder, name, MaxFileSize, bytes);
-}
-
-bool writeFile(const char* name, const std::vector<BYTE>& bytes)
-{
-    return writeFolderFile(ReplaysFolder, name, bytes, "the replay");
-}
-
-bool renameFile(const char* from, const char* to)
-{
-    return renameFolderFile(ReplaysFolder, from, to);
-}
-
 void removeFile(const char* name)
 {
-    const std::string path = pathOf(ReplaysFolder, name, true);
+    const std::string path = pathOf(name, true);
     if (!path.empty()) {
         device::system::removeFile(path);
     }
 }
 
 }  // namespace replay_folder
-
-namespace savedfiles {
-
-bool readFile(const char* name, std::size_t limit, std::vector<BYTE>& bytes)
-{
-    return readFolderFile(TopFolder, name, limit, bytes);
-}
-
-bool writeFile(const char* name, const std::vector<BYTE>& bytes)
-{
-    // Only the owner writes these: what a killed write of an earlier run
-    // left goes before the next write.
-    const std::string path = pathOf(TopFolder, name, true);
-    if (!path.empty()) {
-        device::system::removeUnfinishedReplacements(path);
-    }
-    return writeFolderFile(TopFolder, name, bytes, name);
-}
-
-bool renameFile(const char* from, const char* to) { return renameFolderFile(TopFolder, from, to); }
-
-bool writable() { return !device::storeFolder(true).empty(); }
-
-}  // namespace savedfiles

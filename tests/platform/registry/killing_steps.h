@@ -1,15 +1,15 @@
-// The store's file steps, ending the process right before the n-th of them,
-// as a kill there would; 0 counts them and never ends it.
+// File steps that end the process right before the n-th one, as a kill
+// there would (0: none, only counted).
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
+#include <unistd.h>
 
 #include "platform/host/posix/file_steps.h"
 
-class KillingSteps : public device::posix::FileSteps {
+namespace device {
+
+class KillingSteps : public posix::FileSteps {
 public:
     static constexpr int KilledStatus = 77;
     explicit KillingSteps(int step) : killAt(step) {}
@@ -21,9 +21,10 @@ public:
     }
     bool flush(std::FILE* file) override { return take(), FileSteps::flush(file); }
     bool sync(std::FILE* file) override { return take(), FileSteps::sync(file); }
-    bool rename(int folder, const std::string& from, const std::string& to) override
+    bool rename(int fromFolder, const std::string& from, int toFolder,
+                const std::string& to) override
     {
-        return take(), FileSteps::rename(folder, from, to);
+        return take(), FileSteps::rename(fromFolder, from, toFolder, to);
     }
     bool syncFolder(int folder) override { return take(), FileSteps::syncFolder(folder); }
 
@@ -38,3 +39,5 @@ private:
     }
     int killAt;
 };
+
+}  // namespace device
