@@ -71,7 +71,8 @@ void putGameOnBoard(BYTE* to);
 void writeRecord(BYTE* buffer);
 // The options and tables as they are now into a record.
 void putOptionsAndTables(BYTE* to);
-// The record to the store as it is.
+// The record to the store as it is, with its game's replay
+// (keepSavedGameReplay).
 void storeRecord(const BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,
