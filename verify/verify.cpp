@@ -7,8 +7,7 @@
 #include "game/engine_setup.h"
 #include "game/game_state.h"
 #include "platform/api/device.h"
-#include "platform/device/host.h"
-#include "platform/device/start.h"
+#include "platform/device/run.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
 #include "store/bytes.h"
@@ -46,43 +45,6 @@ HWND makeWindow(LPCWSTR className, WNDPROC procedure, DWORD style)
     return CreateWindowExW(0, className, className, style, CW_USEDEFAULT, CW_USEDEFAULT,
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
 }
-
-// The device on a headless host with no input and no store, the engine for
-// a window of the verifier's own, from the program's start; all of it goes
-// when the run ends, by any way out.
-class Run {
-public:
-    Run() : host_(&feed_)
-    {
-        resetEngineGlobals();
-        resetGameGlobals();
-        resetStoreGlobals();
-        device::setHost(&host_);
-        device::installResources(programResources());
-        device::LaunchOptions launch;
-        launch.watching = true;  // no store, no instance lock
-        device::startDevice(device::StartOptions(), launch);
-        appInstance = device::programInstance();
-        mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
-        menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
-        startEngine();
-        GXSuspend();  // nothing is shown: the frames are drawn, never presented
-    }
-    ~Run()
-    {
-        stopEngine();
-        device::stopDevice();
-        device::setHost(nullptr);
-        mainWindow = nullptr;
-        menuBar = nullptr;
-    }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-
-private:
-    device::SilentFeed feed_;
-    device::HeadlessHost host_;
-};
 
 std::string entryName(const replay::Kept& kept)
 {
@@ -136,6 +98,64 @@ void play(const Replay& replay, const replay::Kept& kept, Result& result)
     result.contestCode = code;
 }
 
+// The replay the run in progress plays (the device is one per process).
+struct Job {
+    const Replay* replay;
+    const replay::Kept* kept;
+    Result* result;
+};
+const Job* currentJob = nullptr;
+
+// The engine for a window of the verifier's own; it goes when the run
+// ends, by any way out.
+class EngineRun {
+public:
+    explicit EngineRun(HINSTANCE instance)
+    {
+        appInstance = instance;
+        mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
+        menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
+        startEngine();
+        GXSuspend();  // nothing is shown: the frames are drawn, never presented
+    }
+    ~EngineRun()
+    {
+        stopEngine();
+        mainWindow = nullptr;
+        menuBar = nullptr;
+    }
+    EngineRun(const EngineRun&) = delete;
+    EngineRun& operator=(const EngineRun&) = delete;
+};
+
+int playJob(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
+            int /*showCommand*/)
+{
+    const EngineRun engine(instance);
+    play(*currentJob->replay, *currentJob->kept, *currentJob->result);
+    return 0;
+}
+
+// The device on a headless host with no input and no store, from the
+// program's start.
+void run(const Job& job)
+{
+    resetEngineGlobals();
+    resetGameGlobals();
+    resetStoreGlobals();
+    device::SilentFeed feed;
+    device::HeadlessHost host(&feed);
+    device::RunOptions options;
+    options.launch.watching = true;  // no store, no instance lock
+    currentJob = &job;
+    const device::RunEnd end = device::runProgram(host, {playJob, &programResources()}, options);
+    currentJob = nullptr;
+    if (!end.stopped.empty()) {
+        job.result->valid = false;
+        job.result->reason = "the game stopped: " + end.stopped;
+    }
+}
+
 }  // namespace
 
 Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
@@ -154,13 +174,7 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
     result.level = replay.segments.back().level;
     result.moves = replay.moveCount();
     result.entryName = entryName(kept);
-    try {
-        Run run;
-        play(replay, kept, result);
-    } catch (const device::RunStopped& stop) {
-        result.valid = false;
-        result.reason = "the game stopped: " + stop.reason;
-    }
+    run({&replay, &kept, &result});
     return result;
 }
 

@@ -384,100 +384,113 @@ void SdlHost::translate(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT: askToClose(); break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            askToClose();
-        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            pending.push_back(InputEvent{InputEvent::Kind::FocusLost});
-        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-            pending.push_back(InputEvent{InputEvent::Kind::FocusGained});
-            mustPresent = true;
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            mustPresent = true;
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN: {
-        const SDL_Point at = toScreen(sdlWindow, event.button.x, event.button.y);
-        if (event.button.button != SDL_BUTTON_LEFT) {
-            break;
-        }
-        if (onScreen(at)) {
-            stylusHeld = true;
-            pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
-        } else {
-            // A press in the black margin is off the device's screen, as its
-            // point says: only an open popup takes it, and closes. No release
-            // follows it.
-            InputEvent outside{InputEvent::Kind::PointerDown};
-            outside.x = at.x;
-            outside.y = at.y;
-            pending.push_back(outside);
-        }
-        break;
-    }
-    case SDL_MOUSEMOTION: {
-        // Moves without the button held are for an open popup's highlight.
-        const SDL_Point at = toScreen(sdlWindow, event.motion.x, event.motion.y);
-        if (stylusHeld || onScreen(at)) {
-            pending.push_back(pointer(InputEvent::Kind::PointerMove, at));
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && stylusHeld) {
-            stylusHeld = false;
-            pending.push_back(pointer(InputEvent::Kind::PointerUp,
-                                      toScreen(sdlWindow, event.button.x, event.button.y)));
-        }
-        break;
-    case SDL_MOUSEWHEEL: {
-        SDL_Point mouse = {};
-        SDL_GetMouseState(&mouse.x, &mouse.y);
-        const SDL_Point at = toScreen(sdlWindow, mouse.x, mouse.y);
-        const int notches =
-            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        if (notches != 0 && onScreen(at)) {
-            InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
-            wheel.wheel = notches;
-            pending.push_back(wheel);
-        }
-        break;
-    }
+    case SDL_WINDOWEVENT: translateWindow(event.window); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
+    case SDL_MOUSEMOTION: translateMotion(event.motion); break;
+    case SDL_MOUSEWHEEL: translateWheel(event.wheel); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_F11) {
-            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-                toggleFullscreen();
-            }
-            break;
-        }
-        const int virtualKeyCode = virtualKey(key);
-        if (virtualKeyCode != 0) {
-            InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
-                                                          : InputEvent::Kind::KeyUp};
-            keyEvent.key = virtualKeyCode;
-            keyEvent.modifiers = modifiersOf(event.key.keysym.mod);
-            // The desktop took the keyboard (Alt+Tab): SDL lets go of the
-            // keys held, which the player did not release here.
-            keyEvent.keyboardLost = event.type == SDL_KEYUP && SDL_GetKeyboardFocus() != sdlWindow;
-            pending.push_back(keyEvent);
-        }
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        std::u32string characters;
-        if (decodeUtf8(event.text.text, characters)) {
-            for (const char32_t character : characters) {
-                InputEvent text{InputEvent::Kind::Text};
-                text.character = character;
-                pending.push_back(text);
-            }
-        }
-        break;
-    }
+    case SDL_KEYUP: translateKey(event.key); break;
+    case SDL_TEXTINPUT: translateText(event.text); break;
     default: break;
+    }
+}
+
+void SdlHost::translateWindow(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: askToClose(); break;
+    case SDL_WINDOWEVENT_MINIMIZED: pending.push_back(InputEvent{InputEvent::Kind::FocusLost}); break;
+    case SDL_WINDOWEVENT_RESTORED:
+        pending.push_back(InputEvent{InputEvent::Kind::FocusGained});
+        mustPresent = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: mustPresent = true; break;
+    default: break;
+    }
+}
+
+void SdlHost::translateButton(const SDL_MouseButtonEvent& event)
+{
+    if (event.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    const SDL_Point at = toScreen(sdlWindow, event.x, event.y);
+    if (event.type == SDL_MOUSEBUTTONUP) {
+        if (stylusHeld) {
+            stylusHeld = false;
+            pending.push_back(pointer(InputEvent::Kind::PointerUp, at));
+        }
+    } else if (onScreen(at)) {
+        stylusHeld = true;
+        pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
+    } else {
+        // A press in the black margin is off the device's screen, as its
+        // point says: only an open popup takes it, and closes. No release
+        // follows it.
+        InputEvent outside{InputEvent::Kind::PointerDown};
+        outside.x = at.x;
+        outside.y = at.y;
+        pending.push_back(outside);
+    }
+}
+
+void SdlHost::translateMotion(const SDL_MouseMotionEvent& event)
+{
+    // Moves without the button held are for an open popup's highlight.
+    const SDL_Point at = toScreen(sdlWindow, event.x, event.y);
+    if (stylusHeld || onScreen(at)) {
+        pending.push_back(pointer(InputEvent::Kind::PointerMove, at));
+    }
+}
+
+void SdlHost::translateWheel(const SDL_MouseWheelEvent& event)
+{
+    SDL_Point mouse = {};
+    SDL_GetMouseState(&mouse.x, &mouse.y);
+    const SDL_Point at = toScreen(sdlWindow, mouse.x, mouse.y);
+    const int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    if (notches != 0 && onScreen(at)) {
+        InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
+        wheel.wheel = notches;
+        pending.push_back(wheel);
+    }
+}
+
+void SdlHost::translateKey(const SDL_KeyboardEvent& event)
+{
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_F11) {
+        if (event.type == SDL_KEYDOWN && event.repeat == 0) {
+            toggleFullscreen();
+        }
+        return;
+    }
+    const int virtualKeyCode = virtualKey(key);
+    if (virtualKeyCode == 0) {
+        return;
+    }
+    InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
+                                                  : InputEvent::Kind::KeyUp};
+    keyEvent.key = virtualKeyCode;
+    keyEvent.modifiers = modifiersOf(event.keysym.mod);
+    // The desktop took the keyboard (Alt+Tab): SDL lets go of the keys
+    // held, which the player did not release here.
+    keyEvent.keyboardLost = event.type == SDL_KEYUP && SDL_GetKeyboardFocus() != sdlWindow;
+    pending.push_back(keyEvent);
+}
+
+void SdlHost::translateText(const SDL_TextInputEvent& event)
+{
+    std::u32string characters;
+    if (!decodeUtf8(event.text, characters)) {
+        return;
+    }
+    for (const char32_t character : characters) {
+        InputEvent text{InputEvent::Kind::Text};
+        text.character = character;
+        pending.push_back(text);
     }
 }
 
