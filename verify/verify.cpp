@@ -102,6 +102,7 @@ void play(const Replay& replay, const replay::Kept& kept, Result& result)
 struct Job {
     const Replay* replay;
     const replay::Kept* kept;
+    Frames frames;
     Result* result;
 };
 const Job* currentJob = nullptr;
@@ -110,13 +111,17 @@ const Job* currentJob = nullptr;
 // ends, by any way out.
 class EngineRun {
 public:
-    explicit EngineRun(HINSTANCE instance)
+    EngineRun(HINSTANCE instance, Frames frames)
     {
         appInstance = instance;
         mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
         menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
         startEngine();
-        GXSuspend();  // nothing is shown: the frames are drawn, never presented
+        if (frames == Frames::Undrawn) {
+            undrawScene(&scene);
+        } else {
+            GXSuspend();  // nothing is shown: the frames are drawn, never presented
+        }
     }
     ~EngineRun()
     {
@@ -131,14 +136,14 @@ public:
 int playJob(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
             int /*showCommand*/)
 {
-    const EngineRun engine(instance);
+    const EngineRun engine(instance, currentJob->frames);
     play(*currentJob->replay, *currentJob->kept, *currentJob->result);
     return 0;
 }
 
 // The device on a headless host with no input and no store, from the
 // program's start.
-void run(const Job& job)
+void run(const Job& job, bool trace)
 {
     resetEngineGlobals();
     resetGameGlobals();
@@ -146,6 +151,7 @@ void run(const Job& job)
     device::SilentFeed feed;
     device::HeadlessHost host(&feed);
     device::RunOptions options;
+    options.start.trace = trace;
     options.launch.watching = true;  // no store, no instance lock
     currentJob = &job;
     const device::RunEnd end = device::runProgram(host, {playJob, &programResources()}, options);
@@ -158,7 +164,7 @@ void run(const Job& job)
 
 }  // namespace
 
-Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
+Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& options)
 {
     Result result;
     Replay replay;
@@ -174,7 +180,7 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
     result.level = replay.segments.back().level;
     result.moves = replay.moveCount();
     result.entryName = entryName(kept);
-    run({&replay, &kept, &result});
+    run({&replay, &kept, options.frames, &result}, options.trace);
     return result;
 }
 
