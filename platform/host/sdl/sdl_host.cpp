@@ -18,12 +18,16 @@
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/window_painter.h"
+#include "platform/host/sdl/x11_loss.h"
 #include "platform/host/signals/closing_signals.h"
 #include "platform/host/utf8.h"
 
 namespace device {
 
 namespace {
+
+// How often a wait looks at the program once the display is gone.
+constexpr std::uint32_t LostDisplayPollMs = 10;
 
 // A closing signal ends SDL_WaitEvent, which has no timeout: the handler
 // writes a byte to a pipe, and a thread that sleeps in read() on it pushes
@@ -280,6 +284,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     // on a software renderer at several milliseconds a present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     skipUnreachableWayland();
+    catchX11Loss();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = noSessionLine(SDL_GetError());
         return nullptr;
@@ -309,6 +314,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     if (start.fullscreen) {
         host->toggleFullscreen();
     }
+    watchX11Window(host->sdlWindow);
     host->painter = std::make_unique<WindowPainter>();
     SDL_SetWindowMinimumSize(host->sdlWindow, ScreenWidth, ScreenHeight);
     SDL_StartTextInput();
@@ -330,26 +336,36 @@ SdlHost::~SdlHost()
     if (everShown && !settingsFile.empty()) {
         keepWindowSettings(settingsFile, closing ? atClose : currentSettings());
     }
+    audio.reset();  // before SDL goes
+    // A lost display's connections are dead: closing them would only end
+    // the process inside Xlib.
+    if (x11DisplayLost()) {
+        return;
+    }
     if (sdlWindow != nullptr) {
         SDL_DestroyWindow(sdlWindow);
     }
-    audio.reset();  // before SDL goes
     SDL_Quit();
 }
 
 std::uint32_t SdlHost::now() { return static_cast<std::uint32_t>(SDL_GetTicks64() - startTicks); }
 
 // Waits without a timeout unless one is asked for or a sound is still to
-// end: nothing wakes the program while nothing happens.
+// end: nothing wakes the program while nothing happens, but on X11 once a
+// second (x11LongestWaitMs).
 void SdlHost::idle(std::uint32_t milliseconds)
 {
     present();
     audio->closeWhenQuiet();
-    const std::uint32_t wait = std::min(milliseconds, audio->msUntilQuiet());
+    const std::uint32_t wait =
+        std::min({milliseconds, audio->msUntilQuiet(), x11LongestWaitMs()});
     if (!pending.empty() || closeSignalled()) {
         return;
     }
-    if (wait == WaitForever) {
+    if (x11DisplayLost()) {
+        // No event can come any more; the program is finishing its close.
+        SDL_Delay(std::min<std::uint32_t>(wait, LostDisplayPollMs));
+    } else if (wait == WaitForever) {
         SDL_WaitEvent(nullptr);
     } else {
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(wait, INT_MAX)));
@@ -369,8 +385,11 @@ bool SdlHost::pollEvent(InputEvent& event)
         askToClose();
     }
     SDL_Event sdlEvent;
-    while (pending.empty() && SDL_PollEvent(&sdlEvent) != 0) {
+    while (pending.empty() && !x11DisplayLost() && SDL_PollEvent(&sdlEvent) != 0) {
         translate(sdlEvent);
+    }
+    if (takeX11Loss()) {
+        askToClose();
     }
     if (pending.empty()) {
         return false;
@@ -392,6 +411,7 @@ void SdlHost::translate(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: translateKey(event.key); break;
     case SDL_TEXTINPUT: translateText(event.text); break;
+    case SDL_SYSWMEVENT: noteX11Event(event); break;
     default: break;
     }
 }
@@ -502,7 +522,10 @@ void SdlHost::askToClose()
     if (!closing) {
         closing = true;
         atClose = currentSettings();
-        SDL_HideWindow(sdlWindow);
+        // A window on a lost display is gone already; SDL would wait for it.
+        if (!x11DisplayLost()) {
+            SDL_HideWindow(sdlWindow);
+        }
     }
 }
 
