@@ -32,6 +32,6 @@ struct RunEnd {
 // Sets the host, installs the program's resources and key targets, starts
 // the device (startDevice), runs the entry point until it returns or the
 // host stops the run, then stops the device and unsets all of it again.
-RunEnd runProgram(Host& host, const Program& program, const RunOptions& options);
+RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& options);
 
 }  // namespace device

@@ -140,7 +140,7 @@ std::string lineStarting(const std::string& text, const std::string& start)
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end - at);
+        std::string line = text.substr(at, end - at);
         if (line.rfind(start, 0) == 0) {
             return line;
         }
@@ -188,7 +188,7 @@ protected:
                                                  "SDL_AUDIODRIVER=dummy",
                                                  "XDG_CONFIG_HOME=" + scratch.path},
                         scratch.path + "/out", scratch.path + "/err");
-        const std::string window = xdotool("search --sync --onlyvisible --name ^Orbshift$");
+        std::string window = xdotool("search --sync --onlyvisible --name ^Orbshift$");
         const char* const taps[] = {"200 272", "39 36", "55 36"};
         for (const char* tap : taps) {
             xdotool("mousemove --window " + window + " " + tap + " click 1");

@@ -5,9 +5,9 @@
 
 namespace device {
 
-RunEnd runProgram(Host& runOn, const Program& program, const RunOptions& options)
+RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& options)
 {
-    setHost(&runOn);
+    setHost(&programHost);
     installResources(*program.resources);
     setKeyTargets(program.keyTargets);
     traceKeyCursor(options.traceCursor);
@@ -21,7 +21,7 @@ RunEnd runProgram(Host& runOn, const Program& program, const RunOptions& options
         end.status = stop.exitStatus;
         end.stopped = stop.reason;
     }
-    end.shown = runOn.screenAtClose() != nullptr ? runOn.screenAtClose() : &screen();
+    end.shown = programHost.screenAtClose() != nullptr ? programHost.screenAtClose() : &screen();
     stopDevice();
     traceKeyCursor(false);
     setKeyTargets(nullptr);
