@@ -18,7 +18,7 @@ namespace {
 
 verify::Result verified(const Replay& replay)
 {
-    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    const std::vector<BYTE> bytes = replay_format::encode(replay, {});
     return verify::verifyReplay(bytes.data(), bytes.size());
 }
 
@@ -73,7 +73,7 @@ void measure(benchmark::State& state, const Replay& replay)
 {
     const verify::Options options = {
         state.range(0) != 0 ? verify::Frames::Drawn : verify::Frames::Undrawn, false};
-    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    const std::vector<BYTE> bytes = replay_format::encode(replay, {});
     const verify::Result result = verify::verifyReplay(bytes.data(), bytes.size(), options);
     if (!result.valid) {
         state.SkipWithError(result.reason.c_str());

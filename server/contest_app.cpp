@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "codings/base64.h"
 #include "server/json.h"
 #include "server/text.h"
 
@@ -10,6 +11,7 @@ namespace server {
 namespace {
 
 constexpr const char* JsonType = "application/json";
+constexpr const char* HtmlType = "text/html; charset=utf-8";
 
 double steadySeconds()
 {
@@ -46,51 +48,55 @@ int pageNumber(const std::string& text)
     return std::max(1, std::stoi(text));
 }
 
-int answerStatus(Answer::Kind kind)
+int verdictStatus(Verdict::Kind kind)
 {
     switch (kind) {
-    case Answer::Kind::Accepted: return 200;
-    case Answer::Kind::Duplicate: return 409;
-    case Answer::Kind::Refused: return 422;
-    case Answer::Kind::RateLimited: return 429;
-    case Answer::Kind::Unavailable: return 503;
+    case Verdict::Kind::Accepted: return 200;
+    case Verdict::Kind::Duplicate: return 409;
+    case Verdict::Kind::Refused: return 422;
+    case Verdict::Kind::RateLimited: return 429;
     }
     return 500;
 }
 
-std::string answerJson(const Answer& answer)
+std::string refusalJson(const std::string& reason)
 {
-    if (answer.kind != Answer::Kind::Accepted) {
-        return "{\"accepted\":false,\"reason\":" + quoteJson(answer.reason) + "}\n";
+    return writeJson({{"accepted", false}, {"reason", reason}});
+}
+
+std::string verdictJson(const Verdict& verdict)
+{
+    if (verdict.kind != Verdict::Kind::Accepted) {
+        return refusalJson(verdict.reason);
     }
-    return "{\"accepted\":true,\"level\":" + quoteJson(LevelNames[answer.level]) +
-           ",\"score\":" + std::to_string(answer.score) +
-           ",\"rank\":" + std::to_string(answer.rank) +
-           ",\"verified\":" + (answer.verified ? "true" : "false") + "}\n";
+    const Entry& entry = verdict.entry;
+    return writeJson({{"accepted", true},
+                      {"level", LevelNames[entry.level]},
+                      {"score", entry.score},
+                      {"rank", verdict.rank},
+                      {"verified", entry.verified}});
 }
 
-Reply answerReply(const Answer& answer, std::string body, const char* contentType)
+Response verdictResponse(const Verdict& verdict, std::string body, const char* contentType)
 {
-    Reply reply;
-    reply.status = answerStatus(answer.kind);
-    reply.contentType = contentType;
-    reply.body = std::move(body);
-    if (answer.kind == Answer::Kind::RateLimited) {
-        reply.headers.emplace_back("Retry-After", "60");
+    Response response;
+    response.status = verdictStatus(verdict.kind);
+    response.contentType = contentType;
+    response.body = std::move(body);
+    if (verdict.kind == Verdict::Kind::RateLimited) {
+        response.headers.emplace_back("Retry-After", "60");
     }
-    return reply;
+    return response;
 }
 
-Reply jsonError(int status, const std::string& reason)
+Response jsonError(int status, const std::string& reason)
 {
-    Answer answer;
-    answer.reason = reason;
-    return {status, JsonType, answerJson(answer), {}};
+    return {status, JsonType, refusalJson(reason), {}};
 }
 
-Reply htmlError(int status, const std::string& title, const std::string& message)
+Response htmlError(int status, const std::string& title, const std::string& message)
 {
-    return {status, "text/html; charset=utf-8", errorPage(title, message), {}};
+    return {status, HtmlType, errorPage(title, message), {}};
 }
 
 bool isApi(const Request& request) { return request.path.rfind("/api/", 0) == 0; }
@@ -102,64 +108,62 @@ ContestApp::ContestApp(Database& database, ReplayVerifier verify, const AppOptio
 {
 }
 
-Reply ContestApp::handle(const Request& request)
+Response ContestApp::handle(const Request& request)
 {
-    Reply reply;
+    Response response;
     try {
         if (request.body.size() > MaxBodyBytes) {
-            reply = isApi(request)
-                        ? jsonError(413, "the request is larger than 64 KB")
-                        : htmlError(413, "Too large", "The request is larger than 64 KB.");
+            response = isApi(request)
+                           ? jsonError(413, "the request is larger than 64 KB")
+                           : htmlError(413, "Too large", "The request is larger than 64 KB.");
         } else {
-            reply = route(request);
+            response = route(request);
         }
     } catch (const DatabaseError& error) {
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
-        reply = isApi(request)
-                    ? jsonError(503, "the contest's database is unavailable")
-                    : htmlError(503, "Unavailable",
-                                "The contest's database is unavailable; try again later.");
+        response = isApi(request)
+                       ? jsonError(503, "the contest's database is unavailable")
+                       : htmlError(503, "Unavailable",
+                                   "The contest's database is unavailable; try again later.");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
-        reply = isApi(request) ? jsonError(500, "the server failed")
-                               : htmlError(500, "Server error", "The server failed.");
+        response = isApi(request) ? jsonError(500, "the server failed")
+                                  : htmlError(500, "Server error", "The server failed.");
     }
-    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
+    response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     if (isApi(request)) {
         // A public API without cookies: any page (the game's) may call it.
-        reply.headers.emplace_back("Access-Control-Allow-Origin", "*");
+        response.headers.emplace_back("Access-Control-Allow-Origin", "*");
     } else {
-        reply.headers.emplace_back("Content-Security-Policy",
-                                   "default-src 'none'; style-src 'self'; form-action 'self'; "
-                                   "frame-ancestors 'none'");
+        response.headers.emplace_back("Content-Security-Policy",
+                                      "default-src 'none'; style-src 'self'; form-action 'self'; "
+                                      "frame-ancestors 'none'");
     }
-    return reply;
+    return response;
 }
 
-Reply ContestApp::route(const Request& request)
+const ContestApp::Route ContestApp::Routes[] = {
+    {"GET", "/", &ContestApp::tables},
+    {"GET", "/style.css", &ContestApp::style},
+    {"GET", "/contest", &ContestApp::form},
+    {"POST", "/contest", &ContestApp::formSubmission},
+    {"GET", "/api/tables", &ContestApp::apiTables},
+    {"POST", "/api/submissions", &ContestApp::apiSubmission},
+    {"OPTIONS", "/api/submissions", &ContestApp::apiSubmissionOptions},
+};
+
+Response ContestApp::route(const Request& request)
 {
-    const std::string& path = request.path;
-    const std::string& method = request.method;
-    if (path == "/" && method == "GET") return tables(request);
-    if (path == "/style.css" && method == "GET") {
-        return {200, "text/css; charset=utf-8", styleSheet(), {{"Cache-Control", "max-age=3600"}}};
+    bool pathKnown = false;
+    for (const Route& each : Routes) {
+        if (request.path == each.path) {
+            if (request.method == each.method) {
+                return (this->*each.handler)(request);
+            }
+            pathKnown = true;
+        }
     }
-    if (path == "/contest" && method == "GET")
-        return {200, "text/html; charset=utf-8", formPage(), {}};
-    if (path == "/contest" && method == "POST") return formSubmission(request);
-    if (path == "/api/tables" && method == "GET") return apiTables(request);
-    if (path == "/api/submissions" && method == "POST") return apiSubmission(request);
-    if (path == "/api/submissions" && method == "OPTIONS") {
-        return {204,
-                "text/plain",
-                "",
-                {{"Access-Control-Allow-Methods", "POST"},
-                 {"Access-Control-Allow-Headers", "Content-Type"},
-                 {"Access-Control-Max-Age", "86400"}}};
-    }
-    const bool known = path == "/" || path == "/style.css" || path == "/contest" ||
-                       path == "/api/tables" || path == "/api/submissions";
-    if (known) {
+    if (pathKnown) {
         return isApi(request) ? jsonError(405, "that method is not allowed here")
                               : htmlError(405, "Not allowed", "That method is not allowed here.");
     }
@@ -178,7 +182,7 @@ TableView ContestApp::view(int level, int page)
     return table;
 }
 
-Reply ContestApp::tables(const Request& request)
+Response ContestApp::tables(const Request& request)
 {
     const auto level = parseLevel(valueOf(request.query, "level"));
     std::vector<TableView> views;
@@ -187,30 +191,41 @@ Reply ContestApp::tables(const Request& request)
             views.push_back(view(shown, level ? pageNumber(valueOf(request.query, "page")) : 1));
         }
     }
-    return {200, "text/html; charset=utf-8", tablesPage(views), {}};
+    return {200, HtmlType, tablesPage(views), {}};
 }
 
-Reply ContestApp::apiTables(const Request& request)
+Response ContestApp::style(const Request& /*request*/)
+{
+    return {200, "text/css; charset=utf-8", styleSheet(), {{"Cache-Control", "max-age=3600"}}};
+}
+
+Response ContestApp::form(const Request& /*request*/) { return {200, HtmlType, formPage(), {}}; }
+
+Response ContestApp::apiTables(const Request& request)
 {
     const auto level = parseLevel(valueOf(request.query, "level"));
     if (!level) {
         return jsonError(400, "level must be 0, 1, 2 or a level's name");
     }
     const TableView table = view(*level, pageNumber(valueOf(request.query, "page")));
-    std::string json = "{\"level\":" + quoteJson(LevelNames[table.level]) +
-                       ",\"page\":" + std::to_string(table.page) +
-                       ",\"pages\":" + std::to_string(table.pages) + ",\"entries\":[";
-    for (std::size_t i = 0; i < table.lines.size(); ++i) {
-        const Standing& line = table.lines[i];
-        json += (i > 0 ? ",{\"rank\":" : "{\"rank\":") + std::to_string(line.rank) +
-                ",\"name\":" + quoteJson(line.name) + ",\"score\":" + std::to_string(line.score) +
-                ",\"date\":" + quoteJson(isoDate(line.submittedAt)) +
-                ",\"verified\":" + (line.verified ? "true" : "false") + "}";
+    auto entries = nlohmann::ordered_json::array();
+    for (const Standing& line : table.lines) {
+        entries.push_back({{"rank", line.rank},
+                           {"name", line.name},
+                           {"score", line.score},
+                           {"date", isoDate(line.submittedAt)},
+                           {"verified", line.verified}});
     }
-    return {200, JsonType, json + "]}\n", {}};
+    return {200,
+            JsonType,
+            writeJson({{"level", LevelNames[table.level]},
+                       {"page", table.page},
+                       {"pages", table.pages},
+                       {"entries", std::move(entries)}}),
+            {}};
 }
 
-Reply ContestApp::formSubmission(const Request& request)
+Response ContestApp::formSubmission(const Request& request)
 {
     SubmissionInput input;
     if (!request.parts.empty()) {
@@ -222,11 +237,11 @@ Reply ContestApp::formSubmission(const Request& request)
         }
         input = formInput(*fields);
     }
-    const Answer answer = submit(request, input);
-    return answerReply(answer, answerPage(answer), "text/html; charset=utf-8");
+    const Verdict verdict = submit(request, input);
+    return verdictResponse(verdict, verdictPage(verdict), HtmlType);
 }
 
-Reply ContestApp::apiSubmission(const Request& request)
+Response ContestApp::apiSubmission(const Request& request)
 {
     std::string problem;
     const auto members = parseStringObject(request.body, problem);
@@ -234,41 +249,45 @@ Reply ContestApp::apiSubmission(const Request& request)
         return jsonError(400, problem);
     }
     SubmissionInput input{valueOf(*members, "name"), valueOf(*members, "code"), ""};
-    const auto replay = decodeBase64(valueOf(*members, "replay"));
+    const auto replay = codings::decodeBase64(valueOf(*members, "replay"));
     if (!replay) {
         return jsonError(400, "the replay is not base64");
     }
     input.replay = *replay;
-    const Answer answer = submit(request, input);
-    return answerReply(answer, answerJson(answer), JsonType);
+    const Verdict verdict = submit(request, input);
+    return verdictResponse(verdict, verdictJson(verdict), JsonType);
 }
 
-Answer ContestApp::submit(const Request& request, const SubmissionInput& input)
+Response ContestApp::apiSubmissionOptions(const Request& /*request*/)
 {
-    Answer answer;
+    return {204,
+            "text/plain",
+            "",
+            {{"Access-Control-Allow-Methods", "POST"},
+             {"Access-Control-Allow-Headers", "Content-Type"},
+             {"Access-Control-Max-Age", "86400"}}};
+}
+
+Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
+{
     if (!limiter_.allow(request.remoteAddress, steadySeconds())) {
-        answer.kind = Answer::Kind::RateLimited;
-        answer.reason = "too many submissions from this address; try again in a minute";
-        return answer;
+        Verdict limited;
+        limited.kind = Verdict::Kind::RateLimited;
+        limited.reason = "too many submissions from this address; try again in a minute";
+        return limited;
     }
-    const Judgement judgement = judge(input, verify_);
-    if (!judgement.entry) {
-        answer.reason = judgement.reason;
-        return answer;
+    Verdict verdict = judge(input, verify_);
+    if (verdict.kind != Verdict::Kind::Accepted) {
+        return verdict;
     }
-    const Entry& entry = *judgement.entry;
-    answer.level = entry.level;
-    answer.score = entry.score;
-    answer.verified = entry.verified;
-    const StoreOutcome outcome = database_.store(entry, secondsSince1970());
+    const StoreOutcome outcome = database_.store(verdict.entry, secondsSince1970());
     if (!outcome.stored) {
-        answer.kind = Answer::Kind::Duplicate;
-        answer.reason = "this code was already submitted under this name";
-        return answer;
+        verdict.kind = Verdict::Kind::Duplicate;
+        verdict.reason = "this code was already submitted under this name";
+        return verdict;
     }
-    answer.kind = Answer::Kind::Accepted;
-    answer.rank = outcome.rank;
-    return answer;
+    verdict.rank = outcome.rank;
+    return verdict;
 }
 
 }  // namespace server

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,14 +22,13 @@ struct Request {
     std::string method;
     std::string path;
     std::map<std::string, std::string> query;
-    std::string contentType;
     std::string body;
     // The parts of a multipart/form-data body, already split by the HTTP layer.
     std::map<std::string, std::string> parts;
     std::string remoteAddress;
 };
 
-struct Reply {
+struct Response {
     int status = 200;
     std::string contentType = "text/html; charset=utf-8";
     std::string body;
@@ -47,15 +45,27 @@ public:
     ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options);
 
     // Answers any request; never throws.
-    Reply handle(const Request& request);
+    Response handle(const Request& request);
 
 private:
-    Reply route(const Request& request);
-    Reply tables(const Request& request);
-    Reply apiTables(const Request& request);
-    Reply formSubmission(const Request& request);
-    Reply apiSubmission(const Request& request);
-    Answer submit(const Request& request, const SubmissionInput& input);
+    // One endpoint: a path answered for a method. A path of the table asked
+    // with another method is answered 405, any other path 404.
+    struct Route {
+        const char* method;
+        const char* path;
+        Response (ContestApp::*handler)(const Request& request);
+    };
+    static const Route Routes[];
+
+    Response route(const Request& request);
+    Response tables(const Request& request);
+    Response style(const Request& request);
+    Response form(const Request& request);
+    Response formSubmission(const Request& request);
+    Response apiTables(const Request& request);
+    Response apiSubmission(const Request& request);
+    Response apiSubmissionOptions(const Request& request);
+    Verdict submit(const Request& request, const SubmissionInput& input);
     TableView view(int level, int page);
 
     Database& database_;

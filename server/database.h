@@ -45,7 +45,6 @@ public:
     // by score, the earlier submission first among equal scores.
     virtual std::vector<Standing> table(int level, int offset, int count) = 0;
     virtual int entryCount(int level) = 0;
-    virtual int schemaVersion() = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.

@@ -35,7 +35,6 @@ Request fromHttp(const httplib::Request& http, bool behindProxy)
     if (question != std::string::npos) {
         request.query = decodeForm(http.target.substr(question + 1)).value_or(request.query);
     }
-    request.contentType = http.get_header_value("Content-Type");
     request.body = http.body;
     for (const auto& [name, part] : http.files) {
         request.parts.emplace(name, part.content);
@@ -45,13 +44,13 @@ Request fromHttp(const httplib::Request& http, bool behindProxy)
     return request;
 }
 
-void toHttp(const Reply& reply, httplib::Response& http)
+void toHttp(const Response& response, httplib::Response& http)
 {
-    http.status = reply.status;
-    for (const auto& [name, value] : reply.headers) {
+    http.status = response.status;
+    for (const auto& [name, value] : response.headers) {
         http.set_header(name, value);
     }
-    http.set_content(reply.body, reply.contentType);
+    http.set_content(response.body, response.contentType);
 }
 
 // Waits for SIGTERM or SIGINT, blocked in every thread, until serving has

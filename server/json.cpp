@@ -1,136 +1,53 @@
 #include "server/json.h"
 
-#include <cstdint>
-
-#include "server/text.h"
-
 namespace server {
 namespace {
 
-class Reader {
+// Takes a top-level object of strings and nothing else; any other value
+// ends the parse.
+class StringObjectReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
-    explicit Reader(const std::string& text) : text_(text) {}
+    std::map<std::string, std::string> members;
+    bool repeated = false;
 
-    void skipSpace()
+    bool start_object(std::size_t /*elements*/) override { return depth_++ == 0; }
+    bool end_object() override
     {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' ||
-                                      text_[at_] == '\n' || text_[at_] == '\r')) {
-            ++at_;
-        }
+        --depth_;
+        return true;
     }
-    bool take(char c)
+    bool key(string_t& name) override
     {
-        skipSpace();
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
-            return true;
+        const auto [at, added] = members.emplace(name, std::string());
+        repeated = !added;
+        current_ = at;
+        return added;
+    }
+    bool string(string_t& value) override
+    {
+        if (depth_ != 1) {
+            return false;
         }
+        current_->second = std::move(value);
+        return true;
+    }
+    bool null() override { return false; }
+    bool boolean(bool /*value*/) override { return false; }
+    bool number_integer(number_integer_t /*value*/) override { return false; }
+    bool number_unsigned(number_unsigned_t /*value*/) override { return false; }
+    bool number_float(number_float_t /*value*/, const string_t& /*text*/) override { return false; }
+    bool binary(binary_t& /*value*/) override { return false; }
+    bool start_array(std::size_t /*elements*/) override { return false; }
+    bool end_array() override { return false; }
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const nlohmann::detail::exception& /*error*/) override
+    {
         return false;
-    }
-    bool atEnd()
-    {
-        skipSpace();
-        return at_ == text_.size();
-    }
-    std::optional<std::string> string()
-    {
-        if (!take('"')) {
-            return std::nullopt;
-        }
-        std::u32string points;
-        while (at_ < text_.size()) {
-            const auto byte = static_cast<std::uint8_t>(text_[at_]);
-            if (byte == '"') {
-                ++at_;
-                return encodeUtf8(points);
-            }
-            if (byte < 0x20) {
-                return std::nullopt;
-            }
-            if (byte == '\\') {
-                if (!escape(points)) {
-                    return std::nullopt;
-                }
-                continue;
-            }
-            // A run of plain bytes, checked as UTF-8 as a whole.
-            const std::size_t start = at_;
-            while (at_ < text_.size() && text_[at_] != '"' && text_[at_] != '\\' &&
-                   static_cast<std::uint8_t>(text_[at_]) >= 0x20) {
-                ++at_;
-            }
-            const auto run = decodeUtf8(text_.substr(start, at_ - start));
-            if (!run) {
-                return std::nullopt;
-            }
-            points += *run;
-        }
-        return std::nullopt;
     }
 
 private:
-    std::optional<char32_t> hexQuad()
-    {
-        if (text_.size() - at_ < 4) {
-            return std::nullopt;
-        }
-        char32_t value = 0;
-        for (int k = 0; k < 4; ++k) {
-            const char digit = text_[at_++];
-            int nibble = -1;
-            if (digit >= '0' && digit <= '9') nibble = digit - '0';
-            if (digit >= 'a' && digit <= 'f') nibble = digit - 'a' + 10;
-            if (digit >= 'A' && digit <= 'F') nibble = digit - 'A' + 10;
-            if (nibble < 0) {
-                return std::nullopt;
-            }
-            value = value << 4 | static_cast<char32_t>(nibble);
-        }
-        return value;
-    }
-
-    bool escape(std::u32string& points)
-    {
-        ++at_;  // the backslash
-        if (at_ >= text_.size()) {
-            return false;
-        }
-        const char kind = text_[at_++];
-        switch (kind) {
-        case '"': points += U'"'; return true;
-        case '\\': points += U'\\'; return true;
-        case '/': points += U'/'; return true;
-        case 'b': points += U'\b'; return true;
-        case 'f': points += U'\f'; return true;
-        case 'n': points += U'\n'; return true;
-        case 'r': points += U'\r'; return true;
-        case 't': points += U'\t'; return true;
-        case 'u': break;
-        default: return false;
-        }
-        const auto first = hexQuad();
-        if (!first || (*first >= 0xDC00 && *first <= 0xDFFF)) {
-            return false;
-        }
-        if (*first < 0xD800 || *first > 0xDBFF) {
-            points += *first;
-            return true;
-        }
-        // A high surrogate must be followed by an escaped low one.
-        if (text_.compare(at_, 2, "\\u") != 0) {
-            return false;
-        }
-        at_ += 2;
-        const auto second = hexQuad();
-        if (!second || *second < 0xDC00 || *second > 0xDFFF) {
-            return false;
-        }
-        points += static_cast<char32_t>(0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00));
-        return true;
-    }
-
-    const std::string& text_;
-    std::size_t at_ = 0;
+    int depth_ = 0;
+    std::map<std::string, std::string>::iterator current_;
 };
 
 }  // namespace
@@ -138,36 +55,37 @@ private:
 std::optional<std::map<std::string, std::string>> parseStringObject(const std::string& text,
                                                                     std::string& problem)
 {
-    Reader reader(text);
-    std::map<std::string, std::string> members;
     problem = "the body is not a JSON object of strings";
-    if (!reader.take('{')) {
+    // The library would skip a byte order mark, which RFC 8259 forbids a sender.
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
         return std::nullopt;
     }
-    if (!reader.take('}')) {
-        do {
-            auto name = reader.string();
-            if (!name || !reader.take(':')) {
-                return std::nullopt;
-            }
-            auto value = reader.string();
-            if (!value) {
-                return std::nullopt;
-            }
-            if (!members.emplace(std::move(*name), std::move(*value)).second) {
-                problem = "a member of the JSON object is repeated";
-                return std::nullopt;
-            }
-        } while (reader.take(','));
-        if (!reader.take('}')) {
-            return std::nullopt;
+    StringObjectReader reader;
+    if (!nlohmann::json::sax_parse(text, &reader)) {
+        if (reader.repeated) {
+            problem = "a member of the JSON object is repeated";
         }
-    }
-    if (!reader.atEnd()) {
         return std::nullopt;
     }
     problem.clear();
-    return members;
+    return std::move(reader.members);
+}
+
+std::string writeJson(const nlohmann::ordered_json& value)
+{
+    const std::string json = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string escaped;
+    escaped.reserve(json.size() + 1);
+    // Outside strings JSON has none of these characters: each is inside one.
+    for (const char c : json) {
+        switch (c) {
+        case '<': escaped += "\\u003c"; break;
+        case '>': escaped += "\\u003e"; break;
+        case '&': escaped += "\\u0026"; break;
+        default: escaped += c;
+        }
+    }
+    return escaped + '\n';
 }
 
 }  // namespace server

@@ -1,7 +1,8 @@
-// The submissions API's JSON: one object whose members are strings.
+// The API's JSON, read and written with nlohmann-json.
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -12,5 +13,10 @@ namespace server {
 // reader can take a different one than this.
 std::optional<std::map<std::string, std::string>> parseStringObject(const std::string& text,
                                                                     std::string& problem);
+
+// `value` as compact JSON and a newline, members in the order given. The
+// markup characters are escaped too, so that an answer stays inert should
+// a browser ever read it as HTML; text that is not UTF-8 is replaced.
+std::string writeJson(const nlohmann::ordered_json& value);
 
 }  // namespace server

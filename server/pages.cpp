@@ -56,20 +56,20 @@ std::string table(const TableView& view)
     return html + "</section>\n";
 }
 
-std::string answerText(const Answer& answer)
+std::string verdictText(const Verdict& verdict)
 {
-    switch (answer.kind) {
-    case Answer::Kind::Accepted:
-        return "<p class=\"accepted\">Accepted: " + std::string(LevelNames[answer.level]) +
-               ", score " + std::to_string(answer.score) + ", rank " + std::to_string(answer.rank) +
-               (answer.verified ? ", verified by its replay." : ", not verified (no replay).") +
+    const Entry& entry = verdict.entry;
+    switch (verdict.kind) {
+    case Verdict::Kind::Accepted:
+        return "<p class=\"accepted\">Accepted: " + std::string(LevelNames[entry.level]) +
+               ", score " + std::to_string(entry.score) + ", rank " + std::to_string(verdict.rank) +
+               (entry.verified ? ", verified by its replay." : ", not verified (no replay).") +
                "</p>";
-    case Answer::Kind::Duplicate:
-    case Answer::Kind::Refused:
-    case Answer::Kind::RateLimited:
-    case Answer::Kind::Unavailable: break;
+    case Verdict::Kind::Duplicate:
+    case Verdict::Kind::Refused:
+    case Verdict::Kind::RateLimited: break;
     }
-    return "<p class=\"refused\">Not accepted: " + escapeHtml(answer.reason) + ".</p>";
+    return "<p class=\"refused\">Not accepted: " + escapeHtml(verdict.reason) + ".</p>";
 }
 
 }  // namespace
@@ -120,10 +120,10 @@ std::string formPage()
         "<button type=\"submit\">Submit</button></form>\n");
 }
 
-std::string answerPage(const Answer& answer)
+std::string verdictPage(const Verdict& verdict)
 {
-    return layout(answer.kind == Answer::Kind::Accepted ? "Accepted" : "Not accepted",
-                  "<h1>Your submission</h1>" + answerText(answer) +
+    return layout(verdict.kind == Verdict::Kind::Accepted ? "Accepted" : "Not accepted",
+                  "<h1>Your submission</h1>" + verdictText(verdict) +
                       "<p><a href=\"/\">The tables</a> <a href=\"/contest\">Submit another "
                       "result</a></p>\n");
 }

@@ -18,24 +18,13 @@ struct TableView {
     std::vector<Standing> lines;
 };
 
-// The answer to a submission, for the form's page and the API alike.
-struct Answer {
-    enum class Kind { Accepted, Duplicate, Refused, RateLimited, Unavailable };
-    Kind kind = Kind::Refused;
-    std::string reason;  // for all but Accepted
-    int level = 0;
-    std::uint32_t score = 0;
-    int rank = 0;
-    bool verified = false;
-};
-
 std::string styleSheet();
 // GET /: the tables given, each with links to its other pages.
 std::string tablesPage(const std::vector<TableView>& tables);
 // GET /contest: the form the game's Top 10 dialog points at.
 std::string formPage();
 // POST /contest: what became of the submission.
-std::string answerPage(const Answer& answer);
+std::string verdictPage(const Verdict& verdict);
 std::string errorPage(const std::string& title, const std::string& message);
 
 // The date of `secondsSince1970` (UTC) as YYYY-MM-DD.

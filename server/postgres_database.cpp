@@ -4,9 +4,7 @@
 // new one, so that a restarted database server is picked up again.
 #include <libpq-fe.h>
 
-#include <condition_variable>
-#include <mutex>
-
+#include "server/connection_pool.h"
 #include "server/database.h"
 #include "server/schema.h"
 
@@ -50,29 +48,6 @@ void execute(PGconn* connection, const char* sql, const char* purpose)
     check(connection, PQexec(connection, sql), purpose);
 }
 
-struct Prepared {
-    const char* name;
-    const char* sql;
-};
-
-constexpr Prepared Statements[] = {
-    // The insert and the entry's place in one round trip: the count sees the
-    // table as it was before this statement, without the new entry.
-    {"store", "WITH stored AS ("
-              " INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
-              " VALUES ($1, $2, $3, $4, $5, $6, $7)"
-              " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
-              " replay = excluded.replay WHERE submissions.verified < excluded.verified"
-              " RETURNING id, level, verified, score)"
-              " SELECT 1 + (SELECT count(*) FROM submissions s WHERE s.level = stored.level AND"
-              " (s.verified > stored.verified OR (s.verified = stored.verified AND"
-              " (s.score > stored.score OR (s.score = stored.score AND s.id < stored.id)))))"
-              " FROM stored"},
-    {"table", "SELECT name, score, submitted_at, verified FROM submissions WHERE level = $1"
-              " ORDER BY verified DESC, score DESC, id LIMIT $2 OFFSET $3"},
-    {"count", "SELECT count(*) FROM submissions WHERE level = $1"},
-};
-
 Connection connect(const std::string& conninfo)
 {
     Connection connection(PQconnectdb(conninfo.c_str()));
@@ -86,7 +61,16 @@ Connection connect(const std::string& conninfo)
 
 void prepareAll(PGconn* connection)
 {
-    for (const Prepared& statement : Statements) {
+    struct Prepared {
+        const char* name;
+        const char* sql;
+    };
+    const Prepared statements[] = {
+        {"store", schema::StoreGivingRank.c_str()},
+        {"table", schema::Table},
+        {"count", schema::Count},
+    };
+    for (const Prepared& statement : statements) {
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
               "prepare a statement");
     }
@@ -95,8 +79,7 @@ void prepareAll(PGconn* connection)
 int readVersion(PGconn* connection)
 {
     const Result result =
-        check(connection, PQexec(connection, "SELECT version FROM schema_version"),
-              "read the schema's version");
+        check(connection, PQexec(connection, schema::ReadVersion), "read the schema's version");
     return PQntuples(result.get()) > 0 ? std::stoi(PQgetvalue(result.get(), 0, 0)) : 0;
 }
 
@@ -114,12 +97,12 @@ void migrate(PGconn* connection)
             }
         }
         if (version < SchemaVersion) {
-            execute(connection, "DELETE FROM schema_version", "write the schema's version");
+            execute(connection, schema::ClearVersion, "write the schema's version");
             const std::string value = std::to_string(SchemaVersion);
             const char* values[] = {value.c_str()};
             check(connection,
-                  PQexecParams(connection, "INSERT INTO schema_version (version) VALUES ($1)", 1,
-                               nullptr, values, nullptr, nullptr, 0),
+                  PQexecParams(connection, schema::WriteVersion, 1, nullptr, values, nullptr,
+                               nullptr, 0),
                   "write the schema's version");
         }
         execute(connection, "COMMIT", "commit the migration");
@@ -131,14 +114,22 @@ void migrate(PGconn* connection)
 
 class PostgresDatabase final : public Database {
 public:
-    PostgresDatabase(std::string conninfo, int connections)
-        : conninfo_(std::move(conninfo)), limit_(connections)
+    PostgresDatabase(const std::string& conninfo, int connections)
+        : pool_(
+              connections,
+              [conninfo] {
+                  Connection connection = connect(conninfo);
+                  prepareAll(connection.get());
+                  return connection;
+              },
+              [](const Connection& connection) {
+                  return PQstatus(connection.get()) == CONNECTION_OK;
+              })
     {
-        Connection first = connect(conninfo_);
+        Connection first = connect(conninfo);
         migrate(first.get());
         prepareAll(first.get());
-        idle_.push_back(std::move(first));
-        opened_ = 1;
+        pool_.adopt(std::move(first));
     }
 
     StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
@@ -203,77 +194,14 @@ public:
         });
     }
 
-    int schemaVersion() override
-    {
-        return withConnection([&](PGconn* connection) { return readVersion(connection); });
-    }
-
 private:
-    // Runs `work` on a connection of the pool; a connection that broke on
-    // the way is dropped instead of going back.
     template <typename Work>
     auto withConnection(Work work) -> decltype(work(nullptr))
     {
-        Connection connection = take();
-        try {
-            auto answer = work(connection.get());
-            give(std::move(connection));
-            return answer;
-        } catch (const DatabaseError&) {
-            if (PQstatus(connection.get()) == CONNECTION_OK) {
-                give(std::move(connection));
-            } else {
-                drop();
-            }
-            throw;
-        }
+        return pool_.with([&](Connection& connection) { return work(connection.get()); });
     }
 
-    Connection take()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        freed_.wait(lock, [this] { return !idle_.empty() || opened_ < limit_; });
-        if (!idle_.empty()) {
-            Connection connection = std::move(idle_.back());
-            idle_.pop_back();
-            return connection;
-        }
-        ++opened_;
-        lock.unlock();
-        try {
-            Connection connection = connect(conninfo_);
-            prepareAll(connection.get());
-            return connection;
-        } catch (...) {
-            drop();
-            throw;
-        }
-    }
-
-    void give(Connection connection)
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            idle_.push_back(std::move(connection));
-        }
-        freed_.notify_one();
-    }
-
-    void drop()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            --opened_;
-        }
-        freed_.notify_one();
-    }
-
-    const std::string conninfo_;
-    const int limit_;
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    std::vector<Connection> idle_;
-    int opened_ = 0;
+    ConnectionPool<Connection> pool_;
 };
 
 }  // namespace

@@ -9,6 +9,6 @@ namespace server {
 
 // Plays the replay in this process, on the game's headless device without a
 // store: one call at a time in a process (the server's workers each make them).
-ReplayVerdict verifyHere(const std::string& replay);
+ReplayFacts verifyHere(const std::string& replay);
 
 }  // namespace server

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codings/utf8.h"
 #include "server/text.h"
 #include "store/contest_code.h"
+#include "verify/verify.h"
 
 namespace server {
 
-// The largest replay file the game writes (store/replay.h): its head, 64
-// segments of a resumed game (148 bytes each), 20000 moves, the 136 bytes
-// of what it is kept for and the checksum.
-const std::size_t MaxReplayBytes = 6 + 64 * 148 + 20000 + 136 + 4;
+const std::size_t MaxReplayBytes = verify::LargestReplay;
 
 namespace {
 
@@ -38,13 +37,12 @@ std::string upperCase(std::string text)
 }
 
 // Whether the replay proves the entry's level and score; `reason` says why not.
-bool replayProves(const ReplayVerdict& verdict, const Entry& entry, std::string& reason)
+bool replayProves(const ReplayFacts& facts, const Entry& entry, std::string& reason)
 {
-    if (!verdict.valid) {
-        reason = "the replay cannot be played: " + verdict.reason;
+    if (!facts.valid) {
+        reason = "the replay cannot be played: " + facts.reason;
         return false;
     }
-    const ReplayFacts& facts = verdict.facts;
     if (facts.level != entry.level) {
         reason = std::string("the replay is of level ") + LevelNames[facts.level % LevelCount] +
                  ", the code of level " + LevelNames[entry.level];
@@ -66,7 +64,7 @@ bool replayProves(const ReplayVerdict& verdict, const Entry& entry, std::string&
 
 bool isValidName(const std::string& name, std::string& reason)
 {
-    const auto points = decodeUtf8(name);
+    const auto points = codings::decodeUtf8(name);
     if (!points) {
         reason = "the name is not UTF-8 text";
         return false;
@@ -86,16 +84,16 @@ bool isValidName(const std::string& name, std::string& reason)
     return true;
 }
 
-Judgement judge(const SubmissionInput& input, const ReplayVerifier& verify)
+Verdict judge(const SubmissionInput& input, const ReplayVerifier& verify)
 {
-    Judgement judgement;
-    if (!isValidName(input.name, judgement.reason)) {
-        return judgement;
+    Verdict verdict;
+    if (!isValidName(input.name, verdict.reason)) {
+        return verdict;
     }
     const contest::Decoded decoded = contest::decode(input.code.c_str());
     if (decoded.verdict != contest::Verdict::Valid) {
-        judgement.reason = codeReason(decoded.verdict);
-        return judgement;
+        verdict.reason = codeReason(decoded.verdict);
+        return verdict;
     }
     Entry entry;
     entry.name = input.name;
@@ -104,17 +102,18 @@ Judgement judge(const SubmissionInput& input, const ReplayVerifier& verify)
     entry.score = decoded.score;
     if (!input.replay.empty()) {
         if (input.replay.size() > MaxReplayBytes) {
-            judgement.reason = "the replay is longer than any game can be";
-            return judgement;
+            verdict.reason = "the replay is longer than any game can be";
+            return verdict;
         }
-        if (!replayProves(verify(input.replay), entry, judgement.reason)) {
-            return judgement;
+        if (!replayProves(verify(input.replay), entry, verdict.reason)) {
+            return verdict;
         }
         entry.verified = true;
         entry.replay = input.replay;
     }
-    judgement.entry = std::move(entry);
-    return judgement;
+    verdict.kind = Verdict::Kind::Accepted;
+    verdict.entry = std::move(entry);
+    return verdict;
 }
 
 std::optional<int> parseLevel(const std::string& text)

@@ -8,16 +8,14 @@
 #include <string>
 
 #include "server/verifier.h"
+#include "store/names.h"
 
 namespace server {
 
 // At most as many characters as the game's name dialog takes.
 constexpr std::size_t MaxNameLength = 12;
-// A replay longer than this cannot be a game the rules allow (see rules.cpp).
+// A replay longer than this cannot be a game the rules allow.
 extern const std::size_t MaxReplayBytes;
-
-constexpr const char* LevelNames[] = {"Novice", "Expert", "Master"};
-constexpr int LevelCount = 3;
 
 struct SubmissionInput {
     std::string name;    // UTF-8
@@ -35,13 +33,19 @@ struct Entry {
     std::string replay;  // kept only when it verified the entry
 };
 
-struct Judgement {
-    std::optional<Entry> entry;
-    std::string reason;  // why the submission is refused, when there is no entry
+// What became of a submission: the rules' word on it, then the database's,
+// for the form's page and the API alike.
+struct Verdict {
+    enum class Kind { Accepted, Duplicate, Refused, RateLimited };
+    Kind kind = Kind::Refused;
+    std::string reason;  // for all but Accepted
+    Entry entry;         // the submission as stored, when Accepted
+    int rank = 0;        // its place in its level's table, from 1, once stored
 };
 
-// Checks the name and the code, then the replay with `verify`.
-Judgement judge(const SubmissionInput& input, const ReplayVerifier& verify);
+// Checks the name and the code, then the replay with `verify`: Accepted with
+// the entry to store, or Refused.
+Verdict judge(const SubmissionInput& input, const ReplayVerifier& verify);
 
 // Whether every character of `name` (UTF-8) is one the game's name dialog
 // takes, and there are 1 to MaxNameLength of them.

@@ -202,16 +202,10 @@ public:
         return static_cast<int>(count->integer(0));
     }
 
-    int schemaVersion() override
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return readVersion();
-    }
-
 private:
     int readVersion()
     {
-        Statement select(db_, "SELECT version FROM schema_version");
+        Statement select(db_, schema::ReadVersion);
         return select.step() ? static_cast<int>(select.integer(0)) : 0;
     }
 
@@ -227,8 +221,8 @@ private:
                     execute(db_, migration.sqlite);
                 }
             }
-            execute(db_, "DELETE FROM schema_version");
-            Statement write(db_, "INSERT INTO schema_version (version) VALUES (?1)");
+            execute(db_, schema::ClearVersion);
+            Statement write(db_, schema::WriteVersion);
             write.bind(1, SchemaVersion).step();
             execute(db_, "COMMIT");
         } catch (...) {
@@ -239,21 +233,10 @@ private:
 
     void prepare()
     {
-        insert_ = std::make_unique<Statement>(
-            db_,
-            "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
-            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-            " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
-            " replay = excluded.replay WHERE submissions.verified < excluded.verified"
-            " RETURNING id");
-        before_ = std::make_unique<Statement>(
-            db_, "SELECT count(*) FROM submissions WHERE level = ?1 AND (verified > ?2 OR"
-                 " (verified = ?2 AND (score > ?3 OR (score = ?3 AND id < ?4))))");
-        table_ = std::make_unique<Statement>(
-            db_, "SELECT name, score, submitted_at, verified FROM submissions WHERE level = ?1"
-                 " ORDER BY verified DESC, score DESC, id LIMIT ?2 OFFSET ?3");
-        count_ =
-            std::make_unique<Statement>(db_, "SELECT count(*) FROM submissions WHERE level = ?1");
+        insert_ = std::make_unique<Statement>(db_, schema::StoreGivingId.c_str());
+        before_ = std::make_unique<Statement>(db_, schema::EntriesBefore);
+        table_ = std::make_unique<Statement>(db_, schema::Table);
+        count_ = std::make_unique<Statement>(db_, schema::Count);
     }
 
     void close()

@@ -9,19 +9,15 @@
 namespace server {
 
 struct ReplayFacts {
+    bool valid = false;       // the replay can be played whole
+    std::string reason;       // why not, when it cannot
     std::uint8_t level = 0;   // 0..2
     std::uint32_t score = 0;  // the score the moves reach
     bool ended = false;       // whether the moves end the game
 };
 
-struct ReplayVerdict {
-    bool valid = false;  // the replay can be played whole
-    std::string reason;  // why not, when it cannot
-    ReplayFacts facts;
-};
-
 // Plays the replay's bytes headlessly, without a store; may be called from
 // several threads at once.
-using ReplayVerifier = std::function<ReplayVerdict(const std::string& replay)>;
+using ReplayVerifier = std::function<ReplayFacts(const std::string& replay)>;
 
 }  // namespace server

@@ -12,12 +12,13 @@
 
 #include "server/replay_check.h"
 #include "server/rules.h"
+#include "store/bytes.h"
 
 namespace server {
 namespace {
 
 constexpr int WorkerSocket = 3;
-// A verdict's reason is cut to this many bytes; a longer one is a broken worker.
+// A replay's reason is cut to this many bytes; a longer one is a broken worker.
 constexpr std::size_t MaxReasonBytes = 1024;
 
 bool writeAll(int socket, const char* data, std::size_t size)
@@ -67,28 +68,26 @@ bool readAll(int socket, char* data, std::size_t size,
     return true;
 }
 
-void putWord(std::string& out, std::uint32_t value)
+void appendU32(std::string& out, std::uint32_t value)
 {
-    for (int k = 0; k < 4; ++k) out += static_cast<char>(value >> (8 * k) & 0xFF);
+    BYTE field[4];
+    putU32(field, value);
+    out.append(reinterpret_cast<const char*>(field), sizeof field);
 }
 
-std::uint32_t word(const char* bytes)
-{
-    std::uint32_t value = 0;
-    for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<std::uint8_t>(bytes[k]);
-    return value;
-}
+std::uint32_t u32At(const char* bytes) { return getU32(reinterpret_cast<const BYTE*>(bytes)); }
 
-// A verdict on the wire: valid, level, ended, the score, the reason's length, the reason.
-std::string encodeVerdict(const ReplayVerdict& result)
+// A replay's facts on the wire: valid, level, ended, the score, the
+// reason's length, the reason; the numbers little-endian.
+std::string encodeFacts(const ReplayFacts& facts)
 {
     std::string out;
-    out += static_cast<char>(result.valid ? 1 : 0);
-    out += static_cast<char>(result.facts.level);
-    out += static_cast<char>(result.facts.ended ? 1 : 0);
-    putWord(out, result.facts.score);
-    const std::string reason = result.reason.substr(0, MaxReasonBytes);
-    putWord(out, static_cast<std::uint32_t>(reason.size()));
+    out += static_cast<char>(facts.valid ? 1 : 0);
+    out += static_cast<char>(facts.level);
+    out += static_cast<char>(facts.ended ? 1 : 0);
+    appendU32(out, facts.score);
+    const std::string reason = facts.reason.substr(0, MaxReasonBytes);
+    appendU32(out, static_cast<std::uint32_t>(reason.size()));
     return out + reason;
 }
 
@@ -105,7 +104,7 @@ int runVerifyWorker()
         if (!readAll(WorkerSocket, length, sizeof length, nullptr)) {
             return 0;  // the server closed its end
         }
-        const std::uint32_t size = word(length);
+        const std::uint32_t size = u32At(length);
         if (size > MaxReplayBytes) {
             return 1;
         }
@@ -113,7 +112,7 @@ int runVerifyWorker()
         if (!readAll(WorkerSocket, replay.data(), size, nullptr)) {
             return 1;
         }
-        const std::string answer = encodeVerdict(verifyHere(replay));
+        const std::string answer = encodeFacts(verifyHere(replay));
         if (!writeAll(WorkerSocket, answer.data(), answer.size())) {
             return 1;
         }
@@ -173,13 +172,13 @@ void VerifierPool::stop(Worker& worker)
     worker = {};
 }
 
-bool VerifierPool::exchange(Worker& worker, const std::string& replay, ReplayVerdict& verdict) const
+bool VerifierPool::exchange(Worker& worker, const std::string& replay, ReplayFacts& facts) const
 {
     if (worker.pid <= 0) {
         return false;
     }
     std::string request;
-    putWord(request, static_cast<std::uint32_t>(replay.size()));
+    appendU32(request, static_cast<std::uint32_t>(replay.size()));
     request += replay;
     if (!writeAll(worker.socket, request.data(), request.size())) {
         return false;
@@ -189,7 +188,7 @@ bool VerifierPool::exchange(Worker& worker, const std::string& replay, ReplayVer
     if (!readAll(worker.socket, head, sizeof head, &deadline)) {
         return false;
     }
-    const std::uint32_t reasonSize = word(head + 7);
+    const std::uint32_t reasonSize = u32At(head + 7);
     if (reasonSize > MaxReasonBytes) {
         return false;
     }
@@ -197,15 +196,15 @@ bool VerifierPool::exchange(Worker& worker, const std::string& replay, ReplayVer
     if (!readAll(worker.socket, reason.data(), reasonSize, &deadline)) {
         return false;
     }
-    verdict.valid = head[0] != 0;
-    verdict.facts.level = static_cast<std::uint8_t>(head[1]);
-    verdict.facts.ended = head[2] != 0;
-    verdict.facts.score = word(head + 3);
-    verdict.reason = std::move(reason);
+    facts.valid = head[0] != 0;
+    facts.level = static_cast<std::uint8_t>(head[1]);
+    facts.ended = head[2] != 0;
+    facts.score = u32At(head + 3);
+    facts.reason = std::move(reason);
     return true;
 }
 
-ReplayVerdict VerifierPool::verify(const std::string& replay)
+ReplayFacts VerifierPool::verify(const std::string& replay)
 {
     Worker worker;
     {
@@ -214,19 +213,19 @@ ReplayVerdict VerifierPool::verify(const std::string& replay)
         worker = idle_.back();
         idle_.pop_back();
     }
-    ReplayVerdict verdict;
-    if (!exchange(worker, replay, verdict)) {
+    ReplayFacts facts;
+    if (!exchange(worker, replay, facts)) {
         stop(worker);
         worker = start();
-        verdict = {};
-        verdict.reason = "its verification failed or took too long";
+        facts = {};
+        facts.reason = "its verification failed or took too long";
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         idle_.push_back(worker);
     }
     freed_.notify_one();
-    return verdict;
+    return facts;
 }
 
 }  // namespace server

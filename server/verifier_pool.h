@@ -29,7 +29,7 @@ public:
     VerifierPool& operator=(const VerifierPool&) = delete;
 
     // May be called from any number of threads.
-    ReplayVerdict verify(const std::string& replay);
+    ReplayFacts verify(const std::string& replay);
 
 private:
     struct Worker {
@@ -38,9 +38,9 @@ private:
     };
     Worker start() const;
     static void stop(Worker& worker);
-    // Sends the replay and reads the verdict; false when the worker failed
+    // Sends the replay and reads its facts; false when the worker failed
     // or ran out of time.
-    bool exchange(Worker& worker, const std::string& replay, ReplayVerdict& verdict) const;
+    bool exchange(Worker& worker, const std::string& replay, ReplayFacts& facts) const;
 
     const std::string program_;
     const std::chrono::milliseconds limit_;

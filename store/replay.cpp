@@ -6,29 +6,18 @@
 #include "game/colours.h"
 #include "game/game_state.h"
 #include "store/bytes.h"
+#include "store/names.h"
 
-namespace replay {
+namespace replay_format {
 
 namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
-constexpr std::size_t ChecksumSize = 4;
 constexpr BYTE LastColour = ColourCount - 1;
+static_assert(sizeof Magic + 2 == HeadSize, "the head is the magic, the version and the count");
+static_assert(GameTypeCount == AdvancedMix, "every game type has its name");
 
 void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
-
-void putWord(std::vector<BYTE>& out, unsigned value)
-{
-    putByte(out, value & 0xFF);
-    putByte(out, (value >> 8) & 0xFF);
-}
-
-void putDword(std::vector<BYTE>& out, DWORD value)
-{
-    BYTE bytes[4];
-    putU32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
 
 void putBytes(std::vector<BYTE>& out, const BYTE* bytes, std::size_t size)
 {
@@ -40,14 +29,14 @@ void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
     putByte(out, segment.kind);
     putByte(out, segment.gameType);
     putByte(out, segment.level);
-    putDword(out, segment.seed);
-    putDword(out, segment.tracedBefore);
+    appendU32(out, segment.seed);
+    appendU32(out, segment.tracedBefore);
     if (segment.kind == ReplaySegment::NewGame) {
         putBytes(out, segment.nextSides, sizeof segment.nextSides);
     } else {
         putBytes(out, segment.game, sizeof segment.game);
     }
-    putWord(out, static_cast<unsigned>(segment.moves.size()));
+    appendU16(out, static_cast<WORD>(segment.moves.size()));
     putBytes(out, segment.moves.data(), segment.moves.size());
 }
 
@@ -88,7 +77,7 @@ public:
     unsigned word()
     {
         const BYTE* taken = take(2);
-        return taken != nullptr ? static_cast<unsigned>(taken[0] | taken[1] << 8) : 0;
+        return taken != nullptr ? getU16(taken) : 0;
     }
     DWORD dword()
     {
@@ -180,7 +169,7 @@ std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
         putByte(out, kept.level);
         putBytes(out, kept.entry, sizeof kept.entry);
     }
-    putDword(out, checksum(out.data(), out.size()));
+    appendU32(out, checksum(out.data(), out.size()));
     return out;
 }
 
@@ -225,4 +214,4 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
     return !in.failed();
 }
 
-}  // namespace replay
+}  // namespace replay_format

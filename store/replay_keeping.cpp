@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "store/replay.h"
 #include "store/saved_state.h"
 
 static_assert(record::GameSize == ResumedGameSize, "a resumed game is the record's game");
-static_assert(replay::EntrySize == TopTenEntrySize, "a kept entry is a table's entry");
+static_assert(replay_format::EntrySize == TopTenEntrySize, "a kept entry is a table's entry");
 
 namespace {
 
@@ -38,7 +38,7 @@ bool gameIsEmpty(const BYTE* game)
 // place it was read from (none for a file not yet written).
 struct EntryReplay {
     std::vector<BYTE> bytes;
-    replay::Kept kept;
+    replay_format::Kept kept;
     int place = -1;
 };
 
@@ -46,16 +46,16 @@ struct EntryReplay {
 bool readPlaceReplay(int tableLevel, int place, EntryReplay& file)
 {
     const std::string name = placeFile(tableLevel, place, ".orbr");
-    if (!replays::readFile(name.c_str(), file.bytes)) {
+    if (!replay_folder::readFile(name.c_str(), file.bytes)) {
         return false;
     }
     Replay ignored;
     std::string problem;
-    if (replay::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
-        file.kept.kind == replay::Kept::TopTenEntry) {
+    if (replay_format::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
+        file.kept.kind == replay_format::Kept::TopTenEntry) {
         return true;
     }
-    replays::renameFile(name.c_str(), placeFile(tableLevel, place, ".damaged").c_str());
+    replay_folder::renameFile(name.c_str(), placeFile(tableLevel, place, ".damaged").c_str());
     return false;
 }
 
@@ -105,11 +105,11 @@ Replay savedGameReplay()
 {
     std::vector<BYTE> bytes;
     Replay kept;
-    replay::Kept what;
+    replay_format::Kept what;
     std::string problem;
-    if (!replays::readFile(SavedGameFile, bytes) ||
-        !replay::decode(bytes.data(), bytes.size(), kept, what, problem) ||
-        what.kind != replay::Kept::GameInProgress ||
+    if (!replay_folder::readFile(SavedGameFile, bytes) ||
+        !replay_format::decode(bytes.data(), bytes.size(), kept, what, problem) ||
+        what.kind != replay_format::Kept::GameInProgress ||
         std::memcmp(what.game, loadedRecord, record::GameSize) != 0) {
         return {};
     }
@@ -119,12 +119,12 @@ Replay savedGameReplay()
 void keepSavedGameReplay(const BYTE* record)
 {
     if (gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty())) {
-        replays::removeFile(SavedGameFile);
+        replay_folder::removeFile(SavedGameFile);
     } else if (gameInProgress) {
-        replay::Kept kept;
-        kept.kind = replay::Kept::GameInProgress;
+        replay_format::Kept kept;
+        kept.kind = replay_format::Kept::GameInProgress;
         std::memcpy(kept.game, record, record::GameSize);
-        replays::writeFile(SavedGameFile, replay::encode(currentReplay, kept));
+        replay_folder::writeFile(SavedGameFile, replay_format::encode(currentReplay, kept));
     }
 }
 
@@ -138,10 +138,10 @@ void insertTopTenEntryWithReplay(HWND dialog)
     const std::optional<int> added = newPlace(before, after);
     if (added && !currentReplay.segments.empty()) {
         EntryReplay made;
-        made.kept.kind = replay::Kept::TopTenEntry;
+        made.kept.kind = replay_format::Kept::TopTenEntry;
         made.kept.level = static_cast<BYTE>(tableLevel);
         std::memcpy(made.kept.entry, entryBytes(after, *added), TopTenEntrySize);
-        made.bytes = replay::encode(currentReplay, made.kept);
+        made.bytes = replay_format::encode(currentReplay, made.kept);
         files.push_back(std::move(made));
     }
     std::vector<bool> used(files.size(), false);
@@ -156,12 +156,12 @@ void insertTopTenEntryWithReplay(HWND dialog)
             }
         }
         if (chosen == files.size()) {
-            replays::removeFile(name.c_str());
+            replay_folder::removeFile(name.c_str());
             continue;
         }
         used[chosen] = true;
         if (files[chosen].place != place) {
-            replays::writeFile(name.c_str(), files[chosen].bytes);
+            replay_folder::writeFile(name.c_str(), files[chosen].bytes);
         }
     }
 }
@@ -175,7 +175,7 @@ void tidyTopTenReplays()
             if (readPlaceReplay(tableLevel, place, file) &&
                 (topTenScore(table, place) == 0 ||
                  !keptFor(file, tableLevel, entryBytes(table, place)))) {
-                replays::removeFile(placeFile(tableLevel, place, ".orbr").c_str());
+                replay_folder::removeFile(placeFile(tableLevel, place, ".orbr").c_str());
             }
         }
     }

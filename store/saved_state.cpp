@@ -25,9 +25,9 @@ void resetStoreGlobals()
 
 namespace {
 
-constexpr const WCHAR* StoreKey = L"Media settings";
+using record::StoreKey;
 constexpr const WCHAR* StoreKeyClass = L"Binary";
-constexpr const WCHAR* StoreValue = L"Screen";
+using record::StoreValue;
 
 bool gameEnded = false;   // the board shows a finished game
 DWORD lastWriteTick = 0;  // when the record was last read or written

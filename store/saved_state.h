@@ -24,6 +24,11 @@ constexpr int ReservedSize = 26;
 constexpr int Tables = 168;
 constexpr int TablesSize = 600;
 
+// The registry value that holds the record: HKEY_LOCAL_MACHINE's key
+// StoreKey, value StoreValue.
+constexpr const WCHAR* StoreKey = L"Media settings";
+constexpr const WCHAR* StoreValue = L"Screen";
+
 constexpr BYTE EmptyCell = 6;
 constexpr BYTE Absent = 7;  // a launcher or board array that did not exist
 }  // namespace record

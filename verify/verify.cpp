@@ -10,6 +10,7 @@
 #include "platform/device/run.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
+#include "store/best_entry.h"
 #include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/replay.h"
@@ -17,6 +18,8 @@
 #include "store/saved_state.h"
 
 namespace verify {
+
+static_assert(LargestReplay == replay_format::LargestFile, "the replay format's largest file");
 
 namespace {
 
@@ -46,37 +49,25 @@ HWND makeWindow(LPCWSTR className, WNDPROC procedure, DWORD style)
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
 }
 
-std::string entryName(const replay::Kept& kept)
-{
-    if (kept.kind != replay::Kept::TopTenEntry) {
-        return {};
-    }
-    std::string name;
-    for (int i = 0; i < 12 && kept.entry[i] != 0; ++i) {
-        name += static_cast<char>(kept.entry[i]);
-    }
-    return name;
-}
-
 // What the file was kept for must be what its moves made: the saved game
 // where they end, or a finished game's entry with their score and level.
-const char* keptProblem(const replay::Kept& kept, const Result& result)
+const char* keptProblem(const replay_format::Kept& kept, const Result& result)
 {
-    if (kept.kind == replay::Kept::GameInProgress && !isReplayedGame(kept.game)) {
+    if (kept.kind == replay_format::Kept::GameInProgress && !isReplayedGame(kept.game)) {
         return "the kept game is not where its moves end";
     }
-    if (kept.kind != replay::Kept::TopTenEntry) {
+    if (kept.kind != replay_format::Kept::TopTenEntry) {
         return nullptr;
     }
     if (!gameHasEnded()) {
         return "the entry's game has not ended";
     }
     const bool sameResult =
-        kept.level == result.level && getU32(kept.entry + replay::EntrySize - 4) == score;
+        kept.level == result.level && getU32(kept.entry + replay_format::EntrySize - 4) == score;
     return sameResult ? nullptr : "the entry is not the result its moves made";
 }
 
-void play(const Replay& replay, const replay::Kept& kept, Result& result)
+void play(const Replay& replay, const replay_format::Kept& kept, Result& result)
 {
     ReplayPosition position;
     ReplayStep step = ReplayStep::Played;
@@ -101,7 +92,7 @@ void play(const Replay& replay, const replay::Kept& kept, Result& result)
 // The replay the run in progress plays (the device is one per process).
 struct Job {
     const Replay* replay;
-    const replay::Kept* kept;
+    const replay_format::Kept* kept;
     Frames frames;
     Result* result;
 };
@@ -168,8 +159,8 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& 
 {
     Result result;
     Replay replay;
-    replay::Kept kept;
-    if (!replay::decode(bytes, size, replay, kept, result.reason)) {
+    replay_format::Kept kept;
+    if (!replay_format::decode(bytes, size, replay, kept, result.reason)) {
         return result;
     }
     if (replay.segments.front().kind != ReplaySegment::NewGame) {
@@ -179,7 +170,9 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& 
     result.gameType = replay.segments.back().gameType;
     result.level = replay.segments.back().level;
     result.moves = replay.moveCount();
-    result.entryName = entryName(kept);
+    if (kept.kind == replay_format::Kept::TopTenEntry) {
+        result.entryName = entryName(kept.entry);
+    }
     run({&replay, &kept, options.frames, &result}, options.trace);
     return result;
 }

@@ -13,6 +13,10 @@
 
 namespace verify {
 
+// The largest replay file there can be (store/replay.h's LargestFile, which
+// verify.cpp checks it against), for programs that see only this header.
+constexpr std::size_t LargestReplay = 29618;
+
 struct Result {
     bool valid = false;
     std::string reason;  // why the replay was refused; empty when valid
@@ -24,7 +28,7 @@ struct Result {
     bool ended = false;         // the game-over dialog would have opened
     // What the "Top 10" dialog shows for that level and score.
     std::string contestCode;
-    // The top-ten entry the file was kept for, when it was (name and level).
+    // The name of the top-ten entry the file was kept for, when it was (UTF-8).
     std::string entryName;
 };
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "codings/base64.h"
 #include "server/replay_check.h"
 #include "server/text.h"
 #include "tests/server/game_replays.h"
@@ -84,7 +85,7 @@ std::string body(int n, bool withReplay)
     const std::string name = "\"name\":\"b" + std::to_string(n) + "\"";
     if (withReplay) {
         return "{" + name + ",\"code\":\"" + game().code + "\",\"replay\":\"" +
-               server::encodeBase64(game().bytes) + "\"}";
+               codings::encodeBase64(game().bytes) + "\"}";
     }
     return "{" + name + ",\"code\":\"" +
            code(static_cast<std::uint8_t>(n % 3), static_cast<std::uint32_t>(1000 + n)) + "\"}";

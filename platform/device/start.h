@@ -21,7 +21,7 @@ struct StartOptions {
     std::string storeFolder;  // folder of the registry store and the instance lock
     bool trace = false;       // --trace: trace::line writes to standard output
 };
-// What a run is started with besides its store (platform/api/replays.h).
+// What a run is started with besides its store (platform/api/launch.h).
 struct LaunchOptions {
     // --replay: the replay to show; such a run opens no store and takes no
     // instance lock.

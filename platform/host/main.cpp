@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "platform/api/warning.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/run.h"
@@ -58,12 +58,12 @@ bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
 {
     std::string text;
     std::string problem;
-    if (device::system::readFile(path, replays::MaxFileSize, text, problem) !=
+    if (device::system::readFile(path, replay_folder::MaxFileSize, text, problem) !=
         device::system::ReadResult::Read) {
         warning::line("cannot read the replay " + path);
         return false;
     }
-    if (text.size() > replays::MaxFileSize) {
+    if (text.size() > replay_folder::MaxFileSize) {
         warning::line("the replay " + path + " is too long to be one");
         return false;
     }

@@ -236,10 +236,10 @@ TEST(Replays, TheDemosReplayIsTheDemo)
     const driver::RunResult result = driver::runProgram(e2e::gameProgram(), steps, options);
     EXPECT_EQ(result.failure, "");
     ASSERT_EQ(logged.segments.size(), 1u);
-    EXPECT_EQ(replay::encode(logged, {}), replay::encode(demoReplay(), {}));
+    EXPECT_EQ(replay_format::encode(logged, {}), replay_format::encode(demoReplay(), {}));
 
     const std::string file = folder.path + "/demo.orbr";
-    writeBytes(file, replay::encode(logged, {}));
+    writeBytes(file, replay_format::encode(logged, {}));
     EXPECT_EQ(linesOf(commandOutput(std::string(ORBSHIFT_PROGRAM) +
                                     " --headless --trace --replay " + file)),
               goldenDemo());
@@ -268,9 +268,10 @@ std::string keptName(const std::string& path)
 {
     const std::vector<BYTE> bytes = readBytes(path);
     Replay ignored;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    if (bytes.empty() || !replay::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
+    if (bytes.empty() ||
+        !replay_format::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
         return "";
     }
     return reinterpret_cast<const char*>(kept.entry);
@@ -285,18 +286,18 @@ TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFil
         e2e::writeRecord(folder.path, before);
         std::filesystem::create_directory(replays);
         for (int place = 0; place < TopTenPlaces; ++place) {
-            replay::Kept kept;
-            kept.kind = replay::Kept::TopTenEntry;
+            replay_format::Kept kept;
+            kept.kind = replay_format::Kept::TopTenEntry;
             kept.level = 2;
             std::memcpy(kept.entry, masterEntry(before, place), TopTenEntrySize);
             writeBytes(replays + "2-" + std::to_string(place) + ".orbr",
-                       replay::encode(demoReplay(), kept));
+                       replay_format::encode(demoReplay(), kept));
         }
         writeBytes(replays + "2-3.orbr", {'O', 'R', 'B', 'R', 1, 1});  // cut short
-        replay::Kept stale;
-        stale.kind = replay::Kept::TopTenEntry;
+        replay_format::Kept stale;
+        stale.kind = replay_format::Kept::TopTenEntry;
         stale.level = 1;  // an entry the Expert table does not hold
-        writeBytes(replays + "1-5.orbr", replay::encode(demoReplay(), stale));
+        writeBytes(replays + "1-5.orbr", replay_format::encode(demoReplay(), stale));
 
         std::mt19937 random(attempt);
         const PlayedGame game = playGame(folder.path, random, 1);
@@ -341,9 +342,8 @@ std::string runHeadless(const std::string& arguments, const std::string& script,
     const std::string scriptFile = folder + "/script.txt";
     std::ofstream(scriptFile) << script;
     const std::string errorFile = folder + "/errors.txt";
-    std::string output =
-        commandOutput(std::string(ORBSHIFT_PROGRAM) + " --headless --script " + scriptFile + " " +
-                      arguments + " 2> " + errorFile);
+    std::string output = commandOutput(std::string(ORBSHIFT_PROGRAM) + " --headless --script " +
+                                       scriptFile + " " + arguments + " 2> " + errorFile);
     if (errors != nullptr) {
         *errors = e2e::fileText(errorFile);
     }

@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "game/replay_log.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
 #include "store/bytes.h"
 #include "store/contest_code.h"
+#include "store/contest_entry.h"
+#include "store/replay.h"
 #include "store/saved_state.h"
 #include "store/top_ten.h"
 #include "tests/e2e/e2e_support.h"
@@ -246,6 +251,60 @@ TEST(TopTenDialog, ATenDigitScoreShowsWhole)
                {"close the table", nullptr, tapOk()},
                {"close", gameOnScreen, driver::close()}}}),
         {folder.path}));
+}
+
+// What the page's "Submit best result" takes from the running program: the
+// best entry of the level the game is set to, its name in UTF-8, and its
+// replay only when the store kept it for that very entry.
+TEST(ContestEntry, IsTheLevelsBestWithTheReplayKeptForIt)
+{
+    const struct {
+        const char* what;
+        DWORD keptScore;  // the score of the entry the replay file was kept for
+        bool sent;
+    } cases[] = {
+        {"kept for the entry", 640, true},
+        {"kept for another entry", 639, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFolder folder;
+        writeFinishedGame(folder.path, 0, {{}, {}, {{"Zo\xE9", 640}, {"Al", 20}}});
+        replay_format::Kept kept;
+        kept.kind = replay_format::Kept::TopTenEntry;
+        kept.level = 2;
+        std::memcpy(kept.entry, "Zo\xE9", 3);
+        putU32(kept.entry + TopTenNameSize, c.keptScore);
+        ReplaySegment segment;
+        segment.seed = 1;
+        segment.moves = {0, 1, 2};
+        Replay played;
+        played.segments.push_back(segment);
+        const std::vector<BYTE> file = replay_format::encode(played, kept);
+        std::filesystem::create_directories(folder.path + "/replays");
+        std::ofstream(folder.path + "/replays/2-0.orbr", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+        expectClean(driver::runProgram(
+            gameProgram(),
+            {{"title", titleUp, driver::call([&] {
+                  level = 2;
+                  const ContestEntry master = currentContestEntry();
+                  EXPECT_EQ(master.level, 2);
+                  EXPECT_EQ(master.score, 640u);
+                  EXPECT_EQ(std::wstring(master.code, master.code + contest::CodeLength),
+                            codeFor(2, 640));
+                  EXPECT_EQ(master.name, "Zo\xC3\xA9");
+                  EXPECT_EQ(master.replay, c.sent ? file : std::vector<BYTE>{});
+                  level = 1;
+                  const ContestEntry expert = currentContestEntry();
+                  EXPECT_EQ(expert.score, 0u);
+                  EXPECT_STREQ(expert.code, contest::EmptyCode);
+                  EXPECT_TRUE(expert.name.empty() && expert.replay.empty());
+              })},
+             {"close", nullptr, driver::close()}},
+            {folder.path}));
+    }
 }
 
 }  // namespace

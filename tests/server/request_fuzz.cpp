@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "codings/utf8.h"
 #include "server/contest_app.h"
 #include "server/replay_check.h"
 #include "server/text.h"
@@ -77,12 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const server::Reply reply = fixture.app->handle(
+    const server::Response response = fixture.app->handle(
         requestFor(data[0], std::string(reinterpret_cast<const char*>(data + 1), size - 1)));
-    if (reply.status < 200 || reply.status > 599 || reply.status == 500 || reply.status == 503) {
+    if (response.status < 200 || response.status > 599 || response.status == 500 ||
+        response.status == 503) {
         std::abort();
     }
-    if (!server::decodeUtf8(reply.body)) {
+    if (!codings::decodeUtf8(response.body)) {
         std::abort();
     }
     return 0;

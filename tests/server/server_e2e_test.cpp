@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include "codings/base64.h"
+#include "server/json.h"
 #include "server/text.h"
 #include "store/contest_code.h"
 #include "tests/server/game_replays.h"
@@ -19,10 +21,11 @@ namespace {
 std::string submissionJson(const std::string& name, const std::string& contestCode,
                            const std::string& replay = "")
 {
-    return "{\"name\":" + server::quoteJson(name) + ",\"code\":" + server::quoteJson(contestCode) +
-           (replay.empty() ? ""
-                           : ",\"replay\":" + server::quoteJson(server::encodeBase64(replay))) +
-           "}";
+    nlohmann::ordered_json submission = {{"name", name}, {"code", contestCode}};
+    if (!replay.empty()) {
+        submission["replay"] = codings::encodeBase64(replay);
+    }
+    return submission.dump();
 }
 
 struct Answer {

@@ -1,7 +1,12 @@
-// The contest server's parts alone: the codings it reads, the rules with a
-// verifier's verdicts given, and the rate limit's clock.
+// The contest server's parts alone: the codings it reads and writes, the
+// rules with a verifier's facts given, the rate limit's clock and the
+// database's connection pool (base64 and UTF-8: tests/codings).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+
+#include "server/connection_pool.h"
 #include "server/json.h"
 #include "server/rate_limit.h"
 #include "server/rules.h"
@@ -11,27 +16,6 @@
 namespace {
 
 using contest_test::code;
-
-TEST(ContestText, Base64RoundTripsAndRefusesEveryOtherSpelling)
-{
-    for (const std::string& bytes :
-         std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xFF\x10", 3)}) {
-        EXPECT_EQ(server::decodeBase64(server::encodeBase64(bytes)), bytes);
-    }
-    EXPECT_EQ(server::encodeBase64("foob"), "Zm9vYg==");
-    for (const char* bad : {"Zm9", "Zm9vY===", "Zm=v", "Zm9vYh==", "Zm9v\nYg==", "Zm9v Yg=="}) {
-        EXPECT_FALSE(server::decodeBase64(bad)) << bad;
-    }
-}
-
-TEST(ContestText, Utf8RefusesOverlongSurrogateAndTruncatedForms)
-{
-    EXPECT_EQ(server::decodeUtf8("A\xC3\xA5\xE2\x98\x83"), std::u32string(U"A\u00E5\u2603"));
-    for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3",
-                            "\xA5", "\xE2\x98"}) {
-        EXPECT_FALSE(server::decodeUtf8(bad)) << bad;
-    }
-}
 
 TEST(ContestText, FormsDecodePlusAndPercentAndRefuseBrokenEscapes)
 {
@@ -56,28 +40,34 @@ TEST(ContestJson, ReadsObjectsOfStringsOnly)
     for (const char* bad :
          {"", "[]", "{\"a\":1}", "{\"a\":\"b\"", "{\"a\":\"b\"} x", "{\"a\":\"\\ud800\"}",
           "{\"a\":\"\\udc00\"}", "{\"a\":\"\\x\"}", "{\"a\":\"\x01\"}", "{\"a\":\"\xC0\xAF\"}",
-          "{\"a\":\"b\",}", "{\"a\":\"b\",\"a\":\"c\"}"}) {
+          "{\"a\":\"b\",}", "{\"a\":\"b\",\"a\":\"c\"}", "{\"a\":{}}", "{\"a\":[\"b\"]}", "\"a\"",
+          "{\"a\":\"b\"}{}", "\xEF\xBB\xBF{}", "{\"a\":\"b\"/**/}"}) {
         EXPECT_FALSE(server::parseStringObject(bad, problem)) << bad;
         EXPECT_FALSE(problem.empty());
     }
+    server::parseStringObject("{\"a\":\"b\",\"a\":\"b\"}", problem);
+    EXPECT_EQ(problem, "a member of the JSON object is repeated");
 }
 
-TEST(ContestText, EscapesWhatHtmlAndJsonGiveAMeaningTo)
+TEST(ContestText, EscapesWhatHtmlGivesAMeaningTo)
 {
     EXPECT_EQ(server::escapeHtml("<a href=\"x\">'&'</a>"),
               "&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;");
-    EXPECT_EQ(server::quoteJson("a\"\\\n<\x7F\xC3\xA5"),
-              "\"a\\\"\\\\\\u000a\\u003c\\u007f\xC3\xA5\"");
+}
+
+TEST(ContestJson, WritesCompactlyInOrderWithMarkupEscaped)
+{
+    EXPECT_EQ(server::writeJson({{"z", "a\"\\\n<b>&\xC3\xA5"}, {"a", 1}, {"m", true}}),
+              "{\"z\":\"a\\\"\\\\\\n\\u003cb\\u003e\\u0026\xC3\xA5\",\"a\":1,\"m\":true}\n");
+    // Text from a database that is not UTF-8 still makes a valid answer.
+    EXPECT_EQ(server::writeJson({{"name", "A\xC0"}}), "{\"name\":\"A\xEF\xBF\xBD\"}\n");
 }
 
 server::ReplayVerifier says(bool valid, std::uint8_t level, std::uint32_t score, bool ended)
 {
     return [=](const std::string&) {
-        server::ReplayVerdict verdict;
-        verdict.valid = valid;
-        verdict.reason = valid ? "" : "a tap on a hidden launcher";
-        verdict.facts = {level, score, ended};
-        return verdict;
+        return server::ReplayFacts{valid, valid ? "" : "a tap on a hidden launcher", level, score,
+                                   ended};
     };
 }
 
@@ -99,12 +89,13 @@ TEST(ContestRules, AReplayVerifiesOnlyTheCodesLevelAndScoreOfAnEndedGame)
          "the replay cannot be played: a tap on a hidden launcher"},
     };
     for (const Case& each : cases) {
-        const server::Judgement judgement = server::judge(input, each.verifier);
-        EXPECT_EQ(judgement.reason, each.reason) << each.what;
-        EXPECT_EQ(judgement.entry.has_value(), each.reason[0] == '\0') << each.what;
-        if (judgement.entry) {
-            EXPECT_TRUE(judgement.entry->verified);
-            EXPECT_EQ(judgement.entry->replay, "replay bytes");
+        const server::Verdict verdict = server::judge(input, each.verifier);
+        EXPECT_EQ(verdict.reason, each.reason) << each.what;
+        const bool accepted = each.reason[0] == '\0';
+        EXPECT_EQ(verdict.kind == server::Verdict::Kind::Accepted, accepted) << each.what;
+        if (accepted) {
+            EXPECT_TRUE(verdict.entry.verified);
+            EXPECT_EQ(verdict.entry.replay, "replay bytes");
         }
     }
 }
@@ -114,19 +105,19 @@ TEST(ContestRules, WithoutAReplayTheCodeStandsUnverifiedAndTooLongAReplayIsNotPl
     bool played = false;
     const server::ReplayVerifier watch = [&](const std::string&) {
         played = true;
-        return server::ReplayVerdict{};
+        return server::ReplayFacts{};
     };
     std::string lower = code(2, 77);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const server::Judgement plain = server::judge({"Bo", lower, ""}, watch);
-    ASSERT_TRUE(plain.entry);
-    EXPECT_FALSE(plain.entry->verified);
-    EXPECT_EQ(plain.entry->code, code(2, 77));
-    EXPECT_EQ(plain.entry->level, 2);
-    EXPECT_EQ(plain.entry->score, 77U);
-    const server::Judgement long_ =
+    const server::Verdict plain = server::judge({"Bo", lower, ""}, watch);
+    ASSERT_EQ(plain.kind, server::Verdict::Kind::Accepted);
+    EXPECT_FALSE(plain.entry.verified);
+    EXPECT_EQ(plain.entry.code, code(2, 77));
+    EXPECT_EQ(plain.entry.level, 2);
+    EXPECT_EQ(plain.entry.score, 77U);
+    const server::Verdict long_ =
         server::judge({"Bo", code(2, 77), std::string(server::MaxReplayBytes + 1, 'x')}, watch);
-    EXPECT_FALSE(long_.entry);
+    EXPECT_EQ(long_.kind, server::Verdict::Kind::Refused);
     EXPECT_EQ(long_.reason, "the replay is longer than any game can be");
     EXPECT_FALSE(played);
 }
@@ -163,6 +154,25 @@ TEST(ContestRateLimit, ForgetsAddressesWhoseBucketIsFullAgain)
     EXPECT_TRUE(limiter.allow("late", 1000.0));
     EXPECT_LT(limiter.addresses(), 1100U);
     EXPECT_TRUE(server::RateLimiter(0).allow("a", 0.0));
+}
+
+TEST(ContestConnectionPool, WorkThatThrowsGivesItsConnectionBackOrDropsABrokenOne)
+{
+    int opened = 0;
+    bool broken = false;
+    server::ConnectionPool<std::unique_ptr<int>> pool(
+        1, [&] { return std::make_unique<int>(++opened); },
+        [&](const std::unique_ptr<int>&) { return !broken; });
+    const auto fail = [](std::unique_ptr<int>&) -> int { throw std::out_of_range("a bad value"); };
+    EXPECT_THROW(pool.with(fail), std::out_of_range);
+    ASSERT_EQ(pool.idle(), 1);  // else the next work would wait for ever
+    EXPECT_EQ(pool.with([](std::unique_ptr<int>& connection) { return *connection; }), 1);
+    broken = true;
+    EXPECT_THROW(pool.with(fail), std::out_of_range);
+    EXPECT_EQ(pool.idle(), 0);
+    broken = false;
+    EXPECT_EQ(pool.with([](std::unique_ptr<int>& connection) { return *connection; }), 2);
+    EXPECT_EQ(pool.idle(), 1);
 }
 
 }  // namespace

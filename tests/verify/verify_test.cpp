@@ -32,7 +32,7 @@ Replay demoReplay()
     return newGameReplay(1, 1, 0, std::vector<BYTE>(demoMoves, demoMoves + DemoMoveCount));
 }
 
-std::vector<BYTE> bytesOf(const Replay& replay) { return replay::encode(replay, {}); }
+std::vector<BYTE> bytesOf(const Replay& replay) { return replay_format::encode(replay, {}); }
 
 verify::Result verified(const std::vector<BYTE>& bytes)
 {
@@ -257,18 +257,22 @@ TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
     EXPECT_EQ(real.entryName, "Anonymous");
 
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), replay, kept, problem));
-    replay::Kept higher = kept;
+    ASSERT_TRUE(replay_format::decode(bytes.data(), bytes.size(), replay, kept, problem));
+    replay_format::Kept latin1 = kept;
+    const BYTE name[16] = {'Z', 'o', 0xE9, 0xFF};  // the name dialog's Latin-1 bytes
+    std::copy(name, name + 16, latin1.entry);
+    EXPECT_EQ(verified(replay_format::encode(replay, latin1)).entryName, "Zo\xC3\xA9\xC3\xBF");
+    replay_format::Kept higher = kept;
     higher.entry[16] = static_cast<BYTE>(higher.entry[16] + 50);  // the score, written anew
-    EXPECT_EQ(verified(replay::encode(replay, higher)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, higher)).reason,
               "the entry is not the result its moves made");
-    replay::Kept otherLevel = kept;
+    replay_format::Kept otherLevel = kept;
     otherLevel.level = 0;
-    EXPECT_EQ(verified(replay::encode(replay, otherLevel)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, otherLevel)).reason,
               "the entry is not the result its moves made");
-    EXPECT_EQ(verified(replay::encode(demoReplay(), kept)).reason,
+    EXPECT_EQ(verified(replay_format::encode(demoReplay(), kept)).reason,
               "the entry's game has not ended");
 }
 

@@ -2,12 +2,12 @@
 // written with the store's atomic replace.
 #include <string>
 
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
 #include "platform/api/warning.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/system/system.h"
 
-namespace replays {
+namespace replay_folder {
 
 namespace {
 
@@ -89,4 +89,4 @@ void removeFile(const char* name)
     }
 }
 
-}  // namespace replays
+}  // namespace replay_folder

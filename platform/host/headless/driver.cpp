@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "codings/utf8.h"
 #include "platform/device/run.h"
-#include "platform/host/utf8.h"
 
 namespace driver {
 
@@ -61,13 +61,13 @@ private:
         switch (action.kind) {
         case Action::Kind::Tap: host.tap(action.x, action.y); return true;
         case Action::Kind::Type: {
-            std::u32string characters;
-            if (!device::decodeUtf8(action.text, characters)) {
+            const auto characters = codings::decodeUtf8(action.text);
+            if (!characters) {
                 throw device::RunStopped{1,
                                          describe(index, step) + ": the text is not valid UTF-8"};
             }
-            host.type(characters);
-            return !characters.empty();
+            host.type(*characters);
+            return !characters->empty();
         }
         case Action::Kind::Close: host.close(); return true;
         case Action::Kind::Key: host.key(action.key, action.modifiers); return true;

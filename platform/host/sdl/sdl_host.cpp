@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "codings/utf8.h"
 #include "platform/api/gapi.h"
 #include "platform/api/warning.h"
 #include "platform/api/windows.h"
@@ -20,7 +21,6 @@
 #include "platform/host/sdl/window_painter.h"
 #include "platform/host/sdl/x11_loss.h"
 #include "platform/host/signals/closing_signals.h"
-#include "platform/host/utf8.h"
 
 namespace device {
 
@@ -503,11 +503,11 @@ void SdlHost::translateKey(const SDL_KeyboardEvent& event)
 
 void SdlHost::translateText(const SDL_TextInputEvent& event)
 {
-    std::u32string characters;
-    if (!decodeUtf8(event.text, characters)) {
+    const auto characters = codings::decodeUtf8(event.text);
+    if (!characters) {
         return;
     }
-    for (const char32_t character : characters) {
+    for (const char32_t character : *characters) {
         InputEvent text{InputEvent::Kind::Text};
         text.character = character;
         pending.push_back(text);

@@ -1,6 +1,4 @@
-// Replays: the files that keep them beside the saved state, and what the
-// program was started with besides the store (a replay to watch, a seed to
-// share).
+// The files that keep replays beside the saved state.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +6,7 @@
 
 #include "platform/api/types.h"
 
-namespace replays {
+namespace replay_folder {
 
 // A longer file is not read.
 constexpr std::size_t MaxFileSize = std::size_t{1} << 16;
@@ -23,11 +21,4 @@ bool writeFile(const char* name, const std::vector<BYTE>& bytes);
 bool renameFile(const char* from, const char* to);
 void removeFile(const char* name);
 
-// The replay the program was started to show (--replay), null when none:
-// such a run has no store.
-const std::vector<BYTE>* toWatch();
-// The seed the next new game takes in place of the tick count (--seed), 0
-// when none; taking it clears it.
-DWORD takeSharedSeed();
-
-}  // namespace replays
+}  // namespace replay_folder
