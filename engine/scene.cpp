@@ -291,6 +291,12 @@ void collectChanged(Scene* target)
 
 void collectOverlapping(Scene* target)
 {
+    // Redrawn, an unchanged sprite ends as it was: an undrawn scene, whose
+    // frames cannot be measured, takes every visible one.
+    if (target->drawn == 0) {
+        collectWhere(*target, [](const Sprite& sprite, WORD /*place*/) { return sprite.visible != 0; });
+        return;
+    }
     const ImageBank& bank = *target->bank;
     const RECT dirty = target->dirtyRect;
     collectWhere(*target, [&](const Sprite& sprite, WORD /*place*/) {
@@ -307,10 +313,11 @@ void redrawDirty(Scene* target)
     WORD place = 0;
     while (place < target->redrawCount) {
         Sprite* sprite = target->redrawList[place];
+        RECT shown{};
         if (target->drawn != 0) {
             drawSprite(target, *sprite);
+            shown = currentBounds(*sprite, *target->bank);
         }
-        const RECT shown = currentBounds(*sprite, *target->bank);
         if (finishDrawing(sprite)) {
             putBack(*target, sprite, shown);
             ++place;

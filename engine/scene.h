@@ -52,10 +52,11 @@ void destroyScene(Scene* target);
 
 // From now on nothing of the scene is drawn, for a scene nobody sees (the
 // verifier's): each frame only carries its changed sprites through their
-// modes, and a redraw only the sprites it collected, so that every sprite,
-// the lists' contents and the clock go on as if drawn (a sprite redrawn
-// unchanged ends as it was). Only the lists' order, which decides what is
-// drawn over what, may differ.
+// modes, and a redraw only the sprites it collected (collectOverlapping
+// takes every visible one, as a frame's size is not looked at), so that
+// every sprite, the lists' contents and the clock go on as if drawn (a
+// sprite redrawn unchanged ends as it was). Only the lists' order, which
+// decides what is drawn over what, may differ.
 void undrawScene(Scene* target);
 
 // Appends to one of the scene's two lists; a full list takes nothing.

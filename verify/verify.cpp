@@ -107,10 +107,10 @@ public:
         appInstance = instance;
         mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
         menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
-        startEngine();
         if (frames == Frames::Undrawn) {
-            undrawScene(&scene);
+            startUndrawnEngine();
         } else {
+            startEngine();
             GXSuspend();  // nothing is shown: the frames are drawn, never presented
         }
     }
