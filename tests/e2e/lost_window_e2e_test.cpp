@@ -182,11 +182,18 @@ protected:
     // played with the mouse; returns the window's id.
     std::string playTwoMoves()
     {
+        // Under the leak checker: the session bus library that SDL starts
+        // keeps what it allocated until the process ends.
+        const std::string suppressions = scratch.path + "/leaks";
+        std::FILE* file = std::fopen(suppressions.c_str(), "w");
+        std::fputs("leak:libdbus-1.so\n", file);
+        std::fclose(file);
         program.emplace(std::vector<std::string>{ORBSHIFT_PROGRAM, "--home", home.path, "--trace",
                                                  "--scale", "1"},
                         std::vector<std::string>{"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
                                                  "SDL_AUDIODRIVER=dummy",
-                                                 "XDG_CONFIG_HOME=" + scratch.path},
+                                                 "XDG_CONFIG_HOME=" + scratch.path,
+                                                 "LSAN_OPTIONS=suppressions=" + suppressions},
                         scratch.path + "/out", scratch.path + "/err");
         std::string window = xdotool("search --sync --onlyvisible --name ^Orbshift$");
         const char* const taps[] = {"200 272", "39 36", "55 36"};
