@@ -10,7 +10,7 @@
 #include "game/rounds.h"
 #include "game/status.h"
 #include "platform/api/clock.h"
-#include "platform/api/replays.h"
+#include "platform/api/launch.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ unsigned chosenSeed(int seed)
     if (seed != 0) {
         return static_cast<unsigned>(seed);
     }
-    const DWORD shared = replays::takeSharedSeed();
+    const DWORD shared = launch::takeSharedSeed();
     return shared != 0 ? shared : GetTickCount();
 }
 

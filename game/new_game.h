@@ -3,7 +3,7 @@
 
 #include "platform/api/types.h"
 
-// Seed 0 takes the shared seed when one was given (replays::takeSharedSeed),
+// Seed 0 takes the shared seed when one was given (launch::takeSharedSeed),
 // else the tick count. Needs the slot arrays, the scene and the catalogue.
 void startNewGame(int seed);
 // The game of that seed, whatever its value: the same seed, game type and

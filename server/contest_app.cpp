@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "codings/base64.h"
 #include "server/json.h"
 #include "server/text.h"
 
@@ -321,7 +322,7 @@ Response ContestApp::apiSubmission(const Request& request)
     input.code = valueOf(*members, "code");
     input.key = valueOf(*members, "key");
     input.attempt = valueOf(*members, "attempt");
-    const auto replay = decodeBase64(valueOf(*members, "replay"));
+    const auto replay = codings::decodeBase64(valueOf(*members, "replay"));
     if (!replay) {
         return jsonError(400, "the replay is not base64");
     }

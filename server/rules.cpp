@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
+#include "codings/utf8.h"
 #include "server/sha256.h"
 #include "server/text.h"
 #include "store/contest_code.h"
+#include "verify/verify.h"
 
 namespace server {
 
-// The largest replay file the game writes (store/replay.h): its head, 64
-// segments of a resumed game (148 bytes each), 20000 moves, the 136 bytes
-// of what it is kept for and the checksum.
-const std::size_t MaxReplayBytes = 6 + 64 * 148 + 20000 + 136 + 4;
+const std::size_t MaxReplayBytes = verify::LargestReplay;
 
 namespace {
 
@@ -104,7 +103,7 @@ void takeReplayFacts(const ReplayFacts& facts, Entry& entry)
 
 bool isValidName(const std::string& name, std::string& reason)
 {
-    const auto points = decodeUtf8(name);
+    const auto points = codings::decodeUtf8(name);
     if (!points) {
         reason = "the name is not UTF-8 text";
         return false;

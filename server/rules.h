@@ -8,16 +8,14 @@
 #include <string>
 
 #include "server/verifier.h"
+#include "store/names.h"
 
 namespace server {
 
 // At most as many characters as the game's name dialog takes.
 constexpr std::size_t MaxNameLength = 12;
-// A replay longer than this cannot be a game the rules allow (see rules.cpp).
+// A replay longer than this cannot be a game the rules allow.
 extern const std::size_t MaxReplayBytes;
-
-constexpr const char* LevelNames[] = {"Novice", "Expert", "Master"};
-constexpr int LevelCount = 3;
 
 struct SubmissionInput {
     std::string name;    // UTF-8

@@ -6,7 +6,7 @@
 #include "game/demo.h"
 #include "game/game_state.h"
 #include "platform/api/device.h"
-#include "platform/api/replays.h"
+#include "platform/api/launch.h"
 #include "platform/api/warning.h"
 #include "store/replay.h"
 #include "store/replay_player.h"
@@ -18,14 +18,14 @@ ReplayPosition position;
 
 }  // namespace
 
-bool watchingReplay() { return replays::toWatch() != nullptr; }
+bool watchingReplay() { return launch::replayToWatch() != nullptr; }
 
 bool startWatching()
 {
-    const std::vector<BYTE>& bytes = *replays::toWatch();
-    replay::Kept kept;
+    const std::vector<BYTE>& bytes = *launch::replayToWatch();
+    replay_format::Kept kept;
     std::string problem;
-    if (!replay::decode(bytes.data(), bytes.size(), watched, kept, problem)) {
+    if (!replay_format::decode(bytes.data(), bytes.size(), watched, kept, problem)) {
         warning::line("the replay cannot be shown: " + problem);
         return false;
     }

@@ -5,110 +5,39 @@
 #include "game/board.h"
 #include "game/colours.h"
 #include "game/game_state.h"
+#include "store/byte_stream.h"
 #include "store/bytes.h"
+#include "store/names.h"
 
-namespace replay {
+namespace replay_format {
+
+using bytestream::putByte;
+using bytestream::putBytes;
+using bytestream::Reader;
 
 namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
-constexpr std::size_t ChecksumSize = 4;
 constexpr BYTE LastColour = ColourCount - 1;
-
-void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
-
-void putWord(std::vector<BYTE>& out, unsigned value)
-{
-    putByte(out, value & 0xFF);
-    putByte(out, (value >> 8) & 0xFF);
-}
-
-void putDword(std::vector<BYTE>& out, DWORD value)
-{
-    BYTE bytes[4];
-    putU32(bytes, value);
-    out.insert(out.end(), bytes, bytes + 4);
-}
-
-void putBytes(std::vector<BYTE>& out, const BYTE* bytes, std::size_t size)
-{
-    out.insert(out.end(), bytes, bytes + size);
-}
+static_assert(sizeof Magic + 2 + ChallengeSize == HeadSize,
+              "the head is the magic, the version, the challenge and the count");
+static_assert(GameTypeCount == AdvancedMix, "every game type has its name");
 
 void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
 {
     putByte(out, segment.kind);
     putByte(out, segment.gameType);
     putByte(out, segment.level);
-    putDword(out, segment.seed);
-    putDword(out, segment.tracedBefore);
+    appendU32(out, segment.seed);
+    appendU32(out, segment.tracedBefore);
     if (segment.kind == ReplaySegment::NewGame) {
         putBytes(out, segment.nextSides, sizeof segment.nextSides);
     } else {
         putBytes(out, segment.game, sizeof segment.game);
     }
-    putWord(out, static_cast<unsigned>(segment.moves.size()));
+    appendU16(out, static_cast<WORD>(segment.moves.size()));
     putBytes(out, segment.moves.data(), segment.moves.size());
 }
-
-// Reads fields in order; the first one that runs past the end, or breaks
-// a bound, stops the reading with its reason.
-class Reader {
-public:
-    Reader(const BYTE* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-
-    bool failed() const { return !problem_.empty(); }
-    const std::string& problem() const { return problem_; }
-    void fail(const std::string& problem)
-    {
-        if (problem_.empty()) {
-            problem_ = problem;
-        }
-    }
-
-    const BYTE* take(std::size_t count)
-    {
-        if (failed() || size_ - at_ < count) {
-            fail("truncated");
-            return nullptr;
-        }
-        const BYTE* taken = bytes_ + at_;
-        at_ += count;
-        return taken;
-    }
-    unsigned byte(unsigned largest, const char* what)
-    {
-        const BYTE* taken = take(1);
-        const unsigned value = taken != nullptr ? *taken : 0;
-        if (value > largest) {
-            fail(std::string("bad ") + what);
-        }
-        return value;
-    }
-    unsigned word()
-    {
-        const BYTE* taken = take(2);
-        return taken != nullptr ? static_cast<unsigned>(taken[0] | taken[1] << 8) : 0;
-    }
-    DWORD dword()
-    {
-        const BYTE* taken = take(4);
-        return taken != nullptr ? getU32(taken) : 0;
-    }
-    void copy(BYTE* to, std::size_t count)
-    {
-        const BYTE* taken = take(count);
-        if (taken != nullptr) {
-            std::memcpy(to, taken, count);
-        }
-    }
-
-private:
-    const BYTE* bytes_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-    std::string problem_;
-};
 
 void readSegment(Reader& in, ReplaySegment& segment, std::size_t& movesLeft)
 {
@@ -156,14 +85,7 @@ void readKept(Reader& in, Kept& kept)
 
 }  // namespace
 
-DWORD checksum(const BYTE* bytes, std::size_t size)
-{
-    DWORD hash = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 16777619u;
-    }
-    return hash;
-}
+DWORD checksum(const BYTE* bytes, std::size_t size) { return bytestream::fnv1a(bytes, size); }
 
 std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
 {
@@ -171,8 +93,8 @@ std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
     const bool ofChallenge = replay.challenge.id != 0;
     putByte(out, ofChallenge ? ChallengeVersion : Version);
     if (ofChallenge) {
-        putDword(out, replay.challenge.id);
-        putDword(out, replay.challenge.day);
+        appendU32(out, replay.challenge.id);
+        appendU32(out, replay.challenge.day);
     }
     putByte(out, static_cast<unsigned>(replay.segments.size()));
     for (const ReplaySegment& segment : replay.segments) {
@@ -185,7 +107,7 @@ std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
         putByte(out, kept.level);
         putBytes(out, kept.entry, sizeof kept.entry);
     }
-    putDword(out, checksum(out.data(), out.size()));
+    appendU32(out, checksum(out.data(), out.size()));
     return out;
 }
 
@@ -238,4 +160,4 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
     return !in.failed();
 }
 
-}  // namespace replay
+}  // namespace replay_format

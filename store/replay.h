@@ -33,15 +33,28 @@
 #include <vector>
 
 #include "game/replay_log.h"
+#include "platform/api/replay_folder.h"
 #include "platform/api/types.h"
 
-namespace replay {
+namespace replay_format {
 
 // A game of no challenge is written as version 1, byte for byte as before
 // version 2 added the challenge.
 constexpr BYTE Version = 1;
 constexpr BYTE ChallengeVersion = 2;
 constexpr int EntrySize = 20;
+
+// The largest file: its head with a challenge, as many segments as a replay
+// may have, each a resumed game, every move a replay may have, the largest
+// part of what it is kept for, and the checksum.
+constexpr std::size_t ChallengeSize = 4 + 4;
+constexpr std::size_t HeadSize = 4 + 1 + ChallengeSize + 1;
+constexpr std::size_t ResumedSegmentSize = 1 + 2 + 4 + 4 + ResumedGameSize + 2;
+constexpr std::size_t LargestKeptSize = 1 + ResumedGameSize;
+constexpr std::size_t ChecksumSize = 4;
+constexpr std::size_t LargestFile = HeadSize + MaxReplaySegments * ResumedSegmentSize +
+                                    MaxReplayMoves + LargestKeptSize + ChecksumSize;
+static_assert(LargestFile <= replay_folder::MaxFileSize, "the replays folder reads every replay");
 
 struct Kept {
     enum Kind : BYTE {
@@ -64,4 +77,4 @@ DWORD checksum(const BYTE* bytes, std::size_t size);
 // ...), for bytes that are not a whole replay of this format.
 bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std::string& problem);
 
-}  // namespace replay
+}  // namespace replay_format

@@ -16,7 +16,6 @@ WCHAR contestCodeText[13];
 
 namespace {
 
-constexpr const WCHAR* LevelNames[TopTenLevels] = {L"Novice", L"Expert", L"Master"};
 constexpr const WCHAR* EmptyName = L"------------";
 constexpr const BYTE AnonymousName[] = "Anonymous";
 
@@ -50,6 +49,15 @@ void setScoreText(HWND dialog, int control, DWORD value)
     WCHAR text[12];
     std::swprintf(text, 12, L"%lu", static_cast<unsigned long>(value));
     SetDlgItemTextW(dialog, control, text);
+}
+
+void setAsciiText(HWND dialog, int control, const char* text)
+{
+    WCHAR wide[16] = {};
+    for (int i = 0; i < 15 && text[i] != 0; ++i) {
+        wide[i] = static_cast<WCHAR>(text[i]);
+    }
+    SetDlgItemTextW(dialog, control, wide);
 }
 
 void setNameText(HWND dialog, int control, const BYTE* entry)
@@ -133,7 +141,7 @@ void makeContestCode()
 void fillTopTenDialog(HWND dialog)
 {
     if (level < TopTenLevels) {
-        SetDlgItemTextW(dialog, IDC_TOPTEN_LEVEL, LevelNames[level]);
+        setAsciiText(dialog, IDC_TOPTEN_LEVEL, LevelNames[level]);
     }
     makeContestCode();
     SetDlgItemTextW(dialog, IDC_TOPTEN_CODE, contestCodeText);

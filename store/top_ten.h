@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "platform/api/types.h"
+#include "store/names.h"
 
 // One table a level (Novice, Expert, Master): ten entries of 20 bytes, best
 // first; an entry is a name of up to 12 single-byte characters zero-filled to
 // 16, then the score (u32, little-endian); score 0 marks an empty entry.
-constexpr int TopTenLevels = 3;
+constexpr int TopTenLevels = LevelCount;
 constexpr int TopTenPlaces = 10;
 constexpr int TopTenEntrySize = 20;
 constexpr int TopTenNameSize = 16;

@@ -1,11 +1,12 @@
 // orbshift-verify FILE...: replays each file with the game's own rules and
 // prints one line for it; exits 1 when a file is refused, 2 for bad use.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/api/replays.h"
+#include "platform/api/replay_folder.h"
+#include "platform/device/system/system.h"
+#include "store/names.h"
 #include "verify/verify.h"
 
 namespace {
@@ -16,27 +17,21 @@ constexpr const char* Usage =
     "  FILE: type T level L moves N score S ended yes|no code CODE [entry NAME]\n"
     "or FILE: refused: REASON. Exits 1 when any file is refused.\n";
 
-const char* const TypeNames[] = {"", "Unicolor", "Quadcolor", "SmartMix", "AdvancedMix"};
-const char* const LevelNames[] = {"Novice", "Expert", "Master"};
-
+// As --replay reads one: a FIFO or a device is refused at once, never waited on.
 bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = "cannot be read";
+    std::string text;
+    std::string why;
+    if (device::system::readFile(path, replay_folder::MaxFileSize, text, why) !=
+        device::system::ReadResult::Read) {
+        problem = why.empty() ? "cannot be read" : "cannot be read: " + why;
         return false;
     }
-    std::vector<char> text(replays::MaxFileSize + 1);
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        problem = "cannot be read";
-        return false;
-    }
-    if (file.gcount() > static_cast<std::streamsize>(replays::MaxFileSize)) {
+    if (text.size() > replay_folder::MaxFileSize) {
         problem = "too long to be a replay";
         return false;
     }
-    bytes.assign(text.begin(), text.begin() + file.gcount());
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -55,7 +50,7 @@ bool report(const std::string& path)
         return false;
     }
     std::printf("%s: type %s level %s moves %zu score %u ended %s code %s", path.c_str(),
-                TypeNames[result.gameType], LevelNames[result.level], result.moves,
+                GameTypeNames[result.gameType], LevelNames[result.level], result.moves,
                 static_cast<unsigned>(result.score), result.ended ? "yes" : "no",
                 result.contestCode.c_str());
     if (!result.entryName.empty()) {

@@ -13,6 +13,10 @@
 
 namespace verify {
 
+// The largest replay file there can be (store/replay.h's LargestFile, which
+// verify.cpp checks it against), for programs that see only this header.
+constexpr std::size_t LargestReplay = 29626;
+
 struct Result {
     bool valid = false;
     std::string reason;  // why the replay was refused; empty when valid
@@ -24,7 +28,7 @@ struct Result {
     bool ended = false;         // the game-over dialog would have opened
     // What the "Top 10" dialog shows for that level and score.
     std::string contestCode;
-    // The top-ten entry the file was kept for, when it was (name and level).
+    // The name of the top-ten entry the file was kept for, when it was (UTF-8).
     std::string entryName;
     // How long the game itself takes to play the moves: its animations at
     // its own speed, in milliseconds, without a moment of the player's.
@@ -46,6 +50,16 @@ struct Result {
 // changes the type or the level, resumes the game after its end or is not
 // the game its moves left, a kept game that is not where the moves end, a
 // top-ten entry that is not the finished game's level and score).
-Result verifyReplay(const std::uint8_t* bytes, std::size_t size);
+//
+// Played undrawn: the game's scene keeps every sprite's state and the clock
+// but draws no pixel. Drawn, every frame is drawn as the program draws it,
+// into a back buffer nobody sees: the same result, only slower (for
+// comparing the two).
+enum class Frames { Undrawn, Drawn };
+struct Options {
+    Frames frames = Frames::Undrawn;
+    bool trace = false;  // the move trace on standard output, as --trace writes it
+};
+Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& options = {});
 
 }  // namespace verify

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "codings/base64.h"
 #include "server/daily.h"
 #include "server/replay_check.h"
 #include "server/text.h"
@@ -179,7 +180,7 @@ std::string body(int n, bool withReplay)
 {
     const std::string name = "\"name\":\"b" + std::to_string(n) + "\"";
     if (withReplay) {
-        return "{" + name + ",\"replay\":\"" + server::encodeBase64(replays()[n]) + "\"}";
+        return "{" + name + ",\"replay\":\"" + codings::encodeBase64(replays()[n]) + "\"}";
     }
     return "{" + name + ",\"code\":\"" +
            code(static_cast<std::uint8_t>(n % 3), static_cast<std::uint32_t>(1000 + n)) + "\"}";
@@ -403,7 +404,7 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             [&](int n) {
                 return "{\"name\":\"d" + std::to_string(n) + "\",\"key\":\"" + keyOf(n) +
                        "\",\"attempt\":\"" + attemptIds[n] + "\",\"replay\":\"" +
-                       server::encodeBase64(games[n]) + "\"}";
+                       codings::encodeBase64(games[n]) + "\"}";
             },
             [](int, const std::string& body) {
                 return body.find("\"mark\":\"daily game, first try, in time\"") !=

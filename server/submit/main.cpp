@@ -4,22 +4,22 @@
 #include <httplib.h>
 
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "platform/api/replays.h"
+#include "codings/base64.h"
+#include "platform/api/replay_folder.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
 #include "server/json.h"
 #include "server/rules.h"
 #include "server/text.h"
-#include "store/bytes.h"
+#include "store/best_entry.h"
 #include "store/contest_code.h"
-#include "store/replay.h"
+#include "store/names.h"
 #include "store/saved_state.h"
-#include "store/top_ten.h"
 
 namespace {
 
@@ -81,13 +81,13 @@ std::vector<BYTE> savedRecord(const std::string& folder, std::string& problem)
         return {};
     }
     const auto key =
-        store.children.find({registry::RootMachine, registry::foldCase(L"Media settings")});
+        store.children.find({registry::RootMachine, registry::foldCase(record::StoreKey)});
     if (key == store.children.end()) {
         problem = "the saved state has no record";
         return {};
     }
     const auto& values = store.keys.at(key->second).values;
-    const auto value = values.find(registry::foldCase(L"Screen"));
+    const auto value = values.find(registry::foldCase(record::StoreValue));
     if (value == values.end() || value->second.data.size() != record::Size) {
         problem = "the saved state has no record";
         return {};
@@ -96,34 +96,17 @@ std::vector<BYTE> savedRecord(const std::string& folder, std::string& problem)
 }
 
 // The replay the store kept for the level's best entry, when it is that entry's.
-std::string keptReplay(const std::string& folder, int level, const BYTE* entry)
+std::string keptReplay(const std::string& folder, const BestEntry& best)
 {
     std::string bytes;
     std::string problem;
-    const std::string file = folder + "/replays/" + std::to_string(level) + "-0.orbr";
-    if (device::system::readFile(file, replays::MaxFileSize, bytes, problem) !=
-        device::system::ReadResult::Read) {
-        return "";
-    }
-    Replay replay;
-    replay::Kept kept;
-    const auto* data = reinterpret_cast<const BYTE*>(bytes.data());
-    if (!replay::decode(data, bytes.size(), replay, kept, problem) ||
-        kept.kind != replay::Kept::TopTenEntry || kept.level != level ||
-        std::memcmp(kept.entry, entry, TopTenEntrySize) != 0) {
+    const std::string file = folder + "/replays/" + bestEntryReplayFile(best.level);
+    if (device::system::readFile(file, replay_folder::MaxFileSize, bytes, problem) !=
+            device::system::ReadResult::Read ||
+        !isReplayOf(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), best)) {
         return "";
     }
     return bytes;
-}
-
-// Stored name bytes (one character each, up to the first zero) as UTF-8.
-std::string nameOf(const BYTE* entry)
-{
-    std::u32string name;
-    for (int k = 0; k < static_cast<int>(server::MaxNameLength) && entry[k] != 0; ++k) {
-        name += static_cast<char32_t>(entry[k]);
-    }
-    return server::encodeUtf8(name);
 }
 
 }  // namespace
@@ -145,18 +128,17 @@ int main(int argc, char** argv)
         return fail(problem);
     }
     const int level = chosen ? *chosen : saved[record::Level];
-    if (level < 0 || level >= server::LevelCount) {
+    if (level < 0 || level >= LevelCount) {
         return fail("the saved state's level is damaged; give --level");
     }
-    const BYTE* entry = saved.data() + record::Tables + level * TopTenTableSize;
-    const std::uint32_t score = getU32(entry + TopTenNameSize);
-    if (score == 0) {
-        return fail(std::string("no result at ") + server::LevelNames[level] + " yet");
+    const BestEntry best = bestEntry(saved.data(), level);
+    if (best.score == 0) {
+        return fail(std::string("no result at ") + LevelNames[level] + " yet");
     }
     char code[contest::CodeLength + 1];
-    contest::encode(static_cast<std::uint8_t>(level), score, code);
-    const std::string name = options.name.empty() ? nameOf(entry) : options.name;
-    const std::string replay = keptReplay(folder, level, entry);
+    contest::encode(static_cast<std::uint8_t>(level), best.score, code);
+    const std::string name = options.name.empty() ? best.name : options.name;
+    const std::string replay = keptReplay(folder, best);
     if (replay.empty()) {
         std::fprintf(stderr, "orbshift-contest-submit: no replay kept for this result: it goes "
                              "unverified\n");
@@ -169,12 +151,12 @@ int main(int argc, char** argv)
     client.set_connection_timeout(10);
     client.set_read_timeout(30);
     const std::string body = server::writeJson(
-        {{"name", name}, {"code", code}, {"replay", server::encodeBase64(replay)}});
+        {{"name", name}, {"code", code}, {"replay", codings::encodeBase64(replay)}});
     const auto answer = client.Post("/api/submissions", body, "application/json");
     if (!answer) {
         return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));
     }
-    std::printf("%s %s score %lu code %s: %s", server::LevelNames[level], name.c_str(),
-                static_cast<unsigned long>(score), code, answer->body.c_str());
+    std::printf("%s %s score %lu code %s: %s", LevelNames[level], name.c_str(),
+                static_cast<unsigned long>(best.score), code, answer->body.c_str());
     return answer->status == 200 ? 0 : 1;
 }

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include "codings/base64.h"
 #include "server/daily.h"
 #include "server/json.h"
-#include "server/text.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
@@ -77,7 +77,7 @@ protected:
                          const std::string& attemptId, const std::string& replay,
                          const std::string& contestCode = "")
     {
-        Json body = {{"name", name}, {"replay", server::encodeBase64(replay)}};
+        Json body = {{"name", name}, {"replay", codings::encodeBase64(replay)}};
         if (!key.empty()) {
             body["key"] = key;
         }

@@ -9,7 +9,7 @@ namespace contest_test {
 
 std::string fileOf(const Replay& replay)
 {
-    const std::vector<BYTE> bytes = replay::encode(replay, {});
+    const std::vector<BYTE> bytes = replay_format::encode(replay, {});
     return {bytes.begin(), bytes.end()};
 }
 

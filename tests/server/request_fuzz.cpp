@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "codings/utf8.h"
 #include "server/contest_app.h"
 #include "server/replay_check.h"
 #include "server/text.h"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         response.status == 503) {
         std::abort();
     }
-    if (!server::decodeUtf8(response.body)) {
+    if (!codings::decodeUtf8(response.body)) {
         std::abort();
     }
     return 0;

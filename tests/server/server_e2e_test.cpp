@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "codings/base64.h"
 #include "server/json.h"
 #include "server/text.h"
 #include "store/contest_code.h"
@@ -22,7 +23,7 @@ std::string submissionJson(const std::string& name, const std::string& contestCo
 {
     nlohmann::ordered_json submission = {{"name", name}, {"code", contestCode}};
     if (!replay.empty()) {
-        submission["replay"] = server::encodeBase64(replay);
+        submission["replay"] = codings::encodeBase64(replay);
     }
     return submission.dump();
 }

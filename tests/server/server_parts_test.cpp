@@ -1,6 +1,6 @@
 // The contest server's parts alone: the codings it reads and writes, the
 // rules with a verifier's facts given, the rate limit's clock and the
-// database's connection pool.
+// database's connection pool (base64 and UTF-8: tests/codings).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,27 +19,6 @@
 namespace {
 
 using contest_test::code;
-
-TEST(ContestText, Base64RoundTripsAndRefusesEveryOtherSpelling)
-{
-    for (const std::string& bytes :
-         std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xFF\x10", 3)}) {
-        EXPECT_EQ(server::decodeBase64(server::encodeBase64(bytes)), bytes);
-    }
-    EXPECT_EQ(server::encodeBase64("foob"), "Zm9vYg==");
-    for (const char* bad : {"Zm9", "Zm9vY===", "Zm=v", "Zm9vYh==", "Zm9v\nYg==", "Zm9v Yg=="}) {
-        EXPECT_FALSE(server::decodeBase64(bad)) << bad;
-    }
-}
-
-TEST(ContestText, Utf8RefusesOverlongSurrogateAndTruncatedForms)
-{
-    EXPECT_EQ(server::decodeUtf8("A\xC3\xA5\xE2\x98\x83"), std::u32string(U"A\u00E5\u2603"));
-    for (const char* bad : {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3",
-                            "\xA5", "\xE2\x98"}) {
-        EXPECT_FALSE(server::decodeUtf8(bad)) << bad;
-    }
-}
 
 TEST(ContestText, FormsDecodePlusAndPercentAndRefuseBrokenEscapes)
 {

@@ -41,9 +41,9 @@ Outcome submit(const std::string& arguments)
 }
 
 // An entry of a table: the name's bytes zero-filled to 16, the score.
-std::array<BYTE, replay::EntrySize> entryBytes(const char* name, std::uint32_t score)
+std::array<BYTE, replay_format::EntrySize> entryBytes(const char* name, std::uint32_t score)
 {
-    std::array<BYTE, replay::EntrySize> entry{};
+    std::array<BYTE, replay_format::EntrySize> entry{};
     std::memcpy(entry.data(), name, std::strlen(name));
     for (int k = 0; k < 4; ++k) entry[16 + k] = static_cast<BYTE>(score >> (8 * k));
     return entry;
@@ -51,8 +51,10 @@ std::array<BYTE, replay::EntrySize> entryBytes(const char* name, std::uint32_t s
 
 // A saved state whose Master table holds `entry` first, at level Master,
 // with the top-ten replay file `kept` for it.
-void saveMasterResult(const std::string& folder, const std::array<BYTE, replay::EntrySize>& entry,
-                      const PlayedGame* kept, const std::array<BYTE, replay::EntrySize>& keptFor)
+void saveMasterResult(const std::string& folder,
+                      const std::array<BYTE, replay_format::EntrySize>& entry,
+                      const PlayedGame* kept,
+                      const std::array<BYTE, replay_format::EntrySize>& keptFor)
 {
     namespace registry = device::registry;
     registry::Value value{L"Screen", REG_BINARY, std::vector<BYTE>(record::Size, 0)};
@@ -68,11 +70,11 @@ void saveMasterResult(const std::string& folder, const std::array<BYTE, replay::
     if (kept == nullptr) {
         return;
     }
-    replay::Kept what;
-    what.kind = replay::Kept::TopTenEntry;
+    replay_format::Kept what;
+    what.kind = replay_format::Kept::TopTenEntry;
     what.level = 2;
     std::copy(keptFor.begin(), keptFor.end(), what.entry);
-    const std::vector<BYTE> bytes = replay::encode(kept->replay, what);
+    const std::vector<BYTE> bytes = replay_format::encode(kept->replay, what);
     std::filesystem::create_directories(folder + "/replays");
     std::ofstream(folder + "/replays/2-0.orbr", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),

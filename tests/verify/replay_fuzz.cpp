@@ -20,10 +20,10 @@ void check(const std::vector<std::uint8_t>& bytes)
         std::abort();  // a verdict is either a result or a reason
     }
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    if (replay::decode(bytes.data(), bytes.size(), replay, kept, problem) &&
-        replay::encode(replay, kept) != bytes) {
+    if (replay_format::decode(bytes.data(), bytes.size(), replay, kept, problem) &&
+        replay_format::encode(replay, kept) != bytes) {
         std::abort();
     }
 }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data, data + size);
     check(bytes);
     if (size >= 4) {
-        putU32(bytes.data() + size - 4, replay::checksum(bytes.data(), size - 4));
+        putU32(bytes.data() + size - 4, replay_format::checksum(bytes.data(), size - 4));
         check(bytes);
     }
     return 0;

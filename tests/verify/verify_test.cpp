@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,7 @@ Replay demoReplay()
     return newGameReplay(1, 1, 0, std::vector<BYTE>(demoMoves, demoMoves + DemoMoveCount));
 }
 
-std::vector<BYTE> bytesOf(const Replay& replay) { return replay::encode(replay, {}); }
+std::vector<BYTE> bytesOf(const Replay& replay) { return replay_format::encode(replay, {}); }
 
 verify::Result verified(const std::vector<BYTE>& bytes)
 {
@@ -40,6 +43,27 @@ verify::Result verified(const std::vector<BYTE>& bytes)
 }
 
 verify::Result verified(const Replay& replay) { return verified(bytesOf(replay)); }
+
+// A replay the game wrote, from the seeds' folder.
+std::vector<BYTE> seedFile(const char* name)
+{
+    std::ifstream file(std::string(ORBSHIFT_REPLAY_SEEDS) + "/" + name, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
+}
+
+// A result and the move trace of its run.
+struct TracedResult {
+    verify::Result result;
+    std::string trace;
+};
+
+TracedResult tracedRun(const std::vector<BYTE>& bytes, verify::Frames frames)
+{
+    testing::internal::CaptureStdout();
+    TracedResult run{verify::verifyReplay(bytes.data(), bytes.size(), {frames, true}), {}};
+    run.trace = testing::internal::GetCapturedStdout();
+    return run;
+}
 
 // The score of the demo's last move, from its golden trace.
 std::uint32_t demoScore()
@@ -123,6 +147,44 @@ TEST(VerifyTest, ALauncherThatCannotShootIsRefused)
     EXPECT_NE(result.reason.find("launcher 0 cannot shoot"), std::string::npos) << result.reason;
 }
 
+// Drawn or not, a replay plays alike: the trace, the score, the end and a
+// refusal's reason. Random taps from random boards of every type and
+// level, until a tap that cannot shoot (the refusal compared too); the
+// demo, a game played to its end and the replays the program wrote.
+TEST(VerifyTest, UndrawnRunsPlayAsDrawnOnes)
+{
+    std::vector<std::vector<BYTE>> replays = {bytesOf(demoReplay()), bytesOf(endedGame())};
+    for (const auto& seed : std::filesystem::directory_iterator(ORBSHIFT_REPLAY_SEEDS)) {
+        replays.push_back(seedFile(seed.path().filename().c_str()));
+    }
+    std::mt19937 random(34);
+    for (int game = 0; game < 1000; ++game) {
+        std::vector<BYTE> moves(20 + random() % 100);
+        for (BYTE& move : moves) {
+            move = static_cast<BYTE>(random() % 44);
+        }
+        replays.push_back(bytesOf(newGameReplay(static_cast<DWORD>(random()),
+                                                static_cast<BYTE>(1 + game % 4),
+                                                static_cast<BYTE>(game % 3), moves)));
+    }
+    std::size_t moves = 0;
+    int ended = 0;
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        const TracedResult drawn = tracedRun(replays[i], verify::Frames::Drawn);
+        const TracedResult undrawn = tracedRun(replays[i], verify::Frames::Undrawn);
+        ASSERT_EQ(undrawn.trace, drawn.trace) << "replay " << i;
+        EXPECT_EQ(undrawn.result.valid, drawn.result.valid) << "replay " << i;
+        EXPECT_EQ(undrawn.result.reason, drawn.result.reason) << "replay " << i;
+        EXPECT_EQ(undrawn.result.score, drawn.result.score) << "replay " << i;
+        EXPECT_EQ(undrawn.result.ended, drawn.result.ended) << "replay " << i;
+        moves += static_cast<std::size_t>(std::count(drawn.trace.begin(), drawn.trace.end(), '\n'));
+        ended += drawn.result.ended ? 1 : 0;
+    }
+    // Enough of the games went far, and some to their end.
+    EXPECT_GT(moves, 5000u);
+    EXPECT_GE(ended, 2);
+}
+
 TEST(VerifyTest, DamagedFilesAreRefusedWithTheirReason)
 {
     const std::vector<BYTE> good = bytesOf(demoReplay());
@@ -189,23 +251,16 @@ TEST(VerifyTest, AResumeMustContinueTheGameItsMovesLeft)
     EXPECT_EQ(verified(alone).reason, "does not start with a new game");
 }
 
-// A replay the game wrote, from the seeds' folder.
-std::vector<BYTE> seedFile(const char* name)
-{
-    std::ifstream file(std::string(ORBSHIFT_REPLAY_SEEDS) + "/" + name, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
-}
-
 struct Decoded {
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
 };
 
 Decoded decoded(const std::vector<BYTE>& bytes)
 {
     Decoded file;
     std::string problem;
-    EXPECT_TRUE(replay::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
+    EXPECT_TRUE(replay_format::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
         << problem;
     return file;
 }
@@ -217,7 +272,7 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
 {
     const Decoded played = decoded(seedFile("resumed.orbr"));
     ASSERT_EQ(played.replay.segments.size(), 2u);
-    ASSERT_TRUE(verified(replay::encode(played.replay, played.kept)).valid);
+    ASSERT_TRUE(verified(replay_format::encode(played.replay, played.kept)).valid);
     struct Case {
         std::size_t segment;
         void (*edit)(ReplaySegment&);
@@ -234,7 +289,7 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
     for (const Case& c : cases) {
         Replay edited = played.replay;
         c.edit(edited.segments[c.segment]);
-        const verify::Result result = verified(replay::encode(edited, played.kept));
+        const verify::Result result = verified(replay_format::encode(edited, played.kept));
         EXPECT_FALSE(result.valid) << c.reason;
         EXPECT_EQ(result.reason, c.reason);
     }
@@ -246,10 +301,10 @@ TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
 TEST(VerifyTest, AGameResumedAfterItsEndIsRefused)
 {
     const Decoded closed = decoded(seedFile("closed_at_its_end.orbr"));
-    const verify::Result asKept = verified(replay::encode(closed.replay, closed.kept));
+    const verify::Result asKept = verified(replay_format::encode(closed.replay, closed.kept));
     ASSERT_TRUE(asKept.valid) << asKept.reason;
     EXPECT_TRUE(asKept.ended);
-    ASSERT_EQ(closed.kept.kind, replay::Kept::GameInProgress);
+    ASSERT_EQ(closed.kept.kind, replay_format::Kept::GameInProgress);
 
     Replay resumed = closed.replay;
     ReplaySegment segment;
@@ -268,14 +323,14 @@ TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
     Replay daily = demoReplay();
     daily.challenge = {4321, 20822};
     const std::vector<BYTE> bytes = bytesOf(daily);
-    EXPECT_EQ(bytes[4], replay::ChallengeVersion);
+    EXPECT_EQ(bytes[4], replay_format::ChallengeVersion);
     const verify::Result result = verified(bytes);
     ASSERT_TRUE(result.valid) << result.reason;
     EXPECT_EQ(result.challengeId, 4321u);
     EXPECT_EQ(result.challengeDay, 20822u);
 
     const verify::Result plain = verified(demoReplay());
-    EXPECT_EQ(bytesOf(demoReplay())[4], replay::Version);
+    EXPECT_EQ(bytesOf(demoReplay())[4], replay_format::Version);
     EXPECT_EQ(plain.challengeId, 0u);
     EXPECT_EQ(plain.score, result.score);
     EXPECT_EQ(plain.contestCode, result.contestCode);
@@ -283,7 +338,7 @@ TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
     std::vector<BYTE> noChallenge = bytes;
     std::fill(noChallenge.begin() + 5, noChallenge.begin() + 9, 0);
     noChallenge.resize(noChallenge.size() - 4);
-    const DWORD sum = replay::checksum(noChallenge.data(), noChallenge.size());
+    const DWORD sum = replay_format::checksum(noChallenge.data(), noChallenge.size());
     noChallenge.resize(noChallenge.size() + 4);
     putU32(noChallenge.data() + noChallenge.size() - 4, sum);
     EXPECT_EQ(verified(noChallenge).reason, "bad challenge");
@@ -337,18 +392,22 @@ TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
     EXPECT_EQ(real.entryName, "Anonymous");
 
     Replay replay;
-    replay::Kept kept;
+    replay_format::Kept kept;
     std::string problem;
-    ASSERT_TRUE(replay::decode(bytes.data(), bytes.size(), replay, kept, problem));
-    replay::Kept higher = kept;
+    ASSERT_TRUE(replay_format::decode(bytes.data(), bytes.size(), replay, kept, problem));
+    replay_format::Kept latin1 = kept;
+    const BYTE name[16] = {'Z', 'o', 0xE9, 0xFF};  // the name dialog's Latin-1 bytes
+    std::copy(name, name + 16, latin1.entry);
+    EXPECT_EQ(verified(replay_format::encode(replay, latin1)).entryName, "Zo\xC3\xA9\xC3\xBF");
+    replay_format::Kept higher = kept;
     higher.entry[16] = static_cast<BYTE>(higher.entry[16] + 50);  // the score, written anew
-    EXPECT_EQ(verified(replay::encode(replay, higher)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, higher)).reason,
               "the entry is not the result its moves made");
-    replay::Kept otherLevel = kept;
+    replay_format::Kept otherLevel = kept;
     otherLevel.level = 0;
-    EXPECT_EQ(verified(replay::encode(replay, otherLevel)).reason,
+    EXPECT_EQ(verified(replay_format::encode(replay, otherLevel)).reason,
               "the entry is not the result its moves made");
-    EXPECT_EQ(verified(replay::encode(demoReplay(), kept)).reason,
+    EXPECT_EQ(verified(replay_format::encode(demoReplay(), kept)).reason,
               "the entry's game has not ended");
 }
 

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "store/contest_code.h"
+#include "store/names.h"
 
 namespace {
-
-constexpr const char* LevelNames[] = {"Novice", "Expert", "Master"};
 
 bool report(const char* code)
 {

@@ -1,6 +1,6 @@
 #include "platform/device/core/launch.h"
 
-#include "platform/api/replays.h"
+#include "platform/api/launch.h"
 
 namespace device {
 
@@ -21,9 +21,9 @@ void setLaunch(const LaunchOptions& launch)
 
 }  // namespace device
 
-namespace replays {
+namespace launch {
 
-const std::vector<BYTE>* toWatch() { return device::watching ? &device::watched : nullptr; }
+const std::vector<BYTE>* replayToWatch() { return device::watching ? &device::watched : nullptr; }
 
 DWORD takeSharedSeed()
 {
@@ -32,4 +32,4 @@ DWORD takeSharedSeed()
     return seed;
 }
 
-}  // namespace replays
+}  // namespace launch

@@ -8,10 +8,10 @@
 #include <limits>
 #include <string_view>
 
+#include "codings/utf8.h"
 #include "platform/api/gapi.h"
 #include "platform/api/windows.h"
 #include "platform/device/screen.h"
-#include "platform/host/utf8.h"
 
 namespace device {
 
@@ -176,9 +176,11 @@ std::string parseStep(std::string_view line, ScriptStep& step)
         if (rest.size() < 2) {
             return "expected \"type TEXT\" with some text to type";
         }
-        if (!decodeUtf8(rest.substr(1), step.text)) {
+        auto characters = codings::decodeUtf8(rest.substr(1));
+        if (!characters) {
             return "the text to type is not valid UTF-8";
         }
+        step.text = std::move(*characters);
         step.kind = ScriptStep::Kind::Type;
         return {};
     }

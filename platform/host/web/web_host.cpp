@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "codings/base64.h"
 #include "platform/device/key_cursor.h"
 #include "platform/device/screen.h"
 #include "platform/host/headless/screenshot.h"
@@ -60,26 +61,11 @@ PageOptions pageOptions()
 
 bool decodeBase64Url(const std::string& text, std::vector<std::uint8_t>& bytes)
 {
-    static const std::string Digits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    bytes.clear();
-    unsigned bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const std::size_t digit = Digits.find(c);
-        if (c == '=') {
-            break;
-        }
-        if (digit == std::string::npos) {
-            return false;
-        }
-        bits = (bits << 6) | static_cast<unsigned>(digit);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            bytes.push_back(static_cast<std::uint8_t>((bits >> count) & 0xFF));
-        }
+    const auto decoded = codings::decodeBase64(text, codings::Base64::Url);
+    if (!decoded) {
+        return false;
     }
+    bytes.assign(decoded->begin(), decoded->end());
     return true;
 }
 
@@ -128,7 +114,9 @@ void showScreen(const Screen& screenShown, bool everything)
     }
     const KeyCursor cursor = keyCursor();
     orbshift_cursor(cursor.shown ? 1 : 0, cursor.rect.left, cursor.rect.top,
-                    cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top);
+                    cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top,
+                    KeyCursorEdge,
+                    KeyCursorColour.red << 16 | KeyCursorColour.green << 8 | KeyCursorColour.blue);
 }
 
 void PageReader::traced(const char* line) { orbshift_traced(line); }
