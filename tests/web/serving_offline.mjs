@@ -214,7 +214,7 @@ test('the page says what it is doing while it loads, and what went wrong when it
     });
     await page.goto(address);
     const requestId = await paused;
-    const whileLoading = await page.evaluate(() => document.getElementById('loading').innerText);
+    const whileLoading = await page.waitFor(() => document.getElementById('loading')?.innerText);
     await page.send('Fetch.continueRequest', { requestId });
     await page.waitFor(() => orbshiftPage.firstShownAt !== null, undefined, 10000);
     const after = await page.evaluate(() => ({ hidden: document.getElementById('loading').hidden, persistAsked: window.persistAsked }));
