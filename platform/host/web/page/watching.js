@@ -67,9 +67,11 @@ export function replayWarned(line) {
   say(reason.charAt(0).toUpperCase() + reason.slice(1) + '.', 'Play your game', playOwnGame);
 }
 
-// The end of a run that showed a replay; false for a player's game.
+// The end of a run that showed a replay; false for a player's game. One
+// that could not be shown leaves nothing to name or speed up.
 export function replayEnded() {
   if (!page.watching) return false;
-  if (!page.replayProblem) say('The replay has ended.', 'Play your game', playOwnGame);
+  if (page.replayProblem) bar.hidden = true;
+  else say('The replay has ended.', 'Play your game', playOwnGame);
   return true;
 }
