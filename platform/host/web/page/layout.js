@@ -20,44 +20,33 @@ let textWanted = false, fitted = null;
 
 const above = document.getElementById('above'), controls = document.getElementById('controls');
 
-// Layout keeps 1/64 of a CSS pixel: the fewest device pixels it places
-// exactly at this ratio (3 at 3, 11 at 2.75, 21 at 2.625).
-function placeableStep(ratio) {
-  for (let step = 1; step <= 64; step++) {
-    const units = step / ratio * 64;
-    if (Math.abs(units - Math.round(units)) < 1e-3) return step;
-  }
-  return 1;
-}
-
 // The device pixel at or after `from`, as near `wanted` as lies at most `room` on.
-function placed(from, room, wanted, step) {
-  const first = Math.ceil(from / step - 1e-6) * step, last = Math.floor((from + room) / step + 1e-6) * step;
-  return Math.min(Math.max(Math.round(wanted / step) * step, first), Math.max(first, last));
+function placed(from, room, wanted) {
+  const first = Math.ceil(from - 1e-6), last = Math.floor(from + room + 1e-6);
+  return Math.min(Math.max(Math.round(wanted), first), Math.max(first, last));
 }
 
 // The scale comes from the layout viewport less the lines above the game
 // and the controls below it: whole device pixels for every screen pixel,
-// and the canvas's corner on a device pixel that layout places exactly. An
-// on-screen keyboard shortens the window while an edit takes text: the
-// scale then stays, and the controls step aside.
+// and the canvas's corner on a device pixel. Layout keeps 1/64 of a CSS
+// pixel, which a third of one is not: the canvas keeps its own size and
+// is moved and scaled by a transform, which keeps them whole. An on-screen
+// keyboard shortens the window while an edit takes text: the scale then
+// stays, and the controls step aside.
 export function fit() {
-  const ratio = window.devicePixelRatio || 1, step = placeableStep(ratio);
+  const ratio = window.devicePixelRatio || 1;
   const root = document.documentElement, style = getComputedStyle(document.body);
   const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = (parseFloat(style.paddingTop) || 0) + above.offsetHeight;
   const width = root.clientWidth - insetLeft - (parseFloat(style.paddingRight) || 0);
   const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - controls.offsetHeight;
-  let scale = Math.max(1, Math.floor(Math.min((width * ratio - step + 1) / Width, (height * ratio - step + 1) / Height)));
+  let scale = Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
   const keyboardShown = textWanted && fitted && fitted.width === width && height < fitted.height;
   if (keyboardShown) scale = Math.max(scale, fitted.scale);
   else fitted = { width, height, scale };
   const freeWidth = width * ratio - Width * scale, freeHeight = height * ratio - Height * scale;
-  const left = placed(insetLeft * ratio, freeWidth, insetLeft * ratio + freeWidth / 2, step);
-  const top = placed(insetTop * ratio, keyboardShown ? 0 : freeHeight, insetTop * ratio + freeHeight / 2, step);
-  canvas.style.width = (Width * scale / ratio) + 'px';
-  canvas.style.height = (Height * scale / ratio) + 'px';
-  canvas.style.left = (left / ratio) + 'px';
-  canvas.style.top = (top / ratio) + 'px';
+  const left = placed(insetLeft * ratio, freeWidth, insetLeft * ratio + freeWidth / 2);
+  const top = placed(insetTop * ratio, keyboardShown ? 0 : freeHeight, insetTop * ratio + freeHeight / 2);
+  canvas.style.transform = 'translate(' + left / ratio + 'px, ' + top / ratio + 'px) scale(' + scale / ratio + ')';
   controls.style.visibility = keyboardShown ? 'hidden' : '';
 }
 
@@ -121,8 +110,8 @@ export function tell(text) {
   status.textContent = text;
 }
 
-// Again when the window or what lies above or below the game changes, and
-// when a zoom changes the device pixel ratio.
+// Again when the window changes, a zoom too (its device pixel ratio with
+// its size), and when what lies above or below the game does.
 window.addEventListener('resize', fit);
 if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
 if (window.ResizeObserver) {
@@ -130,11 +119,6 @@ if (window.ResizeObserver) {
   observer.observe(above);
   observer.observe(controls);
 }
-function fitOnZoom() {
-  matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
-    .addEventListener('change', () => { fit(); fitOnZoom(); }, { once: true });
-}
-fitOnZoom();
 fit();
 
 let level = null;
