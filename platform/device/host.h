@@ -40,6 +40,9 @@ public:
     virtual ~Host() = default;
     // Milliseconds since the host started.
     virtual std::uint32_t now() = 0;
+    // Today's local date, YYYYMMDD (the system's, unless the host's clock is
+    // virtual).
+    virtual std::uint32_t today();
     // Shows the screen when it changed, then waits until input is pending or
     // `milliseconds` have passed (WaitForever: until input). The headless
     // host runs its script here and lets virtual time pass at once.

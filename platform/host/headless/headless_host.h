@@ -94,6 +94,9 @@ public:
     }
 
     std::uint32_t now() override { return static_cast<std::uint32_t>(clock); }
+    // The virtual clock's date: the same on every run.
+    std::uint32_t today() override { return VirtualDate; }
+    static constexpr std::uint32_t VirtualDate = 20000101;
     // Lets virtual time pass until the feed delivers input, `milliseconds`
     // have passed or wake() was called. When the feed is done, sends Close as
     // soon as the program waits for input, or once it has run CloseGraceMs
