@@ -452,11 +452,17 @@ async function storedName(page, expected) {
   return name;
 }
 
-test('a name composed by an input method is stored as committed', async () => {
-  const context = await browser.newContext();
+// A live page at the name dialog of a finished game, its edit taking text.
+async function atTheNameDialog(context) {
   const page = await livePage(context, finishedGameStore(500));
   await play(page, [...choosePlay, 'tap 224 13', 'wait 1000']);
   await page.waitFor(() => document.activeElement === document.getElementById('keyboard'), undefined, 5000);
+  return page;
+}
+
+test('a name composed by an input method is stored as committed', async () => {
+  const context = await browser.newContext();
+  const page = await atTheNameDialog(context);
   for (const text of ['A', 'An', 'Ann']) await page.compose(text);
   await page.insertText('Ann');
   await page.insertText(' ');
@@ -478,9 +484,7 @@ test('a name composed by an input method is stored as committed', async () => {
 
 test('a word left composing shows in the edit as typed, and a tap on ok keeps it', async () => {
   const context = await browser.newContext();
-  const page = await livePage(context, finishedGameStore(500));
-  await play(page, [...choosePlay, 'tap 224 13', 'wait 1000']);
-  await page.waitFor(() => document.activeElement === document.getElementById('keyboard'), undefined, 5000);
+  const page = await atTheNameDialog(context);
   for (const text of ['B', 'Bo', 'Bob']) await page.compose(text);
   const home = nativeHome('composing');
   mkdirSync(home);
