@@ -182,7 +182,8 @@ test('a replay that storage refused is told as such, and the game beside it is k
   const notice = await page.evaluate(() => document.getElementById('notice').innerText);
   await page.evaluate(setHidden, false);
   await placeTaps(page);  // the notice moved the game down
-  await play(page, [...openGameMenu, 'tap 30 285', 'wait 1000']);  // Exit
+  // The program says so too, in a message box: OK, then Exit.
+  await play(page, ['wait 500', 'tap 121 200', 'wait 500', ...openGameMenu, 'tap 30 285', 'wait 1000']);
   await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
   const ended = await page.evaluate(() => document.getElementById('notice').innerText);
   await page.close();
