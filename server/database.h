@@ -94,7 +94,7 @@ public:
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 4;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)
