@@ -87,9 +87,9 @@ Attempt startAttemptIn(Queries& queries, const std::string& player, std::uint32_
     if (!ranked) {
         started = queries.rows(schema::StartPracticeAttempt, values);
     }
-    return attemptOf({player, std::to_string(challenge), std::to_string(startedAt),
-                      ranked ? "1" : "0"},
-                     integerOf(started.at(0).at(0)));
+    return attemptOf(
+        {player, std::to_string(challenge), std::to_string(startedAt), ranked ? "1" : "0"},
+        integerOf(started.at(0).at(0)));
 }
 
 Attempt attemptIn(Queries& queries, std::int64_t id)
@@ -102,9 +102,9 @@ std::vector<DailyStanding> dailyTableIn(Queries& queries, std::uint32_t challeng
                                         int count)
 {
     std::vector<DailyStanding> lines;
-    for (const Row& row : queries.rows(schema::DailyTable, {std::int64_t{challenge},
-                                                            std::int64_t{count},
-                                                            std::int64_t{offset}})) {
+    for (const Row& row :
+         queries.rows(schema::DailyTable,
+                      {std::int64_t{challenge}, std::int64_t{count}, std::int64_t{offset}})) {
         DailyStanding line;
         line.rank = offset + static_cast<int>(lines.size()) + 1;
         line.name = row[0];

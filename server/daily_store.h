@@ -16,7 +16,8 @@ namespace server {
 // A statement's value: text, an integer or nothing.
 struct Value {
     Value(std::string value) : text(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-    Value(std::int64_t value) : integer(value), isText(false) {}  // NOLINT(google-explicit-constructor)
+    Value(std::int64_t value)
+        : integer(value), isText(false) {}  // NOLINT(google-explicit-constructor)
     std::string text;
     std::int64_t integer = 0;
     bool isText = true;

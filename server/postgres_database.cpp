@@ -106,10 +106,12 @@ public:
     std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
     {
         std::vector<std::string> texts;
+        texts.reserve(values.size());
         for (const Value& value : values) {
             texts.push_back(value.isText ? value.text : std::to_string(value.integer));
         }
         std::vector<const char*> pointers;
+        pointers.reserve(texts.size());
         for (const std::string& text : texts) {
             pointers.push_back(text.c_str());
         }

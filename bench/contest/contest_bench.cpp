@@ -133,6 +133,7 @@ std::vector<std::string> played(const std::vector<Wanted>& wanted)
     }
     std::vector<std::vector<std::string>> each(Players);
     std::vector<std::thread> readers;
+    readers.reserve(Players);
     for (int player = 0; player < Players; ++player) {
         readers.emplace_back([&, player] {
             FILE* in = fdopen(pipes[player], "r");
@@ -214,6 +215,7 @@ Run posted(const contest_test::ServerProcess& server, const char* path, int requ
     std::atomic<int> refused{0};
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> clients;
+    clients.reserve(Clients);
     for (int c = 0; c < Clients; ++c) {
         clients.emplace_back([&, c] {
             auto client = server.client();

@@ -160,18 +160,23 @@ int sendDaily(const Options& options, const std::string& key)
     if (!answer) {
         return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));
     }
-    const auto json = nlohmann::json::parse(answer->body, nullptr, false);
-    if (answer->status != 200 || !json.is_object() || !json["daily"].is_object()) {
-        return fail("daily challenge " + std::to_string(challenge) + ": " +
-                    (json.is_object() ? json.value("reason", answer->body) : answer->body));
-    }
-    const auto& result = json["daily"];
-    std::printf("daily challenge %u %s score %s: %s", challenge, options.name.c_str(),
-                json["score"].dump().c_str(), json.value("mark", "").c_str());
-    if (result.value("ranked", false)) {
-        std::printf(", place %d, streak %d\n", result.value("place", 0), result.value("streak", 0));
-    } else {
-        std::printf(" (%s)\n", result.value("why", "").c_str());
+    try {
+        const auto json = nlohmann::json::parse(answer->body, nullptr, false);
+        if (answer->status != 200 || !json.is_object() || !json["daily"].is_object()) {
+            return fail("daily challenge " + std::to_string(challenge) + ": " +
+                        (json.is_object() ? json.value("reason", answer->body) : answer->body));
+        }
+        const auto& result = json["daily"];
+        std::printf("daily challenge %u %s score %s: %s", challenge, options.name.c_str(),
+                    json["score"].dump().c_str(), json.value("mark", "").c_str());
+        if (result.value("ranked", false)) {
+            std::printf(", place %d, streak %d\n", result.value("place", 0),
+                        result.value("streak", 0));
+        } else {
+            std::printf(" (%s)\n", result.value("why", "").c_str());
+        }
+    } catch (const nlohmann::json::exception&) {
+        return fail("the contest server's answer is not understood: " + answer->body);
     }
     return 0;
 }
@@ -230,12 +235,12 @@ int main(int argc, char** argv)
                              "unverified\n");
     }
 
-    nlohmann::ordered_json body = {
-        {"name", name}, {"code", code}, {"replay", codings::encodeBase64(replay)}};
-    if (!key.empty()) {
-        body["key"] = key;
-    }
-    const auto answer = post(options.server, server::writeJson(body));
+    // No key (an empty one) sends as before there were keys.
+    const auto answer =
+        post(options.server, server::writeJson({{"name", name},
+                                                {"code", code},
+                                                {"replay", codings::encodeBase64(replay)},
+                                                {"key", key}}));
     if (!answer) {
         return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));
     }

@@ -68,8 +68,7 @@ protected:
     static Answer attempt(httplib::Client& client, const std::string& key, std::uint32_t challenge)
     {
         return answerOf(client.Post(
-            "/api/attempts",
-            Json{{"key", key}, {"challenge", std::to_string(challenge)}}.dump(),
+            "/api/attempts", Json{{"key", key}, {"challenge", std::to_string(challenge)}}.dump(),
             "application/json"));
     }
 
@@ -116,15 +115,18 @@ protected:
         PlayedGame game;
         for (BYTE first = firstLauncher;
              (game.score == 0 || game.score == otherThan) && first < firstLauncher + 44; ++first) {
-            game = playToTheEnd(challenge["seed"].get<DWORD>(), challenge["level"].get<BYTE>(),
-                                challenge["type"].get<BYTE>(), {id, static_cast<DWORD>(day)},
-                                first);
+            game =
+                playToTheEnd(challenge["seed"].get<DWORD>(), challenge["level"].get<BYTE>(),
+                             challenge["type"].get<BYTE>(), {id, static_cast<DWORD>(day)}, first);
         }
         return game;
     }
 
     // Seconds enough to play `game` at the game's own speed.
-    static std::int64_t playTime(const PlayedGame& game) { return game.playTimeMs / 1000 + 1; }
+    static std::int64_t playTime(const PlayedGame& game)
+    {
+        return static_cast<std::int64_t>(game.playTimeMs / 1000 + 1);
+    }
 
     TestDatabase database;
     std::string clockFile_;
@@ -163,7 +165,8 @@ TEST_F(DailyServer, ChallengesComeEachUtcDayFromTheServersSecret)
     EXPECT_EQ(closed.body["reason"], "the challenge closed at 2027-01-05T00:00:00Z");
 
     // The secret is the database's: a restart gives the same boards, and it is never sent.
-    const std::string secretless = answerOf(client.Get("/api/challenges?date=2027-01-04")).body.dump();
+    const std::string secretless =
+        answerOf(client.Get("/api/challenges?date=2027-01-04")).body.dump();
     EXPECT_EQ(server.terminate(), 0);
     ServerProcess again(database, options());
     auto second = again.client();
@@ -212,8 +215,7 @@ TEST_F(DailyServer, OneRankedTryAChallengeAndWhatDoesNotRank)
         const char* reason;
     };
     const Refused refusals[] = {
-        {"another seed", KeyA, attemptIdOf(ranked), fileOf(otherSeed), 422,
-         "the replay "},
+        {"another seed", KeyA, attemptIdOf(ranked), fileOf(otherSeed), 422, "the replay "},
         {"another challenge's level", KeyA, attemptIdOf(ranked), fileOf(novicesChallenge), 422,
          "the replay is not the challenge's game (its seed, type and level)"},
         {"another challenge", KeyA, attemptIdOf(ranked), novice.bytes, 422,
@@ -244,8 +246,7 @@ TEST_F(DailyServer, OneRankedTryAChallengeAndWhatDoesNotRank)
     ASSERT_EQ(second.status, 200) << second.body;
     EXPECT_EQ(second.body["mark"], "replayed");
     EXPECT_EQ(second.body["daily"]["ranked"], false);
-    EXPECT_EQ(second.body["daily"]["why"],
-              "a later try at this challenge: practice, never ranked");
+    EXPECT_EQ(second.body["daily"]["why"], "a later try at this challenge: practice, never ranked");
 
     // One game, one entry: not again, not under another name nor another key.
     const Answer sameName = submit(client, "Ann", KeyA, attemptIdOf(ranked), game.bytes);
@@ -338,7 +339,8 @@ TEST_F(DailyServer, ForgedReplaysAndCodesAreRefusedAndRecordNothing)
         const char* reason;
     };
     const Case cases[] = {
-        {"mixed levels", "", fileOf(mixed), "the replay cannot be played: segment 2 changes the level"},
+        {"mixed levels", "", fileOf(mixed),
+         "the replay cannot be played: segment 2 changes the level"},
         {"after its end", "", fileOf(playsOn),
          "the replay cannot be played: segment 2 resumes the game after its end"},
         {"bytes after the code", game.code + nul + "a", "",

@@ -223,7 +223,7 @@ std::string gameScript(const std::string& folder)
         steps += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2500\n";
     }
     steps += "tap 224 13\nwait 500\nclose\n";
-    const std::string path = folder + "/daily.txt";
+    std::string path = folder + "/daily.txt";
     std::ofstream(path) << steps;
     return path;
 }

@@ -53,9 +53,9 @@ bool writePrivate(const std::string& folder, const char* name, const std::string
         if (!out) {
             return false;
         }
-        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read |
-                                                    std::filesystem::perms::owner_write,
-                                     error);
+        std::filesystem::permissions(
+            temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            error);
         out << text;
         if (!out.flush()) {
             return false;
@@ -70,8 +70,8 @@ bool answerOf(const httplib::Result& result, const std::string& server, nlohmann
               std::string& problem)
 {
     if (!result) {
-        problem = "cannot reach the contest server " + server + ": " +
-                  httplib::to_string(result.error());
+        problem =
+            "cannot reach the contest server " + server + ": " + httplib::to_string(result.error());
         return false;
     }
     body = nlohmann::json::parse(result->body, nullptr, false);
@@ -87,9 +87,9 @@ bool answerOf(const httplib::Result& result, const std::string& server, nlohmann
 
 bool challengeOf(const nlohmann::json& json, launch::Challenge& challenge)
 {
-    if (!json.is_object() || !json["id"].is_number_unsigned() || !json["seed"].is_number_unsigned() ||
-        !json["type"].is_number_unsigned() || !json["level"].is_number_unsigned() ||
-        !json["date"].is_string()) {
+    if (!json.is_object() || !json["id"].is_number_unsigned() ||
+        !json["seed"].is_number_unsigned() || !json["type"].is_number_unsigned() ||
+        !json["level"].is_number_unsigned() || !json["date"].is_string()) {
         return false;
     }
     challenge.id = json["id"].get<DWORD>();
@@ -150,7 +150,8 @@ bool startAttempt(const std::string& server, const std::string& key, int gameTyp
     const nlohmann::json challenges = today.value("challenges", nlohmann::json::array());
     const nlohmann::json* wanted = nullptr;
     for (const nlohmann::json& each : challenges) {
-        if (each.is_object() && each.value("type", 0) == gameType && each.value("level", -1) == level) {
+        if (each.is_object() && each.value("type", 0) == gameType &&
+            each.value("level", -1) == level) {
             wanted = &each;
         }
     }
@@ -177,10 +178,9 @@ bool startAttempt(const std::string& server, const std::string& key, int gameTyp
 
 bool keepAttempt(const std::string& folder, const Attempt& attempt, std::string& problem)
 {
-    if (folder.empty() ||
-        !writePrivate(folder, "daily",
-                      "attempt " + attempt.id + "\nchallenge " +
-                          std::to_string(attempt.challenge.id) + "\n")) {
+    if (folder.empty() || !writePrivate(folder, "daily",
+                                        "attempt " + attempt.id + "\nchallenge " +
+                                            std::to_string(attempt.challenge.id) + "\n")) {
         problem = "cannot keep the attempt in " + folder + "/daily";
         return false;
     }
