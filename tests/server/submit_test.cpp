@@ -206,6 +206,26 @@ TEST_F(ContestSubmit, TheKeyIsMadeOnceKeptPrivateAndClaimsTheNamesItSends)
         << other.output;
 }
 
+// The level byte of the saved record in `folder`; -1 when there is none.
+int savedLevel(const std::string& folder)
+{
+    namespace registry = device::registry;
+    registry::Store store;
+    std::string problem;
+    if (registry::readStoreFile(registry::storePath(folder), store, problem) !=
+        registry::ReadResult::Read) {
+        return -1;
+    }
+    const auto key =
+        store.children.find({registry::RootMachine, registry::foldCase(L"Media settings")});
+    if (key == store.children.end()) {
+        return -1;
+    }
+    const auto& values = store.keys.at(key->second).values;
+    const auto value = values.find(registry::foldCase(L"Screen"));
+    return value == values.end() ? -1 : value->second.data.at(record::Level);
+}
+
 // The headless script that starts a new game from the Game menu and taps
 // launchers until it ends, then closes its game-over dialog.
 std::string gameScript(const std::string& folder)
@@ -245,6 +265,9 @@ TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak
     const auto& expert = today["challenges"][1];
     ASSERT_EQ(expert["level"], 1);
 
+    // The player's own level is Master; the challenge is Expert's.
+    std::filesystem::create_directories(home.path + "/game");
+    saveMasterResult(home.path + "/game", entryBytes("Dee", 10), nullptr, {});
     const std::string dailyRun = "--headless --trace --home " + home.path + "/game --daily " +
                              "--daily-level 1 --server " + address + " --script " +
                              gameScript(home.path);
@@ -258,6 +281,8 @@ TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak
               std::string::npos)
         << played.output.substr(0, 400);
     ASSERT_TRUE(std::filesystem::exists(home.path + "/game/replays/daily.orbr"));
+    // Once it has ended, the saved state has the player's own level again.
+    EXPECT_EQ(savedLevel(home.path + "/game"), 2);
 
     const std::string send = "--daily --name Dee --home " + home.path + "/game --server " + address;
     // Sent at once, it came sooner than its game can be played.
