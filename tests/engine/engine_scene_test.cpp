@@ -335,7 +335,11 @@ TEST_F(SceneTest, UndrawnSceneStepsEveryChangedSpriteAsADrawnOne)
     const SpriteTemplate* looping = animatedTemplate(
         {gemFrame(1, 0), gemFrame(1, 1), gemFrame(1, 2)}, {ModeAdvance, ModeAdvance, ModeJump},
         {0, 0, 1});
-    const SpriteTemplate* restyled = stillTemplate(gemFrame(2, 3), 2);
+    // As a launcher takes another colour's images: as many positions.
+    SpriteTemplate* restyled = animatedTemplate(
+        {gemFrame(2, 0), gemFrame(2, 1), gemFrame(2, 2), gemFrame(2, 3), gemFrame(2, 4)},
+        {ModeAdvance, ModeAdvance, ModeAdvance, ModeHold, ModeDestroy});
+    restyled->colour = 2;
     struct Case {
         const char* name;
         const SpriteTemplate* spawned;
