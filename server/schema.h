@@ -120,9 +120,10 @@ constexpr const char* ClaimName =
     "INSERT INTO player_names (name, player) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING";
 constexpr const char* NameOwner = "SELECT player FROM player_names WHERE name = $1";
 
-// Game $1 kept for name $2 and player $3 when it is new; then whose it is.
-constexpr const char* KeepGame =
-    "INSERT INTO games (hash, name, player) VALUES ($1, $2, $3) ON CONFLICT (hash) DO NOTHING";
+// Game $1 kept for name $2 and player $3 when it is new (a row comes back);
+// then whose it is.
+constexpr const char* KeepGame = "INSERT INTO games (hash, name, player) VALUES ($1, $2, $3)"
+                                 " ON CONFLICT (hash) DO NOTHING RETURNING hash";
 constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $1";
 
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
