@@ -124,8 +124,13 @@ int runCommand(const device::HostOptions& options, const device::SavedStateComma
         printTable(commands.statsTable());
         return 0;
     }
+    std::string message;
     if (!options.exportTo.empty()) {
-        const std::vector<BYTE> file = commands.exportProgress();
+        std::vector<BYTE> file;
+        if (!commands.exportProgress(file, message)) {
+            warning::line(message);
+            return ExitFailure;
+        }
         if (device::system::replaceFile(options.exportTo, std::string(file.begin(), file.end())) ==
             device::system::WriteResult::Failed) {
             warning::line("cannot write " + options.exportTo);
@@ -133,7 +138,6 @@ int runCommand(const device::HostOptions& options, const device::SavedStateComma
         }
         return 0;
     }
-    std::string message;
     const bool accepted = commands.importProgress(imported, message);
     if (!accepted) {
         warning::line(message + " (" + options.importFrom + ")");

@@ -311,6 +311,35 @@ TEST(Merge, ADamagedTruncatedForeignOrNewerFileIsRefusedAndChangesNothing)
     }
 }
 
+// A store this run cannot read (a later program's) is played in memory: an
+// export would hold an empty record and none of the files beside it, and an
+// import could not be written, so both refuse with the reason.
+TEST(Export, AStoreThisRunPlaysInMemoryIsNeitherExportedNorImportedInto)
+{
+    e2e::StoreFolder later;
+    e2e::StoreFolder other;
+    lay(later.path, Full);
+    lay(other.path, Other);
+    const std::string file = exportOf(other.path);
+    std::string store = e2e::fileText(later.path + "/registry");
+    store.replace(store.find(" 1 "), 3, " 2 ");
+    writeBytes(later.path + "/registry", {store.begin(), store.end()});
+    const std::map<std::string, std::string> before = filesOf(later.path);
+
+    const Command exported = orbshift({"--home", later.path, "--export", other.path + "/x.orbs"});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.err.find("cannot export: this run keeps the saved state in memory"),
+              std::string::npos)
+        << exported.err;
+    EXPECT_FALSE(fs::exists(other.path + "/x.orbs"));
+    const Command imported = orbshift({"--home", later.path, "--import", file});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find("cannot import: this run keeps the saved state in memory"),
+              std::string::npos)
+        << imported.err;
+    EXPECT_EQ(filesOf(later.path), before);
+}
+
 TEST(Export, WhileAGameRunsItLeavesTheGameAndItsStateAlone)
 {
     e2e::StoreFolder folder;
@@ -329,7 +358,8 @@ TEST(Export, WhileAGameRunsItLeavesTheGameAndItsStateAlone)
               TopTenTable tables[TopTenLevels];
               std::memcpy(tables, topTenTables, sizeof tables);
               putU32(topTenTables[2].bytes + TopTenNameSize, 77);  // a change not yet saved
-              exported = transfer::exportProgress();
+              std::string message;
+              EXPECT_TRUE(transfer::exportProgress(exported, message)) << message;
               unchanged = std::memcmp(loadedRecord, loaded.data(), record::Size) == 0 &&
                           getU32(topTenTables[2].bytes + TopTenNameSize) == 77 &&
                           std::memcmp(topTenTables, tables, 2 * sizeof(TopTenTable)) == 0;
