@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,20 @@ void printTable(const std::vector<std::vector<std::string>>& rows)
     }
 }
 
+// Whether the file would lie in the folder or below it, links followed.
+bool liesIn(const std::string& file, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path place = fs::weakly_canonical(fs::absolute(file, error).parent_path(), error);
+    const fs::path within = fs::weakly_canonical(fs::absolute(folder, error), error);
+    if (error || within.empty()) {
+        return false;
+    }
+    const auto [ends, _] = std::mismatch(within.begin(), within.end(), place.begin(), place.end());
+    return ends == within.end();
+}
+
 int runCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
                const std::vector<BYTE>& imported)
 {
@@ -126,6 +141,13 @@ int runCommand(const device::HostOptions& options, const device::SavedStateComma
     }
     std::string message;
     if (!options.exportTo.empty()) {
+        // The store or a file beside it replaced would be taken for damage.
+        const std::string folder = device::defaultStoreFolder(options.home);
+        if (liesIn(options.exportTo, folder)) {
+            warning::line("cannot export into the saved state's own folder " + folder +
+                          ": give a file elsewhere");
+            return ExitFailure;
+        }
         std::vector<BYTE> file;
         if (!commands.exportProgress(file, message)) {
             warning::line(message);

@@ -340,6 +340,25 @@ TEST(Export, AStoreThisRunPlaysInMemoryIsNeitherExportedNorImportedInto)
     EXPECT_EQ(filesOf(later.path), before);
 }
 
+// An export never replaces the store or a file beside it: the start would
+// take the file for a damaged store and fall back to an older copy.
+TEST(Export, IntoTheSavedStatesOwnFolderIsRefused)
+{
+    e2e::StoreFolder folder;
+    lay(folder.path, Full);
+    orbshift({"--home", folder.path, "--stats"});  // the start's own writes first
+    const std::map<std::string, std::string> before = filesOf(folder.path);
+    for (const std::string& target :
+         {folder.path + "/registry", folder.path + "/replays/../stats", folder.path + "/x.orbs"}) {
+        const Command exported = orbshift({"--home", folder.path, "--export", target});
+        EXPECT_EQ(exported.status, 1) << target;
+        EXPECT_NE(exported.err.find("cannot export into the saved state's own folder"),
+                  std::string::npos)
+            << exported.err;
+        EXPECT_EQ(filesOf(folder.path), before) << target;
+    }
+}
+
 TEST(Export, WhileAGameRunsItLeavesTheGameAndItsStateAlone)
 {
     e2e::StoreFolder folder;
