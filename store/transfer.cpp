@@ -372,6 +372,11 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
         return {false, "cannot import: the statistics would hold more than " +
                            std::to_string(stats::MaxSources) + " stores; nothing was changed"};
     }
+    if (takesGame && progress.hasStats) {
+        // The file's game goes on here, and its start was counted there.
+        counted.lastGameKey = progress.stats.lastGameKey;
+        counted.lastGameFinished = progress.stats.lastGameFinished;
+    }
     const bool statsChange = progress.hasStats && stats::encode(counted) != countedBefore;
     const bool gameReplayChanges = takesGame && !progress.gameReplay.empty();
     if (!changes && !statsChange && !gameReplayChanges) {

@@ -311,6 +311,27 @@ TEST(Merge, ADamagedTruncatedForeignOrNewerFileIsRefusedAndChangesNothing)
     }
 }
 
+// A game in progress that an import brings goes on where it lands: its
+// start was counted where it began, so its resume there counts nothing.
+TEST(Merge, AGameCarriedOverIsCountedOnceWhenItGoesOn)
+{
+    e2e::StoreFolder played;
+    e2e::StoreFolder fresh;
+    const std::string script = played.path + "/play.script";
+    std::ofstream(script) << "tap 200 275\nwait 2000\nclose\n";  // PLAY, or Continue
+    const auto play = [&](const std::string& folder) {
+        const Command run = orbshift({"--headless", "--home", folder, "--script", script});
+        EXPECT_EQ(run.status, 0) << run.err;
+    };
+    play(played.path);  // a new game
+    ASSERT_EQ(startedIn(played.path), 1u);
+    EXPECT_EQ(orbshift({"--home", fresh.path, "--import", exportOf(played.path)}).status, 0);
+    play(fresh.path);  // it goes on
+    EXPECT_EQ(startedIn(fresh.path), 1u);
+    EXPECT_EQ(orbshift({"--home", played.path, "--import", exportOf(fresh.path)}).status, 0);
+    EXPECT_EQ(startedIn(played.path), 1u);
+}
+
 // A store this run cannot read (a later program's) is played in memory: an
 // export would hold an empty record and none of the files beside it, and an
 // import could not be written, so both refuse with the reason.
