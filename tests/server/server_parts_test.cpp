@@ -162,6 +162,14 @@ TEST(ContestRules, AReplayWithoutACodeTakesItsResultsAndAnUnfinishedOneIsNoVerdi
     ASSERT_EQ(fromReplay.kind, server::Verdict::Kind::Accepted) << fromReplay.reason;
     EXPECT_EQ(fromReplay.entry.code, code(2, 4321));
     EXPECT_TRUE(fromReplay.entry.verified);
+    // A game that scored nothing: its replay proves it, its code alone does not.
+    const server::Verdict nothing =
+        server::judge(submission("Ann", "", "replay"), says(true, 1, 0, true));
+    ASSERT_EQ(nothing.kind, server::Verdict::Kind::Accepted) << nothing.reason;
+    EXPECT_EQ(nothing.entry.level, 1);
+    EXPECT_EQ(nothing.entry.score, 0U);
+    EXPECT_EQ(server::judge(submission("Ann", code(1, 0), "replay"), says(true, 1, 0, true)).reason,
+              "the code is that of an empty table");
 
     const server::ReplayVerifier stalled = [](const std::string&) {
         server::ReplayFacts facts;

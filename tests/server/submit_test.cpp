@@ -227,7 +227,7 @@ int savedLevel(const std::string& folder)
 }
 
 // The headless script that starts a new game from the Game menu and taps
-// launchers until it ends, then closes its game-over dialog.
+// launchers until it ends, then closes its game-over box.
 std::string gameScript(const std::string& folder)
 {
     std::string steps = "wait 500\ntap 20 307\nwait 100\ntap 30 195\nwait 1000\n";
@@ -238,7 +238,9 @@ std::string gameScript(const std::string& folder)
                                            {199 - 16 * k, 260},
                                            {7, 228 - 16 * k}});
     }
-    for (int i = 0; i < 300; ++i) {
+    // More taps than any game takes (a tap on a hidden launcher plays
+    // nothing); the game-over box takes the rest.
+    for (int i = 0; i < 2000; ++i) {
         const auto& [x, y] = launchers[(i * 7) % 44];
         steps += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2500\n";
     }
