@@ -129,6 +129,62 @@ bool carryOutMode(Sprite* sprite)
     }
 }
 
+// What drawing a sprite leaves: it shows what it is now, and it takes the
+// next step of its mode list. False when the sprite is to be freed.
+bool finishDrawing(Sprite* sprite)
+{
+    sprite->prevX = sprite->x;
+    sprite->prevY = sprite->y;
+    sprite->prevFramePos = sprite->framePos;
+    sprite->dirty = 0;
+    return carryOutMode(sprite);
+}
+
+// Takes entry `place` out of the step list; the last entry moves into it.
+void dropStep(Scene& target, WORD place)
+{
+    target.stepList[place]->stepping = 0;
+    --target.stepCount;
+    target.stepList[place] = target.stepList[target.stepCount];
+    target.stepList[target.stepCount] = nullptr;
+}
+
+// Frees a sprite that is in neither of the scene's two lists.
+void freeSprite(Scene& target, Sprite* sprite)
+{
+    if (sprite->stepping != 0) {
+        Sprite** const end = target.stepList + target.stepCount;
+        dropStep(target, static_cast<WORD>(std::find(target.stepList, end, sprite) - target.stepList));
+    }
+    delete sprite;
+}
+
+// `frames` frames of an undrawn scene with no other change between them:
+// what redrawing them would leave of the changed sprites. An undrawn
+// sprite steps by itself, so each takes all its steps at once. The
+// unchanged ones a drawn frame redraws as well end as they were: their last
+// step left them where they are. Every changed sprite is on the step list;
+// one found unchanged leaves it until it changes again.
+void stepUndrawn(Scene& target, int frames)
+{
+    WORD place = 0;
+    while (place < target.stepCount) {
+        Sprite* sprite = target.stepList[place];
+        bool kept = true;
+        for (int frame = 0; frame < frames && kept && isChanged(*sprite); ++frame) {
+            kept = finishDrawing(sprite);
+        }
+        if (!kept || !isChanged(*sprite)) {
+            dropStep(target, place);
+        } else {
+            ++place;
+        }
+        if (!kept) {
+            removeSprite(&target, sprite);
+        }
+    }
+}
+
 // One comparison per pixel; the store is unconditional so that the loop
 // vectorises into compare-and-blend.
 void drawKeyedRow(WORD* destination, const WORD* source, LONG count, WORD key)
@@ -162,6 +218,7 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
     target->spriteList = new Sprite*[capacity]();
     target->redrawList = new Sprite*[capacity]();
     target->shownBounds = new RECT[capacity]();
+    target->stepList = new Sprite*[capacity]();
     target->capacity = capacity;
     target->background = background;
     target->info = describeBitmap(width, height);
@@ -174,7 +231,26 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
     target->originY = originY;
     target->width = width;
     target->height = height;
+    target->drawn = 1;
     return target;
+}
+
+void undrawScene(Scene* target)
+{
+    target->drawn = 0;
+    std::for_each(target->spriteList, target->spriteList + target->spriteCount, noteSpriteChange);
+}
+
+void noteSpriteChange(Sprite* sprite)
+{
+    Scene* const owner = sprite->scene;
+    if (owner == nullptr || owner->drawn != 0 || sprite->stepping != 0 ||
+        owner->stepCount >= owner->capacity) {
+        return;
+    }
+    owner->stepList[owner->stepCount] = sprite;
+    ++owner->stepCount;
+    sprite->stepping = 1;
 }
 
 void destroyScene(Scene* target)
@@ -187,17 +263,21 @@ void destroyScene(Scene* target)
     delete[] target->spriteList;
     delete[] target->redrawList;
     delete[] target->shownBounds;
+    delete[] target->stepList;
     *target = Scene{};
 }
 
 void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count)
 {
-    if (*count < target->capacity) {
-        if (list == target->spriteList) {
-            target->shownBounds[*count] = RECT{0, 0, 0, 0};
-        }
-        list[*count] = sprite;
-        ++*count;
+    if (*count >= target->capacity) {
+        return;
+    }
+    list[*count] = sprite;
+    ++*count;
+    if (list == target->spriteList) {
+        target->shownBounds[*count - 1] = RECT{0, 0, 0, 0};
+        sprite->scene = target;
+        noteSpriteChange(sprite);
     }
 }
 
@@ -208,12 +288,16 @@ void removeSprite(Scene* target, Sprite* sprite)
     if (found == end) {
         return;
     }
-    delete sprite;
     takeOut(*target, static_cast<WORD>(found - target->spriteList));
+    freeSprite(*target, sprite);
 }
 
 void frameStep(Scene* target)
 {
+    if (target->drawn == 0) {
+        stepUndrawn(*target, 1);
+        return;
+    }
     collectChanged(target);
     if (target->redrawCount == 0) {
         return;
@@ -250,6 +334,12 @@ void collectChanged(Scene* target)
 
 void collectOverlapping(Scene* target)
 {
+    // Redrawn, an unchanged sprite ends as it was: an undrawn scene, whose
+    // frames cannot be measured, takes every visible one.
+    if (target->drawn == 0) {
+        collectWhere(*target, [](const Sprite& sprite, WORD /*place*/) { return sprite.visible != 0; });
+        return;
+    }
     const ImageBank& bank = *target->bank;
     const RECT dirty = target->dirtyRect;
     collectWhere(*target, [&](const Sprite& sprite, WORD /*place*/) {
@@ -259,29 +349,32 @@ void collectOverlapping(Scene* target)
 
 void redrawDirty(Scene* target)
 {
-    fillDirty(target);
+    if (target->drawn != 0) {
+        fillDirty(target);
+    }
     const WORD drawn = target->redrawCount;
     WORD place = 0;
     while (place < target->redrawCount) {
         Sprite* sprite = target->redrawList[place];
-        drawSprite(target, *sprite);
-        const RECT shown = currentBounds(*sprite, *target->bank);
-        sprite->prevX = sprite->x;
-        sprite->prevY = sprite->y;
-        sprite->prevFramePos = sprite->framePos;
-        sprite->dirty = 0;
-        if (carryOutMode(sprite)) {
+        RECT shown{};
+        if (target->drawn != 0) {
+            drawSprite(target, *sprite);
+            shown = currentBounds(*sprite, *target->bank);
+        }
+        if (finishDrawing(sprite)) {
             putBack(*target, sprite, shown);
             ++place;
         } else {
-            delete sprite;
+            freeSprite(*target, sprite);
             --target->redrawCount;
             target->redrawList[place] = target->redrawList[target->redrawCount];
         }
     }
     std::fill_n(target->redrawList, drawn, nullptr);
     target->redrawCount = 0;
-    presentDirty(target);
+    if (target->drawn != 0) {
+        presentDirty(target);
+    }
 }
 
 void fillDirty(Scene* target)
@@ -330,8 +423,15 @@ void drawSprite(Scene* target, const Sprite& sprite)
 void runFrames(BYTE count, BYTE extraFrame)
 {
     const int frames = count + (extraFrame != 0 ? 1 : 0);
+    // Nothing but the sleeps runs between the frames: an undrawn scene
+    // steps them all at once.
+    if (scene.drawn == 0) {
+        stepUndrawn(scene, frames);
+    }
     for (int i = 0; i < frames; ++i) {
-        frameStep(&scene);
+        if (scene.drawn != 0) {
+            frameStep(&scene);
+        }
         Sleep(frameDelayMs);
     }
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/board.h"
-#include "game/challenge.h"
 #include "game/engine_setup.h"
 #include "game/groups.h"
 #include "game/move_trace.h"
@@ -32,6 +31,9 @@ BYTE savedGameType;
 BYTE savedLevel;
 BYTE savedSound;
 BYTE savedAutorun;
+BYTE challengeGameType;
+BYTE playersGameType;
+BYTE playersLevel;
 
 void resetGameGlobals()
 {
@@ -57,6 +59,9 @@ void resetGameGlobals()
     savedLevel = 0;
     savedSound = 0;
     savedAutorun = 0;
+    challengeGameType = 0;
+    playersGameType = 0;
+    playersLevel = 0;
     boardCells = nullptr;
     launcherSlots = nullptr;
     scoreDigitSlots = nullptr;
@@ -68,7 +73,7 @@ void resetGameGlobals()
     moveRunning = false;
     movesTraced = 0;
     currentReplay = {};
-    resetChallenge();
+    logChallengeOfNextGame({});
     display = Display{};
     imageBank = ImageBank{};
 }

@@ -452,16 +452,18 @@ std::string seconds(std::int64_t milliseconds)
 
 std::int64_t ContestApp::today() const { return dayOf(clock_()); }
 
-Response ContestApp::apiTodaysChallenges(const Request& /*request*/)
+std::string ContestApp::challengesJson(std::int64_t day) const
 {
     auto challenges = nlohmann::ordered_json::array();
-    for (const Challenge& challenge : challengesOf(today(), secret_)) {
+    for (const Challenge& challenge : challengesOf(day, secret_)) {
         challenges.push_back(challengeJson(challenge));
     }
-    return {200,
-            JsonType,
-            writeJson({{"date", dateOf(today())}, {"challenges", std::move(challenges)}}),
-            {{"Cache-Control", "no-store"}}};
+    return writeJson({{"date", dateOf(day)}, {"challenges", std::move(challenges)}});
+}
+
+Response ContestApp::apiTodaysChallenges(const Request& /*request*/)
+{
+    return {200, JsonType, challengesJson(today()), {{"Cache-Control", "no-store"}}};
 }
 
 Response ContestApp::apiChallenges(const Request& request)
@@ -473,14 +475,7 @@ Response ContestApp::apiChallenges(const Request& request)
     if (*day > today()) {
         return jsonError(404, "that day's challenges are not out yet");
     }
-    auto challenges = nlohmann::ordered_json::array();
-    for (const Challenge& challenge : challengesOf(*day, secret_)) {
-        challenges.push_back(challengeJson(challenge));
-    }
-    return {200,
-            JsonType,
-            writeJson({{"date", dateOf(*day)}, {"challenges", std::move(challenges)}}),
-            {}};
+    return {200, JsonType, challengesJson(*day), {}};
 }
 
 DailyView ContestApp::dailyView(const Challenge& challenge, int page)

@@ -89,6 +89,8 @@ private:
     DailyView dailyView(const Challenge& challenge, int page);
     bool limited(const Request& request);
     std::int64_t today() const;
+    // The day's challenges as the API gives them.
+    std::string challengesJson(std::int64_t day) const;
 
     Database& database_;
     ReplayVerifier verify_;

@@ -46,8 +46,8 @@ CivilDate civilFromDays(std::int64_t days)
 // The first four bytes of SHA-256(secret, date, type, level); never 0.
 std::uint32_t seedOf(const std::string& secret, std::int64_t day, int gameType, int level)
 {
-    const Digest digest = sha256(secret + "|" + dateOf(day) + "|" + std::to_string(gameType) +
-                                 "|" + std::to_string(level));
+    const Digest digest = sha256(secret + "|" + dateOf(day) + "|" + std::to_string(gameType) + "|" +
+                                 std::to_string(level));
     const std::uint32_t seed = std::uint32_t{digest[0]} << 24 | std::uint32_t{digest[1]} << 16 |
                                std::uint32_t{digest[2]} << 8 | std::uint32_t{digest[3]};
     return seed != 0 ? seed : 1;
@@ -116,6 +116,7 @@ std::string isoTime(std::int64_t secondsSince1970)
 std::vector<Challenge> challengesOf(std::int64_t day, const std::string& secret)
 {
     std::vector<Challenge> challenges;
+    challenges.reserve(ChallengesADay);
     for (int place = 0; place < ChallengesADay; ++place) {
         challenges.push_back(challengeAt(day, place, secret));
     }

@@ -20,10 +20,10 @@ constexpr std::int64_t SubmissionGraceSeconds = 10 * 60;
 constexpr std::int64_t SecondsADay = 24 * 60 * 60;
 
 struct Challenge {
-    std::uint32_t id = 0;   // from 1: day * ChallengesADay + the type's and level's place, + 1
-    std::int64_t day = 0;   // UTC days since 1970
-    int gameType = 1;       // 1..4
-    int level = 0;          // 0..2
+    std::uint32_t id = 0;    // from 1: day * ChallengesADay + the type's and level's place, + 1
+    std::int64_t day = 0;    // UTC days since 1970
+    int gameType = 1;        // 1..4
+    int level = 0;           // 0..2
     std::uint32_t seed = 0;  // never 0: the game takes 0 for the tick count
     std::int64_t closesAt() const { return (day + 1) * SecondsADay; }
 };

@@ -19,15 +19,20 @@ bool nameIsTheEntrys(Queries& queries, const Entry& entry)
     return owner.empty() ? entry.player.empty() : owner[0][0] == entry.player;
 }
 
-// Whether the replay's game is new, or already the same name's and player's.
-bool gameIsTheEntrys(Queries& queries, const Entry& entry)
+enum class Game { New, Resent, Others };
+
+// Whether the replay's game is new (or there is none), sent again by the
+// same name and player, or another's.
+Game gameOf(Queries& queries, const Entry& entry)
 {
     if (entry.gameHash.empty() ||
         !queries.rows(schema::KeepGame, {entry.gameHash, entry.name, entry.player}).empty()) {
-        return true;
+        return Game::New;
     }
     const std::vector<Row> owner = queries.rows(schema::GameOwner, {entry.gameHash});
-    return !owner.empty() && owner[0][0] == entry.name && owner[0][1] == entry.player;
+    return !owner.empty() && owner[0][0] == entry.name && owner[0][1] == entry.player
+               ? Game::Resent
+               : Game::Others;
 }
 
 int streakWith(Queries& queries, const std::string& player, std::int64_t day)
@@ -87,9 +92,9 @@ Attempt startAttemptIn(Queries& queries, const std::string& player, std::uint32_
     if (!ranked) {
         started = queries.rows(schema::StartPracticeAttempt, values);
     }
-    return attemptOf({player, std::to_string(challenge), std::to_string(startedAt),
-                      ranked ? "1" : "0"},
-                     integerOf(started.at(0).at(0)));
+    return attemptOf(
+        {player, std::to_string(challenge), std::to_string(startedAt), ranked ? "1" : "0"},
+        integerOf(started.at(0).at(0)));
 }
 
 Attempt attemptIn(Queries& queries, std::int64_t id)
@@ -102,9 +107,9 @@ std::vector<DailyStanding> dailyTableIn(Queries& queries, std::uint32_t challeng
                                         int count)
 {
     std::vector<DailyStanding> lines;
-    for (const Row& row : queries.rows(schema::DailyTable, {std::int64_t{challenge},
-                                                            std::int64_t{count},
-                                                            std::int64_t{offset}})) {
+    for (const Row& row :
+         queries.rows(schema::DailyTable,
+                      {std::int64_t{challenge}, std::int64_t{count}, std::int64_t{offset}})) {
         DailyStanding line;
         line.rank = offset + static_cast<int>(lines.size()) + 1;
         line.name = row[0];
@@ -154,17 +159,21 @@ StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submitte
         outcome.refusal = StoreOutcome::Refusal::NameClaimed;
         return outcome;
     }
-    if (!gameIsTheEntrys(queries, entry)) {
-        outcome.refusal = StoreOutcome::Refusal::GameSubmitted;
+    const Game game = gameOf(queries, entry);
+    if (game != Game::New) {
+        outcome.refusal = game == Game::Others ? StoreOutcome::Refusal::GameSubmitted
+                                               : StoreOutcome::Refusal::SameCode;
         return outcome;
     }
+    // A new daily game whose result the name already holds (another day's
+    // game of that score) still counts in its challenge.
     const std::optional<int> rank = storeEntry();
-    if (!rank) {
+    if (!rank && !entry.daily) {
         outcome.refusal = StoreOutcome::Refusal::SameCode;
         return outcome;
     }
     outcome.stored = true;
-    outcome.rank = *rank;
+    outcome.rank = rank.value_or(0);
     if (entry.daily && entry.challenge.ranked) {
         storeDaily(queries, entry, submittedAt, outcome);
     }

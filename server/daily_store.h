@@ -7,16 +7,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/database.h"
 
 namespace server {
 
-// A statement's value: text, an integer or nothing.
+// A statement's value: text or an integer, made implicitly so that a
+// statement's values are written as a list of them.
 struct Value {
-    Value(std::string value) : text(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-    Value(std::int64_t value) : integer(value), isText(false) {}  // NOLINT(google-explicit-constructor)
+    Value(std::string value) : text(std::move(value)) {}
+    Value(std::int64_t value) : integer(value), isText(false) {}
     std::string text;
     std::int64_t integer = 0;
     bool isText = true;

@@ -48,7 +48,9 @@ struct StoreOutcome {
     };
     bool stored = false;
     Refusal refusal = Refusal::None;
-    int rank = 0;  // the entry's place in its level's table, from 1
+    // The entry's place in its level's table, from 1; 0 for a daily game
+    // whose result the name already held there.
+    int rank = 0;
     // When the entry ranks in its challenge: its place there and the streak;
     // place 0 when the player's ranked try there was already stored.
     int place = 0;
@@ -109,7 +111,7 @@ public:
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 3;
+constexpr int SchemaVersion = 5;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

@@ -4,6 +4,7 @@
 // new one, so that a restarted database server is picked up again.
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <optional>
 
 #include "server/connection_pool.h"
@@ -90,7 +91,8 @@ std::string dailyName(const char* statement)
 {
     int number = 0;
     for (const char* each : schema::DailyStatements) {
-        if (each == statement) {
+        // By its text: each file that names a statement may hold its own copy.
+        if (std::strcmp(each, statement) == 0) {
             return "daily" + std::to_string(number);
         }
         ++number;
@@ -106,10 +108,12 @@ public:
     std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
     {
         std::vector<std::string> texts;
+        texts.reserve(values.size());
         for (const Value& value : values) {
             texts.push_back(value.isText ? value.text : std::to_string(value.integer));
         }
         std::vector<const char*> pointers;
+        pointers.reserve(texts.size());
         for (const std::string& text : texts) {
             pointers.push_back(text.c_str());
         }

@@ -6,6 +6,7 @@
 #include "verify/verify.h"
 
 namespace server {
+
 ReplayFacts verifyHere(const std::string& replay)
 {
     const verify::Result result =

@@ -178,7 +178,11 @@ Verdict judge(const SubmissionInput& input, const ReplayVerifier& verify)
     }
     const std::string code = codeOf(input, facts);
     const contest::Decoded decoded = contest::decode(code.c_str());
-    if (decoded.verdict != contest::Verdict::Valid) {
+    // A game that scored nothing has the code of an empty table: its
+    // replay, sent without a code, still proves it (a daily game counts).
+    const bool replayedNothing = input.code.empty() && facts.valid &&
+                                 decoded.verdict == contest::Verdict::Empty;
+    if (decoded.verdict != contest::Verdict::Valid && !replayedNothing) {
         verdict.reason = input.code.empty() && !facts.valid
                              ? "the replay cannot be played: " + facts.reason
                              : codeReason(decoded.verdict);
@@ -186,8 +190,8 @@ Verdict judge(const SubmissionInput& input, const ReplayVerifier& verify)
     }
     entry.name = input.name;
     entry.code = upperCase(code);
-    entry.level = decoded.level;
-    entry.score = decoded.score;
+    entry.level = replayedNothing ? facts.level : decoded.level;
+    entry.score = replayedNothing ? 0 : decoded.score;
     if (!input.replay.empty()) {
         if (!replayProves(facts, entry, verdict.reason)) {
             return verdict;

@@ -22,6 +22,31 @@ constexpr const char* ReadVersion = "SELECT version FROM schema_version";
 constexpr const char* ClearVersion = "DELETE FROM schema_version";
 constexpr const char* WriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
+// The daily challenges' tables: the server's secret, the players' names,
+// each accepted game's hash and the challenges' tables; a player is the
+// SHA-256 of its key, never the key.
+constexpr const char* DailyTables =
+    "CREATE TABLE server_secret (id SMALLINT PRIMARY KEY, secret TEXT NOT NULL);"
+    "CREATE TABLE player_names (name TEXT PRIMARY KEY, player TEXT NOT NULL);"
+    "CREATE TABLE games (hash TEXT PRIMARY KEY, name TEXT NOT NULL, player TEXT NOT NULL);"
+    "CREATE TABLE daily_entries ("
+    " challenge BIGINT NOT NULL,"
+    " player TEXT NOT NULL,"
+    " day BIGINT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " score BIGINT NOT NULL,"
+    " submitted_at BIGINT NOT NULL,"
+    " streak INTEGER NOT NULL,"
+    " PRIMARY KEY (challenge, player));"
+    "CREATE INDEX daily_standing ON daily_entries (challenge, score DESC, submitted_at, player);"
+    "CREATE INDEX daily_days ON daily_entries (player, day);";
+// One ranked attempt a player a challenge.
+constexpr const char* RankedAttempts =
+    "CREATE UNIQUE INDEX attempts_ranked ON attempts (player, challenge) WHERE ranked = 1";
+constexpr const char* AnsweredRequests =
+    "CREATE TABLE answered_requests (key TEXT PRIMARY KEY, status INTEGER NOT NULL,"
+    " answer TEXT NOT NULL, answered_at BIGINT NOT NULL)";
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -46,60 +71,20 @@ constexpr Migration Migrations[] = {
      " submitted_at BIGINT NOT NULL,"
      " UNIQUE (name, code));"
      "CREATE INDEX submissions_standing ON submissions (level, verified DESC, score DESC, id);"},
-    // The daily challenges: the server's secret, the players' names, the
-    // attempts, each accepted game's hash and the challenges' tables. A
-    // player is the SHA-256 of its key, never the key.
-    {2,
-     "CREATE TABLE server_secret (id SMALLINT PRIMARY KEY, secret TEXT NOT NULL);"
-     "CREATE TABLE player_names (name TEXT PRIMARY KEY, player TEXT NOT NULL);"
-     "CREATE TABLE attempts ("
-     " id INTEGER PRIMARY KEY,"
-     " player TEXT NOT NULL,"
-     " challenge BIGINT NOT NULL,"
-     " started_at BIGINT NOT NULL,"
-     " ranked SMALLINT NOT NULL);"
-     "CREATE UNIQUE INDEX attempts_ranked ON attempts (player, challenge) WHERE ranked = 1;"
-     "CREATE TABLE games (hash TEXT PRIMARY KEY, name TEXT NOT NULL, player TEXT NOT NULL);"
-     "CREATE TABLE daily_entries ("
-     " challenge BIGINT NOT NULL,"
-     " player TEXT NOT NULL,"
-     " day BIGINT NOT NULL,"
-     " name TEXT NOT NULL,"
-     " score BIGINT NOT NULL,"
-     " submitted_at BIGINT NOT NULL,"
-     " streak INTEGER NOT NULL,"
-     " PRIMARY KEY (challenge, player));"
-     "CREATE INDEX daily_standing ON daily_entries (challenge, score DESC, submitted_at, player);"
-     "CREATE INDEX daily_days ON daily_entries (player, day);",
-     "CREATE TABLE server_secret (id SMALLINT PRIMARY KEY, secret TEXT NOT NULL);"
-     "CREATE TABLE player_names (name TEXT PRIMARY KEY, player TEXT NOT NULL);"
-     "CREATE TABLE attempts ("
-     " id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
-     " player TEXT NOT NULL,"
-     " challenge BIGINT NOT NULL,"
-     " started_at BIGINT NOT NULL,"
-     " ranked SMALLINT NOT NULL);"
-     "CREATE UNIQUE INDEX attempts_ranked ON attempts (player, challenge) WHERE ranked = 1;"
-     "CREATE TABLE games (hash TEXT PRIMARY KEY, name TEXT NOT NULL, player TEXT NOT NULL);"
-     "CREATE TABLE daily_entries ("
-     " challenge BIGINT NOT NULL,"
-     " player TEXT NOT NULL,"
-     " day BIGINT NOT NULL,"
-     " name TEXT NOT NULL,"
-     " score BIGINT NOT NULL,"
-     " submitted_at BIGINT NOT NULL,"
-     " streak INTEGER NOT NULL,"
-     " PRIMARY KEY (challenge, player));"
-     "CREATE INDEX daily_standing ON daily_entries (challenge, score DESC, submitted_at, player);"
-     "CREATE INDEX daily_days ON daily_entries (player, day);"},
+    // The daily challenges (above), the same in both dialects; then the
+    // attempts, whose numbers each dialect spells its own way, and their index.
+    {2, DailyTables, DailyTables},
+    {3,
+     "CREATE TABLE attempts (id INTEGER PRIMARY KEY, player TEXT NOT NULL,"
+     " challenge BIGINT NOT NULL, started_at BIGINT NOT NULL, ranked SMALLINT NOT NULL)",
+     "CREATE TABLE attempts (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+     " player TEXT NOT NULL, challenge BIGINT NOT NULL, started_at BIGINT NOT NULL,"
+     " ranked SMALLINT NOT NULL)"},
+    {4, RankedAttempts, RankedAttempts},
     // The answers given to requests sent with an idempotency key, so that a
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
-    {3,
-     "CREATE TABLE answered_requests (key TEXT PRIMARY KEY, status INTEGER NOT NULL,"
-     " answer TEXT NOT NULL, answered_at BIGINT NOT NULL);",
-     "CREATE TABLE answered_requests (key TEXT PRIMARY KEY, status INTEGER NOT NULL,"
-     " answer TEXT NOT NULL, answered_at BIGINT NOT NULL);"},
+    {5, AnsweredRequests, AnsweredRequests},
 };
 
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
@@ -142,9 +127,10 @@ constexpr const char* ClaimName =
     "INSERT INTO player_names (name, player) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING";
 constexpr const char* NameOwner = "SELECT player FROM player_names WHERE name = $1";
 
-// Game $1 kept for name $2 and player $3 when it is new; then whose it is.
-constexpr const char* KeepGame =
-    "INSERT INTO games (hash, name, player) VALUES ($1, $2, $3) ON CONFLICT (hash) DO NOTHING";
+// Game $1 kept for name $2 and player $3 when it is new (a row comes back);
+// then whose it is.
+constexpr const char* KeepGame = "INSERT INTO games (hash, name, player) VALUES ($1, $2, $3)"
+                                 " ON CONFLICT (hash) DO NOTHING RETURNING hash";
 constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $1";
 
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5

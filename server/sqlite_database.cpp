@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "server/daily_store.h"
 #include "server/database.h"
@@ -245,7 +246,11 @@ public:
 private:
     std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
     {
-        Use use(*daily_.at(statement));
+        const auto prepared = daily_.find(std::string_view(statement));
+        if (prepared == daily_.end()) {
+            throw DatabaseError("SQLite has no such statement prepared");
+        }
+        Use use(*prepared->second);
         int index = 0;
         for (const Value& value : values) {
             use->bind(++index, value);
@@ -343,7 +348,8 @@ private:
     std::mutex mutex_;
     sqlite3* db_;
     std::unique_ptr<Statement> insert_, before_, table_, count_;
-    std::map<const char*, std::unique_ptr<Statement>> daily_;
+    // By their text: each file that names a statement may hold its own copy.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> daily_;
 };
 
 }  // namespace

@@ -1,20 +1,22 @@
 #include "shell/commands.h"
 
 #include "game/application.h"
-#include "game/challenge.h"
 #include "game/demo.h"
 #include "game/game_state.h"
 #include "game/moves.h"
 #include "game/new_game.h"
 #include "game/sound_cue.h"
 #include "platform/api/device.h"
+#include "platform/api/launch.h"
 #include "resources/resource_ids.h"
 #include "resources/title_layout.h"
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "shell/watching.h"
 #include "store/resume.h"
 #include "store/saved_state.h"
+#include "store/stats_keeping.h"
 #include "store/top_ten.h"
 
 namespace {
@@ -70,9 +72,12 @@ void playFromTitle(HWND window)
 
 }  // namespace
 
+// A daily challenge waiting for its game takes PLAY, once the player
+// agrees to lose the saved game; else the saved game goes on.
 void resumeOrStartNewGame(HWND window)
 {
-    if (savedGameExists() && !challengeWaiting()) {
+    const bool challengeWaits = launch::waitingChallenge().id != 0;
+    if (savedGameExists() && (!challengeWaits || !confirmLosingGame(window))) {
         resumeSavedGame();
     } else {
         PostMessageW(window, MSG_NEW_GAME, 0, 0);
@@ -141,6 +146,9 @@ void handleNewGame(DWORD seed)
 {
     noteGameStarted();
     startNewGame(static_cast<int>(seed));
+    if (!demoRunning && !watchingReplay()) {
+        countGameStarted();
+    }
     showScene();
 }
 

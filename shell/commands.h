@@ -10,8 +10,9 @@ void handleTap(SHORT x, SHORT y);
 void handleNewGame(DWORD seed);
 void handleShowTitle();
 
-// Resumes the game of the loaded record or, when it holds none, posts
-// MSG_NEW_GAME to `window`.
+// Resumes the game of the loaded record or, when it holds none (or the
+// player leaves it for a waiting daily challenge), posts MSG_NEW_GAME to
+// `window`.
 void resumeOrStartNewGame(HWND window);
 
 // The title's button regions, client coordinates, bounds included.

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "game/application.h"
-#include "game/challenge.h"
 #include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
@@ -115,7 +114,6 @@ void acceptOptions(HWND dialog)
         return;
     }
     releaseOptionsToKeep();
-    keepOptionsAfterChallenge();
     EndDialog(dialog, 0);
     if (titleShowing) {
         blackenTopStrip();

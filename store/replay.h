@@ -44,15 +44,15 @@ constexpr BYTE Version = 1;
 constexpr BYTE ChallengeVersion = 2;
 constexpr int EntrySize = 20;
 
-// The largest file: its head with a challenge, as many segments as a replay may have, each a
-// resumed game, every move a replay may have, the largest part of what it is
-// kept for, and the checksum.
-constexpr std::size_t HeadSize = 4 + 1 + 1;
+// The largest file: its head with a challenge, as many segments as a replay
+// may have, each a resumed game, every move a replay may have, the largest
+// part of what it is kept for, and the checksum.
 constexpr std::size_t ChallengeSize = 4 + 4;
+constexpr std::size_t HeadSize = 4 + 1 + ChallengeSize + 1;
 constexpr std::size_t ResumedSegmentSize = 1 + 2 + 4 + 4 + ResumedGameSize + 2;
 constexpr std::size_t LargestKeptSize = 1 + ResumedGameSize;
 constexpr std::size_t ChecksumSize = 4;
-constexpr std::size_t LargestFile = HeadSize + ChallengeSize + MaxReplaySegments * ResumedSegmentSize +
+constexpr std::size_t LargestFile = HeadSize + MaxReplaySegments * ResumedSegmentSize +
                                     MaxReplayMoves + LargestKeptSize + ChecksumSize;
 static_assert(LargestFile <= replay_folder::MaxFileSize, "the replays folder reads every replay");
 

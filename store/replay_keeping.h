@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/replay_log.h"
 #include "platform/api/types.h"
+#include "store/replay.h"
 #include "store/top_ten.h"
 
 // The replay of the loaded record's game, when the kept one belongs to it;
@@ -19,13 +22,17 @@ Replay savedGameReplay();
 // that keeps the loaded game leaves its replay as it is.
 void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write);
 
-// At a daily challenge's game's end: its replay to the host that started the
-// run (launch::challengeEnded). Nothing for any other game.
-void handOverChallengeReplay();
-
 // At start-up, once the record is read: the replay a write cut short left
 // pending takes its place when it is the record's game's, else it goes.
 void settleSavedGameReplay();
+
+// The replay file of the last finished game of a daily challenge, which
+// orbshift-contest-submit --daily sends.
+constexpr const char* ChallengeReplayName = "daily.orbr";
+// At a game's end: a daily challenge's game keeps its replay as
+// ChallengeReplayName and hands it to the host (launch::challengeEnded);
+// any other game leaves that file alone.
+void keepChallengeReplay();
 
 // insertTopTenEntry, then every entry of the current level takes its
 // replay to its new place, the new one the current game's; the one that
@@ -38,3 +45,22 @@ void insertTopTenEntryWithReplay(HWND dialog);
 // for, and one that no entry matches is set aside; the unpaired files go
 // once every entry of the level has its replay.
 void tidyTopTenReplays();
+
+// A top-ten file as read: its bytes, the entry it was kept for, and its
+// name in the replays folder (empty for a file not there yet).
+struct EntryReplay {
+    std::vector<BYTE> bytes;
+    replay_format::Kept kept;
+    std::string name;
+};
+
+// The level's files that are whole: its places' (a damaged one set aside as
+// L-P.damaged) and its unpaired ones.
+std::vector<EntryReplay> readLevelReplays(int tableLevel);
+// Once the record holds the table: each entry takes its replay from the
+// level's files and `more` (files not in the folder yet, an import's), the
+// one at its place first, else the folder's own before `more`'s; as a start
+// does, by renames, the level's files no entry matches set aside.
+void placeTopTenReplays(int tableLevel, const TopTenTable& table, std::vector<EntryReplay> more);
+// The entry's file at its place keeps that entry.
+bool replayAtPlace(int tableLevel, const TopTenTable& table, int place);

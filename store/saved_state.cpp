@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/board.h"
-#include "game/challenge.h"
 #include "game/game_state.h"
 #include "platform/api/clock.h"
 #include "platform/api/registry.h"
@@ -67,12 +66,12 @@ void takeOptions(const BYTE* from)
 void putOptions(BYTE* to)
 {
     // While the demo plays, gameType is the demo's Unicolor; the player's
-    // own type waits in savedGameType. A challenge's game keeps the player's
-    // type and level aside too.
-    to[record::GameType] = challengeOnBoard() ? playerGameType()
-                           : demoRunning      ? savedGameType
-                                              : gameType;
-    to[record::Level] = playerLevel();
+    // own type waits in savedGameType. Once a daily challenge's game has
+    // ended, the player's own type and level are kept, not the challenge's.
+    const bool challengeOver = challengeGameType != 0 && gameEnded;
+    to[record::GameType] =
+        demoRunning ? savedGameType : (challengeOver ? playersGameType : gameType);
+    to[record::Level] = challengeOver ? playersLevel : level;
     to[record::Sound] = soundOn;
     to[record::Autorun] = autorun;
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);
@@ -103,7 +102,7 @@ void putGameOnBoard(BYTE* to)
 
 void putKeptGame(BYTE* to)
 {
-    if (gameInProgress && !challengeOnBoard()) {
+    if (gameInProgress) {
         putGameOnBoard(to);
     } else {
         std::memcpy(to, loadedRecord, record::Size);
@@ -115,10 +114,19 @@ void putKeptGame(BYTE* to)
 // value.
 void writeRecord(BYTE* buffer)
 {
-    putOptions(buffer);
-    writeTopTenTables(buffer + record::Tables);
-    lastWriteTick = GetTickCount();
+    putOptionsAndTables(buffer);
+    storeRecord(buffer);
+}
 
+void putOptionsAndTables(BYTE* to)
+{
+    putOptions(to);
+    writeTopTenTables(to + record::Tables);
+}
+
+void storeRecord(const BYTE* buffer)
+{
+    lastWriteTick = GetTickCount();
     DWORD disposition = 0;
     HKEY key = openStoreKey(disposition);
     if (key == nullptr) {
@@ -143,36 +151,40 @@ BYTE settledGameType(BYTE type)
 
 BYTE settledLevel(BYTE value) { return value > 2 ? 2 : value; }
 
-void loadState()
+bool readStoredRecord(BYTE* read)
 {
     DWORD disposition = 0;
     HKEY key = openStoreKey(disposition);
-    if (key == nullptr || disposition != REG_OPENED_EXISTING_KEY) {
-        // A new key, or none at all: the game starts with the defaults.
-        setDefaultOptions();
-    } else {
+    // A new key, or none at all, holds no record.
+    LONG result = ERROR_FILE_NOT_FOUND;
+    if (key != nullptr && disposition == REG_OPENED_EXISTING_KEY) {
         DWORD size = record::Size;
         DWORD type = 0;
-        BYTE read[record::Size] = {};
-        LONG result = RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size);
+        result = RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size);
         if (result == ERROR_MORE_DATA) {
             // Longer than a record (written elsewhere): its first bytes are the record.
             std::vector<BYTE> whole(size);
             result = RegQueryValueExW(key, StoreValue, nullptr, &type, whole.data(), &size);
             std::memcpy(read, whole.data(), std::min<std::size_t>(size, record::Size));
         }
-        if (result == ERROR_SUCCESS) {
-            std::memcpy(loadedRecord, read, record::Size);
-            takeOptions(loadedRecord);
-            tidyTopTenReplays();
-        } else {
-            // The key holds no readable value: keep that value untouched
-            // until the next save, and play with the defaults meanwhile.
-            setDefaultOptions();
-        }
     }
     if (key != nullptr) {
         RegCloseKey(key);
+    }
+    return result == ERROR_SUCCESS;
+}
+
+void loadState()
+{
+    BYTE read[record::Size] = {};
+    if (readStoredRecord(read)) {
+        std::memcpy(loadedRecord, read, record::Size);
+        takeOptions(loadedRecord);
+        tidyTopTenReplays();
+    } else {
+        // No record, or none readable: keep a stored value untouched until
+        // the next save, and play with the defaults meanwhile.
+        setDefaultOptions();
     }
     settleSavedGameReplay();
     lastWriteTick = GetTickCount();
@@ -181,9 +193,8 @@ void loadState()
 void saveProgress()
 {
     BYTE buffer[record::Size] = {};
-    // A player's game that is over, played or resumed, is kept as none; a
-    // challenge's game is never kept, so its end leaves the loaded game.
-    const bool playersGameOver = gameEnded && !demoRunning && !challengeOnBoard();
+    // A player's game that is over, played or resumed, is kept as none.
+    const bool playersGameOver = gameEnded && !demoRunning;
     if (!playersGameOver) {
         putKeptGame(buffer);
     }

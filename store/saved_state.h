@@ -41,12 +41,14 @@ extern BYTE loadedRecord[record::Size];
 void resetStoreGlobals();
 
 void loadState();
+// The record as the store holds it, without a change to the program's
+// state; false, `read` as it was, when the store holds none.
+bool readStoredRecord(BYTE* read);
 // At exit (and when the host may end the program without one): the record
 // saveProgress writes.
 void saveState();
 
-// The record with the game in progress, or the loaded game when none is or
-// it is a daily challenge's (game/challenge.h); a
+// The record with the game in progress, or the loaded game when none is; a
 // player's game which has ended is written as no game (game bytes zero: the
 // next PLAY starts anew, and Continue cannot play it on). Also written
 // between exits, so that a crash or a kill loses little.
@@ -68,6 +70,11 @@ void putKeptGame(BYTE* to);
 // The game on the board into a record's game fields.
 void putGameOnBoard(BYTE* to);
 void writeRecord(BYTE* buffer);
+// The options and tables as they are now into a record.
+void putOptionsAndTables(BYTE* to);
+// The record to the store as it is, with its game's replay
+// (keepSavedGameReplay).
+void storeRecord(const BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.

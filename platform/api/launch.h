@@ -15,20 +15,19 @@ const std::vector<BYTE>* replayToWatch();
 // when none; taking it clears it.
 DWORD takeSharedSeed();
 
-// A daily challenge from the contest server: its number (0: none), its UTC
-// day (days since 1970), and the game it plays.
+// A daily challenge of the contest (--daily): its number and UTC day (days
+// since 1970), and the board it plays.
 struct Challenge {
     DWORD id = 0;
     DWORD day = 0;
-    BYTE gameType = 1;  // 1..4
-    BYTE level = 0;     // 0..2
+    BYTE gameType = 1;
+    BYTE level = 0;
     DWORD seed = 0;
 };
-// The challenge the run was started to play while its game has not begun
-// (id 0 when none); the next new game the player starts is its game.
-const Challenge& waitingChallenge();
-// Taking it clears it.
+// The challenge the next new game plays, id 0 when none; taking it clears it.
 Challenge takeChallenge();
+// The same without taking it: PLAY starts a new game while one waits.
+const Challenge& waitingChallenge();
 // The challenge's game has ended: its replay file, handed to the host that
 // started the run (the page sends it to the contest server).
 void challengeEnded(const std::vector<BYTE>& replay);

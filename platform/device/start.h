@@ -1,5 +1,6 @@
-// Starting and stopping the device. Only a host's main, the device itself
-// and tests include this; the game never does. What each service group
+// Starting and stopping the device. A run of a program does both in its
+// order (run.h); the device itself and tests that drive it include this too;
+// the game never does. What each service group
 // offers the others is in its own folder (core/windows_state.h,
 // gdi/font_metrics.h, registry/store_access.h, instance/instance.h,
 // shell/shell_start.h); the hooks only tests use are in test_hooks.h.
@@ -29,12 +30,13 @@ struct LaunchOptions {
     std::vector<BYTE> replayToWatch;
     bool watching = false;
     DWORD sharedSeed = 0;  // --seed: the next new game's seed, 0 for none
-    // The daily challenge to play (id 0: none), and what takes its replay
-    // when its game ends.
-    launch::Challenge challenge;
+    launch::Challenge challenge;  // --daily: the next new game's challenge, id 0 for none
+    // What takes the challenge's replay file when its game ends (the page's
+    // host sends it); none on the desktop, which keeps it in the replays folder.
     std::function<void(const std::vector<BYTE>&)> challengeEnded;
 };
-// Order: host set, resources installed, then startDevice. It brings the
+// Order: host set, resources installed, then startDevice (runProgram
+// keeps it). It brings the
 // device back to its program-start state (resetDevice), opens the store,
 // claims the instance lock, starts the shell (bars) and shows the store's
 // notice (takeStoreNotice) in a message box.

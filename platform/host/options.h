@@ -16,11 +16,27 @@ struct HostOptions {
     std::string replay;        // a replay file to show; empty: none
     unsigned seed = 0;         // the next new game's seed; 0: the tick count
     bool traceCursor = false;  // the keyboard cursor's lines in the trace
+    // --daily: the next new game is today's challenge of that type and level,
+    // asked of the contest server (`server`; empty: the one set at build time).
+    bool daily = false;
+    std::string server;
+    int dailyType = 1;   // 1..4
+    int dailyLevel = 0;  // 0..2
     int scale = 0;             // window pixels a screen pixel, at start; 0: not given
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    // The saved-state commands, run instead of the game: at most one.
+    bool stats = false;
+    std::string exportTo;    // --export FILE
+    std::string importFrom;  // --import FILE
 };
+
+// Whether the options ask for a saved-state command rather than the game.
+inline bool runsSavedStateCommand(const HostOptions& options)
+{
+    return options.stats || !options.exportTo.empty() || !options.importFrom.empty();
+}
 
 constexpr int LargestScale = 8;
 

@@ -1,16 +1,16 @@
 // A daily challenge given at launch, end to end: PLAY starts its game at its
-// type, level and seed in place of the saved game, its replay records it and
-// goes to the host at its end, and the player's own options and saved game
-// are what the store keeps throughout.
+// type, level and seed once the player agrees to leave the saved game, its
+// replay records it and goes to the host at its end, and the player's own
+// type and level come back after it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/board.h"
-#include "game/challenge.h"
 #include "game/game_state.h"
 #include "game/replay_log.h"
+#include "platform/api/launch.h"
 #include "resources/resource_ids.h"
 #include "store/bytes.h"
 #include "store/replay.h"
@@ -43,9 +43,12 @@ Record playersRecord()
 
 const auto gameOver = [] { return showsControl(IDC_GAME_OVER_SCORE); };
 
+const auto questionUp = [] { return dialogUp() && showsControl(IDCANCEL); };
+
 std::vector<Step> playChallengeFromTitle()
 {
     return {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+            {"the saved game left", questionUp, tapControl(IDOK)},
             {"the challenge's game", [] { return gameOnScreen() && countGems() == 61; },
              driver::call([] {
                  EXPECT_EQ(gameType, Daily.gameType);
@@ -54,7 +57,6 @@ std::vector<Step> playChallengeFromTitle()
                  EXPECT_EQ(currentReplay.segments[0].seed, Daily.seed);
                  EXPECT_EQ(currentReplay.challenge.id, Daily.id);
                  EXPECT_EQ(currentReplay.challenge.day, Daily.day);
-                 EXPECT_TRUE(challengeOnBoard());
              })}};
 }
 
@@ -82,24 +84,6 @@ driver::RunOptions withChallenge(const std::string& folder, std::vector<BYTE>* h
     return options;
 }
 
-TEST(DailyChallenge, ClosedDuringItsGameTheStoreKeepsThePlayersOptionsAndGame)
-{
-    StoreFolder folder;
-    const Record before = playersRecord();
-    writeRecord(folder.path, before);
-    std::vector<BYTE> handed;
-    expectRunEnded(driver::runProgram(
-        gameProgram(),
-        join({playChallengeFromTitle(),
-              {{"a move", nullptr, tapLauncher(5)},
-               {"moved", settled, driver::call([] { saveProgress(); })},
-               {"close", nullptr, driver::close()}}}),
-        withChallenge(folder.path, &handed)));
-    EXPECT_TRUE(handed.empty()) << "the game has not ended";
-    EXPECT_EQ(readRecord(folder.path), before);
-    EXPECT_EQ(fileText(folder.path + "/replays/game.orbr"), "");
-}
-
 TEST(DailyChallenge, ItsGameEndsWithItsReplayHandedOverThenThePlayersOptionsComeBack)
 {
     StoreFolder folder;
@@ -117,11 +101,12 @@ TEST(DailyChallenge, ItsGameEndsWithItsReplayHandedOverThenThePlayersOptionsCome
                     EXPECT_EQ(gameType, 2);
                     EXPECT_EQ(level, 1);
                     EXPECT_EQ(currentReplay.challenge.id, 0u);
-                    EXPECT_FALSE(challengeOnBoard());
                 })},
                {"close", nullptr, driver::close()}}}),
         withChallenge(folder.path, &handed)));
 
+    ASSERT_FALSE(handed.empty());
+    EXPECT_EQ(fileText(folder.path + "/replays/daily.orbr"), std::string(handed.begin(), handed.end()));
     Replay replay;
     replay_format::Kept kept;
     std::string problem;
@@ -145,20 +130,24 @@ TEST(DailyChallenge, ItsGameEndsWithItsReplayHandedOverThenThePlayersOptionsCome
               "Day");
 }
 
-TEST(DailyChallenge, WithoutOnePlayResumesTheSavedGameAsBefore)
+TEST(DailyChallenge, PlayResumesTheSavedGameWhenThePlayerKeepsIt)
 {
     StoreFolder folder;
     writeRecord(folder.path, playersRecord());
+    std::vector<BYTE> handed;
     expectRunEnded(driver::runProgram(
         gameProgram(),
         {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+         {"the saved game kept", questionUp, tapControl(IDCANCEL)},
          {"resumed", gameOnScreen, driver::call([] {
               EXPECT_EQ(score, 1234u);
               EXPECT_EQ(gameType, 2);
               EXPECT_EQ(currentReplay.challenge.id, 0u);
+              EXPECT_EQ(launch::waitingChallenge().id, Daily.id) << "it waits for a new game";
           })},
          {"close", nullptr, driver::close()}},
-        {folder.path}));
+        withChallenge(folder.path, &handed)));
+    EXPECT_TRUE(handed.empty());
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // rules with a verifier's facts given, the rate limit's clock and the
 // database's connection pool (base64 and UTF-8: tests/codings).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <stdexcept>
 
 #include "server/connection_pool.h"
 #include "server/daily.h"
+#include "server/database.h"
 #include "server/json.h"
 #include "server/rate_limit.h"
 #include "server/rules.h"
@@ -159,6 +162,14 @@ TEST(ContestRules, AReplayWithoutACodeTakesItsResultsAndAnUnfinishedOneIsNoVerdi
     ASSERT_EQ(fromReplay.kind, server::Verdict::Kind::Accepted) << fromReplay.reason;
     EXPECT_EQ(fromReplay.entry.code, code(2, 4321));
     EXPECT_TRUE(fromReplay.entry.verified);
+    // A game that scored nothing: its replay proves it, its code alone does not.
+    const server::Verdict nothing =
+        server::judge(submission("Ann", "", "replay"), says(true, 1, 0, true));
+    ASSERT_EQ(nothing.kind, server::Verdict::Kind::Accepted) << nothing.reason;
+    EXPECT_EQ(nothing.entry.level, 1);
+    EXPECT_EQ(nothing.entry.score, 0U);
+    EXPECT_EQ(server::judge(submission("Ann", code(1, 0), "replay"), says(true, 1, 0, true)).reason,
+              "the code is that of an empty table");
 
     const server::ReplayVerifier stalled = [](const std::string&) {
         server::ReplayFacts facts;
@@ -248,6 +259,59 @@ TEST(ContestRules, LevelsByNumberOrName)
     for (const char* bad : {"", "3", "-1", "01", "nov"}) {
         EXPECT_FALSE(server::parseLevel(bad)) << bad;
     }
+}
+
+// The store's refusals and its daily entries, on a SQLite database of the test's own.
+TEST(ContestStore, OneGameOneEntryANameItsPlayersAndADailyGameInItsChallenge)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("orbshift-store-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const auto database = server::openSqlite(folder.string());
+    const auto entry = [](const char* name, const char* player, const char* game, bool daily) {
+        server::Entry made;
+        made.name = name;
+        made.player = player;
+        made.code = code(1, 500);
+        made.level = 1;
+        made.score = 500;
+        made.verified = true;
+        made.gameHash = game;
+        made.daily = daily;
+        made.challenge = {249865, 20822, true, "", 0, 0};
+        return made;
+    };
+    using Refusal = server::StoreOutcome::Refusal;
+    struct Case {
+        const char* what;
+        server::Entry entry;
+        Refusal refusal;
+        int rank;
+        int place;
+    };
+    const Case cases[] = {
+        {"a new game", entry("Ann", "pa", "g1", false), Refusal::None, 1, 0},
+        {"the same game again", entry("Ann", "pa", "g1", false), Refusal::SameCode, 0, 0},
+        {"under another name", entry("Bo", "pa", "g1", false), Refusal::GameSubmitted, 0, 0},
+        {"by another player", entry("Cy", "pc", "g1", false), Refusal::GameSubmitted, 0, 0},
+        {"the name of another", entry("Ann", "pc", "g2", false), Refusal::NameClaimed, 0, 0},
+        {"the name without a player", entry("Ann", "", "g2", false), Refusal::NameClaimed, 0, 0},
+        // Another game of the same result: once for the name, but it counts in its challenge.
+        {"another game, the same code", entry("Ann", "pa", "g3", false), Refusal::SameCode, 0, 0},
+        {"a daily game of the same code", entry("Ann", "pa", "g4", true), Refusal::None, 0, 1},
+        {"a second daily game there", entry("Ann", "pa", "g5", true), Refusal::None, 0, 0},
+    };
+    for (const Case& each : cases) {
+        const server::StoreOutcome outcome = database->store(each.entry, 100);
+        EXPECT_EQ(outcome.refusal, each.refusal) << each.what;
+        EXPECT_EQ(outcome.stored, each.refusal == Refusal::None) << each.what;
+        EXPECT_EQ(outcome.rank, each.rank) << each.what;
+        EXPECT_EQ(outcome.place, each.place) << each.what;
+    }
+    // Nothing a refusal touched was kept: Bo's name is still free.
+    EXPECT_EQ(database->store(entry("Bo", "pb", "g6", false), 100).refusal, Refusal::None);
+    EXPECT_EQ(database->dailyCount(249865), 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ContestRateLimit, ABurstPassesThenOneEachSixthOfAMinute)

@@ -36,14 +36,14 @@ DWORD takeSharedSeed()
     return seed;
 }
 
-const Challenge& waitingChallenge() { return device::challenge; }
-
 Challenge takeChallenge()
 {
     const Challenge taken = device::challenge;
     device::challenge = {};
     return taken;
 }
+
+const Challenge& waitingChallenge() { return device::challenge; }
 
 void challengeEnded(const std::vector<BYTE>& replay)
 {
