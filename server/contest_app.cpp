@@ -104,7 +104,10 @@ bool isApi(const Request& request) { return request.path.rfind("/api/", 0) == 0;
 }  // namespace
 
 ContestApp::ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options)
-    : database_(database), verify_(std::move(verify)), limiter_(options.submissionsPerMinute)
+    : database_(database),
+      verify_(std::move(verify)),
+      limiter_(options.submissionsPerMinute),
+      readLimiter_(options.readsPerMinute)
 {
 }
 
@@ -113,9 +116,14 @@ Response ContestApp::handle(const Request& request)
     Response response;
     try {
         if (request.body.size() > MaxBodyBytes) {
+            response = tooLarge(request);
+        } else if (request.method == "GET" && request.path != "/style.css" &&
+                   !readLimiter_.allow(addressKey(request.remoteAddress), steadySeconds())) {
             response = isApi(request)
-                           ? jsonError(413, "the request is larger than 64 KB")
-                           : htmlError(413, "Too large", "The request is larger than 64 KB.");
+                           ? jsonError(429, "too many requests from this address; try again soon")
+                           : htmlError(429, "Too many requests",
+                                       "Too many requests from this address; try again soon.");
+            response.headers.emplace_back("Retry-After", "10");
         } else {
             response = route(request);
         }
@@ -140,6 +148,12 @@ Response ContestApp::handle(const Request& request)
                                       "frame-ancestors 'none'");
     }
     return response;
+}
+
+Response ContestApp::tooLarge(const Request& request) const
+{
+    return isApi(request) ? jsonError(413, "the request is larger than 64 KB")
+                          : htmlError(413, "Too large", "The request is larger than 64 KB.");
 }
 
 const ContestApp::Route ContestApp::Routes[] = {
@@ -270,7 +284,7 @@ Response ContestApp::apiSubmissionOptions(const Request& /*request*/)
 
 Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
 {
-    if (!limiter_.allow(request.remoteAddress, steadySeconds())) {
+    if (!limiter_.allow(addressKey(request.remoteAddress), steadySeconds())) {
         Verdict limited;
         limited.kind = Verdict::Kind::RateLimited;
         limited.reason = "too many submissions from this address; try again in a minute";

@@ -37,6 +37,7 @@ struct Response {
 
 struct AppOptions {
     unsigned submissionsPerMinute = 10;  // per address; 0: no limit
+    unsigned readsPerMinute = 600;       // GET requests but the style sheet's, per address
 };
 
 class ContestApp {
@@ -46,6 +47,8 @@ public:
 
     // Answers any request; never throws.
     Response handle(const Request& request);
+    // The answer to a request whose body is over MaxBodyBytes, before it is read.
+    Response tooLarge(const Request& request) const;
 
 private:
     // One endpoint: a path answered for a method. A path of the table asked
@@ -71,6 +74,7 @@ private:
     Database& database_;
     ReplayVerifier verify_;
     RateLimiter limiter_;
+    RateLimiter readLimiter_;
 };
 
 }  // namespace server

@@ -18,18 +18,23 @@ namespace {
 
 constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
-    "                               [--rate-limit N] [--behind-proxy] [--threads N]\n"
-    "                               [--connections N]\n"
+    "                               [--rate-limit N] [--read-rate-limit N] [--behind-proxy]\n"
+    "                               [--threads N] [--per-address N] [--connections N]\n"
     "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free one)\n"
     "  --data DIR          the SQLite database's folder, made on first start\n"
     "                      (default $XDG_DATA_HOME/orbshift-contest)\n"
     "  --database URL      a PostgreSQL connection (postgresql://...) in place of SQLite;\n"
     "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps.\n"
     "                      Keep passwords out of it: libpq reads PGPASSFILE and ~/.pgpass\n"
-    "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit)\n"
+    "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit;\n"
+    "                      an IPv6 address counts with its /64)\n"
+    "  --read-rate-limit N pages and table reads an address may make a minute\n"
+    "                      (default 600; 0: no limit)\n"
     "  --behind-proxy      count the address a proxy in front appends to X-Forwarded-For\n"
     "                      (only when every request comes through that proxy)\n"
-    "  --threads N         connections served at once (default 64)\n"
+    "  --threads N         connections served at once (default 64); 503 beyond them\n"
+    "  --per-address N     connections one address may hold open (default 8; 0: no cap;\n"
+    "                      none behind a proxy)\n"
     "  --connections N     PostgreSQL connections at most (default 16)\n";
 
 struct Options {
@@ -37,6 +42,7 @@ struct Options {
     std::string dataFolder;
     std::string database;
     unsigned rateLimit = 10;
+    unsigned readRateLimit = 600;
     int connections = 16;
 };
 
@@ -107,9 +113,15 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (option == "--rate-limit") {
             good = parseCount(value, 0, 1000000, number);
             options.rateLimit = static_cast<unsigned>(number);
+        } else if (option == "--read-rate-limit") {
+            good = parseCount(value, 0, 1000000, number);
+            options.readRateLimit = static_cast<unsigned>(number);
         } else if (option == "--threads") {
             good = parseCount(value, 1, 4096, number);
-            options.listen.threads = static_cast<int>(number);
+            options.listen.limits.connections = static_cast<int>(number);
+        } else if (option == "--per-address") {
+            good = parseCount(value, 0, 4096, number);
+            options.listen.limits.perAddress = static_cast<int>(number);
         } else if (option == "--connections") {
             good = parseCount(value, 1, 1000, number);
             options.connections = static_cast<int>(number);
@@ -174,6 +186,7 @@ int main(int argc, char** argv)
                                    std::chrono::seconds(2));
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;
+    appOptions.readsPerMinute = options.readRateLimit;
     server::ContestApp app(
         *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
     std::string problem;

@@ -327,7 +327,7 @@ TEST_F(ContestServer, TenSubmissionsAMinuteAnAddressThen429)
                                   "application/x-www-form-urlencoded");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 429);
-    // Reading the tables is not limited.
+    // Reading the tables has a limit of its own.
     EXPECT_EQ(client.Get("/api/tables?level=0")->status, 200);
     // A header the client wrote itself changes nothing without --behind-proxy.
     const auto claimed = client.Post("/api/submissions", {{"X-Forwarded-For", "10.0.0.9"}},
@@ -352,6 +352,27 @@ TEST_F(ContestServer, BehindAProxyEachForwardedAddressHasItsOwnLimit)
     // What the client claimed before the proxy's own entry does not count.
     EXPECT_EQ(from("10.0.0.2, 10.0.0.1", 4), 429);
     EXPECT_EQ(from("10.0.0.1, 10.0.0.2", 5), 200);
+    // An IPv6 host is given a whole /64: its addresses share one limit.
+    EXPECT_EQ(from("2001:db8:0:7::1", 6), 200);
+    EXPECT_EQ(from("2001:db8:0:7::2", 7), 200);
+    EXPECT_EQ(from("2001:db8:0:7:ffff::3", 8), 429);
+    EXPECT_EQ(from("2001:db8:0:8::1", 9), 200);
+}
+
+TEST_F(ContestServer, ReadsAreLimitedByAddressButTheStyleSheet)
+{
+    ServerProcess server(database, {"--read-rate-limit", "3"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    for (const char* path : {"/", "/api/tables?level=0", "/contest"}) {
+        EXPECT_EQ(client.Get(path)->status, 200) << path;
+    }
+    const auto limited = client.Get("/api/tables?level=1");
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_EQ(limited->get_header_value("Retry-After"), "10");
+    EXPECT_EQ(client.Get("/")->status, 429);
+    EXPECT_EQ(client.Get("/style.css")->status, 200);
+    EXPECT_EQ(post(client, "Ann", code(0, 5)).status, 200);
 }
 
 TEST_F(ContestServer, ARestartKeepsEveryResult)
@@ -460,7 +481,9 @@ TEST_F(ContestServer, SigkillOrSigtermDuringABurstLosesNoAcceptedSubmission)
     for (const bool kill : {true, false}) {
         std::set<std::string> accepted;
         {
-            ServerProcess server(database);
+            // Eight clients at the cap of an address's connections would
+            // race a closing connection's slot when they open the next.
+            ServerProcess server(database, {"--per-address", "0"});
             ASSERT_TRUE(server.running());
             accepted = acceptedUntil(server, kill ? "k" : "t", [&] {
                 if (kill) {

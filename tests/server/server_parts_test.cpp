@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 #include "server/connection_pool.h"
@@ -154,6 +155,21 @@ TEST(ContestRateLimit, ForgetsAddressesWhoseBucketIsFullAgain)
     EXPECT_TRUE(limiter.allow("late", 1000.0));
     EXPECT_LT(limiter.addresses(), 1100U);
     EXPECT_TRUE(server::RateLimiter(0).allow("a", 0.0));
+}
+
+TEST(ContestRateLimit, AnIpv6AddressCountsWithItsSlash64)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::9", "2001:db8:1:2::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) {
+        EXPECT_EQ(server::addressKey(address), key) << address;
+    }
 }
 
 TEST(ContestConnectionPool, WorkThatThrowsGivesItsConnectionBackOrDropsABrokenOne)

@@ -85,9 +85,11 @@ std::vector<std::string> TestDatabase::serverOptions() const
 
 ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra)
 {
+    // A stopped server cuts the connections a test may still be writing to.
+    signal(SIGPIPE, SIG_IGN);
     // No rate limit unless the test sets one.
     std::vector<std::string> arguments = {serverProgram(), "--listen", "127.0.0.1:0",
-                                          "--rate-limit", "0"};
+                                          "--rate-limit", "0", "--read-rate-limit", "0"};
     const auto options = database.serverOptions();
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), extra.begin(), extra.end());
