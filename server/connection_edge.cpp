@@ -94,8 +94,13 @@ public:
         return static_cast<ssize_t>(count);
     }
 
+    // Nothing is answered to a request cut short (at its deadline or by a
+    // stop): the library would call it a bad request.
     ssize_t write(const char* source, std::size_t size) override
     {
+        if (broken_) {
+            return -1;
+        }
         if (!writeDeadline_) {
             writeDeadline_ = Clock::now() + limits_.writeDeadline;
         }

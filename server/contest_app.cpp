@@ -185,14 +185,27 @@ Response ContestApp::route(const Request& request)
                           : htmlError(404, "Not found", "There is no such page.");
 }
 
-TableView ContestApp::view(int level, int page)
+// The page of a level's table that `request` asks for: the one after a
+// place (the Next links), or by number (from 1).
+TableView ContestApp::view(int level, const Request& request)
 {
     TableView table;
     table.level = level;
     const int count = database_.entryCount(level);
     table.pages = std::max(1, (count + LinesPerPage - 1) / LinesPerPage);
-    table.page = std::min(page, table.pages);
-    table.lines = database_.table(level, (table.page - 1) * LinesPerPage, LinesPerPage);
+    const auto after = parsePlace(valueOf(request.query, "after"));
+    if (after) {
+        table.lines = database_.tableAfter(level, *after, LinesPerPage);
+        table.page = table.lines.empty()
+                         ? table.pages
+                         : std::min(table.pages, (table.lines[0].rank - 1) / LinesPerPage + 1);
+    } else {
+        table.page = std::min(pageNumber(valueOf(request.query, "page")), table.pages);
+        table.lines = database_.table(level, (table.page - 1) * LinesPerPage, LinesPerPage);
+    }
+    if (table.lines.size() == LinesPerPage && table.lines.back().rank < count) {
+        table.next = table.lines.back().place;
+    }
     return table;
 }
 
@@ -202,7 +215,7 @@ Response ContestApp::tables(const Request& request)
     std::vector<TableView> views;
     for (int shown = 0; shown < LevelCount; ++shown) {
         if (!level || *level == shown) {
-            views.push_back(view(shown, level ? pageNumber(valueOf(request.query, "page")) : 1));
+            views.push_back(view(shown, level ? request : Request()));
         }
     }
     return {200, HtmlType, tablesPage(views), {}};
@@ -221,7 +234,7 @@ Response ContestApp::apiTables(const Request& request)
     if (!level) {
         return jsonError(400, "level must be 0, 1, 2 or a level's name");
     }
-    const TableView table = view(*level, pageNumber(valueOf(request.query, "page")));
+    const TableView table = view(*level, request);
     auto entries = nlohmann::ordered_json::array();
     for (const Standing& line : table.lines) {
         entries.push_back({{"rank", line.rank},
@@ -230,13 +243,14 @@ Response ContestApp::apiTables(const Request& request)
                            {"date", isoDate(line.submittedAt)},
                            {"verified", line.verified}});
     }
-    return {200,
-            JsonType,
-            writeJson({{"level", LevelNames[table.level]},
-                       {"page", table.page},
-                       {"pages", table.pages},
-                       {"entries", std::move(entries)}}),
-            {}};
+    nlohmann::ordered_json answer = {{"level", LevelNames[table.level]},
+                                     {"page", table.page},
+                                     {"pages", table.pages},
+                                     {"entries", std::move(entries)}};
+    if (table.next) {
+        answer["next"] = placeText(*table.next);
+    }
+    return {200, JsonType, writeJson(answer), {}};
 }
 
 Response ContestApp::formSubmission(const Request& request)

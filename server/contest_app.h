@@ -69,7 +69,7 @@ private:
     Response apiSubmission(const Request& request);
     Response apiSubmissionOptions(const Request& request);
     Verdict submit(const Request& request, const SubmissionInput& input);
-    TableView view(int level, int page);
+    TableView view(int level, const Request& request);
 
     Database& database_;
     ReplayVerifier verify_;

@@ -21,6 +21,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A line's place in its table's order, for a page that starts after it.
+struct Place {
+    std::int64_t standing = 0;  // verified, then score, as one number: higher first
+    std::int64_t id = 0;        // the submission's: lower first among equal standings
+};
+
 // One line of a level's table.
 struct Standing {
     int rank = 0;
@@ -28,6 +34,7 @@ struct Standing {
     std::uint32_t score = 0;
     std::int64_t submittedAt = 0;  // seconds since 1970, UTC
     bool verified = false;
+    Place place;
 };
 
 struct StoreOutcome {
@@ -42,13 +49,16 @@ public:
     // the same name and code becomes verified when a replay proves it.
     virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt) = 0;
     // Lines `offset`.. of the level's table: verified entries first, then
-    // by score, the earlier submission first among equal scores.
+    // by score, the earlier submission first among equal scores. Neither
+    // this nor the others below reads more than a bucket of the table.
     virtual std::vector<Standing> table(int level, int offset, int count) = 0;
+    // The lines after `after` (which need not be there any more).
+    virtual std::vector<Standing> tableAfter(int level, const Place& after, int count) = 0;
     virtual int entryCount(int level) = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

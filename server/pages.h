@@ -2,6 +2,7 @@
 // player or the database escaped.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,12 @@ struct TableView {
     int page = 1;   // from 1
     int pages = 1;  // at least 1, for an empty table too
     std::vector<Standing> lines;
+    std::optional<Place> next;  // where the next page starts, when there is one
 };
+
+// A place as a page link gives it ("standing.id"), and back.
+std::string placeText(const Place& place);
+std::optional<Place> parsePlace(const std::string& text);
 
 std::string styleSheet();
 // GET /: the tables given, each with links to its other pages.

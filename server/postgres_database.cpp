@@ -1,8 +1,14 @@
 // The shared database: a pool of libpq connections to one PostgreSQL server,
 // each request taking one for its statement. Statements are prepared on each
 // connection; a broken connection is dropped and the next request opens a
-// new one, so that a restarted database server is picked up again.
+// new one, so that a restarted database server is picked up again: a
+// statement that met a broken connection is tried once more on a new one.
+// A statement waits for its answer at most StatementSeconds, whatever the
+// server does (one that froze is given up and its connection dropped).
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <chrono>
 
 #include "server/connection_pool.h"
 #include "server/database.h"
@@ -14,6 +20,15 @@ namespace {
 // Any number of contest servers may start at once: the one holding this
 // advisory lock migrates while the others wait.
 constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(7301230)";
+
+constexpr int ConnectSeconds = 5;
+constexpr int StatementSeconds = 5;
+
+// The connection broke under a statement (a restarted server, most often).
+class BrokenConnection : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -50,7 +65,11 @@ void execute(PGconn* connection, const char* sql, const char* purpose)
 
 Connection connect(const std::string& conninfo)
 {
-    Connection connection(PQconnectdb(conninfo.c_str()));
+    // The connection string's own connect_timeout, when it has one, wins.
+    const std::string timeout = std::to_string(ConnectSeconds);
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), conninfo.c_str(), nullptr};
+    Connection connection(PQconnectdbParams(keywords, values, 1));
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK) {
         throw DatabaseError(
             "cannot connect to PostgreSQL: " +
@@ -61,13 +80,19 @@ Connection connect(const std::string& conninfo)
 
 void prepareAll(PGconn* connection)
 {
+    execute(connection,
+            ("SET statement_timeout = " + std::to_string(StatementSeconds * 1000)).c_str(),
+            "set the statement timeout");
     struct Prepared {
         const char* name;
         const char* sql;
     };
     const Prepared statements[] = {
         {"store", schema::StoreGivingRank.c_str()},
-        {"table", schema::Table},
+        {"seek", schema::SeekLine},
+        {"from_bucket", schema::LinesFromBucket},
+        {"after", schema::LinesAfter},
+        {"before", schema::EntriesBefore.c_str()},
         {"count", schema::Count},
     };
     for (const Prepared& statement : statements) {
@@ -123,7 +148,7 @@ public:
                   return connection;
               },
               [](const Connection& connection) {
-                  return PQstatus(connection.get()) == CONNECTION_OK;
+                  return connection && PQstatus(connection.get()) == CONNECTION_OK;
               })
     {
         Connection first = connect(conninfo);
@@ -144,61 +169,141 @@ public:
             when.c_str()};
         const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0};
         const int formats[] = {0, 0, 0, 0, 0, 1, 0};
-        return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "store", 7, values, lengths, formats, 0),
-                "store a submission");
-            StoreOutcome outcome;
-            if (PQntuples(result.get()) > 0) {
-                outcome.stored = true;
-                outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
-            }
-            return outcome;
-        });
+        const Result result =
+            run("store", 7, values, lengths, formats, "store a submission");
+        StoreOutcome outcome;
+        if (PQntuples(result.get()) > 0) {
+            outcome.stored = true;
+            outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
+        }
+        return outcome;
     }
 
     std::vector<Standing> table(int level, int offset, int count) override
     {
         const std::string levelText = std::to_string(level);
-        const std::string countText = std::to_string(count);
         const std::string offsetText = std::to_string(offset);
-        const char* values[] = {levelText.c_str(), countText.c_str(), offsetText.c_str()};
-        return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "table", 3, values, nullptr, nullptr, 0),
-                "read a table");
-            std::vector<Standing> lines;
-            for (int row = 0; row < PQntuples(result.get()); ++row) {
-                Standing line;
-                line.rank = offset + row + 1;
-                line.name = PQgetvalue(result.get(), row, 0);
-                line.score =
-                    static_cast<std::uint32_t>(std::stoul(PQgetvalue(result.get(), row, 1)));
-                line.submittedAt = std::stoll(PQgetvalue(result.get(), row, 2));
-                line.verified = std::string(PQgetvalue(result.get(), row, 3)) != "0";
-                lines.push_back(std::move(line));
-            }
-            return lines;
-        });
+        const char* seekValues[] = {levelText.c_str(), offsetText.c_str()};
+        const Result seek = run("seek", 2, seekValues, nullptr, nullptr, "read a table");
+        if (PQntuples(seek.get()) == 0) {
+            return {};
+        }
+        const std::string bucket = PQgetvalue(seek.get(), 0, 0);
+        const std::string within = std::to_string(offset - std::stoll(PQgetvalue(seek.get(), 0, 1)));
+        const std::string countText = std::to_string(count);
+        const char* values[] = {levelText.c_str(), bucket.c_str(), countText.c_str(),
+                                within.c_str()};
+        return lines(run("from_bucket", 4, values, nullptr, nullptr, "read a table"), offset + 1);
+    }
+
+    std::vector<Standing> tableAfter(int level, const Place& after, int count) override
+    {
+        const std::string levelText = std::to_string(level);
+        const std::string standing = std::to_string(after.standing);
+        const std::string id = std::to_string(after.id);
+        // The first line after is ranked after every entry up to `after` itself.
+        const std::string nextId = std::to_string(after.id + 1);
+        const char* beforeValues[] = {levelText.c_str(), standing.c_str(), nextId.c_str()};
+        const Result before = run("before", 3, beforeValues, nullptr, nullptr, "rank a line");
+        const int firstRank = std::stoi(PQgetvalue(before.get(), 0, 0)) + 1;
+        const std::string countText = std::to_string(count);
+        const char* values[] = {levelText.c_str(), standing.c_str(), id.c_str(),
+                                countText.c_str()};
+        return lines(run("after", 4, values, nullptr, nullptr, "read a table"), firstRank);
     }
 
     int entryCount(int level) override
     {
         const std::string levelText = std::to_string(level);
         const char* values[] = {levelText.c_str()};
-        return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "count", 1, values, nullptr, nullptr, 0),
-                "count a table");
-            return std::stoi(PQgetvalue(result.get(), 0, 0));
-        });
+        const Result result = run("count", 1, values, nullptr, nullptr, "count a table");
+        return std::stoi(PQgetvalue(result.get(), 0, 0));
     }
 
 private:
-    template <typename Work>
-    auto withConnection(Work work) -> decltype(work(nullptr))
+    static std::vector<Standing> lines(const Result& result, int firstRank)
     {
-        return pool_.with([&](Connection& connection) { return work(connection.get()); });
+        std::vector<Standing> lines;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            Standing line;
+            line.rank = firstRank + row;
+            line.name = PQgetvalue(result.get(), row, 0);
+            line.score = static_cast<std::uint32_t>(std::stoul(PQgetvalue(result.get(), row, 1)));
+            line.submittedAt = std::stoll(PQgetvalue(result.get(), row, 2));
+            line.verified = std::string(PQgetvalue(result.get(), row, 3)) != "0";
+            line.place = {std::stoll(PQgetvalue(result.get(), row, 4)),
+                          std::stoll(PQgetvalue(result.get(), row, 5))};
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
+    // Runs a prepared statement on a pooled connection, once more on a new
+    // connection when the pooled one was broken (its server restarted:
+    // every idle connection is then as stale, and is dropped too).
+    Result run(const char* name, int count, const char* const* values, const int* lengths,
+               const int* formats, const char* purpose)
+    {
+        const auto attempt = [&](Connection& connection) {
+            return execute(connection, name, count, values, lengths, formats, purpose);
+        };
+        try {
+            return pool_.with(attempt);
+        } catch (const BrokenConnection&) {
+            pool_.dropIdle();
+            return pool_.with(attempt);
+        }
+    }
+
+    // Sends the statement and waits for its answer until StatementSeconds
+    // have passed; a connection given up on is closed.
+    static Result execute(Connection& connection, const char* name, int count,
+                          const char* const* values, const int* lengths, const int* formats,
+                          const char* purpose)
+    {
+        PGconn* raw = connection.get();
+        if (PQsendQueryPrepared(raw, name, count, values, lengths, formats, 0) == 0) {
+            fail(raw, purpose);
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(StatementSeconds);
+        Result last;
+        for (;;) {
+            if (PQconsumeInput(raw) == 0) {
+                fail(raw, purpose);
+            }
+            while (PQisBusy(raw) == 0) {
+                PGresult* next = PQgetResult(raw);
+                if (next == nullptr) {
+                    const ExecStatusType status = PQresultStatus(last.get());
+                    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                        fail(raw, purpose);
+                    }
+                    return last;
+                }
+                last.reset(next);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd watched = {PQsocket(raw), POLLIN, 0};
+            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0) {
+                connection.reset();
+                throw DatabaseError(std::string("PostgreSQL did not answer in time to ") +
+                                    purpose);
+            }
+        }
+    }
+
+    // Throws the error of a statement that failed: a broken connection's
+    // is told apart, to be tried again.
+    [[noreturn]] static void fail(PGconn* connection, const char* purpose)
+    {
+        const std::string problem = std::string("PostgreSQL cannot ") + purpose + ": " +
+                                    firstLine(PQerrorMessage(connection));
+        if (PQstatus(connection) == CONNECTION_BAD) {
+            throw BrokenConnection(problem);
+        }
+        throw DatabaseError(problem);
     }
 
     ConnectionPool<Connection> pool_;
