@@ -3,7 +3,9 @@
 // program on the headless host: its frames wait on the virtual clock, so
 // its figure is the processor time of the move alone; the write goes
 // through the registry to a store folder on the disk the bench runs from
-// (written whole, flushed and renamed over the old file).
+// (written whole, synced and renamed over the old file). The write benches
+// count the file steps each write takes, and the first start's bench those
+// of a start in a fresh folder.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,10 +17,12 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "game/replay_log.h"
 #include "platform/api/winmain.h"
 #include "platform/device/registry/store_access.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/headless/headless_host.h"
+#include "platform/host/posix/file_steps.h"
 #include "resources/resource_table.h"
 #include "store/saved_state.h"
 
@@ -105,7 +109,61 @@ void BM_PlayerMove(benchmark::State& state)
     state.counters["shown_ms_per_move"] = static_cast<double>(shownMs) / MoveCount;
 }
 
-void BM_StateWrite(benchmark::State& state)
+// The real file steps, counted.
+class CountingSteps : public device::posix::FileSteps {
+public:
+    std::size_t write(std::FILE* file, const char* data, std::size_t size) override
+    {
+        ++steps;
+        bytes += size;
+        return FileSteps::write(file, data, size);
+    }
+    bool flush(std::FILE* file) override { return ++steps, FileSteps::flush(file); }
+    bool sync(std::FILE* file) override { return ++steps, ++fsyncs, FileSteps::sync(file); }
+    bool rename(int fromFolder, const std::string& from, int toFolder,
+                const std::string& to) override
+    {
+        return ++steps, ++renames, FileSteps::rename(fromFolder, from, toFolder, to);
+    }
+    bool syncFolder(int folder) override
+    {
+        return ++steps, ++fsyncs, FileSteps::syncFolder(folder);
+    }
+
+    // Each count per `times`, as the bench's counters.
+    void report(benchmark::State& state, std::int64_t times) const
+    {
+        const auto per = [&](std::uint64_t count) {
+            return static_cast<double>(count) / static_cast<double>(times);
+        };
+        state.counters["file_steps"] = per(steps);
+        state.counters["fsyncs"] = per(fsyncs);
+        state.counters["renames"] = per(renames);
+        state.counters["bytes"] = per(bytes);
+    }
+
+private:
+    std::uint64_t steps = 0;
+    std::uint64_t fsyncs = 0;
+    std::uint64_t renames = 0;
+    std::uint64_t bytes = 0;
+};
+
+// A game in progress with its replay, one move further each time.
+void playOneMoreMove()
+{
+    if (currentReplay.segments.empty()) {
+        gameInProgress = 1;
+        currentReplay.segments.emplace_back();
+        currentReplay.segments[0].seed = 1;
+    }
+    currentReplay.segments[0].moves.push_back(3);
+    score += 10;
+}
+
+// Progress writes of the record, each of another record as in play: with
+// the game's replay, or without a game (an option changed).
+void timeStateWrites(benchmark::State& state, bool withReplay)
 {
     ScratchFolder folder;
     device::HeadlessHost host;
@@ -113,17 +171,59 @@ void BM_StateWrite(benchmark::State& state)
     device::openStore(folder.path);
     loadState();
     saveProgress();  // the key is there from now on: every write reaches the disk
+    const auto change = [withReplay] {
+        if (withReplay) {
+            playOneMoreMove();
+        } else {
+            soundOn ^= 1;
+        }
+    };
+    change();
+    saveProgress();  // the first value: the run's one write of the last good copy
+    CountingSteps counting;
+    device::posix::setFileSteps(&counting);
     for (auto _ : state) {
+        change();
         const auto start = Clock::now();
         saveProgress();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    device::posix::setFileSteps(nullptr);
+    counting.report(state, state.iterations());
+    gameInProgress = 0;
+    score = 0;
+    currentReplay.segments.clear();
     device::closeStore();
+}
+
+void BM_StateWrite(benchmark::State& state) { timeStateWrites(state, false); }
+void BM_StateWriteWithReplay(benchmark::State& state) { timeStateWrites(state, true); }
+
+// A first start in a fresh folder: the store opened and the record read
+// (its key made).
+void BM_FirstStart(benchmark::State& state)
+{
+    device::HeadlessHost host;
+    device::setHost(&host);
+    CountingSteps counting;
+    for (auto _ : state) {
+        ScratchFolder folder;
+        device::posix::setFileSteps(&counting);
+        const auto start = Clock::now();
+        device::openStore(folder.path);
+        loadState();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        device::posix::setFileSteps(nullptr);
+        device::closeStore();
+    }
+    counting.report(state, state.iterations());
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlayerMove)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StateWrite)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StateWriteWithReplay)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

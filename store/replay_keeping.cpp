@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/game_state.h"
@@ -34,29 +35,28 @@ bool gameIsEmpty(const BYTE* game)
     return std::all_of(game, game + record::GameSize, [](BYTE b) { return b == 0; });
 }
 
-// A top-ten file as read: its bytes, the entry it was kept for, and the
-// place it was read from (none for a file not yet written).
+// A top-ten file as read: its bytes, the entry it was kept for, and its
+// name in the replays folder (empty for a file not yet written).
 struct EntryReplay {
     std::vector<BYTE> bytes;
     replay_format::Kept kept;
-    int place = -1;
+    std::string name;
 };
 
-// The place's file, when it is whole; a damaged one is set aside.
-bool readPlaceReplay(int tableLevel, int place, EntryReplay& file)
+// Where a level's replays that no entry matches wait: L-N.unpaired, N below
+// TopTenPlaces.
+std::string unpairedFile(int tableLevel, int n) { return placeFile(tableLevel, n, ".unpaired"); }
+
+bool readEntryReplay(const std::string& name, EntryReplay& file)
 {
-    const std::string name = placeFile(tableLevel, place, ".orbr");
     if (!replay_folder::readFile(name.c_str(), file.bytes)) {
         return false;
     }
     Replay ignored;
     std::string problem;
-    if (replay_format::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
-        file.kept.kind == replay_format::Kept::TopTenEntry) {
-        return true;
-    }
-    replay_folder::renameFile(name.c_str(), placeFile(tableLevel, place, ".damaged").c_str());
-    return false;
+    file.name = name;
+    return replay_format::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
+           file.kept.kind == replay_format::Kept::TopTenEntry;
 }
 
 bool keptFor(const EntryReplay& file, int tableLevel, const BYTE* entry)
@@ -65,15 +65,22 @@ bool keptFor(const EntryReplay& file, int tableLevel, const BYTE* entry)
            std::memcmp(file.kept.entry, entry, TopTenEntrySize) == 0;
 }
 
-// The level's files that are whole.
+// The level's files that are whole: its places' (a damaged one set aside as
+// L-P.damaged) and its unpaired ones.
 std::vector<EntryReplay> readLevelReplays(int tableLevel)
 {
     std::vector<EntryReplay> files;
-    for (int place = 0; place < TopTenPlaces; ++place) {
+    for (int n = 0; n < TopTenPlaces; ++n) {
         EntryReplay file;
-        if (readPlaceReplay(tableLevel, place, file)) {
-            file.place = place;
+        const std::string name = placeFile(tableLevel, n, ".orbr");
+        if (readEntryReplay(name, file)) {
             files.push_back(std::move(file));
+        } else if (!file.bytes.empty()) {
+            replay_folder::renameFile(name.c_str(), placeFile(tableLevel, n, ".damaged").c_str());
+        }
+        EntryReplay unpaired;
+        if (readEntryReplay(unpairedFile(tableLevel, n), unpaired)) {
+            files.push_back(std::move(unpaired));
         }
     }
     return files;
@@ -99,6 +106,141 @@ std::optional<int> newPlace(const TopTenTable& before, const TopTenTable& after)
     return std::nullopt;
 }
 
+// Moves the level's files so that each entry of the table has its own at
+// its place, by renames, so that a kill at any step leaves every file whole
+// under some name: a file moves only to a name no other file needs, and a
+// cycle is broken through an unpaired name. Files no entry matches are set
+// aside as unpaired, and removed only with `dropUnpaired` once every entry
+// has its file.
+class LevelPlacing {
+public:
+    LevelPlacing(int tableLevel, const TopTenTable& entries, std::vector<EntryReplay> found)
+        : level(tableLevel), table(entries), files(std::move(found)), target(files.size())
+    {
+    }
+
+    void place(bool dropUnpaired)
+    {
+        const bool allPaired = choose();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (target[i].empty() && atAPlace(files[i])) {
+                setAside(i, true);
+            }
+        }
+        moveToTargets();
+        if (dropUnpaired && allPaired) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (target[i].empty() && !files[i].name.empty()) {
+                    replay_folder::removeFile(files[i].name.c_str());
+                }
+            }
+        }
+    }
+
+private:
+    // Each entry's file, the one at its place first, else the newest; true
+    // when every entry has one.
+    bool choose()
+    {
+        bool allPaired = true;
+        for (int place = 0; place < TopTenPlaces; ++place) {
+            if (topTenScore(table, place) == 0) {
+                continue;
+            }
+            const std::string name = placeFile(level, place, ".orbr");
+            std::size_t chosen = files.size();
+            for (std::size_t i = files.size(); i-- > 0;) {
+                if (target[i].empty() && keptFor(files[i], level, entryBytes(table, place)) &&
+                    (chosen == files.size() || files[i].name == name)) {
+                    chosen = i;
+                }
+            }
+            if (chosen == files.size()) {
+                allPaired = false;
+            } else {
+                target[chosen] = name;
+            }
+        }
+        return allPaired;
+    }
+
+    static bool atAPlace(const EntryReplay& file)
+    {
+        constexpr std::string_view Suffix = ".orbr";
+        return file.name.size() > Suffix.size() &&
+               file.name.compare(file.name.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
+    }
+
+    bool nameTaken(const std::string& name) const
+    {
+        return std::any_of(files.begin(), files.end(),
+                           [&](const EntryReplay& file) { return file.name == name; });
+    }
+
+    // To a free unpaired name (one a damaged file holds is not free); without
+    // one, ten wait already and the file goes when `mayRemove`.
+    void setAside(std::size_t i, bool mayRemove)
+    {
+        std::vector<BYTE> held;
+        for (int n = 0; n < TopTenPlaces; ++n) {
+            const std::string name = unpairedFile(level, n);
+            if (!nameTaken(name) && !replay_folder::readFile(name.c_str(), held)) {
+                moveTo(i, name);
+                return;
+            }
+        }
+        if (mayRemove) {
+            replay_folder::removeFile(files[i].name.c_str());
+            files[i].name.clear();
+        }
+    }
+
+    void moveTo(std::size_t i, const std::string& name)
+    {
+        const bool moved = files[i].name.empty()
+                               ? replay_folder::writeFile(name.c_str(), files[i].bytes)
+                               : replay_folder::renameFile(files[i].name.c_str(), name.c_str());
+        if (moved) {
+            files[i].name = name;
+        }
+    }
+
+    void moveToTargets()
+    {
+        for (bool moving = true; moving;) {
+            moving = false;
+            std::size_t blocked = files.size();
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (target[i].empty() || files[i].name == target[i]) {
+                    continue;
+                }
+                if (nameTaken(target[i])) {
+                    blocked = i;
+                    continue;
+                }
+                const std::string before = files[i].name;
+                moveTo(i, target[i]);
+                moving = moving || files[i].name != before;
+            }
+            if (!moving && blocked < files.size()) {
+                // A cycle: the file in the way waits under an unpaired name.
+                const auto inTheWay =
+                    std::find_if(files.begin(), files.end(), [&](const EntryReplay& file) {
+                        return file.name == target[blocked];
+                    });
+                const std::string before = inTheWay->name;
+                setAside(static_cast<std::size_t>(inTheWay - files.begin()), false);
+                moving = inTheWay->name != before;
+            }
+        }
+    }
+
+    int level;
+    const TopTenTable& table;
+    std::vector<EntryReplay> files;
+    std::vector<std::string> target;  // each file's place, empty: none
+};
+
 }  // namespace
 
 Replay savedGameReplay()
@@ -116,16 +258,33 @@ Replay savedGameReplay()
     return kept;
 }
 
-void keepSavedGameReplay(const BYTE* record)
+void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write)
 {
-    if (gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty())) {
-        replay_folder::removeFile(SavedGameFile);
-    } else if (gameInProgress) {
+    const bool noReplay = gameIsEmpty(record) || (gameInProgress && currentReplay.segments.empty());
+    if (!noReplay && gameInProgress) {
         replay_format::Kept kept;
         kept.kind = replay_format::Kept::GameInProgress;
         std::memcpy(kept.game, record, record::GameSize);
-        replay_folder::writeFile(SavedGameFile, replay_format::encode(currentReplay, kept));
+        replay_folder::writeWithStore(SavedGameFile, replay_format::encode(currentReplay, kept));
     }
+    if (write() && noReplay) {
+        replay_folder::removeFile(SavedGameFile);
+    }
+}
+
+void settleSavedGameReplay()
+{
+    std::vector<BYTE> bytes;
+    if (!replay_folder::readPending(SavedGameFile, bytes)) {
+        return;
+    }
+    Replay ignored;
+    replay_format::Kept what;
+    std::string problem;
+    replay_folder::settlePending(SavedGameFile,
+                           replay_format::decode(bytes.data(), bytes.size(), ignored, what, problem) &&
+                               what.kind == replay_format::Kept::GameInProgress &&
+                               std::memcmp(what.game, loadedRecord, record::GameSize) == 0);
 }
 
 void insertTopTenEntryWithReplay(HWND dialog)
@@ -144,39 +303,15 @@ void insertTopTenEntryWithReplay(HWND dialog)
         made.bytes = replay_format::encode(currentReplay, made.kept);
         files.push_back(std::move(made));
     }
-    std::vector<bool> used(files.size(), false);
-    for (int place = 0; place < TopTenPlaces; ++place) {
-        const std::string name = placeFile(tableLevel, place, ".orbr");
-        const BYTE* entry = entryBytes(after, place);
-        std::size_t chosen = files.size();
-        for (std::size_t i = files.size(); i-- > 0 && topTenScore(after, place) != 0;) {
-            if (!used[i] && keptFor(files[i], tableLevel, entry)) {
-                chosen = i;  // the newest file wins: the new entry's before an equal old one
-                break;
-            }
-        }
-        if (chosen == files.size()) {
-            replay_folder::removeFile(name.c_str());
-            continue;
-        }
-        used[chosen] = true;
-        if (files[chosen].place != place) {
-            replay_folder::writeFile(name.c_str(), files[chosen].bytes);
-        }
-    }
+    // The table on disk is still the one before: nothing goes until a start
+    // has read the new one.
+    LevelPlacing(tableLevel, after, std::move(files)).place(false);
 }
 
 void tidyTopTenReplays()
 {
     for (int tableLevel = 0; tableLevel < TopTenLevels; ++tableLevel) {
-        const TopTenTable& table = topTenTables[tableLevel];
-        for (int place = 0; place < TopTenPlaces; ++place) {
-            EntryReplay file;
-            if (readPlaceReplay(tableLevel, place, file) &&
-                (topTenScore(table, place) == 0 ||
-                 !keptFor(file, tableLevel, entryBytes(table, place)))) {
-                replay_folder::removeFile(placeFile(tableLevel, place, ".orbr").c_str());
-            }
-        }
+        LevelPlacing(tableLevel, topTenTables[tableLevel], readLevelReplays(tableLevel))
+            .place(true);
     }
 }

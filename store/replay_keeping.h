@@ -3,6 +3,8 @@
 // entry by the entry's own bytes (store/replay.h).
 #pragma once
 
+#include <functional>
+
 #include "game/replay_log.h"
 #include "platform/api/types.h"
 #include "store/top_ten.h"
@@ -11,16 +13,24 @@
 // empty otherwise (none was kept, or it is damaged or of another game).
 Replay savedGameReplay();
 
-// With a save of the record (`record` is what is written): the game in
-// progress's replay goes with it, a record without a game takes it away,
-// and a record that keeps the loaded game leaves its replay as it is.
-void keepSavedGameReplay(const BYTE* record);
+// A save of the record (`record` is what `write` writes, true when it is
+// written): the game in progress's replay is written with it in one step,
+// a record without a game takes it away once it is written, and a record
+// that keeps the loaded game leaves its replay as it is.
+void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write);
 
-// insertTopTenEntry, then every entry of the current level keeps its replay
-// at its new place, the new one the current game's, and the one that
-// dropped out loses its own.
+// At start-up, once the record is read: the replay a write cut short left
+// pending takes its place when it is the record's game's, else it goes.
+void settleSavedGameReplay();
+
+// insertTopTenEntry, then every entry of the current level takes its
+// replay to its new place, the new one the current game's; the one that
+// dropped out is set aside (L-N.unpaired). Files move by renames only, so
+// that a kill at any step keeps every replay under some name.
 void insertTopTenEntryWithReplay(HWND dialog);
 
-// At start-up: a file that is damaged is set aside (L-P.damaged), one whose
-// entry is not at its place any more is removed; every entry stays.
+// At start-up, for each level: a file that is damaged is set aside
+// (L-P.damaged), a whole one moves to the place of the entry it was kept
+// for, and one that no entry matches is set aside; the unpaired files go
+// once every entry of the level has its replay.
 void tidyTopTenReplays();

@@ -106,11 +106,11 @@ void putKeptGame(BYTE* to)
     }
 }
 
-// Options and tables as they are now, then the record to the store. A key
-// that had to be created now is left without a value.
+// Options and tables as they are now, then the record to the store with
+// its game's replay. A key that had to be created now is left without a
+// value.
 void writeRecord(BYTE* buffer)
 {
-    keepSavedGameReplay(buffer);
     putOptions(buffer);
     writeTopTenTables(buffer + record::Tables);
     lastWriteTick = GetTickCount();
@@ -121,7 +121,10 @@ void writeRecord(BYTE* buffer)
         return;
     }
     if (disposition == REG_OPENED_EXISTING_KEY) {
-        RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size);
+        keepSavedGameReplay(buffer, [&] {
+            return RegSetValueExW(key, StoreValue, 0, REG_BINARY, buffer, record::Size) ==
+                   ERROR_SUCCESS;
+        });
     }
     RegCloseKey(key);
 }
@@ -167,6 +170,7 @@ void loadState()
     if (key != nullptr) {
         RegCloseKey(key);
     }
+    settleSavedGameReplay();
     lastWriteTick = GetTickCount();
 }
 

@@ -14,7 +14,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'n
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { servePage } from '../../platform/host/web/serve.mjs';
+import { servePage } from '../../platform/host/web/tools/serve.mjs';
 import { launchBrowser, sleep } from '../../tests/web/browser.mjs';
 
 const [pageFolder, nativeProgram] = process.argv.slice(2, 4).map((path) => resolve(path));

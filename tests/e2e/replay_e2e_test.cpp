@@ -3,6 +3,9 @@
 // top-ten entries with their replays.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e_support.h"
@@ -18,10 +22,12 @@
 #include "game/demo.h"
 #include "game/game_state.h"
 #include "game/replay_log.h"
+#include "platform/host/posix/file_steps.h"
 #include "store/bytes.h"
 #include "store/replay.h"
 #include "store/saved_state.h"
 #include "store/top_ten.h"
+#include "tests/platform/registry/killing_steps.h"
 
 namespace {
 
@@ -143,16 +149,21 @@ std::string lastScore(const std::vector<std::string>& trace)
     return trace.empty() ? "" : fieldAfter(trace.back(), "score");
 }
 
-class RandomGames : public testing::TestWithParam<int> {};
+// 250 games of each type, played in parts that CTest runs side by side.
+constexpr int GamesOfAType = 250;
+constexpr int Parts = 5;
+constexpr int GamesOfAPart = GamesOfAType / Parts;
+
+class RandomGames : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(RandomGames, ReplayedGamesTraceAndScoreAsPlayed)
 {
-    const BYTE type = static_cast<BYTE>(GetParam());
+    const BYTE type = static_cast<BYTE>(std::get<0>(GetParam()));
+    const int first = std::get<1>(GetParam()) * GamesOfAPart;
     int checked = 0;
     int resumed = 0;
     int ended = 0;
-    constexpr int Games = 250;
-    for (int i = 0; i < Games; ++i) {
+    for (int i = first; i < first + GamesOfAPart; ++i) {
         std::mt19937 random(static_cast<unsigned>(1000 * type + i));
         const BYTE gameLevel = static_cast<BYTE>(i % 3);
         e2e::StoreFolder folder;
@@ -184,12 +195,17 @@ TEST_P(RandomGames, ReplayedGamesTraceAndScoreAsPlayed)
                        : 0;
         ended += game.ended ? 1 : 0;
     }
-    EXPECT_GT(checked, Games * 3 / 4);
-    EXPECT_GT(resumed, 20);
-    EXPECT_GT(ended, 5);
+    EXPECT_GT(checked, GamesOfAPart * 3 / 4);
+    EXPECT_GT(resumed, GamesOfAPart / 12);
+    EXPECT_GT(ended, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryType, RandomGames, testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EveryType, RandomGames,
+                         testing::Combine(testing::Values(1, 2, 3, 4), testing::Range(0, Parts)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& part) {
+                             return "Type" + std::to_string(std::get<0>(part.param)) + "Part" +
+                                    std::to_string(std::get<1>(part.param));
+                         });
 
 Replay demoReplay()
 {
@@ -270,11 +286,26 @@ std::string keptName(const std::string& path)
     Replay ignored;
     replay_format::Kept kept;
     std::string problem;
-    if (bytes.empty() ||
-        !replay_format::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
+    if (bytes.empty() || !replay_format::decode(bytes.data(), bytes.size(), ignored, kept, problem)) {
         return "";
     }
     return reinterpret_cast<const char*>(kept.entry);
+}
+
+// The Master table of masterTable() with each entry's replay at its place.
+void writeMasterTableWithReplays(const std::string& folder)
+{
+    const e2e::Record table = masterTable();
+    e2e::writeRecord(folder, table);
+    std::filesystem::create_directory(folder + "/replays");
+    for (int place = 0; place < TopTenPlaces; ++place) {
+        replay_format::Kept kept;
+        kept.kind = replay_format::Kept::TopTenEntry;
+        kept.level = 2;
+        std::memcpy(kept.entry, masterEntry(table, place), TopTenEntrySize);
+        writeBytes(folder + "/replays/2-" + std::to_string(place) + ".orbr",
+                   replay_format::encode(demoReplay(), kept));
+    }
 }
 
 TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFile)
@@ -282,17 +313,7 @@ TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFil
     for (unsigned attempt = 0; attempt < 40; ++attempt) {
         e2e::StoreFolder folder;
         const std::string replays = folder.path + "/replays/";
-        const e2e::Record before = masterTable();
-        e2e::writeRecord(folder.path, before);
-        std::filesystem::create_directory(replays);
-        for (int place = 0; place < TopTenPlaces; ++place) {
-            replay_format::Kept kept;
-            kept.kind = replay_format::Kept::TopTenEntry;
-            kept.level = 2;
-            std::memcpy(kept.entry, masterEntry(before, place), TopTenEntrySize);
-            writeBytes(replays + "2-" + std::to_string(place) + ".orbr",
-                       replay_format::encode(demoReplay(), kept));
-        }
+        writeMasterTableWithReplays(folder.path);
         writeBytes(replays + "2-3.orbr", {'O', 'R', 'B', 'R', 1, 1});  // cut short
         replay_format::Kept stale;
         stale.kind = replay_format::Kept::TopTenEntry;
@@ -322,13 +343,111 @@ TEST(Replays, TopTenEntriesKeepTheirReplaysAcrossANewEntryADropOutAndADamagedFil
         }
         EXPECT_TRUE(std::filesystem::exists(replays + "2-3.damaged"));
         EXPECT_FALSE(std::filesystem::exists(replays + "2-4.orbr"));
-        EXPECT_FALSE(std::filesystem::exists(replays + "1-5.orbr"));  // P9 dropped out
+        EXPECT_FALSE(std::filesystem::exists(replays + "1-5.orbr")) << "no Expert entry matches";
+        // P9 dropped out: its replay waits while P3 has none.
+        EXPECT_EQ(keptName(replays + "2-0.unpaired"), "P9");
         int files = 0;
         for (const auto& item : std::filesystem::directory_iterator(replays)) {
             files += item.path().extension() == ".orbr" ? 1 : 0;
-            EXPECT_NE(keptName(item.path().string()), "P9");
+            EXPECT_TRUE(item.path().extension() != ".orbr" ||
+                        keptName(item.path().string()) != "P9");
         }
         EXPECT_LE(files, 30);
+        return;
+    }
+    FAIL() << "no game of random taps entered the Master table";
+}
+
+// Whether every entry of the Master table on disk has its replay at its place.
+::testing::AssertionResult everyMasterEntryHasItsReplay(const std::string& folder)
+{
+    const e2e::Record saved = e2e::readRecord(folder);
+    for (int place = 0; place < TopTenPlaces; ++place) {
+        const std::string entry(reinterpret_cast<const char*>(masterEntry(saved, place)));
+        const std::string file = folder + "/replays/2-" + std::to_string(place) + ".orbr";
+        if (keptName(file) != entry) {
+            return ::testing::AssertionFailure()
+                   << "place " << place << " holds " << entry << ", its file " << keptName(file);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A start that closes at the title: the tidy of the replays at start-up.
+void startAndClose(const std::string& folder)
+{
+    driver::RunOptions options;
+    options.storeFolder = folder;
+    EXPECT_EQ(
+        driver::runProgram(e2e::gameProgram(), {{"title", e2e::titleUp, driver::close()}}, options)
+            .failure,
+        "");
+}
+
+TEST(Replays, TwoPlaceFilesSwappedByHandMoveBackToTheirEntries)
+{
+    e2e::StoreFolder folder;
+    writeMasterTableWithReplays(folder.path);
+    const std::string replays = folder.path + "/replays/";
+    std::filesystem::rename(replays + "2-1.orbr", replays + "swap");
+    std::filesystem::rename(replays + "2-6.orbr", replays + "2-1.orbr");
+    std::filesystem::rename(replays + "swap", replays + "2-6.orbr");
+    std::filesystem::remove(replays + "2-8.orbr");
+    startAndClose(folder.path);
+    EXPECT_EQ(keptName(replays + "2-1.orbr"), "P1");
+    EXPECT_EQ(keptName(replays + "2-6.orbr"), "P6");
+    EXPECT_FALSE(std::filesystem::exists(replays + "2-8.orbr"));
+}
+
+// A new Master entry filed with a kill at each file step from the title on:
+// the next start finds every entry of the table on disk with its replay.
+TEST(Replays, AKillWhileANewEntryIsFiledLosesNoEntrysReplay)
+{
+    const auto playUnder = [](const std::string& folder, unsigned attempt,
+                              device::posix::FileSteps* steps, PlayedGame& game) {
+        std::mt19937 random(attempt);
+        std::vector<Step> taps =
+            randomTaps(random, static_cast<int>(10 + random() % 120), true, game);
+        taps.insert(taps.begin(), {"steps", e2e::titleUp,
+                                   driver::call([steps] { device::posix::setFileSteps(steps); })});
+        driver::RunOptions options;
+        options.storeFolder = folder;
+        driver::runProgram(e2e::gameProgram(), taps, options);
+        device::posix::setFileSteps(nullptr);
+    };
+    for (unsigned attempt = 0; attempt < 40; ++attempt) {
+        int steps = 0;
+        {
+            e2e::StoreFolder folder;
+            writeMasterTableWithReplays(folder.path);
+            device::KillingSteps counting(0);
+            PlayedGame game;
+            playUnder(folder.path, attempt, &counting, game);
+            if (!game.entered || e2e::readRecord(folder.path) == masterTable()) {
+                continue;
+            }
+            steps = counting.taken;
+        }
+        for (int step = 1; step <= steps; ++step) {
+            e2e::StoreFolder folder;
+            writeMasterTableWithReplays(folder.path);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(STDERR_FILENO);
+                device::KillingSteps killing(step);
+                PlayedGame game;
+                playUnder(folder.path, attempt, &killing, game);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) &&
+                        WEXITSTATUS(status) == device::KillingSteps::KilledStatus)
+                << "step " << step;
+            startAndClose(folder.path);
+            EXPECT_TRUE(everyMasterEntryHasItsReplay(folder.path)) << "killed at step " << step;
+        }
         return;
     }
     FAIL() << "no game of random taps entered the Master table";

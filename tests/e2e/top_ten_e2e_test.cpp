@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "game/replay_log.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
 #include "store/bytes.h"
 #include "store/contest_code.h"
+#include "store/contest_entry.h"
+#include "store/replay.h"
 #include "store/saved_state.h"
 #include "store/top_ten.h"
 #include "tests/e2e/e2e_support.h"
@@ -155,6 +160,77 @@ TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
     EXPECT_EQ(entry(atExit, 1), std::make_pair(std::string("Zo\xE9 the Grea"), DWORD{500}));
 }
 
+// A saved game one move from its end: every cell full but the first of top
+// launcher 5's line, no two neighbours of one colour, so that the move fills
+// it, removes nothing and leaves no launcher that can shoot.
+void writeGameOneMoveFromItsEnd(const std::string& folder, DWORD gameScore)
+{
+    Record bytes{};
+    putU32(bytes.data() + record::Score, gameScore);
+    bytes[record::RoundAttempts] = 3;
+    bytes[record::AttemptsLeft] = 3;
+    for (BYTE side = 0; side < 4; ++side) {
+        bytes[record::SideColours + side] = side;
+        bytes[record::NextSideColours + side] = side;
+    }
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int row = cell / 11;
+        const int column = cell % 11;
+        bytes[static_cast<std::size_t>(record::Cells + cell)] =
+            cell == 5 ? record::EmptyCell : static_cast<BYTE>((row + 2 * column) % 5);
+    }
+    bytes[record::GameType] = 1;
+    bytes[record::Sound] = 1;
+    writeRecord(folder, bytes);
+}
+
+// A game that has ended leads to a new game, never back into play: closed
+// while its game-over dialog is open, it is saved as no game, and its
+// replay goes with it.
+TEST(GameOver, AGameClosedInItsGameOverDialogLeavesNoGameToContinue)
+{
+    const auto gameOver = [] { return showsControl(IDC_GAME_OVER_SCORE); };
+    struct Case {
+        const char* name;
+        void (*write)(const std::string& folder);
+        std::vector<Step> toTheEnd;
+    };
+    const Case cases[] = {
+        {"ended by its last move",
+         [](const std::string& folder) { writeGameOneMoveFromItsEnd(folder, 700); },
+         {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+          {"resumed", gameOnScreen, tapLauncher(5)}}},
+        {"ended as it was resumed",
+         [](const std::string& folder) { writeFinishedGame(folder, 700, {}); },
+         {{"title", titleUp, driver::tap(screenX(200), screenY(250))}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder folder;
+        c.write(folder.path);
+        expectClean(driver::runProgram(
+            gameProgram(),
+            join({c.toTheEnd,
+                  {{"game over", gameOver,
+                    driver::call([] { EXPECT_EQ(controlText(IDC_GAME_OVER_SCORE), L"700"); })},
+                   {"close", nullptr, driver::close()}}}),
+            {folder.path}));
+        const Record saved = readRecord(folder.path);
+        EXPECT_TRUE(std::all_of(saved.begin(), saved.begin() + record::GameSize,
+                                [](BYTE byte) { return byte == 0; }));
+        EXPECT_EQ(getU32(saved.data() + record::Tables + TopTenNameSize), 0u)
+            << "no name was asked: the result enters no table";
+        EXPECT_EQ(fileText(folder.path + "/replays/game.orbr"), "");
+
+        expectClean(driver::runProgram(gameProgram(),
+                                       join({{{"title", titleUp, driver::call([] {})}},
+                                             chooseMenuItem(true, IDM_CONTINUE),
+                                             newGameFollows(),
+                                             {{"close", nullptr, driver::close()}}}),
+                                       {folder.path}));
+    }
+}
+
 std::wstring codeFor(BYTE shownLevel, DWORD best)
 {
     char code[contest::CodeLength + 1];
@@ -246,6 +322,60 @@ TEST(TopTenDialog, ATenDigitScoreShowsWhole)
                {"close the table", nullptr, tapOk()},
                {"close", gameOnScreen, driver::close()}}}),
         {folder.path}));
+}
+
+// What the page's "Submit best result" takes from the running program: the
+// best entry of the level the game is set to, its name in UTF-8, and its
+// replay only when the store kept it for that very entry.
+TEST(ContestEntry, IsTheLevelsBestWithTheReplayKeptForIt)
+{
+    const struct {
+        const char* what;
+        DWORD keptScore;  // the score of the entry the replay file was kept for
+        bool sent;
+    } cases[] = {
+        {"kept for the entry", 640, true},
+        {"kept for another entry", 639, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFolder folder;
+        writeFinishedGame(folder.path, 0, {{}, {}, {{"Zo\xE9", 640}, {"Al", 20}}});
+        replay_format::Kept kept;
+        kept.kind = replay_format::Kept::TopTenEntry;
+        kept.level = 2;
+        std::memcpy(kept.entry, "Zo\xE9", 3);
+        putU32(kept.entry + TopTenNameSize, c.keptScore);
+        ReplaySegment segment;
+        segment.seed = 1;
+        segment.moves = {0, 1, 2};
+        Replay played;
+        played.segments.push_back(segment);
+        const std::vector<BYTE> file = replay_format::encode(played, kept);
+        std::filesystem::create_directories(folder.path + "/replays");
+        std::ofstream(folder.path + "/replays/2-0.orbr", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
+        expectClean(driver::runProgram(
+            gameProgram(),
+            {{"title", titleUp, driver::call([&] {
+                  level = 2;
+                  const ContestEntry master = currentContestEntry();
+                  EXPECT_EQ(master.level, 2);
+                  EXPECT_EQ(master.score, 640u);
+                  EXPECT_EQ(std::wstring(master.code, master.code + contest::CodeLength),
+                            codeFor(2, 640));
+                  EXPECT_EQ(master.name, "Zo\xC3\xA9");
+                  EXPECT_EQ(master.replay, c.sent ? file : std::vector<BYTE>{});
+                  level = 1;
+                  const ContestEntry expert = currentContestEntry();
+                  EXPECT_EQ(expert.score, 0u);
+                  EXPECT_STREQ(expert.code, contest::EmptyCode);
+                  EXPECT_TRUE(expert.name.empty() && expert.replay.empty());
+              })},
+             {"close", nullptr, driver::close()}},
+            {folder.path}));
+    }
 }
 
 }  // namespace

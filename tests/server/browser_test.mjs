@@ -1,16 +1,17 @@
 // The contest's form and tables in Debian's headless Chromium, against the
-// real server on SQLite, and the game page's "Submit best result" from
-// another origin: node browser_test.mjs SERVER_PROGRAM CODE_OF_EXPERT_640
+// real server on SQLite, and the built game page's "Submit best result" from
+// another origin, its store made by the native program playing a game:
+//     node browser_test.mjs SERVER_PROGRAM CODE_OF_EXPERT_640 [PAGE_FOLDER NATIVE_PROGRAM]
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { extname, join, resolve } from 'node:path';
 import { launchBrowser } from '../web/browser.mjs';
 
-const [serverProgram, expertCode] = process.argv.slice(2);
+const [serverProgram, expertCode, pageFolder, nativeProgram] = process.argv.slice(2);
 const scratch = mkdtempSync(join(tmpdir(), 'orbshift-contest-browser-'));
 let server, browser, address;
 
@@ -86,67 +87,71 @@ test('the form on a phone accepts a result and the tables show it, a name as tex
   await context.close();
 });
 
-// The game page's files as the build configures them (the program itself is
-// not needed to send what the store holds), served from an origin of their own.
+// The built page (scripts/web --build), its contest_submit.js pointed at
+// this test's server, served from an origin of its own.
 function serveGamePage() {
-  const web = new URL('../../platform/host/web/', import.meta.url);
-  const files = {
-    '/': ['text/html', readFileSync(new URL('index.html', web))],
-    '/page.js': ['text/javascript', readFileSync(new URL('page.js', web))],
-    '/contest_submit.js': ['text/javascript',
-      readFileSync(new URL('contest_submit.js', web), 'utf8').replace('@ORBSHIFT_CONTEST_SERVER@', address)],
-  };
+  const submitter = readFileSync(new URL('../../platform/host/web/page/contest_submit.js', import.meta.url), 'utf8')
+    .replace('@ORBSHIFT_CONTEST_SERVER@', address);
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
   const page = createServer((request, response) => {
-    const file = files[request.url];
-    response.writeHead(file ? 200 : 404, { 'Content-Type': file ? file[0] : 'text/plain' });
-    response.end(file ? file[1] : '');
+    const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
+    const type = types[extname(name)];
+    const path = join(pageFolder, name);
+    if (!type || name.includes('/') || !existsSync(path)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': type });
+    response.end(name === 'contest_submit.js' ? submitter : readFileSync(path));
   });
   return new Promise((resolveServer) => page.listen(0, '127.0.0.1', () => resolveServer(page)));
 }
 
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xEDB88320 & -(crc & 1));
-  }
-  return (~crc >>> 0).toString(16).padStart(8, '0');
+// The store of a Novice game played natively to its end, entered as `name`:
+// its files under the player's keys of the page's local storage.
+function playedStore(name) {
+  const launchers = [];
+  for (let k = 0; k < 11; k++) launchers.push([39 + 16 * k, 36], [232, 68 + 16 * k], [199 - 16 * k, 260], [7, 228 - 16 * k]);
+  const steps = ['wait 500', 'tap 20 307', 'wait 100', 'tap 30 195', 'wait 1000'];
+  // More taps than the game takes: the game-over dialog takes the rest.
+  for (let i = 0; i < 300; i++) steps.push(`tap ${launchers[(i * 7) % 44].join(' ')}`, 'wait 2500');
+  steps.push('tap 224 13', 'wait 500', `type ${name}`, 'tap 224 13', 'wait 500');
+  const home = join(scratch, 'played');
+  const script = join(scratch, 'played.txt');
+  writeFileSync(script, steps.join('\n') + '\n');
+  const run = spawnSync(resolve(nativeProgram), ['--headless', '--home', home, '--script', script], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return {
+    'orbshift/registry': readFileSync(join(home, 'registry')).toString('base64'),
+    'orbshift/replays/0-0.orbr': readFileSync(join(home, 'replays', '0-0.orbr')).toString('base64'),
+  };
 }
 
-// The store's file holding a record whose Master table starts with `name` and `score`.
-function storeText(name, score) {
-  const record = new Uint8Array(768);
-  record[136] = 2;
-  const entry = 168 + 2 * 200;
-  for (let k = 0; k < name.length; k++) record[entry + k] = name.charCodeAt(k);
-  new DataView(record.buffer).setUint32(entry + 16, score, true);
-  const hex = [...record].map((byte) => byte.toString(16).padStart(2, '0')).join('');
-  const body = `key HKEY_LOCAL_MACHINE\\Media%20settings\nvalue Screen 3 768 ${hex}\n`;
-  return `ORBSHIFT-REGISTRY 1 ${body.length} ${crc32(Buffer.from(body))}\n${body}`;
-}
-
-test('the game page sends the best result of its level through the API', async () => {
-  const gamePage = await serveGamePage();
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.beforeScripts((text) => {
-    if (!sessionStorage.getItem('stored')) {
-      localStorage.setItem('orbshift/registry', btoa(text));
-      sessionStorage.setItem('stored', '1');
-    }
-  }, storeText('Page', 4321));
-  await page.goto(`http://127.0.0.1:${gamePage.address().port}/`);
-  const link = await page.waitFor(() => {
-    const box = document.getElementById('contest-submit')?.getBoundingClientRect();
-    return box && document.readyState === 'complete' && { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+test('the game page sends the best result of its level, with its replay, through the API',
+  { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
+    const gamePage = await serveGamePage();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.beforeScripts((items) => {
+      if (!sessionStorage.getItem('stored')) {
+        for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+        sessionStorage.setItem('stored', '1');
+      }
+    }, playedStore('Page'));
+    await page.goto(`http://127.0.0.1:${gamePage.address().port}/`);
+    const link = await page.waitFor(() => {
+      const box = document.getElementById('contest-submit')?.getBoundingClientRect();
+      return box && typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null &&
+        { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    assert.equal(await page.evaluate(() => document.getElementById('contest-submit').href), `${address}/contest`);
+    await page.click(link.x, link.y);
+    assert.match(await page.waitFor(() => /^(Accepted|Not)/.test(document.getElementById('contest-answer').textContent) &&
+      document.getElementById('contest-answer').textContent),
+    /^Accepted: Novice, score [1-9]\d*, rank 1, verified by its replay\.$/);
+    const table = await (await fetch(`${address}/api/tables?level=0`)).json();
+    assert.equal(table.entries[0].name, 'Page');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    gamePage.close();
   });
-  assert.equal(await page.evaluate(() => document.getElementById('contest-submit').href), `${address}/contest`);
-  await page.click(link.x, link.y);
-  assert.equal(await page.waitFor(() => /^(Accepted|Not)/.test(document.getElementById('contest-answer').textContent) &&
-    document.getElementById('contest-answer').textContent),
-  'Accepted: Master, score 4321, rank 1, not verified (no replay).');
-  const table = await (await fetch(`${address}/api/tables?level=2`)).json();
-  assert.equal(table.entries[0].name, 'Page');
-  await context.close();
-  gamePage.close();
-});

@@ -9,6 +9,7 @@
 #include "platform/device/core/window_list.h"
 #include "platform/device/host.h"
 #include "platform/device/instance/instance.h"
+#include "platform/device/registry/store_access.h"
 
 namespace device {
 
@@ -188,6 +189,9 @@ BOOL GetMessageW(MSG* message, HWND window, UINT first, UINT last)
         pumpHost();
         if (takeSuspendRequest()) {
             endSession();
+        }
+        if (storeNoticeWaits()) {
+            showStoreNotice();  // a save failed: told before the next input is taken
         }
         if (takeMessage(message, window, first, last, true)) {
             return message->message == WM_QUIT ? FALSE : TRUE;

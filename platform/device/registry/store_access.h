@@ -16,6 +16,8 @@ std::string storeFolder(bool toWrite);
 // damaged, and its settings were lost or this run cannot save; empty when
 // nothing was lost.
 std::wstring takeStoreNotice();
+// Whether such a notice waits: a save of the run failed since.
+bool storeNoticeWaits();
 // Shows that notice, when there is one, in a message box of no owner.
 void showStoreNotice();
 // The folder from --home, else ORBSHIFT_HOME, else $XDG_DATA_HOME/orbshift,

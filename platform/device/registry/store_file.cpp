@@ -47,6 +47,8 @@ std::string storePath(const std::string& folder) { return folder + '/' + FileNam
 
 std::string lastGoodPath(const std::string& file) { return file + ".last"; }
 
+std::string replaysFolder(const std::string& folder) { return folder + "/replays"; }
+
 WriteResult writeStoreFile(const std::string& file, const Store& store)
 {
     return system::replaceFile(file, formatStore(store));
@@ -74,22 +76,6 @@ ReadResult readStoreFile(const std::string& file, Store& store, std::string& pro
     return ReadResult::Damaged;
 }
 
-WriteResult replaceStore(const std::string& file, const Store& store, bool& copied)
-{
-    const std::string text = formatStore(store);
-    const std::string copy = lastGoodPath(file);
-    std::string held;
-    std::string ignored;
-    copied = (system::readFile(copy, MaxFileSize, held, ignored) == system::ReadResult::Read &&
-              held == text) ||
-             system::replaceFile(copy, text) != WriteResult::Failed;
-    WriteResult written = system::replaceFile(file, text);
-    if (!copied && written != WriteResult::Failed) {
-        system::removeFile(copy);  // older than the file now
-    }
-    return written;
-}
-
 bool setAside(const std::string& file, std::string& setTo, std::string& problem)
 {
     std::string text;
@@ -114,15 +100,14 @@ bool keepAside(const std::string& file, const Store& store, std::string& keptIn)
            writeStoreFile(keptIn, store) != WriteResult::Failed;
 }
 
-void removeLeftovers(const std::string& file)
+void removeLeftovers(const std::string& folder, const std::string& file)
 {
-    system::removeUnfinishedReplacements(file);
-    system::removeUnfinishedReplacements(lastGoodPath(file));
-    for (int n = 1; n <= KeptCount; ++n) {
-        system::removeUnfinishedReplacements(numbered(file, n, KeptSuffix));
-        system::removeUnfinishedReplacements(numbered(file, n, BadSuffix));
-        system::removeUnfinishedReplacements(numbered(lastGoodPath(file), n, BadSuffix));
+    system::removeUnfinishedReplacementsIn(folder);
+    const std::string fileFolder = file.substr(0, file.rfind('/'));
+    if (fileFolder != folder) {
+        system::removeUnfinishedReplacementsIn(fileFolder);  // a link's target
     }
+    system::removeUnfinishedReplacementsIn(replaysFolder(folder));
 }
 
 }  // namespace device::registry

@@ -13,6 +13,8 @@ namespace device::registry {
 std::string storePath(const std::string& folder);
 // The copy of the store file kept beside it.
 std::string lastGoodPath(const std::string& file);
+// The folder of the replays beside the store.
+std::string replaysFolder(const std::string& folder);
 
 using system::WriteResult;
 // Replaces the file atomically with the store's text.
@@ -27,12 +29,6 @@ enum class ReadResult {
 };
 ReadResult readStoreFile(const std::string& file, Store& store, std::string& problem);
 
-// Replaces the file with the store as writeStoreFile does, its last good
-// copy first (unless the copy holds the store already). A copy that could
-// not be written (`copied` false) while the file was is removed: a copy is
-// never older than the file.
-WriteResult replaceStore(const std::string& file, const Store& store, bool& copied);
-
 // Copies the file whole to the name after the newest of <file>.bad,
 // <file>.2.bad ... <file>.5.bad; once <file>.5.bad is taken the oldest
 // (<file>.bad) goes and the others move down one. The file stays in place
@@ -44,7 +40,8 @@ bool setAside(const std::string& file, std::string& setTo, std::string& problem)
 // ... <file>.5.kept; false when it cannot be written.
 bool keepAside(const std::string& file, const Store& store, std::string& keptIn);
 
-// Removes temporary files left beside the file by writes that never finished.
-void removeLeftovers(const std::string& file);
+// Removes temporary files left in the store's folder, beside its file and
+// in its replays folder by writes that never finished.
+void removeLeftovers(const std::string& folder, const std::string& file);
 
 }  // namespace device::registry

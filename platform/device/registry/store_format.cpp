@@ -353,19 +353,11 @@ std::uint64_t laterVersion(std::string_view text)
 {
     std::size_t headerEnd = text.find('\n');
     std::vector<std::string_view> header = splitOn(text.substr(0, headerEnd), ' ');
-    if (headerEnd == std::string_view::npos || header.size() < 2 || header[0] != Magic) {
+    if (headerEnd == std::string_view::npos || header.size() != 4 || header[0] != Magic) {
         return 0;
     }
     std::optional<std::uint64_t> version = readDecimal(header[1], 0xFFFFFFFF);
-    if (!version || *version <= VersionNumber) {
-        return 0;
-    }
-    // A file of this version whose version digits were damaged is no later one's.
-    std::string asThisVersion(text);
-    asThisVersion.replace(header[1].data() - text.data(), header[1].size(), Version);
-    Store ignored;
-    std::string error;
-    return parseStore(asThisVersion, ignored, error) ? 0 : *version;
+    return version && *version > VersionNumber ? *version : 0;
 }
 
 bool parseStore(std::string_view text, Store& store, std::string& error)

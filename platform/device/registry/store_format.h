@@ -45,8 +45,7 @@ std::uint32_t crc32(std::string_view bytes);
 
 std::string formatStore(const Store& store);
 // The version above this format's that a later program's file names in its
-// header; 0 for any other file, and for one of this format whose version
-// was damaged (its body reads as this format's).
+// header of four fields, whatever its body; 0 for any other file.
 std::uint64_t laterVersion(std::string_view text);
 // Replaces `store` by the file's content; on failure leaves it alone and
 // says in `error` what is wrong, in a few words.

@@ -49,9 +49,21 @@ enum class WriteResult {
 // Replaces the file's content atomically: whenever the program dies, the
 // file holds the old content or the new one, whole.
 WriteResult replaceFile(const std::string& path, const std::string& text);
-// Removes what replaceFile of that path left behind when a program died in
-// the middle of it.
-void removeUnfinishedReplacements(const std::string& path);
+
+struct Replacement {
+    std::string path;
+    std::string text;
+};
+// Replaces the files as one step: every text written to a temporary beside
+// its file and synced, then the temporaries renamed in the order given,
+// then each folder that holds one synced once. Whenever the program dies,
+// each file is whole, and the files new are those before some point of the
+// order. The last file is the step's: Failed when it keeps its old content
+// (the files before it may be new).
+WriteResult replaceFiles(const std::vector<Replacement>& files);
+// Removes what replaceFile of any file in the folder left behind when a
+// program died in the middle of it.
+void removeUnfinishedReplacementsIn(const std::string& folder);
 
 // The file the path names once symbolic links are followed (the path
 // itself when it is no link); for a dangling link, where it points.
@@ -59,8 +71,9 @@ std::string resolveLinks(const std::string& path);
 
 // Whether anything has that name.
 bool exists(const std::string& path);
-// Gives a file another name in its folder, replacing what had that name;
-// false (and `problem` set) when it cannot.
+// Gives a file another name, in its folder or another of the same file
+// system, replacing what had that name; false (and `problem` set) when it
+// cannot.
 bool renameFile(const std::string& from, const std::string& to, std::string& problem);
 // Removes the file; true when nothing has that name afterwards.
 bool removeFile(const std::string& path);

@@ -15,8 +15,9 @@ public:
     virtual std::size_t write(std::FILE* file, const char* data, std::size_t size);
     virtual bool flush(std::FILE* file);
     virtual bool sync(std::FILE* file);
-    // Names in the folder that `folder` (a descriptor) is open on.
-    virtual bool rename(int folder, const std::string& from, const std::string& to);
+    // Names in the folders that `fromFolder` and `toFolder` (descriptors) are open on.
+    virtual bool rename(int fromFolder, const std::string& from, int toFolder,
+                        const std::string& to);
     virtual bool syncFolder(int folder);
 };
 

@@ -3,12 +3,15 @@
 // old file, and the folder is synced. Files are named relative to their
 // folder, opened first, so that a path as long as the system allows for the
 // folder leaves room for every name in it.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -143,9 +146,10 @@ bool posix::FileSteps::flush(std::FILE* file) { return std::fflush(file) == 0; }
 
 bool posix::FileSteps::sync(std::FILE* file) { return ::fsync(::fileno(file)) == 0; }
 
-bool posix::FileSteps::rename(int folder, const std::string& from, const std::string& to)
+bool posix::FileSteps::rename(int fromFolder, const std::string& from, int toFolder,
+                              const std::string& to)
 {
-    return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+    return ::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) == 0;
 }
 
 bool posix::FileSteps::syncFolder(int folder)
@@ -209,8 +213,9 @@ system::ReadResult system::readFile(const std::string& path, std::size_t limit, 
 {
     // Without waiting: a FIFO in the file's place is refused, not waited on.
     InFolder place(path);
-    int fd = place.fd < 0 ? -1
-                          : ::openat(place.fd, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = place.fd < 0
+                 ? -1
+                 : ::openat(place.fd, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = place.fd < 0 ? place.openError : errno;
         if (error == ENOENT) {
@@ -231,22 +236,52 @@ system::ReadResult system::readFile(const std::string& path, std::size_t limit, 
 
 system::WriteResult system::replaceFile(const std::string& path, const std::string& text)
 {
-    InFolder target(path);
-    std::string temporary;
-    if (target.fd < 0 || !writeTemporary(target, text, temporary)) {
-        return WriteResult::Failed;
-    }
-    if (!currentSteps->rename(target.fd, temporary, target.name)) {
-        ::unlinkat(target.fd, temporary.c_str(), 0);
-        return WriteResult::Failed;
-    }
-    return currentSteps->syncFolder(target.fd) ? WriteResult::Written : WriteResult::NotDurable;
+    return replaceFiles({{path, text}});
 }
 
-void system::removeUnfinishedReplacements(const std::string& path)
+system::WriteResult system::replaceFiles(const std::vector<Replacement>& files)
 {
-    InFolder target(path);
-    int fd = ::openat(target.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::unique_ptr<InFolder>> targets;
+    std::vector<std::string> temporaries;
+    const auto removeTemporaries = [&](std::size_t from) {
+        for (std::size_t i = from; i < temporaries.size(); ++i) {
+            ::unlinkat(targets[i]->fd, temporaries[i].c_str(), 0);
+        }
+    };
+    for (const Replacement& file : files) {
+        targets.push_back(std::make_unique<InFolder>(file.path));
+        std::string temporary;
+        if (targets.back()->fd < 0 || !writeTemporary(*targets.back(), file.text, temporary)) {
+            removeTemporaries(0);
+            return WriteResult::Failed;
+        }
+        temporaries.push_back(std::move(temporary));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const InFolder& target = *targets[i];
+        if (!currentSteps->rename(target.fd, temporaries[i], target.fd, target.name)) {
+            removeTemporaries(i);
+            return WriteResult::Failed;
+        }
+    }
+    bool synced = true;
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string folder = folderOf(files[i].path);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            synced = currentSteps->syncFolder(targets[i]->fd) && synced;
+            folders.push_back(std::move(folder));
+        }
+    }
+    return synced ? WriteResult::Written : WriteResult::NotDurable;
+}
+
+namespace {
+
+// Removes the folder's files whose names `leftover` picks.
+void removeNamed(int folder, const std::function<bool(const char*)>& leftover)
+{
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (dir == nullptr) {
         if (fd >= 0) {
@@ -254,13 +289,29 @@ void system::removeUnfinishedReplacements(const std::string& path)
         }
         return;
     }
-    std::string prefix = target.name + TemporaryInfix;
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+        if (leftover(entry->d_name)) {
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
         }
     }
     ::closedir(dir);
+}
+
+// A name createTemporary makes: <name>.tmp-XXXXXX.
+bool temporaryName(const char* name)
+{
+    constexpr std::size_t Drawn = 6;
+    const char* infix = std::strstr(name, TemporaryInfix);
+    return infix != nullptr && infix != name &&
+           std::strlen(infix) == sizeof TemporaryInfix - 1 + Drawn;
+}
+
+}  // namespace
+
+void system::removeUnfinishedReplacementsIn(const std::string& folder)
+{
+    InFolder target(folder + "/.");
+    removeNamed(target.fd, temporaryName);
 }
 
 std::string system::resolveLinks(const std::string& path)
@@ -293,11 +344,12 @@ bool system::exists(const std::string& path)
 bool system::renameFile(const std::string& from, const std::string& to, std::string& problem)
 {
     InFolder place(from);
-    if (place.fd < 0) {
-        problem = std::strerror(place.openError);
+    InFolder target(to);
+    if (place.fd < 0 || target.fd < 0) {
+        problem = std::strerror(place.fd < 0 ? place.openError : target.openError);
         return false;
     }
-    if (!currentSteps->rename(place.fd, place.name, nameOf(to))) {
+    if (!currentSteps->rename(place.fd, place.name, target.fd, target.name)) {
         problem = describeErrno();
         return false;
     }

@@ -1,4 +1,5 @@
-// The web host's calls into the page (page.js keeps its state in orbshiftPage).
+// The web host's calls into the page, and the program's answers to it (the
+// page's modules keep their state in orbshiftPage, page/state.js).
 mergeInto(LibraryManager.library, {
   orbshift_query_value: function (name) {
     var value = new URLSearchParams(location.search).get(UTF8ToString(name));
@@ -99,5 +100,13 @@ mergeInto(LibraryManager.library, {
 
   orbshift_ended: function (status) {
     orbshiftPage.ended(status);
+  },
+
+  // The program's answer when the page asks for its contest entry.
+  orbshift_contest_entry: function (level, levelName, score, code, name, replay, replaySize) {
+    orbshiftPage.contestEntryFound({
+      level: level, levelName: UTF8ToString(levelName), score: score >>> 0, code: UTF8ToString(code),
+      name: UTF8ToString(name), replay: HEAPU8.slice(replay, replay + replaySize),
+    });
   },
 });

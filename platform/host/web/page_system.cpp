@@ -41,7 +41,18 @@ WriteResult replaceFile(const std::string& path, const std::string& text)
     return setStoreItem(path, text) ? WriteResult::Written : WriteResult::Failed;
 }
 
-void removeUnfinishedReplacements(const std::string& /*path*/) {}
+// Items are set one at a time, each whole: the step's order is kept.
+WriteResult replaceFiles(const std::vector<Replacement>& files)
+{
+    for (const Replacement& file : files) {
+        if (!setStoreItem(file.path, file.text)) {
+            return WriteResult::Failed;
+        }
+    }
+    return WriteResult::Written;
+}
+
+void removeUnfinishedReplacementsIn(const std::string& /*folder*/) {}
 
 // Local storage has no links.
 std::string resolveLinks(const std::string& path) { return path; }

@@ -256,21 +256,29 @@ TEST_F(RegistryTest, DamagedFileIsCopiedAsideBeforeAWholeStoreReplacesIt)
     EXPECT_EQ(readFile(folder / "registry.bad"), "ORBSHIFT-REGISTRY 1 3 00000000\nkey");
 }
 
-TEST_F(RegistryTest, TheLastGoodCopyIsWrittenFromTheFirstWriteOn)
+TEST_F(RegistryTest, TheLastGoodCopyHoldsTheStoreAsLoadedFromTheFirstValueOn)
 {
-    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at the first start";
     HKEY key = mediaSettings();
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last")) << "nothing to keep yet";
     ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
-    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "in the first session";
+    const std::string first = storeText();
+    EXPECT_EQ(readFile(folder / "registry.last"), first) << "with the first session's first value";
+    ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 8)), ERROR_SUCCESS);
+    EXPECT_EQ(readFile(folder / "registry.last"), first) << "not again in the run";
+    RegCloseKey(key);
+
+    const std::string loaded = storeText();
+    reopen();
+    EXPECT_EQ(readFile(folder / "registry.last"), loaded) << "a start that loads another store";
+    key = mediaSettings();
+    ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 9)), ERROR_SUCCESS);
+    EXPECT_EQ(readFile(folder / "registry.last"), loaded) << "the store as loaded stays";
+    RegCloseKey(key);
 
     closeStore();
     std::filesystem::remove(folder / "registry.last");
     openStore(folder.path);
     EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "made at a start";
-    key = mediaSettings();
-    ASSERT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 9)), ERROR_SUCCESS);
-    EXPECT_EQ(readFile(folder / "registry.last"), storeText()) << "written with each change";
-    RegCloseKey(key);
 }
 
 // One start on the damaged file: the lines on standard error and the notice.
@@ -357,17 +365,21 @@ TEST_F(RegistryTest, ALaterProgramsStoreIsLeftAsItIsAndTheRunPlaysInMemory)
     RegCloseKey(key);
     closeStore();
     const std::string good = storeText();
-    std::string flipped = good;
-    flipped[good.find(' ') + 1] = '3';
+    std::string readable = good;  // a later version this one could parse
+    readable[good.find(' ') + 1] = '3';
+    std::string spaceFlipped = good;  // "1 1596" read as the version 101596
+    spaceFlipped[good.find(' ', good.find(' ') + 1)] = '0';
     struct Case {
         const char* what;
         std::string file;
         bool lastGood;
         bool later;
     } cases[] = {
-        {"a later store", "ORBSHIFT-REGISTRY 2 7 0badf00d whatever\nnew", true, true},
-        {"a later store without a copy", "ORBSHIFT-REGISTRY 12 0\n", false, true},
-        {"a damaged version digit", flipped, true, false},
+        {"a later store", "ORBSHIFT-REGISTRY 2 7 0badf00d\nnew", true, true},
+        {"a later store without a copy", "ORBSHIFT-REGISTRY 12 0 00000000\n", false, true},
+        {"a later store of a body this version reads", readable, true, true},
+        {"a header of three fields", spaceFlipped, true, false},
+        {"a header of five fields", "ORBSHIFT-REGISTRY 2 7 0badf00d whatever\nnew", true, false},
     };
     for (const Case& c : cases) {
         TempFolder later;
@@ -435,6 +447,35 @@ TEST_F(RegistryTest, WithoutAFileADamagedCopyIsSetAsideAndALaterOneLeftAsItIs)
     }
 }
 
+TEST_F(RegistryTest, ALaterProgramsLastGoodCopyIsNeverOverwritten)
+{
+    HKEY key = mediaSettings();
+    ASSERT_EQ(setRecord(key, record()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    closeStore();
+    const std::string later = "ORBSHIFT-REGISTRY 2 4 00000000\nnew\n";
+    for (bool damaged : {false, true}) {
+        writeFile(folder / "registry.last", later);
+        if (damaged) {
+            writeFile(folder / "registry", "junk");
+        }
+        const std::string file = storeText();
+        testing::internal::CaptureStderr();
+        openStore(folder.path);
+        testing::internal::GetCapturedStderr();
+        key = mediaSettings();
+        EXPECT_EQ(setRecord(key, std::vector<BYTE>(RecordSize, 4)), ERROR_SUCCESS);
+        RegCloseKey(key);
+        closeStore();
+        EXPECT_EQ(readFile(folder / "registry.last"), later) << damaged;
+        if (damaged) {
+            EXPECT_EQ(storeText(), file) << "the run plays in memory";
+        } else {
+            EXPECT_NE(storeText().find("0404"), std::string::npos) << "the store saves";
+        }
+    }
+}
+
 TEST_F(RegistryTest, ALastGoodCopyThatCannotBeWrittenIsNamedOnce)
 {
     closeStore();
@@ -450,7 +491,10 @@ TEST_F(RegistryTest, ALastGoodCopyThatCannotBeWrittenIsNamedOnce)
     std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
     EXPECT_NE(errors.find(folder / "registry.last"), std::string::npos) << errors;
-    EXPECT_EQ(takeStoreNotice(), L"") << "the run saves";
+    const std::wstring notice = takeStoreNotice();
+    EXPECT_NE(notice.find(L"no good copy of it can be written in the folder"), std::wstring::npos)
+        << "told in the window once";
+    EXPECT_EQ(notice.find(L"Your progress cannot be saved whole", 1), std::wstring::npos);
     EXPECT_NE(storeText().find("0202"), std::string::npos);
     EXPECT_EQ(readFile(folder / "registry.last/inside"), "x");
 }
@@ -565,7 +609,8 @@ TEST_F(RegistryTest, AStoreThatIsALinkIsReplacedWhereTheLinkPoints)
         closeStore();
         EXPECT_EQ(std::filesystem::read_symlink(folder / "registry"), c.linkText) << c.what;
         EXPECT_NE(readFile(c.target).find("value Screen 3 768 0505"), std::string::npos) << c.what;
-        EXPECT_EQ(readFile(c.target + ".last"), readFile(c.target)) << c.what;
+        EXPECT_NE(readFile(c.target + ".last").find("value Screen 3 768 030a"), std::string::npos)
+            << c.what << ": the store as the last start loaded it";
         EXPECT_FALSE(std::filesystem::exists(folder / "registry.last")) << c.what;
     }
 }
@@ -601,14 +646,23 @@ TEST_F(RegistryTest, ALinkThatCannotBeFollowedIsRefusedWithOneLine)
 TEST_F(RegistryTest, LeftoverTemporaryFilesAreRemovedByTheOwner)
 {
     closeStore();
+    std::filesystem::create_directory(folder / "replays");
     const char* leftovers[] = {"registry.tmp-a1b2c3", "registry.last.tmp-d4e5f6",
-                               "registry.3.kept.tmp-a7b8c9"};
+                               "registry.3.kept.tmp-a7b8c9", "game.orbr.pending.tmp-Zz0aB1",
+                               "replays/game.orbr.tmp-x1y2z3", "replays/2-4.orbr.tmp-AbCdEf"};
+    const char* kept[] = {"replays/2-4.orbr", "replays/notes.tmp-1", "replays/.tmp-abcdef"};
     for (const char* name : leftovers) {
-        writeFile(folder / name, "half a store");
+        writeFile(folder / name, "half a file");
+    }
+    for (const char* name : kept) {
+        writeFile(folder / name, "a whole file");
     }
     openStore(folder.path);
     for (const char* name : leftovers) {
         EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name << ": no replacement's";
     }
 }
 

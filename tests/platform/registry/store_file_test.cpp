@@ -17,6 +17,7 @@
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
 #include "platform/host/posix/file_steps.h"
+#include "tests/platform/registry/killing_steps.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace device {
@@ -38,9 +39,10 @@ public:
         return failing != Step::Flush && FileSteps::flush(file);
     }
     bool sync(std::FILE* file) override { return failing != Step::Sync && FileSteps::sync(file); }
-    bool rename(int folder, const std::string& from, const std::string& to) override
+    bool rename(int fromFolder, const std::string& from, int toFolder,
+                const std::string& to) override
     {
-        return failing != Step::Rename && FileSteps::rename(folder, from, to);
+        return failing != Step::Rename && FileSteps::rename(fromFolder, from, toFolder, to);
     }
     bool syncFolder(int folder) override
     {
@@ -121,6 +123,10 @@ TEST_P(FailedWrite, LeavesThePreviousStoreWholeAndReportsAFault)
     EXPECT_EQ(folderContent(), (std::vector<std::string>{"lock", "registry", "registry.last"}))
         << "no temporary file is left behind";
     EXPECT_EQ(byteOf(key), 1) << "the refused change is not kept in memory either";
+    const std::wstring notice = takeStoreNotice();
+    EXPECT_EQ(notice.find(L"Your progress cannot be saved: writing in the folder"), 0U)
+        << "the first failing save is told in the window";
+    EXPECT_EQ(notice.find(L"Your progress", 1), std::wstring::npos) << "once";
 
     posix::setFileSteps(nullptr);
     closeStore();
@@ -202,15 +208,18 @@ TEST(RegistryFile, AFileInAMissingFolderIsMissing)
 // Renames onto the last good copy fail, or every rename.
 class FailingCopy : public posix::FileSteps {
 public:
-    bool rename(int folder, const std::string& from, const std::string& to) override
+    bool rename(int fromFolder, const std::string& from, int toFolder,
+                const std::string& to) override
     {
+        ++renames;
         bool copy = to.size() > 5 && to.compare(to.size() - 5, 5, ".last") == 0;
-        return !(everything || copy) && FileSteps::rename(folder, from, to);
+        return !(everything || copy) && FileSteps::rename(fromFolder, from, toFolder, to);
     }
     bool everything = false;
+    int renames = 0;
 };
 
-TEST(RegistryFile, ALastGoodCopyIsNeverOlderThanTheFile)
+TEST(RegistryFile, ALastGoodCopyRefusedLeavesTheSavesGoingAndIsNotTriedAgain)
 {
     TempFolder folder;
     openStore(folder.path);
@@ -218,9 +227,6 @@ TEST(RegistryFile, ALastGoodCopyIsNeverOlderThanTheFile)
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, nullptr, 0, 0, nullptr,
                               &key, nullptr),
               ERROR_SUCCESS);
-    closeStore();
-    openStore(folder.path);  // read whole: the copy is made
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Media settings", 0, 0, &key), ERROR_SUCCESS);
     const auto setByte = [&](BYTE byte) {
         return RegSetValueExW(key, L"Screen", 0, REG_BINARY, &byte, 1);
     };
@@ -228,18 +234,17 @@ TEST(RegistryFile, ALastGoodCopyIsNeverOlderThanTheFile)
     posix::setFileSteps(&ops);
     testing::internal::CaptureStderr();
 
-    EXPECT_EQ(setByte(1), ERROR_SUCCESS);
-    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last")) << "it would be older";
-    posix::setFileSteps(nullptr);
+    EXPECT_EQ(setByte(1), ERROR_SUCCESS) << "the first value, with its copy refused";
+    EXPECT_FALSE(std::filesystem::exists(folder / "registry.last"));
+    EXPECT_EQ(ops.renames, 2) << "the step with the copy, then the store alone";
     EXPECT_EQ(setByte(2), ERROR_SUCCESS);
+    EXPECT_EQ(ops.renames, 3) << "the copy is not tried again in the run";
     const std::string two = readFile(folder / "registry");
-    EXPECT_EQ(readFile(folder / "registry.last"), two) << "written again with the next change";
 
-    posix::setFileSteps(&ops);
     ops.everything = true;
     EXPECT_EQ(setByte(3), ERROR_WRITE_FAULT);
-    EXPECT_EQ(readFile(folder / "registry.last"), two) << "a copy of the file in place stays";
     EXPECT_EQ(readFile(folder / "registry"), two);
+    EXPECT_EQ(readFile(folder / "registry.last"), "");
     testing::internal::GetCapturedStderr();
     posix::setFileSteps(nullptr);
     closeStore();
@@ -276,37 +281,6 @@ TEST(RegistryFile, AFolderPathAsLongAsTheSystemTakesLeavesRoomForEveryFileInIt)
     EXPECT_NE(store.find("0303"), std::string::npos);
     EXPECT_EQ(readFile(folder + "/registry.last"), store);
 }
-
-// Ends the process right before its n-th file step, as a kill there would.
-class KillingSteps : public posix::FileSteps {
-public:
-    static constexpr int KilledStatus = 77;
-    explicit KillingSteps(int step) : killAt(step) {}
-
-    std::size_t write(std::FILE* file, const char* data, std::size_t size) override
-    {
-        take();
-        return FileSteps::write(file, data, size);
-    }
-    bool flush(std::FILE* file) override { return take(), FileSteps::flush(file); }
-    bool sync(std::FILE* file) override { return take(), FileSteps::sync(file); }
-    bool rename(int folder, const std::string& from, const std::string& to) override
-    {
-        return take(), FileSteps::rename(folder, from, to);
-    }
-    bool syncFolder(int folder) override { return take(), FileSteps::syncFolder(folder); }
-
-    int taken = 0;
-
-private:
-    void take()
-    {
-        if (++taken == killAt) {
-            ::_exit(KilledStatus);
-        }
-    }
-    int killAt;
-};
 
 std::vector<BYTE> savedRecord()
 {

@@ -8,23 +8,30 @@ import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-// What a reload offline needs; the manifest's large icons are fetched only on
-// installing, by the browser.
-export const CachedFiles = ['index.html', 'page.js', 'contest_submit.js', 'offline.js', 'orbshift.js',
-                            'orbshift.wasm', 'manifest.webmanifest', 'favicon.png'];
+// What a reload offline needs: the page, every file it names (each module
+// has a modulepreload link) and the program's code, which the page fetches
+// itself; the manifest's large icons are fetched only on installing, by the browser.
+export function cachedFiles(folder) {
+  const page = readFileSync(join(folder, 'index.html'), 'utf8');
+  const named = [...page.matchAll(/<(?:script|link)\b[^>]*\b(?:src|href)="([^"]+)"/g)].map((match) => match[1])
+    .filter((name) => !name.startsWith('icon-'));
+  return [...new Set(['index.html', ...named, 'orbshift.wasm'])];
+}
+
 const Compressed = /\.(html|js|wasm|webmanifest)$/;
 
 export function finishPage(folder, template, programVersion) {
+  const files = cachedFiles(folder);
   const hash = createHash('sha256');
-  for (const name of CachedFiles) hash.update(name + '\0').update(readFileSync(join(folder, name)));
+  for (const name of files) hash.update(name + '\0').update(readFileSync(join(folder, name)));
   const version = `${programVersion}-${hash.digest('hex').slice(0, 12)}`;
   // The page itself is cached as the folder's address, with which it is visited.
-  const urls = CachedFiles.map((name) => (name === 'index.html' ? './' : name));
+  const urls = files.map((name) => (name === 'index.html' ? './' : name));
   const worker = readFileSync(template, 'utf8')
     .replace("/* version */ ''", JSON.stringify(version))
     .replace('/* files */ []', JSON.stringify(urls));
   writeFileSync(join(folder, 'sw.js'), worker);
-  for (const name of [...CachedFiles, 'sw.js'].filter((file) => Compressed.test(file))) {
+  for (const name of [...files, 'sw.js'].filter((file) => Compressed.test(file))) {
     const body = readFileSync(join(folder, name));
     const packed = gzipSync(body, { level: 9 });
     if (packed.length < body.length) writeFileSync(join(folder, name + '.gz'), packed);

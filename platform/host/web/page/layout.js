@@ -1,0 +1,122 @@
+// The canvas at the largest whole-number scale, the picture and the keyboard
+// cursor on it, and what the page says: the notice above the game, the live
+// region, the loading line and failures.
+import { levelName } from './loading.js';
+import { page } from './state.js';
+
+export const Width = 240, Height = 320;
+const CursorColour = '#ffd800', CursorWidth = 2;
+
+export const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d', { alpha: false });
+const notice = document.getElementById('notice');
+const noticeText = document.getElementById('notice-text');
+const noticeAction = document.getElementById('notice-action');
+export const loading = document.getElementById('loading');
+const status = document.getElementById('status');
+// The picture last presented and the keyboard cursor drawn over it.
+let picture = null, cursorShown = null;
+let textWanted = false, fitted = null;
+
+// The scale comes from the layout viewport less the notice, whole device
+// pixels for every screen pixel and the canvas's corner on a device pixel.
+// An on-screen keyboard shortens the window while an edit takes text: the
+// scale then stays.
+export function fit() {
+  const ratio = window.devicePixelRatio || 1;
+  const root = document.documentElement, style = getComputedStyle(document.body);
+  const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = parseFloat(style.paddingTop) || 0;
+  const width = root.clientWidth - insetLeft - (parseFloat(style.paddingRight) || 0);
+  const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - notice.offsetHeight;
+  let scale = Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
+  const keyboardShown = textWanted && fitted && fitted.width === width && height < fitted.height;
+  if (keyboardShown) scale = Math.max(scale, fitted.scale);
+  else fitted = { width, height, scale };
+  const left = Math.max(0, Math.round((insetLeft + (width - Width * scale / ratio) / 2) * ratio));
+  const top = Math.max(0, Math.round((insetTop + notice.offsetHeight + (height - Height * scale / ratio) / 2) * ratio));
+  canvas.style.width = (Width * scale / ratio) + 'px';
+  canvas.style.height = (Height * scale / ratio) + 'px';
+  canvas.style.left = (left / ratio) + 'px';
+  canvas.style.top = (keyboardShown ? Math.round((insetTop + notice.offsetHeight) * ratio) / ratio : top / ratio) + 'px';
+  // What the page shows under the game follows it.
+  const below = document.getElementById('contest');
+  if (below) below.style.top = (parseFloat(canvas.style.top) + Height * scale / ratio) + 'px';
+}
+
+// While an edit takes text the scale stays as the window shortens.
+export function keepScaleForText(wanted) {
+  textWanted = wanted;
+  if (!wanted) fit();
+}
+
+// One line above the game, never over it; an action button when it offers one.
+export function say(text, action, onAction) {
+  noticeText.textContent = text;
+  noticeAction.textContent = action || '';
+  noticeAction.onclick = onAction || null;
+  notice.hidden = !text;
+  fit();
+}
+
+// The first failure says what went wrong; what follows from it says less.
+export function failed(text) {
+  if (loading.className === 'failed') return;
+  loading.textContent = text;
+  loading.hidden = false;
+  loading.className = 'failed';
+  canvas.hidden = true;
+}
+
+function drawCursor() {
+  if (!cursorShown) return;
+  const c = cursorShown;
+  context.fillStyle = CursorColour;
+  context.fillRect(c.left, c.top, c.width, CursorWidth);
+  context.fillRect(c.left, c.top + c.height - CursorWidth, c.width, CursorWidth);
+  context.fillRect(c.left, c.top, CursorWidth, c.height);
+  context.fillRect(c.left + c.width - CursorWidth, c.top, CursorWidth, c.height);
+}
+
+// The keyboard cursor lies on the canvas over the picture, never in it.
+export function cursor(shown, left, top, width, height) {
+  const next = shown ? { left, top, width, height } : null;
+  const before = cursorShown;
+  if (JSON.stringify(next) === JSON.stringify(before)) return;
+  if (before && picture) {
+    context.putImageData(picture, 0, 0, before.left, before.top, before.width, before.height);
+  }
+  cursorShown = next;
+  drawCursor();
+}
+
+export function present(rgba, left, top, width, height) {
+  const image = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), Width, Height);
+  context.putImageData(image, 0, 0, left, top, width, height);
+  // A view of the program's picture, which stays its current one.
+  picture = image;
+  drawCursor();
+  if (page.firstShownAt === null) page.firstShownAt = performance.now();
+}
+
+// The live region, read out, not shown.
+export function tell(text) {
+  status.textContent = text;
+}
+
+window.addEventListener('resize', fit);
+if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+fit();
+
+let level = null;
+
+// What the status line shows, after each move and when a game starts or
+// resumes; the level is named as the status line names it.
+export function traced(line) {
+  const words = line.split(' ');
+  const at = (name) => words[words.indexOf(name) + 1];
+  if (words[0] === 'level') level = levelName(Number(words[1]));
+  if (words[0] !== 'move' && words[0] !== 'resume') return;
+  const attempts = at('attempts').split('/');
+  tell('Score ' + at('score') + ', attempts ' + attempts[0] + ' of ' + attempts[1] +
+       (level ? ', ' + level : ''));
+}

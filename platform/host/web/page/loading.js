@@ -1,0 +1,120 @@
+// The program's code fetched with its progress shown, its runs (the first
+// with the page, again after it ended, or to take a closed tab's store
+// over), and a plain line when it cannot come or cannot run.
+import { Close, queue } from './input.js';
+import { failed, loading, say } from './layout.js';
+import { page } from './state.js';
+
+let restartWanted = false;
+
+// A run of the program, the store read afresh.
+function run() {
+  restartWanted = false;
+  page.status = page.endedAt = page.firstShownAt = null;
+  document.body.classList.remove('ended');
+  say('');
+  page.running = true;
+  window.Module.callMain([]);
+}
+
+export function takeOver() {
+  if (!page.running) { run(); return; }
+  restartWanted = true;
+  queue([Close, 0, 0, 0, 0, 0, 0]);
+}
+
+export function ended(status) {
+  page.running = false;
+  page.endedAt = performance.now();
+  page.status = status;
+  if (restartWanted) { setTimeout(run, 0); return; }
+  document.body.classList.add('ended');
+  const unsaved = page.storageProblem || page.owner === false ? ' Its state could not be saved.' : '';
+  say('Orbshift has ended.' + unsaved, 'Play again', run);
+}
+
+export function saved() { page.saves++; }
+
+function started() {
+  page.running = true;
+  page.runStartedAt = performance.now();
+  loading.hidden = true;
+  if (!/(^|&)headless=1(&|$)/.test(location.search.slice(1)) && navigator.storage && navigator.storage.persist) {
+    navigator.storage.persist().then((granted) => { page.persisted = granted; }, () => {});
+  }
+}
+
+// The bytes counted on their way to the compiler, which starts on the first.
+function counted(response) {
+  const total = response.headers.get('content-encoding') ? 0 : Number(response.headers.get('content-length')) || 0;
+  const reader = response.body.getReader();
+  let received = 0;
+  return new ReadableStream({
+    pull: (controller) => reader.read().then((part) => {
+      if (part.done) { controller.close(); return; }
+      received += part.value.length;
+      loading.textContent = 'Loading Orbshift… ' + Math.round(received / 1024) + ' KB' +
+                            (total ? ' of ' + Math.round(total / 1024) + ' KB' : '');
+      controller.enqueue(part.value);
+    }),
+  });
+}
+
+function instantiate(imports, receive) {
+  if (typeof WebAssembly !== 'object') return {};  // said as the page started
+  fetch('orbshift.wasm').then((response) => {
+    if (!response.ok) throw new Error('the server answered ' + response.status);
+    const code = new Response(counted(response), { headers: { 'Content-Type': 'application/wasm' } });
+    if (WebAssembly.instantiateStreaming) return WebAssembly.instantiateStreaming(code, imports);
+    return code.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+  }).then((result) => {
+    receive(result.instance, result.module);
+  }, (error) => {
+    failed('Orbshift cannot start: its code (orbshift.wasm) did not load: ' + (error && error.message || error) +
+           '. Reload the page to try again.');
+  });
+  return {};
+}
+
+function aborted(what) {
+  page.running = false;
+  failed('Orbshift stopped: ' + what + '. Reload the page to start it again.');
+}
+
+// The program's script, which runs the program once its code has come.
+export function load() {
+  window.Module = {
+    print: (line) => { console.log(line); },
+    printErr: (line) => { console.error(line); },
+    instantiateWasm: instantiate,
+    onRuntimeInitialized: started,
+    onAbort: aborted,
+  };
+  if (typeof WebAssembly !== 'object') {
+    failed('Orbshift cannot start: this browser does not run WebAssembly.');
+    return;
+  }
+  const script = document.createElement('script');
+  script.src = 'orbshift.js';
+  script.onerror = () => {
+    failed('Orbshift cannot start: its code (orbshift.js) did not load. Reload the page to try again.');
+  };
+  document.body.append(script);
+}
+
+// What the page asks the running program (program/page_answers.cpp).
+let answer = null;
+export function contestEntryFound(entry) { answer = entry; }
+
+// The best result of the level the game is set to: level, levelName, score
+// (0: none yet), code, name and the replay kept for it (empty: none).
+export function contestEntry() {
+  answer = null;
+  window.Module._orbshift_find_contest_entry();
+  return answer;
+}
+
+// The level's name as the program spells it; null past the last.
+export function levelName(level) {
+  return window.Module.UTF8ToString(window.Module._orbshift_level_name(level)) || null;
+}

@@ -1,0 +1,12 @@
+// What the page knows of the program's runs, shared by the page's modules;
+// the page shows it as orbshiftPage, which tests and the web host read.
+export const page = {
+  events: [],          // input queued for the web host
+  runStartedAt: null,  // when the program started, its code compiled
+  firstShownAt: null,  // when the program first showed its screen
+  status: null,        // the program's exit status once it ended
+  endedAt: null,       // and when
+  running: false,      // a run of the program is under way
+  saves: 0,            // saves made because the page hid or went
+  storageProblem: null,  // 'blocked', 'refused' or 'full' once storage failed
+};

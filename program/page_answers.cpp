@@ -1,0 +1,28 @@
+// What the page asks the running program (exported to the page's scripts):
+// the best result "Submit best result" sends, and the levels' names.
+#include "platform/api/types.h"
+#include "store/contest_entry.h"
+#include "store/names.h"
+
+extern "C" {
+
+// The page's side (library.js): takes the entry while the call lasts.
+void orbshift_contest_entry(int level, const char* levelName, unsigned score, const char* code,
+                            const char* name, const BYTE* replay, int replaySize);
+
+// Hands the current contest entry to orbshift_contest_entry.
+void orbshift_find_contest_entry()
+{
+    const ContestEntry best = currentContestEntry();
+    orbshift_contest_entry(best.level, LevelNames[best.level], best.score, best.code,
+                           best.name.c_str(), best.replay.data(),
+                           static_cast<int>(best.replay.size()));
+}
+
+// The level's name, null past the last.
+const char* orbshift_level_name(int level)
+{
+    return level >= 0 && level < LevelCount ? LevelNames[level] : nullptr;
+}
+
+}  // extern "C"
