@@ -128,13 +128,13 @@ Response ContestApp::handle(const Request& request)
             response = route(request);
         }
     } catch (const DatabaseError& error) {
-        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        errors_.write(error.what(), steadySeconds());
         response = isApi(request)
                        ? jsonError(503, "the contest's database is unavailable")
                        : htmlError(503, "Unavailable",
                                    "The contest's database is unavailable; try again later.");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        errors_.write(error.what(), steadySeconds());
         response = isApi(request) ? jsonError(500, "the server failed")
                                   : htmlError(500, "Server error", "The server failed.");
     }

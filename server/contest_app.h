@@ -11,6 +11,7 @@
 #include "server/database.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
+#include "server/throttled_log.h"
 #include "server/verifier.h"
 
 namespace server {
@@ -75,6 +76,7 @@ private:
     ReplayVerifier verify_;
     RateLimiter limiter_;
     RateLimiter readLimiter_;
+    ThrottledLog errors_{stderr};
 };
 
 }  // namespace server

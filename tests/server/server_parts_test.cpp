@@ -18,6 +18,7 @@
 #include "server/rules.h"
 #include "server/schema.h"
 #include "server/text.h"
+#include "server/throttled_log.h"
 #include "tests/server/game_replays.h"
 
 namespace {
@@ -176,6 +177,24 @@ TEST(ContestRateLimit, AnIpv6AddressCountsWithItsSlash64)
     for (const auto& [address, key] : cases) {
         EXPECT_EQ(server::addressKey(address), key) << address;
     }
+}
+
+TEST(ContestErrorLog, OneLineASecondThenTheCountHeldBack)
+{
+    std::FILE* out = std::tmpfile();
+    server::ThrottledLog log(out);
+    for (int i = 0; i < 500; ++i) {
+        log.write("down " + std::to_string(i), 10.0 + i * 0.004);
+    }
+    log.write("up", 12.5);
+    std::rewind(out);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(text,
+              "orbshift-contest-server: down 0\n"
+              "orbshift-contest-server: down 250 (and 249 more errors held back)\n"
+              "orbshift-contest-server: up (and 249 more errors held back)\n");
 }
 
 TEST(ContestConnectionPool, WorkThatThrowsGivesItsConnectionBackOrDropsABrokenOne)
