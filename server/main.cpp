@@ -35,7 +35,9 @@ constexpr const char* Usage =
     "  --threads N         connections served at once (default 64); 503 beyond them\n"
     "  --per-address N     connections one address may hold open (default 8; 0: no cap;\n"
     "                      none behind a proxy)\n"
-    "  --connections N     PostgreSQL connections at most (default 16)\n";
+    "  --connections N     PostgreSQL connections at most (default 16)\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the program's version\n";
 
 struct Options {
     server::ListenOptions listen;
@@ -83,23 +85,46 @@ std::string defaultDataFolder()
     return std::string(home != nullptr ? home : ".") + "/.local/share/orbshift-contest";
 }
 
-// False, with one line on standard error, when the command line is wrong.
+// The problem, then the usage, on standard error; false.
+bool wrongUse(const std::string& problem)
+{
+    std::fprintf(stderr, "orbshift-contest-server: %s\n%s", problem.c_str(), Usage);
+    return false;
+}
+
+bool takesValue(const std::string& option)
+{
+    for (const char* known : {"--listen", "--data", "--database", "--rate-limit", "--read-rate-limit",
+                              "--threads", "--per-address", "--connections"}) {
+        if (option == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// False, with the problem and the usage on standard error, when the command line is wrong.
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help") {
+        if (option == "--help" || option == "-h") {
             std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (option == "--version") {
+            std::printf("orbshift-contest-server %s\n", ORBSHIFT_VERSION);
             std::exit(0);
         }
         if (option == "--behind-proxy") {
             options.listen.behindProxy = true;
             continue;
         }
+        if (!takesValue(option)) {
+            return wrongUse("unknown option " + option);
+        }
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "orbshift-contest-server: %s needs a value (see --help)\n",
-                         option.c_str());
-            return false;
+            return wrongUse(option + " needs a value");
         }
         const char* value = argv[++i];
         long number = 0;
@@ -125,15 +150,9 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (option == "--connections") {
             good = parseCount(value, 1, 1000, number);
             options.connections = static_cast<int>(number);
-        } else {
-            std::fprintf(stderr, "orbshift-contest-server: unknown option %s (see --help)\n",
-                         option.c_str());
-            return false;
         }
         if (!good) {
-            std::fprintf(stderr, "orbshift-contest-server: %s: bad value \"%s\"\n", option.c_str(),
-                         value);
-            return false;
+            return wrongUse(option + ": bad value \"" + value + "\"");
         }
     }
     if (options.database.empty()) {
@@ -141,8 +160,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         options.database = database != nullptr ? database : "";
     }
     if (!options.database.empty() && !options.dataFolder.empty()) {
-        std::fprintf(stderr, "orbshift-contest-server: give --data or --database, not both\n");
-        return false;
+        return wrongUse("give --data or --database, not both");
     }
     if (options.database.empty() && options.dataFolder.empty()) {
         options.dataFolder = defaultDataFolder();

@@ -149,10 +149,12 @@ TEST_F(ContestSubmit, SaysWhyWhenThereIsNothingToSend)
         {"bad level", options() + " --level 7", 2, "no level 7"},
         {"unknown option", "--colour red", 2, "unknown option --colour"},
         {"no server", "--home " + home.path + " --server http://127.0.0.1:1 --level 2", 1,
-         "cannot reach"},
+         "connection refused by http://127.0.0.1:1"},
+        {"no such host", "--home " + home.path + " --server http://no-such-host.invalid --level 2",
+         1, "no such host no-such-host.invalid"},
     };
     for (const Case& each : cases) {
-        if (std::string(each.what) == "no server") {
+        if (std::string(each.what) == "no server") {  // and the cases after it
             saveMasterResult(home.path, entryBytes("Cy", 500), nullptr, {});
         }
         const Outcome run = submit(each.arguments);
