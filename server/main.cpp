@@ -20,12 +20,14 @@ constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
     "                               [--rate-limit N] [--read-rate-limit N] [--behind-proxy]\n"
     "                               [--threads N] [--per-address N] [--connections N]\n"
-    "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free one)\n"
-    "  --data DIR          the SQLite database's folder, made on first start\n"
-    "                      (default $XDG_DATA_HOME/orbshift-contest)\n"
+    "  --listen ADDR:PORT  where to listen (default $ORBSHIFT_CONTEST_LISTEN, else\n"
+    "                      127.0.0.1:8080; port 0: any free one)\n"
+    "  --data DIR          the SQLite database's folder, made on first start (default\n"
+    "                      $ORBSHIFT_CONTEST_DATA, else $XDG_DATA_HOME/orbshift-contest)\n"
     "  --database URL      a PostgreSQL connection (postgresql://...) in place of SQLite;\n"
-    "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps.\n"
-    "                      Keep passwords out of it: libpq reads PGPASSFILE and ~/.pgpass\n"
+    "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps,\n"
+    "                      and wins over ORBSHIFT_CONTEST_DATA. Keep passwords out of it:\n"
+    "                      libpq reads PGPASSFILE and ~/.pgpass\n"
     "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit;\n"
     "                      an IPv6 address counts with its /64)\n"
     "  --read-rate-limit N pages and table reads an address may make a minute\n"
@@ -103,9 +105,39 @@ bool takesValue(const std::string& option)
     return false;
 }
 
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// What the environment sets that the options did not, each alone: a
+// database, from either, wins over the environment's data folder.
+bool takeEnvironment(bool listenGiven, Options& options)
+{
+    const std::string listen = environment("ORBSHIFT_CONTEST_LISTEN");
+    if (!listenGiven && !listen.empty() && !parseListen(listen, options.listen)) {
+        return wrongUse("ORBSHIFT_CONTEST_LISTEN: bad value \"" + listen + "\"");
+    }
+    if (options.database.empty()) {
+        options.database = environment("ORBSHIFT_CONTEST_DATABASE");
+    }
+    if (!options.database.empty() && !options.dataFolder.empty()) {
+        return wrongUse("give --data or --database, not both");
+    }
+    if (options.database.empty() && options.dataFolder.empty()) {
+        options.dataFolder = environment("ORBSHIFT_CONTEST_DATA");
+    }
+    if (options.database.empty() && options.dataFolder.empty()) {
+        options.dataFolder = defaultDataFolder();
+    }
+    return true;
+}
+
 // False, with the problem and the usage on standard error, when the command line is wrong.
 bool parseOptions(int argc, char** argv, Options& options)
 {
+    bool listenGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -131,6 +163,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         bool good = true;
         if (option == "--listen") {
             good = parseListen(value, options.listen);
+            listenGiven = true;
         } else if (option == "--data") {
             options.dataFolder = value;
         } else if (option == "--database") {
@@ -155,17 +188,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             return wrongUse(option + ": bad value \"" + value + "\"");
         }
     }
-    if (options.database.empty()) {
-        const char* database = std::getenv("ORBSHIFT_CONTEST_DATABASE");
-        options.database = database != nullptr ? database : "";
-    }
-    if (!options.database.empty() && !options.dataFolder.empty()) {
-        return wrongUse("give --data or --database, not both");
-    }
-    if (options.database.empty() && options.dataFolder.empty()) {
-        options.dataFolder = defaultDataFolder();
-    }
-    return true;
+    return takeEnvironment(listenGiven, options);
 }
 
 // The server's executable, which its replay workers run.
