@@ -1,5 +1,6 @@
 #include "server/contest_app.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 
@@ -107,8 +108,14 @@ ContestApp::ContestApp(Database& database, ReplayVerifier verify, const AppOptio
     : database_(database),
       verify_(std::move(verify)),
       limiter_(options.submissionsPerMinute),
-      readLimiter_(options.readsPerMinute)
+      readLimiter_(options.readsPerMinute),
+      submissionLog_(options.submissionLog)
 {
+}
+
+void ContestApp::countConnectionsWith(std::function<int()> openConnections)
+{
+    openConnections_ = std::move(openConnections);
 }
 
 Response ContestApp::handle(const Request& request)
@@ -118,6 +125,7 @@ Response ContestApp::handle(const Request& request)
         if (request.body.size() > MaxBodyBytes) {
             response = tooLarge(request);
         } else if (request.method == "GET" && request.path != "/style.css" &&
+                   request.path != "/health" &&
                    !readLimiter_.allow(addressKey(request.remoteAddress), steadySeconds())) {
             response = isApi(request)
                            ? jsonError(429, "too many requests from this address; try again soon")
@@ -128,6 +136,7 @@ Response ContestApp::handle(const Request& request)
             response = route(request);
         }
     } catch (const DatabaseError& error) {
+        metrics_.countDatabaseError();
         errors_.write(error.what(), steadySeconds());
         response = isApi(request)
                        ? jsonError(503, "the contest's database is unavailable")
@@ -164,6 +173,8 @@ const ContestApp::Route ContestApp::Routes[] = {
     {"GET", "/api/tables", &ContestApp::apiTables},
     {"POST", "/api/submissions", &ContestApp::apiSubmission},
     {"OPTIONS", "/api/submissions", &ContestApp::apiSubmissionOptions},
+    {"GET", "/health", &ContestApp::health},
+    {"GET", "/metrics", &ContestApp::metrics},
 };
 
 Response ContestApp::route(const Request& request)
@@ -296,18 +307,75 @@ Response ContestApp::apiSubmissionOptions(const Request& /*request*/)
              {"Access-Control-Max-Age", "86400"}}};
 }
 
+Response ContestApp::health(const Request& /*request*/)
+{
+    bool databaseUp = true;
+    try {
+        database_.entryCount(0);
+    } catch (const DatabaseError&) {
+        databaseUp = false;
+    }
+    const bool workersUp = verify_(std::string()).answered;
+    return {databaseUp && workersUp ? 200 : 503,
+            JsonType,
+            writeJson({{"database", databaseUp ? "ok" : "unavailable"},
+                       {"workers", workersUp ? "ok" : "failing"}}),
+            {{"Cache-Control", "no-store"}}};
+}
+
+// For the machine's own monitoring only: asked from elsewhere, there is no such page.
+Response ContestApp::metrics(const Request& request)
+{
+    const std::string& from = request.remoteAddress;
+    if (from != "::1" && from.rfind("127.", 0) != 0 && from.rfind("::ffff:127.", 0) != 0) {
+        return htmlError(404, "Not found", "There is no such page.");
+    }
+    return {200, "text/plain; version=0.0.4; charset=utf-8", metrics_.text(openConnections_()),
+            {{"Cache-Control", "no-store"}}};
+}
+
 Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
 {
-    if (!limiter_.allow(addressKey(request.remoteAddress), steadySeconds())) {
+    double verifySeconds = 0;
+    const Verdict verdict = decide(request, input, verifySeconds);
+    metrics_.countSubmission(static_cast<std::size_t>(verdict.kind));
+    logSubmission(request, input, verdict, verifySeconds);
+    return verdict;
+}
+
+Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
+                           double& verifySeconds)
+{
+    const std::string address = addressKey(request.remoteAddress);
+    if (!limiter_.allow(address, steadySeconds())) {
         Verdict limited;
         limited.kind = Verdict::Kind::RateLimited;
         limited.reason = "too many submissions from this address; try again in a minute";
         return limited;
     }
-    Verdict verdict = judge(input, verify_);
+    std::string code = input.code;
+    for (char& digit : code) {
+        digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+    }
+    if (database_.banned({input.name, address,
+                          input.replay.empty() ? std::string() : replayDigest(input.replay),
+                          entryKey(input.name, code)})) {
+        Verdict banned;
+        banned.reason = "the contest's moderators do not take this submission";
+        return banned;
+    }
+    const auto timedVerify = [&](const std::string& replay) {
+        const double start = steadySeconds();
+        ReplayFacts facts = verify_(replay);
+        verifySeconds = steadySeconds() - start;
+        metrics_.countVerification(verifySeconds);
+        return facts;
+    };
+    Verdict verdict = judge(input, timedVerify);
     if (verdict.kind != Verdict::Kind::Accepted) {
         return verdict;
     }
+    verdict.entry.address = address;
     const StoreOutcome outcome = database_.store(verdict.entry, secondsSince1970());
     if (!outcome.stored) {
         verdict.kind = Verdict::Kind::Duplicate;
@@ -316,6 +384,28 @@ Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
     }
     verdict.rank = outcome.rank;
     return verdict;
+}
+
+void ContestApp::logSubmission(const Request& request, const SubmissionInput& input,
+                               const Verdict& verdict, double verifySeconds)
+{
+    if (submissionLog_ == nullptr) {
+        return;
+    }
+    static constexpr const char* Outcomes[] = {"accepted", "duplicate", "refused", "rate-limited"};
+    const bool judged = verdict.kind == Verdict::Kind::Accepted ||
+                        verdict.kind == Verdict::Kind::Duplicate;
+    nlohmann::ordered_json line = {{"time", isoTime(secondsSince1970())},
+                                   {"address", request.remoteAddress},
+                                   {"name", input.name},
+                                   {"level", judged ? LevelNames[verdict.entry.level] : ""},
+                                   {"score", verdict.entry.score},
+                                   {"outcome", Outcomes[static_cast<int>(verdict.kind)]},
+                                   {"reason", verdict.reason},
+                                   {"verify_ms", static_cast<int>(verifySeconds * 1000 + 0.5)}};
+    const std::string text = "submission " + line.dump() + "\n";
+    std::fputs(text.c_str(), submissionLog_);
+    std::fflush(submissionLog_);
 }
 
 }  // namespace server

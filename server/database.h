@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,6 +38,37 @@ struct Standing {
     Place place;
 };
 
+// A submission as the moderators see it.
+struct Submission {
+    std::int64_t id = 0;
+    std::int64_t submittedAt = 0;
+    int level = 0;
+    std::string name;
+    std::string code;
+    std::uint32_t score = 0;
+    bool verified = false;
+    bool hidden = false;
+    bool hasReplay = false;
+    std::string address;  // empty for one stored before addresses were kept
+};
+
+// What a submission is looked up by among the bans (see banKinds).
+struct BanQuery {
+    std::string name;
+    std::string address;  // addressKey's
+    std::string replayDigest;
+    std::string entry;  // entryKey's
+};
+
+// The kinds of a ban: a name, an address (an IPv6 one's /64), a replay (by
+// its digest) or an entry (a name and code: what a withdrawn result was).
+constexpr const char* BanKinds[] = {"name", "address", "replay", "entry"};
+
+inline std::string entryKey(const std::string& name, const std::string& code)
+{
+    return name + "\n" + code;
+}
+
 struct StoreOutcome {
     bool stored = false;  // false: that name already holds that code
     int rank = 0;         // the entry's place in its level's table, from 1
@@ -55,6 +87,19 @@ public:
     // The lines after `after` (which need not be there any more).
     virtual std::vector<Standing> tableAfter(int level, const Place& after, int count) = 0;
     virtual int entryCount(int level) = 0;
+
+    // Moderation: whether any of the query's is banned; a ban (of
+    // BanKinds) from `at` (seconds since 1970) on.
+    virtual bool banned(const BanQuery& query) = 0;
+    virtual void ban(const std::string& kind, const std::string& value, std::int64_t at) = 0;
+    // The `count` latest submissions, the latest first.
+    virtual std::vector<Submission> recent(int count) = 0;
+    // Hides submission `id` from the tables, or deletes it when `remove`,
+    // its entry and its replay banned first; false when there is no such one.
+    virtual bool withdraw(std::int64_t id, bool remove, std::int64_t at) = 0;
+    // The replay kept for submission `id` (empty: none); nothing when there
+    // is no such submission.
+    virtual std::optional<std::string> replayOf(std::int64_t id) = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+#include "server/json.h"
+#include "server/pages.h"
 #include "server/text.h"
 
 namespace server {
@@ -97,6 +99,25 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
         limits.perAddress = 0;
     }
     EdgeServer http(limits);
+    app.countConnectionsWith([&http] { return http.openConnections(); });
+    if (options.accessLog != nullptr) {
+        http.set_logger([log = options.accessLog, behindProxy = options.behindProxy](
+                            const httplib::Request& request, const httplib::Response& response) {
+            const Request seen = fromHttp(request, behindProxy);
+            const nlohmann::ordered_json line = {
+                {"time", isoTime(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count())},
+                {"address", seen.remoteAddress},
+                {"method", request.method},
+                {"target", request.target},
+                {"status", response.status},
+                {"bytes", response.body.size()}};
+            const std::string text = "request " + line.dump() + "\n";
+            std::fputs(text.c_str(), log);
+            std::fflush(log);
+        });
+    }
     http.set_payload_max_length(MaxBodyBytes);
     // An answer goes out in two writes (head and body): without this, the
     // second waits for the client's delayed acknowledgement.

@@ -1,6 +1,7 @@
 // The contest's requests carried over HTTP by cpp-httplib.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,8 @@ struct ListenOptions {
     // appended to X-Forwarded-For, not the proxy's own (whose connections
     // are then not capped by address: the proxy holds its clients to limits).
     bool behindProxy = false;
+    // Where a line for each request goes (JSON, one a line); none when null.
+    std::FILE* accessLog = nullptr;
 };
 
 // Serves `app` until SIGTERM or SIGINT arrives; the requests being answered

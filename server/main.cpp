@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/contest_app.h"
+#include "server/database_choice.h"
 #include "server/http_server.h"
 #include "server/verifier_pool.h"
 
@@ -20,6 +21,7 @@ constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
     "                               [--rate-limit N] [--read-rate-limit N] [--behind-proxy]\n"
     "                               [--threads N] [--per-address N] [--connections N]\n"
+    "                               [--access-log]\n"
     "  --listen ADDR:PORT  where to listen (default $ORBSHIFT_CONTEST_LISTEN, else\n"
     "                      127.0.0.1:8080; port 0: any free one)\n"
     "  --data DIR          the SQLite database's folder, made on first start (default\n"
@@ -38,13 +40,14 @@ constexpr const char* Usage =
     "  --per-address N     connections one address may hold open (default 8; 0: no cap;\n"
     "                      none behind a proxy)\n"
     "  --connections N     PostgreSQL connections at most (default 16)\n"
+    "  --access-log        a line for each request on standard output (a line for each\n"
+    "                      submission is always written there)\n"
     "  -h, --help          show this text\n"
     "  --version           show the program's version\n";
 
 struct Options {
     server::ListenOptions listen;
-    std::string dataFolder;
-    std::string database;
+    server::DatabaseChoice database;
     unsigned rateLimit = 10;
     unsigned readRateLimit = 600;
     int connections = 16;
@@ -77,16 +80,6 @@ bool parseListen(const std::string& text, server::ListenOptions& listen)
     return true;
 }
 
-std::string defaultDataFolder()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/orbshift-contest";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.local/share/orbshift-contest";
-}
-
 // The problem, then the usage, on standard error; false.
 bool wrongUse(const std::string& problem)
 {
@@ -111,27 +104,16 @@ std::string environment(const char* name)
     return value != nullptr ? value : "";
 }
 
-// What the environment sets that the options did not, each alone: a
-// database, from either, wins over the environment's data folder.
+// What the environment sets that the options did not, each alone (see
+// database_choice.h).
 bool takeEnvironment(bool listenGiven, Options& options)
 {
     const std::string listen = environment("ORBSHIFT_CONTEST_LISTEN");
     if (!listenGiven && !listen.empty() && !parseListen(listen, options.listen)) {
         return wrongUse("ORBSHIFT_CONTEST_LISTEN: bad value \"" + listen + "\"");
     }
-    if (options.database.empty()) {
-        options.database = environment("ORBSHIFT_CONTEST_DATABASE");
-    }
-    if (!options.database.empty() && !options.dataFolder.empty()) {
-        return wrongUse("give --data or --database, not both");
-    }
-    if (options.database.empty() && options.dataFolder.empty()) {
-        options.dataFolder = environment("ORBSHIFT_CONTEST_DATA");
-    }
-    if (options.database.empty() && options.dataFolder.empty()) {
-        options.dataFolder = defaultDataFolder();
-    }
-    return true;
+    std::string problem;
+    return completeChoice(options.database, problem) || wrongUse(problem);
 }
 
 // False, with the problem and the usage on standard error, when the command line is wrong.
@@ -152,6 +134,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.listen.behindProxy = true;
             continue;
         }
+        if (option == "--access-log") {
+            options.listen.accessLog = stdout;
+            continue;
+        }
         if (!takesValue(option)) {
             return wrongUse("unknown option " + option);
         }
@@ -165,9 +151,9 @@ bool parseOptions(int argc, char** argv, Options& options)
             good = parseListen(value, options.listen);
             listenGiven = true;
         } else if (option == "--data") {
-            options.dataFolder = value;
+            options.database.dataFolder = value;
         } else if (option == "--database") {
-            options.database = value;
+            options.database.database = value;
         } else if (option == "--rate-limit") {
             good = parseCount(value, 0, 1000000, number);
             options.rateLimit = static_cast<unsigned>(number);
@@ -215,9 +201,7 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<server::Database> database;
     try {
-        database = options.database.empty()
-                       ? server::openSqlite(options.dataFolder)
-                       : server::openPostgres(options.database, options.connections);
+        database = server::openChosen(options.database, options.connections);
     } catch (const server::DatabaseError& error) {
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         return 1;
@@ -228,6 +212,7 @@ int main(int argc, char** argv)
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;
     appOptions.readsPerMinute = options.readRateLimit;
+    appOptions.submissionLog = stdout;
     server::ContestApp app(
         *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
     std::string problem;
@@ -235,8 +220,7 @@ int main(int argc, char** argv)
         app, options.listen,
         [&](const std::string& address) {
             std::printf("orbshift-contest-server: listening on %s (%s)\n", address.c_str(),
-                        options.database.empty() ? ("SQLite in " + options.dataFolder).c_str()
-                                                 : "PostgreSQL");
+                        server::describe(options.database).c_str());
             std::fflush(stdout);
         },
         problem);

@@ -166,16 +166,30 @@ std::string errorPage(const std::string& title, const std::string& message)
     return layout(title, "<h1>" + escapeHtml(title) + "</h1><p>" + escapeHtml(message) + "</p>\n");
 }
 
-std::string isoDate(std::int64_t secondsSince1970)
+namespace {
+
+std::string formatUtc(std::int64_t secondsSince1970, const char* format)
 {
     const auto seconds = static_cast<std::time_t>(secondsSince1970);
     std::tm date{};
     if (gmtime_r(&seconds, &date) == nullptr) {
         return "";
     }
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &date);
+    char text[32];
+    std::strftime(text, sizeof text, format, &date);
     return text;
+}
+
+}  // namespace
+
+std::string isoDate(std::int64_t secondsSince1970)
+{
+    return formatUtc(secondsSince1970, "%Y-%m-%d");
+}
+
+std::string isoTime(std::int64_t secondsSince1970)
+{
+    return formatUtc(secondsSince1970, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 }  // namespace server

@@ -35,5 +35,7 @@ std::string errorPage(const std::string& title, const std::string& message);
 
 // The date of `secondsSince1970` (UTC) as YYYY-MM-DD.
 std::string isoDate(std::int64_t secondsSince1970);
+// The time of `secondsSince1970` (UTC) as YYYY-MM-DDTHH:MM:SSZ.
+std::string isoTime(std::int64_t secondsSince1970);
 
 }  // namespace server

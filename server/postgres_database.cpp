@@ -70,6 +70,8 @@ Connection connect(const std::string& conninfo)
     const char* keywords[] = {"connect_timeout", "dbname", nullptr};
     const char* values[] = {timeout.c_str(), conninfo.c_str(), nullptr};
     Connection connection(PQconnectdbParams(keywords, values, 1));
+    // The server's notices ("already exists, skipping") are no one's concern.
+    PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK) {
         throw DatabaseError(
             "cannot connect to PostgreSQL: " +
@@ -94,6 +96,12 @@ void prepareAll(PGconn* connection)
         {"after", schema::LinesAfter},
         {"before", schema::EntriesBefore.c_str()},
         {"count", schema::Count},
+        {"banned", schema::Banned},
+        {"ban", schema::Ban},
+        {"recent", schema::Recent},
+        {"entry_of", schema::EntryOf},
+        {"hide", schema::Hide},
+        {"delete", schema::Delete},
     };
     for (const Prepared& statement : statements) {
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
@@ -166,11 +174,10 @@ public:
         const char* values[] = {
             level.c_str(), entry.name.c_str(), entry.code.c_str(),
             score.c_str(), verified.c_str(),   entry.replay.empty() ? nullptr : entry.replay.data(),
-            when.c_str()};
-        const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0};
-        const int formats[] = {0, 0, 0, 0, 0, 1, 0};
-        const Result result =
-            run("store", 7, values, lengths, formats, "store a submission");
+            when.c_str(),  entry.address.c_str()};
+        const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0, 0};
+        const int formats[] = {0, 0, 0, 0, 0, 1, 0, 0};
+        const Result result = run("store", 8, values, lengths, formats, "store a submission");
         StoreOutcome outcome;
         if (PQntuples(result.get()) > 0) {
             outcome.stored = true;
@@ -220,7 +227,91 @@ public:
         return std::stoi(PQgetvalue(result.get(), 0, 0));
     }
 
+    bool banned(const BanQuery& query) override
+    {
+        const char* values[] = {query.name.c_str(), query.address.c_str(),
+                                query.replayDigest.c_str(), query.entry.c_str()};
+        const Result result = run("banned", 4, values, nullptr, nullptr, "look up the bans");
+        return std::string(PQgetvalue(result.get(), 0, 0)) != "0";
+    }
+
+    void ban(const std::string& kind, const std::string& value, std::int64_t at) override
+    {
+        const std::string when = std::to_string(at);
+        const char* values[] = {kind.c_str(), value.c_str(), when.c_str()};
+        run("ban", 3, values, nullptr, nullptr, "ban");
+    }
+
+    std::vector<Submission> recent(int count) override
+    {
+        const std::string countText = std::to_string(count);
+        const char* values[] = {countText.c_str()};
+        const Result result =
+            run("recent", 1, values, nullptr, nullptr, "list the recent submissions");
+        std::vector<Submission> submissions;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            const auto field = [&](int column) {
+                return std::string(PQgetvalue(result.get(), row, column));
+            };
+            Submission each;
+            each.id = std::stoll(field(0));
+            each.submittedAt = std::stoll(field(1));
+            each.level = std::stoi(field(2));
+            each.name = field(3);
+            each.code = field(4);
+            each.score = static_cast<std::uint32_t>(std::stoul(field(5)));
+            each.verified = field(6) != "0";
+            each.hidden = field(7) != "0";
+            each.address = field(8);
+            each.hasReplay = field(9) == "t";
+            submissions.push_back(std::move(each));
+        }
+        return submissions;
+    }
+
+    bool withdraw(std::int64_t id, bool remove, std::int64_t at) override
+    {
+        const auto entry = entryOf(id);
+        if (!entry) {
+            return false;
+        }
+        ban("entry", entryKey(entry->name, entry->code), at);
+        if (!entry->replay.empty()) {
+            ban("replay", replayDigest(entry->replay), at);
+        }
+        const std::string idText = std::to_string(id);
+        const char* values[] = {idText.c_str()};
+        run(remove ? "delete" : "hide", 1, values, nullptr, nullptr, "withdraw a submission");
+        return true;
+    }
+
+    std::optional<std::string> replayOf(std::int64_t id) override
+    {
+        const auto entry = entryOf(id);
+        return entry ? std::optional<std::string>(entry->replay) : std::nullopt;
+    }
+
 private:
+    std::optional<Entry> entryOf(std::int64_t id)
+    {
+        const std::string idText = std::to_string(id);
+        const char* values[] = {idText.c_str()};
+        const Result result =
+            run("entry_of", 1, values, nullptr, nullptr, "read a submission", true);
+        if (PQntuples(result.get()) == 0) {
+            return std::nullopt;
+        }
+        const auto bytes = [&](int column) {
+            return std::string(PQgetvalue(result.get(), 0, column),
+                               static_cast<std::size_t>(PQgetlength(result.get(), 0, column)));
+        };
+        Entry entry;
+        entry.name = bytes(0);
+        entry.code = bytes(1);
+        entry.replay = bytes(2);
+        return entry;
+    }
+
     static std::vector<Standing> lines(const Result& result, int firstRank)
     {
         std::vector<Standing> lines;
@@ -242,10 +333,11 @@ private:
     // connection when the pooled one was broken (its server restarted:
     // every idle connection is then as stale, and is dropped too).
     Result run(const char* name, int count, const char* const* values, const int* lengths,
-               const int* formats, const char* purpose)
+               const int* formats, const char* purpose, bool binaryResult = false)
     {
         const auto attempt = [&](Connection& connection) {
-            return execute(connection, name, count, values, lengths, formats, purpose);
+            return execute(connection, name, count, values, lengths, formats, purpose,
+                           binaryResult);
         };
         try {
             return pool_.with(attempt);
@@ -259,10 +351,11 @@ private:
     // have passed; a connection given up on is closed.
     static Result execute(Connection& connection, const char* name, int count,
                           const char* const* values, const int* lengths, const int* formats,
-                          const char* purpose)
+                          const char* purpose, bool binaryResult)
     {
         PGconn* raw = connection.get();
-        if (PQsendQueryPrepared(raw, name, count, values, lengths, formats, 0) == 0) {
+        if (PQsendQueryPrepared(raw, name, count, values, lengths, formats, binaryResult ? 1 : 0) ==
+            0) {
             fail(raw, purpose);
         }
         const auto deadline =

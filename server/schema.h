@@ -22,6 +22,13 @@ constexpr const char* ReadVersion = "SELECT version FROM schema_version";
 constexpr const char* ClearVersion = "DELETE FROM schema_version";
 constexpr const char* WriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
+// Both dialects': the address a submission came from, and the bans: of a
+// name, an address, a replay (its digest) or an entry (name, newline, code).
+#define ORBSHIFT_SCHEMA_MODERATION                                              \
+    "ALTER TABLE submissions ADD COLUMN address TEXT;"                          \
+    "CREATE TABLE bans (kind TEXT NOT NULL, value TEXT NOT NULL,"               \
+    " banned_at BIGINT NOT NULL, PRIMARY KEY (kind, value));"
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -47,8 +54,10 @@ constexpr Migration Migrations[] = {
      " UNIQUE (name, code));"
      "CREATE INDEX submissions_standing ON submissions (level, verified DESC, score DESC, id);"},
     // A line's standing as one indexed number (see below), a hidden mark,
-    // and the counts of each level's entries by bucket, kept by triggers.
+    // the counts of each level's entries by bucket, kept by triggers; the
+    // address each came from and what the moderators banned.
     {2,
+     ORBSHIFT_SCHEMA_MODERATION
      "ALTER TABLE submissions ADD COLUMN hidden SMALLINT NOT NULL DEFAULT 0;"
      "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS"
      " (CASE WHEN hidden = 0 THEN verified * 4294967296 + score END) VIRTUAL;"
@@ -71,6 +80,7 @@ constexpr Migration Migrations[] = {
      " INSERT INTO standing_counts (level, bucket, entries)"
      " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"
      " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;",
+     ORBSHIFT_SCHEMA_MODERATION
      "ALTER TABLE submissions ADD COLUMN hidden SMALLINT NOT NULL DEFAULT 0;"
      "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS"
      " (CASE WHEN hidden = 0 THEN verified * 4294967296 + score END) STORED;"
@@ -94,11 +104,11 @@ constexpr Migration Migrations[] = {
 };
 
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
-// replay, $7 submitted_at); an unverified entry of the same name and code
+// replay, $7 submitted_at, $8 address); an unverified entry of the same name and code
 // becomes verified. A row comes back only when it stored something.
 constexpr const char* Store =
-    "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7)"
+    "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at, address)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
     " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
     " replay = excluded.replay WHERE submissions.verified < excluded.verified";
 
@@ -161,6 +171,23 @@ inline const std::string StoreGivingRank =
     " SELECT 1 + " +
     entriesBefore("stored.level", "stored.standing", "stored.id") + " FROM stored";
 
+// Moderation. Whether a submission's name ($1), address ($2), replay's
+// digest ($3) or entry ($4) is banned.
+constexpr const char* Banned =
+    "SELECT count(*) FROM bans WHERE (kind = 'name' AND value = $1) OR"
+    " (kind = 'address' AND value = $2) OR (kind = 'replay' AND value = $3) OR"
+    " (kind = 'entry' AND value = $4)";
+constexpr const char* Ban =
+    "INSERT INTO bans (kind, value, banned_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
+// The $1 latest submissions, the latest first.
+constexpr const char* Recent =
+    "SELECT id, submitted_at, level, name, code, score, verified, hidden, address,"
+    " replay IS NOT NULL FROM submissions ORDER BY id DESC LIMIT $1";
+constexpr const char* EntryOf = "SELECT name, code, replay FROM submissions WHERE id = $1";
+constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
+constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
+
+#undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE
 #undef ORBSHIFT_SCHEMA_BUCKET
 

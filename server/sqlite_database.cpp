@@ -163,7 +163,8 @@ public:
           fromBucket_(db_, schema::LinesFromBucket),
           after_(db_, schema::LinesAfter),
           before_(db_, schema::EntriesBefore.c_str()),
-          count_(db_, schema::Count)
+          count_(db_, schema::Count),
+          banned_(db_, schema::Banned)
     {
         sqlite3_busy_timeout(db_, 5000);
         execute(db_, "PRAGMA query_only = ON");
@@ -207,9 +208,20 @@ public:
         return static_cast<int>(count->integer(0));
     }
 
+    bool banned(const BanQuery& query)
+    {
+        Use select(banned_);
+        select->bind(1, query.name)
+            .bind(2, query.address)
+            .bind(3, query.replayDigest)
+            .bind(4, query.entry);
+        select->step();
+        return select->integer(0) > 0;
+    }
+
 private:
     sqlite3* db_;
-    Statement seek_, fromBucket_, after_, before_, count_;
+    Statement seek_, fromBucket_, after_, before_, count_, banned_;
 };
 
 constexpr int ReaderCount = 4;
@@ -249,7 +261,8 @@ public:
                 .bind(4, std::int64_t{entry.score})
                 .bind(5, entry.verified ? 1 : 0)
                 .bindBlobOrNull(6, entry.replay)
-                .bind(7, submittedAt);
+                .bind(7, submittedAt)
+                .bind(8, entry.address);
             if (!insert->step()) {
                 return outcome;
             }
@@ -276,6 +289,76 @@ public:
     int entryCount(int level) override
     {
         return readers_.with([&](auto& reader) { return reader->entryCount(level); });
+    }
+
+    bool banned(const BanQuery& query) override
+    {
+        return readers_.with([&](auto& reader) { return reader->banned(query); });
+    }
+
+    void ban(const std::string& kind, const std::string& value, std::int64_t at) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement insert(db_, schema::Ban);
+        insert.bind(1, kind).bind(2, value).bind(3, at).step();
+    }
+
+    std::vector<Submission> recent(int count) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_, schema::Recent);
+        select.bind(1, count);
+        std::vector<Submission> submissions;
+        while (select.step()) {
+            Submission each;
+            each.id = select.integer(0);
+            each.submittedAt = select.integer(1);
+            each.level = static_cast<int>(select.integer(2));
+            each.name = select.text(3);
+            each.code = select.text(4);
+            each.score = static_cast<std::uint32_t>(select.integer(5));
+            each.verified = select.integer(6) != 0;
+            each.hidden = select.integer(7) != 0;
+            each.address = select.text(8);
+            each.hasReplay = select.integer(9) != 0;
+            submissions.push_back(std::move(each));
+        }
+        return submissions;
+    }
+
+    bool withdraw(std::int64_t id, bool remove, std::int64_t at) override
+    {
+        std::string name, code, replay;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            Statement select(db_, schema::EntryOf);
+            select.bind(1, id);
+            if (!select.step()) {
+                return false;
+            }
+            name = select.text(0);
+            code = select.text(1);
+            replay = select.text(2);
+        }
+        ban("entry", entryKey(name, code), at);
+        if (!replay.empty()) {
+            ban("replay", replayDigest(replay), at);
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement change(db_, remove ? schema::Delete : schema::Hide);
+        change.bind(1, id).step();
+        return true;
+    }
+
+    std::optional<std::string> replayOf(std::int64_t id) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_, schema::EntryOf);
+        select.bind(1, id);
+        if (!select.step()) {
+            return std::nullopt;
+        }
+        return select.text(2);
     }
 
 private:

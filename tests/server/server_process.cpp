@@ -127,6 +127,20 @@ ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std
     const std::size_t colon = address.find(':');
     host_ = address.substr(0, colon);
     port_ = std::atoi(address.c_str() + colon + 1);
+    // Read as it comes, so that the server never waits on a full pipe.
+    reader_ = std::thread([this] {
+        char chunk[4096];
+        while (std::fgets(chunk, sizeof chunk, output_) != nullptr) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            written_ += chunk;
+        }
+    });
+}
+
+std::string ServerProcess::output() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
 }
 
 ServerProcess::~ServerProcess()
@@ -165,6 +179,9 @@ void ServerProcess::kill()
 
 void ServerProcess::closeOutput()
 {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
     if (output_ != nullptr) {
         std::fclose(output_);
         output_ = nullptr;

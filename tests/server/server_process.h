@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace contest_test {
@@ -52,11 +54,17 @@ public:
     // SIGKILL, then waits for it.
     void kill();
 
+    // What it wrote on standard output after the line that says where it listens.
+    std::string output() const;
+
 private:
     void closeOutput();
 
     pid_t pid_ = -1;
-    FILE* output_ = nullptr;  // its standard output, kept open until it ends
+    FILE* output_ = nullptr;  // its standard output, read until it ends
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string written_;
     std::string host_;
     int port_ = 0;
 };
