@@ -78,8 +78,8 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
-  orbshift_cursor: function (shown, left, top, width, height) {
-    orbshiftPage.cursor(shown !== 0, left, top, width, height);
+  orbshift_cursor: function (shown, left, top, width, height, edge, colour) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour);
   },
 
   orbshift_traced: function (line) {
