@@ -1,7 +1,9 @@
 #include "tests/server/server_process.h"
 
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace contest_test {
 namespace {
@@ -49,7 +52,56 @@ std::string uniqueName()
     return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
 }
 
+// A loopback port no one listens on now (a proxy takes it a moment later).
+int freePort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
 }  // namespace
+
+NginxProxy::NginxProxy(const std::vector<const ServerProcess*>& servers)
+    : folder_(std::filesystem::temp_directory_path() / ("orbshift-proxy-" + uniqueName())),
+      port_(freePort())
+{
+    std::string command = std::string(ORBSHIFT_NGINX_PROXY) + " start '" + folder_ + "' " +
+                          std::to_string(port_);
+    for (const ServerProcess* server : servers) {
+        command += " " + server->host() + ":" + std::to_string(server->port());
+    }
+    running_ = std::system(command.c_str()) == 0;
+    // Listening once it answers.
+    for (int tries = 0; running_ && tries < 100; ++tries) {
+        if (client().Get("/style.css")) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    running_ = false;
+}
+
+NginxProxy::~NginxProxy()
+{
+    const std::string command = std::string(ORBSHIFT_NGINX_PROXY) + " stop '" + folder_ + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "the proxy in %s did not stop\n", folder_.c_str());
+    }
+}
+
+httplib::Client NginxProxy::client() const
+{
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(30);
+    return client;
+}
 
 std::string serverProgram() { return ORBSHIFT_CONTEST_SERVER; }
 

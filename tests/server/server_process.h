@@ -69,6 +69,25 @@ private:
     int port_ = 0;
 };
 
+// Debian's nginx in front of servers, balancing over them with
+// --behind-proxy's header, started as an unprivileged user on a loopback port.
+class NginxProxy {
+public:
+    explicit NginxProxy(const std::vector<const ServerProcess*>& servers);
+    ~NginxProxy();
+    NginxProxy(const NginxProxy&) = delete;
+    NginxProxy& operator=(const NginxProxy&) = delete;
+
+    bool running() const { return running_; }
+    int port() const { return port_; }
+    httplib::Client client() const;
+
+private:
+    std::string folder_;
+    int port_ = 0;
+    bool running_ = false;
+};
+
 // The program under test, from the build.
 std::string serverProgram();
 
