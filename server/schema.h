@@ -29,6 +29,20 @@ constexpr const char* WriteVersion = "INSERT INTO schema_version (version) VALUE
     "CREATE TABLE bans (kind TEXT NOT NULL, value TEXT NOT NULL,"               \
     " banned_at BIGINT NOT NULL, PRIMARY KEY (kind, value));"
 
+// Both dialects' but for how the generated standing is kept: the hidden
+// mark, the standing and its index, the counts by bucket (see below).
+#define ORBSHIFT_SCHEMA_STANDING(STORAGE)                                                  \
+    ORBSHIFT_SCHEMA_MODERATION                                                             \
+    "ALTER TABLE submissions ADD COLUMN hidden SMALLINT NOT NULL DEFAULT 0;"               \
+    "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS"               \
+    " (CASE WHEN hidden = 0 THEN verified * 4294967296 + score END) " STORAGE ";"          \
+    "DROP INDEX submissions_standing;"                                                     \
+    "CREATE INDEX submissions_standing ON submissions (level, standing DESC, id);"         \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
+    " entries BIGINT NOT NULL, PRIMARY KEY (level, bucket));"                              \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -57,16 +71,7 @@ constexpr Migration Migrations[] = {
     // the counts of each level's entries by bucket, kept by triggers; the
     // address each came from and what the moderators banned.
     {2,
-     ORBSHIFT_SCHEMA_MODERATION
-     "ALTER TABLE submissions ADD COLUMN hidden SMALLINT NOT NULL DEFAULT 0;"
-     "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS"
-     " (CASE WHEN hidden = 0 THEN verified * 4294967296 + score END) VIRTUAL;"
-     "DROP INDEX submissions_standing;"
-     "CREATE INDEX submissions_standing ON submissions (level, standing DESC, id);"
-     "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"
-     " entries BIGINT NOT NULL, PRIMARY KEY (level, bucket));"
-     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
-     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+     ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
      "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"
      " BEGIN INSERT INTO standing_counts (level, bucket, entries)"
      " VALUES (new.level, new.standing / 1024, 1)"
@@ -80,16 +85,7 @@ constexpr Migration Migrations[] = {
      " INSERT INTO standing_counts (level, bucket, entries)"
      " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"
      " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;",
-     ORBSHIFT_SCHEMA_MODERATION
-     "ALTER TABLE submissions ADD COLUMN hidden SMALLINT NOT NULL DEFAULT 0;"
-     "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS"
-     " (CASE WHEN hidden = 0 THEN verified * 4294967296 + score END) STORED;"
-     "DROP INDEX submissions_standing;"
-     "CREATE INDEX submissions_standing ON submissions (level, standing DESC, id);"
-     "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"
-     " entries BIGINT NOT NULL, PRIMARY KEY (level, bucket));"
-     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
-     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+     ORBSHIFT_SCHEMA_STANDING("STORED")
      "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
      " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
      " UPDATE standing_counts SET entries = entries - 1"
@@ -187,6 +183,7 @@ constexpr const char* EntryOf = "SELECT name, code, replay FROM submissions WHER
 constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
 constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
 
+#undef ORBSHIFT_SCHEMA_STANDING
 #undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE
 #undef ORBSHIFT_SCHEMA_BUCKET

@@ -145,8 +145,8 @@ std::vector<Standing> readLines(Statement& select, int firstRank)
     return lines;
 }
 
-// How many entries of `level` stand before `place`, on `db`'s statement.
-std::int64_t entriesBefore(Statement& before, int level, const Place& place)
+// How many entries of `level` stand before `place`, by the statement EntriesBefore.
+std::int64_t countBefore(Statement& before, int level, const Place& place)
 {
     Use use(before);
     use->bind(1, level).bind(2, place.standing).bind(3, place.id);
@@ -194,7 +194,7 @@ public:
     std::vector<Standing> tableAfter(int level, const Place& after, int count)
     {
         // The first line after is ranked after every entry up to `after` itself.
-        const auto firstRank = entriesBefore(before_, level, {after.standing, after.id + 1}) + 1;
+        const auto firstRank = countBefore(before_, level, {after.standing, after.id + 1}) + 1;
         Use select(after_);
         select->bind(1, level).bind(2, after.standing).bind(3, after.id).bind(4, count);
         return readLines(select.statement(), static_cast<int>(firstRank));
@@ -206,6 +206,11 @@ public:
         count->bind(1, level);
         count->step();
         return static_cast<int>(count->integer(0));
+    }
+
+    std::int64_t entriesBefore(int level, const Place& place)
+    {
+        return countBefore(before_, level, place);
     }
 
     bool banned(const BanQuery& query)
@@ -248,12 +253,14 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
+    // The entry is written under the writer's lock; its rank is read after,
+    // on a reading connection, so that the next write need not wait for it.
     StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
         StoreOutcome outcome;
         Place place;
         {
+            const std::lock_guard<std::mutex> lock(mutex_);
             Use insert(*insert_);
             insert->bind(1, entry.level)
                 .bind(2, entry.name)
@@ -271,7 +278,9 @@ public:
             }
         }
         outcome.stored = true;
-        outcome.rank = static_cast<int>(entriesBefore(*before_, entry.level, place)) + 1;
+        outcome.rank = readers_.with([&](auto& reader) {
+            return static_cast<int>(reader->entriesBefore(entry.level, place)) + 1;
+        });
         return outcome;
     }
 
@@ -390,23 +399,18 @@ private:
         }
     }
 
-    void prepare()
-    {
-        insert_ = std::make_unique<Statement>(db_, schema::StoreGivingPlace.c_str());
-        before_ = std::make_unique<Statement>(db_, schema::EntriesBefore.c_str());
-    }
+    void prepare() { insert_ = std::make_unique<Statement>(db_, schema::StoreGivingPlace.c_str()); }
 
     void close()
     {
         insert_.reset();
-        before_.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
 
     std::mutex mutex_;
     sqlite3* db_;
-    std::unique_ptr<Statement> insert_, before_;
+    std::unique_ptr<Statement> insert_;
     ConnectionPool<std::unique_ptr<Reader>> readers_;
 };
 

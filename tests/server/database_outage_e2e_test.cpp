@@ -20,17 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What a command wrote, its last newline dropped.
 std::string output(const std::string& command)
 {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        text += buffer;
-    }
-    if (pipe != nullptr) {
-        pclose(pipe);
-    }
+    std::string text = runCommand(command).output;
     if (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }

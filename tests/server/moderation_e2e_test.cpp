@@ -1,7 +1,6 @@
 // Moderation and sight end to end: orbshift-contest-admin on the server's
 // database, the line logged for each submission, /health and /metrics.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,26 +17,13 @@
 namespace contest_test {
 namespace {
 
-struct AdminRun {
-    int status = -1;
-    std::string output;
-};
-
 // The admin tool on `database`, its words quoted for the shell.
-AdminRun admin(const TestDatabase& database, const std::vector<std::string>& words)
+CommandRun admin(const TestDatabase& database, const std::vector<std::string>& words)
 {
     std::string command = ORBSHIFT_CONTEST_ADMIN;
     for (const std::string& word : database.serverOptions()) command += " '" + word + "'";
     for (const std::string& word : words) command += " '" + word + "'";
-    AdminRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        run.output += buffer;
-    }
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runCommand(command);
 }
 
 int submit(httplib::Client& client, const std::string& name, const std::string& contestCode,
@@ -90,7 +76,7 @@ TEST_F(ContestModeration, HideDeleteBanAndExportAreSeenInTheTablesAndTheRefusals
     ASSERT_EQ(submit(client, "Bob", code(2, 700)), 200);
     ASSERT_EQ(submit(client, "Cy", code(2, 600)), 200);
 
-    const AdminRun listed = admin(database, {"list"});
+    const CommandRun listed = admin(database, {"list"});
     ASSERT_EQ(listed.status, 0) << listed.output;
     // The latest first.
     EXPECT_LT(listed.output.find(" Cy "), listed.output.find('\n')) << listed.output;

@@ -105,6 +105,19 @@ httplib::Client NginxProxy::client() const
 
 std::string serverProgram() { return ORBSHIFT_CONTEST_SERVER; }
 
+CommandRun runCommand(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        run.output += buffer;
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 TestDatabase::TestDatabase() : TestDatabase(postgresConninfo()) {}
 
 TestDatabase::TestDatabase(const std::string& base)

@@ -91,4 +91,12 @@ private:
 // The program under test, from the build.
 std::string serverProgram();
 
+// A command run through the shell: its exit status and what it wrote on
+// standard output and standard error, together.
+struct CommandRun {
+    int status = -1;
+    std::string output;
+};
+CommandRun runCommand(const std::string& command);
+
 }  // namespace contest_test

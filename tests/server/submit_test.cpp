@@ -1,7 +1,6 @@
 // orbshift-contest-submit against the real server: the best result of a
 // level from a saved state, with the replay the store kept for it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,23 +20,11 @@ namespace {
 
 using contest_test::PlayedGame;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = contest_test::CommandRun;
 
 Outcome submit(const std::string& arguments)
 {
-    Outcome run;
-    FILE* pipe =
-        popen((std::string(ORBSHIFT_CONTEST_SUBMIT) + " " + arguments + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        run.output += buffer;
-    }
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return contest_test::runCommand(std::string(ORBSHIFT_CONTEST_SUBMIT) + " " + arguments);
 }
 
 // An entry of a table: the name's bytes zero-filled to 16, the score.
