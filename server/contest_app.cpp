@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "codings/base64.h"
@@ -337,7 +338,7 @@ Response ContestApp::metrics(const Request& request)
 Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
 {
     double verifySeconds = 0;
-    const Verdict verdict = decide(request, input, verifySeconds);
+    Verdict verdict = decide(request, input, verifySeconds);
     metrics_.countSubmission(static_cast<std::size_t>(verdict.kind));
     logSubmission(request, input, verdict, verifySeconds);
     return verdict;
@@ -402,7 +403,7 @@ void ContestApp::logSubmission(const Request& request, const SubmissionInput& in
                                    {"score", verdict.entry.score},
                                    {"outcome", Outcomes[static_cast<int>(verdict.kind)]},
                                    {"reason", verdict.reason},
-                                   {"verify_ms", static_cast<int>(verifySeconds * 1000 + 0.5)}};
+                                   {"verify_ms", std::lround(verifySeconds * 1000)}};
     const std::string text = "submission " + line.dump() + "\n";
     std::fputs(text.c_str(), submissionLog_);
     std::fflush(submissionLog_);

@@ -123,7 +123,9 @@ int main(int argc, char** argv)
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (!words.empty()) {
+        // Options come before the command; what follows it is its own.
+        const bool option = words.empty() && word[0] == '-';
+        if (!option) {
             words.push_back(word);
         } else if (word == "--help" || word == "-h") {
             std::fputs(Usage, stdout);
@@ -133,10 +135,8 @@ int main(int argc, char** argv)
             return 0;
         } else if ((word == "--data" || word == "--database") && i + 1 < argc) {
             (word == "--data" ? choice.dataFolder : choice.database) = argv[++i];
-        } else if (word.rfind("-", 0) == 0) {
-            return wrongUse("unknown option " + word);
         } else {
-            words.push_back(word);
+            return wrongUse("unknown option " + word);
         }
     }
     std::string problem;
