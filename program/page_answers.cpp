@@ -1,5 +1,5 @@
 // What the page asks the running program (exported to the page's scripts):
-// the best result "Submit best result" sends, and the levels' names.
+// the best result "Submit best result" sends, and the levels' and game types' names.
 #include "platform/api/types.h"
 #include "store/contest_entry.h"
 #include "store/names.h"
@@ -17,6 +17,12 @@ void orbshift_find_contest_entry()
     orbshift_contest_entry(best.level, LevelNames[best.level], best.score, best.code,
                            best.name.c_str(), best.replay.data(),
                            static_cast<int>(best.replay.size()));
+}
+
+// The game type's name (1..4), null for any other.
+const char* orbshift_game_type_name(int type)
+{
+    return type >= 1 && type <= GameTypeCount ? GameTypeNames[type] : nullptr;
 }
 
 // The level's name, null past the last.

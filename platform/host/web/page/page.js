@@ -8,9 +8,15 @@ import './offline.js';
 import { shareStart } from './sharing.js';
 import { page } from './state.js';
 import { base64, claimStore, item, removeItem, setItem } from './storage.js';
+import { replayTraced } from './watching.js';
+
+function traceRead(line) {
+  traced(line);
+  replayTraced(line);
+}
 
 Object.assign(page, {
-  present, cursor, tell, traced, leaveKeyboard, wantText, waitForInput, wake, play,
+  present, cursor, tell, traced: traceRead, leaveKeyboard, wantText, waitForInput, wake, play,
   claimStore, item, setItem, removeItem, base64, shareStart, saved, ended, contestEntryFound,
 });
 window.orbshiftPage = page;
