@@ -33,7 +33,9 @@ std::size_t count(const std::string& text, const std::string& part)
 TEST(ContestBehindAProxy, ThreeServersOnOneDatabaseCountEachSubmissionOnceAndAgree)
 {
     const TestDatabase database;
-    ASSERT_TRUE(database.isPostgres());
+    if (!database.isPostgres()) {
+        GTEST_SKIP() << "needs the test command's PostgreSQL (ORBSHIFT_TEST_POSTGRES_FILE)";
+    }
     const std::vector<std::string> options = {"--behind-proxy"};
     ServerProcess first(database, options), second(database, options), third(database, options);
     ASSERT_TRUE(first.running() && second.running() && third.running());
