@@ -101,8 +101,8 @@ void printTable(const std::vector<std::vector<std::string>>& rows)
     }
 }
 
-int runCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
-               const std::vector<BYTE>& imported)
+int carryOutCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
+                    const std::vector<BYTE>& imported)
 {
     if (options.stats) {
         printTable(commands.statsTable());
@@ -143,18 +143,15 @@ int runSavedStateCommand(const device::HostOptions& options, const device::Progr
         return ExitFailure;
     }
     device::HeadlessHost host;
-    device::setHost(&host);
-    device::installResources(*program.resources);
-    int status = ExitFailure;
-    try {
-        device::startDevice({device::defaultStoreFolder(options.home), false});
-        status = runCommand(options, commands, imported);
-    } catch (const device::RunStopped& stop) {
-        warning::line(stop.reason);
+    device::RunOptions run;
+    run.start.storeFolder = device::defaultStoreFolder(options.home);
+    const device::RunEnd end = device::runCommand(
+        host, program, run, [&] { return carryOutCommand(options, commands, imported); });
+    if (!end.stopped.empty()) {
+        warning::line(end.stopped);
+        return ExitFailure;
     }
-    device::stopDevice();
-    device::setHost(nullptr);
-    return status;
+    return end.status;
 }
 
 }  // namespace
