@@ -248,9 +248,11 @@ void seed(const contest_test::TestDatabase& database, int rows)
     PQfinish(connection);
 }
 
-// The 95th percentile of `path`'s answers, asked one after another.
-double readP95(const contest_test::ServerProcess& server, const std::string& path, int requests,
-               const char* from = nullptr)
+// `path`'s answers asked one after another, their latencies sorted (a
+// failed one counted as a thousand seconds); from `from` when given.
+std::vector<double> readLatencies(const contest_test::ServerProcess& server,
+                                  const std::string& path, int requests,
+                                  const char* from = nullptr)
 {
     httplib::Client client(server.host(), server.port());
     client.set_keep_alive(true);
@@ -268,7 +270,7 @@ double readP95(const contest_test::ServerProcess& server, const std::string& pat
                                 : 1e6);
     }
     std::sort(latencies.begin(), latencies.end());
-    return percentile(latencies, 95);
+    return latencies;
 }
 
 // GET /, a level's first, middle and last page and the page after a
@@ -302,7 +304,8 @@ void tables(benchmark::State& state, bool postgres, bool seeded)
             {"place", "/?level=1&after=" + place}};
         const auto start = std::chrono::steady_clock::now();
         for (const auto& [name, path] : paths) {
-            state.counters[std::string(name) + "_p95_ms"] = readP95(server, path, 200);
+            state.counters[std::string(name) + "_p95_ms"] =
+                percentile(readLatencies(server, path, 200), 95);
         }
         const Load load = submitTo(server.host(), server.port(), false);
         server.terminate();
@@ -363,19 +366,7 @@ void slowClients(benchmark::State& state)
             slow.push_back(socket);
         }
         const auto start = std::chrono::steady_clock::now();
-        httplib::Client client(server.host(), server.port());
-        client.set_interface("127.0.0.2");
-        std::vector<double> latencies;
-        for (int i = 0; i < 500; ++i) {
-            const auto sent = std::chrono::steady_clock::now();
-            const auto result = client.Get("/api/tables?level=0");
-            latencies.push_back(result && result->status == 200
-                                    ? std::chrono::duration<double, std::milli>(
-                                          std::chrono::steady_clock::now() - sent)
-                                          .count()
-                                    : 1e6);
-        }
-        std::sort(latencies.begin(), latencies.end());
+        const auto latencies = readLatencies(server, "/api/tables?level=0", 500, "127.0.0.2");
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.counters["others_p99_ms"] = percentile(latencies, 99);
