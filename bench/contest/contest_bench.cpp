@@ -613,7 +613,7 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
                                       ("orbshift-bench-clock-" + std::to_string(getpid()));
         std::ofstream(clockFile) << Day * server::SecondsADay << "\n";
         contest_test::ServerProcess server(
-            database, {"--connections", "32", "--clock-file", clockFile});
+            database, {"--connections", "32", "--per-address", "0", "--clock-file", clockFile});
         if (!server.running()) {
             state.SkipWithError("the server did not start");
             return;
