@@ -35,6 +35,34 @@ bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     return true;
 }
 
+// A name from a file as the line shows it: its control characters (which
+// the name dialog never takes: C0, DEL and, as UTF-8, C1) written \xNN and
+// a backslash doubled, so that a forged name cannot move the terminal or
+// end the line.
+std::string printable(const std::string& utf8)
+{
+    constexpr unsigned char Delete = 0x7F;
+    constexpr unsigned char C1Lead = 0xC2;  // U+0080..U+00BF
+    constexpr unsigned char C1End = 0xA0;
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        const bool c1 = c == C1Lead && i + 1 < utf8.size() &&
+                        static_cast<unsigned char>(utf8[i + 1]) < C1End;
+        if (c1) {
+            c = static_cast<unsigned char>(utf8[++i]);
+        }
+        if (c < ' ' || c == Delete || c1) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+            shown += escaped;
+        } else {
+            shown += c == '\\' ? std::string("\\\\") : std::string(1, static_cast<char>(c));
+        }
+    }
+    return shown;
+}
+
 // True when the file is a valid replay.
 bool report(const std::string& path)
 {
@@ -54,7 +82,7 @@ bool report(const std::string& path)
                 static_cast<unsigned>(result.score), result.ended ? "yes" : "no",
                 result.contestCode.c_str());
     if (!result.entryName.empty()) {
-        std::printf(" entry %s", result.entryName.c_str());
+        std::printf(" entry %s", printable(result.entryName).c_str());
     }
     std::printf("\n");
     return true;

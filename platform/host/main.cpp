@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,20 @@ void printTable(const std::vector<std::vector<std::string>>& rows)
     }
 }
 
+// Whether the file would lie in the folder or below it, links followed.
+bool liesIn(const std::string& file, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path place = fs::weakly_canonical(fs::absolute(file, error).parent_path(), error);
+    const fs::path within = fs::weakly_canonical(fs::absolute(folder, error), error);
+    if (error || within.empty()) {
+        return false;
+    }
+    const auto [ends, _] = std::mismatch(within.begin(), within.end(), place.begin(), place.end());
+    return ends == within.end();
+}
+
 int carryOutCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
                     const std::vector<BYTE>& imported)
 {
@@ -108,8 +123,20 @@ int carryOutCommand(const device::HostOptions& options, const device::SavedState
         printTable(commands.statsTable());
         return 0;
     }
+    std::string message;
     if (!options.exportTo.empty()) {
-        const std::vector<BYTE> file = commands.exportProgress();
+        // The store or a file beside it replaced would be taken for damage.
+        const std::string folder = device::defaultStoreFolder(options.home);
+        if (liesIn(options.exportTo, folder)) {
+            warning::line("cannot export into the saved state's own folder " + folder +
+                          ": give a file elsewhere");
+            return ExitFailure;
+        }
+        std::vector<BYTE> file;
+        if (!commands.exportProgress(file, message)) {
+            warning::line(message);
+            return ExitFailure;
+        }
         if (device::system::replaceFile(options.exportTo, std::string(file.begin(), file.end())) ==
             device::system::WriteResult::Failed) {
             warning::line("cannot write " + options.exportTo);
@@ -117,7 +144,6 @@ int carryOutCommand(const device::HostOptions& options, const device::SavedState
         }
         return 0;
     }
-    std::string message;
     const bool accepted = commands.importProgress(imported, message);
     if (!accepted) {
         warning::line(message + " (" + options.importFrom + ")");
