@@ -1,6 +1,8 @@
 // orbshift-verify FILE...: replays each file with the game's own rules and
 // prints one line for it; exits 1 when a file is refused, 2 for bad use.
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,14 +19,31 @@ constexpr const char* Usage =
     "  FILE: type T level L moves N score S ended yes|no code CODE [entry NAME]\n"
     "or FILE: refused: REASON. Exits 1 when any file is refused.\n";
 
+// Why a file that is there cannot be read, in words: a folder, not a
+// regular file, permission denied ...
+std::string unreadableReason(const std::string& path, std::string why)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return "a folder";
+    }
+    if (why.empty()) {
+        return "unknown reason";
+    }
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+}
+
 // As --replay reads one: a FIFO or a device is refused at once, never waited on.
 bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem)
 {
     std::string text;
     std::string why;
-    if (device::system::readFile(path, replay_folder::MaxFileSize, text, why) !=
-        device::system::ReadResult::Read) {
-        problem = why.empty() ? "cannot be read" : "cannot be read: " + why;
+    switch (device::system::readFile(path, replay_folder::MaxFileSize, text, why)) {
+    case device::system::ReadResult::Read: break;
+    case device::system::ReadResult::Missing: problem = "cannot be read: no such file"; return false;
+    case device::system::ReadResult::Unreadable:
+        problem = "cannot be read: " + unreadableReason(path, why);
         return false;
     }
     if (text.size() > replay_folder::MaxFileSize) {
@@ -93,12 +112,15 @@ bool report(const std::string& path)
 int main(int argc, char** argv)
 {
     const std::string first = argc > 1 ? argv[1] : "";
-    if (argc < 2 || first == "-h" || first == "--help") {
-        std::fputs(Usage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    // "--" ends the options: what follows is files, whatever their names.
+    const int firstFile = first == "--" ? 2 : 1;
+    const bool noFiles = argc <= firstFile;
+    if (noFiles || first == "-h" || first == "--help") {
+        std::fputs(Usage, noFiles ? stderr : stdout);
+        return noFiles ? 2 : 0;
     }
     bool allValid = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = firstFile; i < argc; ++i) {
         allValid = report(argv[i]) && allValid;
     }
     std::fflush(stdout);
