@@ -17,7 +17,10 @@ constexpr const char* Usage =
     "usage: orbshift-verify FILE...\n"
     "Replays each replay file with the game's own rules and prints, for each:\n"
     "  FILE: type T level L moves N score S ended yes|no code CODE [entry NAME]\n"
-    "or FILE: refused: REASON. Exits 1 when any file is refused.\n";
+    "or FILE: refused: REASON. Exits 1 when any file is refused.\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the program's version\n"
+    "  --             every argument after it is a file\n";
 
 // Why a file that is there cannot be read, in words: a folder, not a
 // regular file, permission denied ...
@@ -112,15 +115,25 @@ bool report(const std::string& path)
 int main(int argc, char** argv)
 {
     const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "-h" || first == "--help") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("orbshift-verify %s\n", ORBSHIFT_VERSION);
+        return 0;
+    }
     // "--" ends the options: what follows is files, whatever their names.
-    const int firstFile = first == "--" ? 2 : 1;
-    const bool noFiles = argc <= firstFile;
-    if (noFiles || first == "-h" || first == "--help") {
-        std::fputs(Usage, noFiles ? stderr : stdout);
-        return noFiles ? 2 : 0;
+    const int files = first == "--" ? 2 : 1;
+    if (argc <= files || (files == 1 && first[0] == '-')) {
+        if (argc > files) {
+            std::fprintf(stderr, "orbshift-verify: unknown option %s\n", first.c_str());
+        }
+        std::fputs(Usage, stderr);
+        return 2;
     }
     bool allValid = true;
-    for (int i = firstFile; i < argc; ++i) {
+    for (int i = files; i < argc; ++i) {
         allValid = report(argv[i]) && allValid;
     }
     std::fflush(stdout);
