@@ -11,8 +11,10 @@
 
 #include "server/daily.h"
 #include "server/database.h"
+#include "server/metrics.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
+#include "server/throttled_log.h"
 #include "server/verifier.h"
 
 namespace server {
@@ -47,6 +49,9 @@ std::int64_t systemClock();
 struct AppOptions {
     unsigned submissionsPerMinute = 10;  // per address; 0: no limit
     Clock clock = systemClock;           // tests give a clock of their own
+    unsigned readsPerMinute = 600;       // GET requests but the style sheet's, per address
+    // Where a line for each submission goes (JSON, one a line); none when null.
+    std::FILE* submissionLog = nullptr;
 };
 
 class ContestApp {
@@ -57,6 +62,10 @@ public:
 
     // Answers any request; never throws.
     Response handle(const Request& request);
+    // Where GET /metrics finds the client connections open now.
+    void countConnectionsWith(std::function<int()> openConnections);
+    // The answer to a request whose body is over MaxBodyBytes, before it is read.
+    Response tooLarge(const Request& request) const;
 
 private:
     // One endpoint: a path answered for a method. A path of the table asked
@@ -77,15 +86,20 @@ private:
     Response apiSubmission(const Request& request);
     Response apiSubmissionOnce(const Request& request);
     Response apiSubmissionOptions(const Request& request);
+    Response health(const Request& request);
+    Response metrics(const Request& request);
+    Verdict submit(const Request& request, const SubmissionInput& input);
+    Verdict decide(const Request& request, const SubmissionInput& input, double& verifySeconds);
+    void logSubmission(const Request& request, const SubmissionInput& input,
+                       const Verdict& verdict, double verifySeconds);
+    TableView view(int level, const Request& request);
     Response apiTodaysChallenges(const Request& request);
     Response apiChallenges(const Request& request);
     Response apiChallengeTable(const Request& request);
     Response apiAttempt(const Request& request);
     Response dailyPage(const Request& request);
-    Verdict submit(const Request& request, const SubmissionInput& input);
     // A daily game's submission: refused, or the entry's challenge set.
     void judgeDaily(const SubmissionInput& input, std::int64_t now, Verdict& verdict);
-    TableView view(int level, int page, bool withCodes);
     DailyView dailyView(const Challenge& challenge, int page);
     bool limited(const Request& request);
     std::int64_t today() const;
@@ -97,6 +111,11 @@ private:
     RateLimiter limiter_;
     Clock clock_;
     std::string secret_;  // the daily seeds', kept in the database
+    RateLimiter readLimiter_;
+    ThrottledLog errors_{stderr};
+    Metrics metrics_;
+    std::function<int()> openConnections_ = [] { return 0; };
+    std::FILE* const submissionLog_;
 };
 
 }  // namespace server

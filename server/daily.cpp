@@ -103,16 +103,6 @@ std::optional<std::int64_t> parseDate(const std::string& text)
     return day;
 }
 
-std::string isoTime(std::int64_t secondsSince1970)
-{
-    const std::int64_t day = dayOf(secondsSince1970);
-    const std::int64_t second = secondsSince1970 - day * SecondsADay;
-    char text[16];
-    std::snprintf(text, sizeof text, "T%02d:%02d:%02dZ", static_cast<int>(second / 3600),
-                  static_cast<int>(second / 60 % 60), static_cast<int>(second % 60));
-    return dateOf(day) + text;
-}
-
 std::vector<Challenge> challengesOf(std::int64_t day, const std::string& secret)
 {
     std::vector<Challenge> challenges;

@@ -33,8 +33,6 @@ std::int64_t dayOf(std::int64_t secondsSince1970);
 // YYYY-MM-DD of a UTC day, and back; nothing for text that is not such a date.
 std::string dateOf(std::int64_t day);
 std::optional<std::int64_t> parseDate(const std::string& text);
-// YYYY-MM-DDTHH:MM:SSZ.
-std::string isoTime(std::int64_t secondsSince1970);
 
 // The day's challenges, Unicolor Novice first; their seeds from `secret`.
 std::vector<Challenge> challengesOf(std::int64_t day, const std::string& secret);

@@ -39,7 +39,14 @@ std::string pageLink(int level, int page, bool withCodes, const char* text)
            (withCodes ? "&amp;codes=1" : "") + "\">" + text + "</a>";
 }
 
-std::string table(const TableView& view, bool withCodes)
+// The next page starts after the last line shown, wherever it stands by then.
+std::string nextLink(int level, const Place& after, bool withCodes)
+{
+    return "<a href=\"/?level=" + std::to_string(level) + "&amp;after=" + placeText(after) +
+           (withCodes ? "&amp;codes=1" : "") + "\">Next</a>";
+}
+
+std::string table(const TableView& view)
 {
     const std::string levelName = LevelNames[view.level];
     std::string html = "<section id=\"" + levelName + "\"><h2>" + levelName + "</h2>";
@@ -59,11 +66,11 @@ std::string table(const TableView& view, bool withCodes)
     if (view.pages > 1) {
         html += "<nav>";
         if (view.page > 1) {
-            html += pageLink(view.level, view.page - 1, withCodes, "Previous") + " ";
+            html += pageLink(view.level, view.page - 1, view.withCodes, "Previous") + " ";
         }
         html += "page " + std::to_string(view.page) + " of " + std::to_string(view.pages);
-        if (view.page < view.pages) {
-            html += " " + pageLink(view.level, view.page + 1, withCodes, "Next");
+        if (view.next) {
+            html += " " + nextLink(view.level, *view.next, view.withCodes);
         }
         html += "</nav>";
     }
@@ -88,6 +95,32 @@ std::string verdictText(const Verdict& verdict)
 }
 
 }  // namespace
+
+std::string placeText(const Place& place)
+{
+    return std::to_string(place.standing) + "." + std::to_string(place.id);
+}
+
+std::optional<Place> parsePlace(const std::string& text)
+{
+    const std::size_t dot = text.find('.');
+    const auto number = [](const std::string& digits) -> std::optional<std::int64_t> {
+        if (digits.empty() || digits.size() > 18 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoll(digits);
+    };
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto standing = number(text.substr(0, dot));
+    const auto id = number(text.substr(dot + 1));
+    if (!standing || !id) {
+        return std::nullopt;
+    }
+    return Place{*standing, *id};
+}
 
 std::string styleSheet()
 {
@@ -117,7 +150,7 @@ std::string tablesPage(const std::vector<TableView>& tables, bool withCodes)
                                                "href=\"/?codes=1\">show them</a>.") +
                        "</p>\n" + marksExplained();
     for (const TableView& view : tables) {
-        body += table(view, withCodes);
+        body += table(view);
     }
     return layout("Best results", body);
 }
@@ -190,16 +223,30 @@ std::string errorPage(const std::string& title, const std::string& message)
     return layout(title, "<h1>" + escapeHtml(title) + "</h1><p>" + escapeHtml(message) + "</p>\n");
 }
 
-std::string isoDate(std::int64_t secondsSince1970)
+namespace {
+
+std::string formatUtc(std::int64_t secondsSince1970, const char* format)
 {
     const auto seconds = static_cast<std::time_t>(secondsSince1970);
     std::tm date{};
     if (gmtime_r(&seconds, &date) == nullptr) {
         return "";
     }
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &date);
+    char text[32];
+    std::strftime(text, sizeof text, format, &date);
     return text;
+}
+
+}  // namespace
+
+std::string isoDate(std::int64_t secondsSince1970)
+{
+    return formatUtc(secondsSince1970, "%Y-%m-%d");
+}
+
+std::string isoTime(std::int64_t secondsSince1970)
+{
+    return formatUtc(secondsSince1970, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 }  // namespace server

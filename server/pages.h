@@ -2,6 +2,7 @@
 // player or the database escaped.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct TableView {
     int page = 1;   // from 1
     int pages = 1;  // at least 1, for an empty table too
     std::vector<Standing> lines;
+    std::optional<Place> next;  // where the next page starts, when there is one
+    bool withCodes = false;     // code-only results among the lines, and in the links
 };
 
 // A daily challenge's table.
@@ -26,6 +29,10 @@ struct DailyView {
     int pages = 1;
     std::vector<DailyStanding> lines;
 };
+
+// A place as a page link gives it ("standing.id"), and back.
+std::string placeText(const Place& place);
+std::optional<Place> parsePlace(const std::string& text);
 
 std::string styleSheet();
 // GET /daily: a day's challenges and their tables.
@@ -42,5 +49,7 @@ std::string errorPage(const std::string& title, const std::string& message);
 
 // The date of `secondsSince1970` (UTC) as YYYY-MM-DD.
 std::string isoDate(std::int64_t secondsSince1970);
+// The time of `secondsSince1970` (UTC) as YYYY-MM-DDTHH:MM:SSZ.
+std::string isoTime(std::int64_t secondsSince1970);
 
 }  // namespace server

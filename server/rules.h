@@ -56,10 +56,15 @@ struct Entry {
     std::uint8_t gameType = 0;          // the replay's
     bool daily = false;                 // played for a challenge: `challenge` says which
     DailyEntry challenge;
+    std::string address;  // where it came from, for the moderators
 };
 
 // The mark of a stored entry.
 const char* markOf(const Entry& entry);
+
+// A replay's bytes as a short digest (64-bit FNV-1a, hexadecimal): what a
+// withdrawn result's replay is banned by.
+std::string replayDigest(const std::string& replay);
 
 // What became of a submission: the rules' word on it, then the database's,
 // for the form's page and the API alike.

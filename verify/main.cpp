@@ -1,6 +1,8 @@
 // orbshift-verify FILE...: replays each file with the game's own rules and
 // prints one line for it; exits 1 when a file is refused, 2 for bad use.
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,16 +17,36 @@ constexpr const char* Usage =
     "usage: orbshift-verify FILE...\n"
     "Replays each replay file with the game's own rules and prints, for each:\n"
     "  FILE: type T level L moves N score S ended yes|no code CODE [entry NAME]\n"
-    "or FILE: refused: REASON. Exits 1 when any file is refused.\n";
+    "or FILE: refused: REASON. Exits 1 when any file is refused.\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the program's version\n"
+    "  --             every argument after it is a file\n";
+
+// Why a file that is there cannot be read, in words: a folder, not a
+// regular file, permission denied ...
+std::string unreadableReason(const std::string& path, std::string why)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        return "a folder";
+    }
+    if (why.empty()) {
+        return "unknown reason";
+    }
+    why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+    return why;
+}
 
 // As --replay reads one: a FIFO or a device is refused at once, never waited on.
 bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem)
 {
     std::string text;
     std::string why;
-    if (device::system::readFile(path, replay_folder::MaxFileSize, text, why) !=
-        device::system::ReadResult::Read) {
-        problem = why.empty() ? "cannot be read" : "cannot be read: " + why;
+    switch (device::system::readFile(path, replay_folder::MaxFileSize, text, why)) {
+    case device::system::ReadResult::Read: break;
+    case device::system::ReadResult::Missing: problem = "cannot be read: no such file"; return false;
+    case device::system::ReadResult::Unreadable:
+        problem = "cannot be read: " + unreadableReason(path, why);
         return false;
     }
     if (text.size() > replay_folder::MaxFileSize) {
@@ -93,12 +115,25 @@ bool report(const std::string& path)
 int main(int argc, char** argv)
 {
     const std::string first = argc > 1 ? argv[1] : "";
-    if (argc < 2 || first == "-h" || first == "--help") {
-        std::fputs(Usage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (first == "-h" || first == "--help") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("orbshift-verify %s\n", ORBSHIFT_VERSION);
+        return 0;
+    }
+    // "--" ends the options: what follows is files, whatever their names.
+    const int files = first == "--" ? 2 : 1;
+    if (argc <= files || (files == 1 && first[0] == '-')) {
+        if (argc > files) {
+            std::fprintf(stderr, "orbshift-verify: unknown option %s\n", first.c_str());
+        }
+        std::fputs(Usage, stderr);
+        return 2;
     }
     bool allValid = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = files; i < argc; ++i) {
         allValid = report(argv[i]) && allValid;
     }
     std::fflush(stdout);

@@ -213,6 +213,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
                                   error)) {
         warning::line(error + " (see --help)");
+        std::fputs(device::hostUsage(), stderr);
         return ExitUsage;
     }
     if (options.help) {

@@ -361,6 +361,37 @@ TEST(Export, AStoreThisRunPlaysInMemoryIsNeitherExportedNorImportedInto)
     EXPECT_EQ(filesOf(later.path), before);
 }
 
+// The table (of --stats and the window's panel alike) reads the file beside
+// a store kept in memory, and writes nothing; a damaged one is told of.
+TEST(StatsShown, FromTheFolderOfAStoreThisRunPlaysInMemory)
+{
+    e2e::StoreFolder later;
+    lay(later.path, Full);
+    std::string store = e2e::fileText(later.path + "/registry");
+    store.replace(store.find(" 1 "), 3, " 2 ");
+    writeBytes(later.path + "/registry", {store.begin(), store.end()});
+    const std::map<std::string, std::string> before = filesOf(later.path);
+
+    const Command shown = orbshift({"--home", later.path, "--stats"});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out,
+              "type      level   started  finished  best  mean  longest  last\n"
+              "Unicolor  Novice        5         0     0     0        0  -\n");
+    EXPECT_EQ(filesOf(later.path), before);
+
+    std::vector<BYTE> damaged = readBytes(later.path + "/stats");
+    damaged.back() ^= 1;
+    writeBytes(later.path + "/stats", damaged);
+    const std::map<std::string, std::string> damagedBefore = filesOf(later.path);
+    const Command refused = orbshift({"--home", later.path, "--stats"});
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_NE(refused.err.find("the statistics file cannot be read (wrong checksum); it is left "
+                               "as it is for the run that owns it"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(filesOf(later.path), damagedBefore);
+}
+
 // An export never replaces the store or a file beside it: the start would
 // take the file for a damaged store and fall back to an older copy.
 TEST(Export, IntoTheSavedStatesOwnFolderIsRefused)

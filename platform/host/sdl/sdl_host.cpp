@@ -664,7 +664,7 @@ bool SdlHost::panelKey(const SDL_KeyboardEvent& key)
         SDL_GetWindowSize(sdlWindow, &width, &height);
         const TableRows rows = statsTable();
         SurfacePointer picture = drawStatsPanel(
-            rows, panelScaleFor(rows, viewportOf(width, height).scale, width), width);
+            rows, panelScaleFor(rows, viewportOf(width, height).scale, width), width, height);
         if (picture != nullptr) {
             statsPanel = std::make_unique<StatsPanel>(StatsPanel{std::move(picture)});
         }

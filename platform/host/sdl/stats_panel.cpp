@@ -86,18 +86,48 @@ Parts partsFor(const std::vector<int>& widths, int limit)
 // The whole table in one part.
 Parts onePart(const TableRows& rows) { return partsFor(columnWidths(rows), INT_MAX); }
 
+// The table as the panel shows it: its parts, each with the first `shown`
+// rows (the headings among them).
+struct Layout {
+    Parts parts;
+    std::size_t shown;
+};
+
+Layout wholeTable(const TableRows& rows, Parts parts) { return {std::move(parts), rows.size()}; }
+
+// The line under a table cut short.
+std::string moreRows(const TableRows& rows, const Layout& layout)
+{
+    return "and " + std::to_string(rows.size() - layout.shown) + " more: see orbshift --stats";
+}
+
 // The panel's size in font pixels.
-SDL_Point panelSize(const TableRows& rows, const Parts& parts)
+SDL_Point panelSize(const TableRows& rows, const Layout& layout)
 {
     const std::vector<int> widths = columnWidths(rows);
+    const bool cut = layout.shown < rows.size();
     int textWide = std::max(textWidth(Closing), textWidth(NoGames));
-    for (const auto& part : parts) {
+    if (cut) {
+        textWide = std::max(textWide, textWidth(moreRows(rows, layout)));
+    }
+    for (const auto& part : layout.parts) {
         textWide = std::max(textWide, partWidth(widths, part));
     }
-    const int tableLines =
-        static_cast<int>(parts.size() * rows.size() + parts.size()) - 1;  // a line between parts
-    const int lines = tableLines + (rows.size() <= 1 ? 1 : 0) + 4;
+    const std::size_t parts = layout.parts.size();
+    const int tableLines = static_cast<int>(parts * layout.shown + parts) - 1;  // a line between parts
+    const int lines = tableLines + (rows.size() <= 1 || cut ? 1 : 0) + 4;
     return {textWide + 2 * (Padding + Frame), lines * lineHeight() + 2 * (Padding + Frame)};
+}
+
+// The parts with as many rows as fit `height` font pixels: the headings
+// and one row at least.
+Layout layoutFor(const TableRows& rows, Parts parts, int height)
+{
+    Layout layout = wholeTable(rows, std::move(parts));
+    while (layout.shown > 2 && panelSize(rows, layout).y > height) {
+        --layout.shown;
+    }
+    return layout;
 }
 
 class Painter {
@@ -136,15 +166,16 @@ private:
 
 int panelScaleFor(const TableRows& rows, int scale, int windowWidth)
 {
-    const int width = panelSize(rows, onePart(rows)).x;
+    const int width = panelSize(rows, wholeTable(rows, onePart(rows))).x;
     return std::max(1, std::min(scale, windowWidth / width));
 }
 
-SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth)
+SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth, int windowHeight)
 {
     const std::vector<int> widths = columnWidths(rows);
-    const Parts parts = partsFor(widths, windowWidth / scale - 2 * (Padding + Frame));
-    const SDL_Point size = panelSize(rows, parts);
+    const Layout layout = layoutFor(
+        rows, partsFor(widths, windowWidth / scale - 2 * (Padding + Frame)), windowHeight / scale);
+    const SDL_Point size = panelSize(rows, layout);
     SurfacePointer surface(SDL_CreateRGBSurfaceWithFormat(0, size.x * scale, size.y * scale, 32,
                                                           SDL_PIXELFORMAT_RGB888));
     if (surface == nullptr) {
@@ -157,8 +188,8 @@ SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth)
     int top = Frame + Padding;
     paint.text(Title, left, top, Accent);
     top += 2 * lineHeight();
-    for (const auto& part : parts) {
-        for (std::size_t line = 0; line < rows.size(); ++line) {
+    for (const auto& part : layout.parts) {
+        for (std::size_t line = 0; line < layout.shown; ++line) {
             int x = left;
             for (const std::size_t column : part) {
                 const std::string cell = column < rows[line].size() ? rows[line][column] : "";
@@ -172,8 +203,8 @@ SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth)
         top += lineHeight();
     }
     top -= lineHeight();
-    if (rows.size() <= 1) {
-        paint.text(NoGames, left, top, Ink);
+    if (rows.size() <= 1 || layout.shown < rows.size()) {
+        paint.text(rows.size() <= 1 ? NoGames : moreRows(rows, layout), left, top, Ink);
         top += lineHeight();
     }
     paint.text(Closing, left, top + lineHeight(), Accent);
