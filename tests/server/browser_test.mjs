@@ -100,7 +100,8 @@ function serveGamePage() {
   const contestServer = readFileSync(new URL('../../platform/host/web/page/contest_server.js', import.meta.url), 'utf8')
     .replace('@ORBSHIFT_CONTEST_SERVER@', address);
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  const page = createServer((request, response) => {
+  // The daily test's script makes a long address.
+  const page = createServer({ maxHeaderSize: 1 << 20 }, (request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
     const type = types[extname(name)];
     const path = join(pageFolder, name);
