@@ -1,6 +1,8 @@
 // What the page asks the running program (exported to the page's scripts):
-// the best result "Submit best result" sends, and the levels' names.
+// the best result "Submit best result" sends, the levels' names, and the
+// game's state for its reader.
 #include "platform/api/types.h"
+#include "shell/game_view.h"
 #include "store/contest_entry.h"
 #include "store/names.h"
 
@@ -23,6 +25,19 @@ void orbshift_find_contest_entry()
 const char* orbshift_level_name(int level)
 {
     return level >= 0 && level < LevelCount ? LevelNames[level] : nullptr;
+}
+
+// The game type's name (1..4), null for any other.
+const char* orbshift_game_type_name(int type)
+{
+    return type >= 1 && type <= GameTypeCount ? GameTypeNames[type] : nullptr;
+}
+
+// Hands the game's state as it is now to orbshift_game_viewed.
+void orbshift_read_game()
+{
+    const GameView view = viewGame();
+    orbshift_game_viewed(reinterpret_cast<const BYTE*>(&view), static_cast<int>(sizeof view));
 }
 
 }  // extern "C"

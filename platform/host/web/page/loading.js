@@ -118,3 +118,13 @@ export function contestEntry() {
 export function levelName(level) {
   return window.Module.UTF8ToString(window.Module._orbshift_level_name(level)) || null;
 }
+
+// The game type's name (1..4); null for none.
+export function gameTypeName(type) {
+  return window.Module.UTF8ToString(window.Module._orbshift_game_type_name(type)) || null;
+}
+
+// The game as it is now, handed to orbshiftPage.gameViewed.
+export function readGame() {
+  window.Module._orbshift_read_game();
+}

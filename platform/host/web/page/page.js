@@ -5,12 +5,20 @@ import { leaveKeyboard, waitForInput, wake, wantText } from './input.js';
 import { cursor, present, tell, traced } from './layout.js';
 import { contestEntryFound, ended, load, saved } from './loading.js';
 import './offline.js';
+import * as reader from './reader.js';
 import { shareStart } from './sharing.js';
 import { page } from './state.js';
 import { base64, claimStore, item, removeItem, setItem } from './storage.js';
 
 Object.assign(page, {
-  present, cursor, tell, traced, leaveKeyboard, wantText, waitForInput, wake, play,
+  present: (...picture) => { present(...picture); reader.screenChanged(); },
+  cursor: (shown, left, top, width, height, target) => {
+    cursor(shown, left, top, width, height);
+    reader.cursorMoved(shown, target);
+  },
+  traced: (line) => { traced(line); reader.traced(line); },
+  gameViewed: reader.gameViewed,
+  tell, leaveKeyboard, wantText, waitForInput, wake, play,
   claimStore, item, setItem, removeItem, base64, shareStart, saved, ended, contestEntryFound,
 });
 window.orbshiftPage = page;

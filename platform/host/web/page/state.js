@@ -9,4 +9,13 @@ export const page = {
   running: false,      // a run of the program is under way
   saves: 0,            // saves made because the page hid or went
   storageProblem: null,  // 'blocked', 'refused' or 'full' once storage failed
+  reducedMotion: false,  // the player asks for less motion (prefers-reduced-motion)
+  moreContrast: false,   // and for more contrast (prefers-contrast)
 };
+
+// The player's settings, followed as they change; the page's styles follow them too.
+for (const [name, query] of [['reducedMotion', '(prefers-reduced-motion: reduce)'], ['moreContrast', '(prefers-contrast: more)']]) {
+  const media = window.matchMedia(query);
+  page[name] = media.matches;
+  media.addEventListener('change', () => { page[name] = media.matches; });
+}
