@@ -64,6 +64,7 @@ BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*
 {
     if (message == WM_INITDIALOG) {
         savedLevel = level;
+        holdOptionsToKeep();
         fillTopTenDialog(dialog);
         initDialog(dialog);
         return TRUE;
@@ -78,6 +79,7 @@ BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*
     }
     if (LOWORD(wParam) == IDOK) {
         level = savedLevel;
+        releaseOptionsToKeep();
         EndDialog(dialog, IDOK);
         PostMessageW(mainWindow, WM_PAINT, 0, 0);
         return TRUE;
