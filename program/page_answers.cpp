@@ -11,6 +11,8 @@ extern "C" {
 // The page's side (library.js): takes the entry while the call lasts.
 void orbshift_contest_entry(int level, const char* levelName, unsigned score, const char* code,
                             const char* name, const BYTE* replay, int replaySize);
+// And the game's view (shell/game_view.h), while the call lasts.
+void orbshift_game_viewed(const BYTE* view, int size);
 
 // Hands the current contest entry to orbshift_contest_entry.
 void orbshift_find_contest_entry()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/device/core/host_access.h"
@@ -30,6 +31,26 @@ std::string utf8Of(const std::wstring& text)
             out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (code & 0x3F));
         }
+    }
+    return out;
+}
+
+// A text as it is read: its lines and runs of spaces (a justified text
+// view's) one space each.
+std::string spoken(const std::wstring& text)
+{
+    std::string out;
+    bool space = false;
+    for (const char c : utf8Of(text)) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) {
+            out += ' ';
+            space = false;
+        }
+        out += c;
     }
     return out;
 }
@@ -100,7 +121,7 @@ std::string placeInGroup(const Dialog& dialog, const Control& radio)
 
 std::string controlReading(const Dialog& dialog, const Control& control)
 {
-    const std::string text = utf8Of(controlText(control));
+    const std::string text = spoken(controlText(control));
     switch (control.kind) {
     case ControlKind::RadioButton:
         return text + ", radio button, " + placeInGroup(dialog, control) + ", " +
@@ -116,25 +137,29 @@ std::string controlReading(const Dialog& dialog, const Control& control)
 
 std::string dialogReading(const Dialog& dialog)
 {
-    std::string reading = utf8Of(windowText(dialog.window));
+    std::string reading = spoken(windowText(dialog.window));
     const Control* title = titleBox(dialog);
     if (title != nullptr) {
-        appendSentence(reading, utf8Of(controlText(*title)));
+        appendSentence(reading, spoken(controlText(*title)));
     }
-    std::vector<const Control*> texts;
+    std::vector<std::pair<const Control*, std::string>> texts;
     for (const auto& control : dialog.controls) {
-        if (isText(*control) && control.get() != title && !controlText(*control).empty()) {
-            texts.push_back(control.get());
+        std::string text = isText(*control) && control.get() != title
+                               ? spoken(controlText(*control))
+                               : std::string();
+        if (!text.empty()) {
+            texts.emplace_back(control.get(), std::move(text));
         }
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const Control* a, const Control* b) {
-        return a->rect.top != b->rect.top ? a->rect.top < b->rect.top
-                                          : a->rect.left < b->rect.left;
+    std::stable_sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        const RECT& ra = a.first->rect;
+        const RECT& rb = b.first->rect;
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
     });
     std::string body;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const bool sameRow = i > 0 && texts[i]->rect.top == texts[i - 1]->rect.top;
-        appendRow(body, utf8Of(controlText(*texts[i])), sameRow);
+        const bool sameRow = i > 0 && texts[i].first->rect.top == texts[i - 1].first->rect.top;
+        appendRow(body, texts[i].second, sameRow);
     }
     appendSentence(reading, body);
     for (const auto& control : dialog.controls) {
@@ -157,13 +182,13 @@ std::string menuReading(const Menu& menu, int highlight, bool withItems)
         }
         ++count;
         place = static_cast<int>(i) == highlight ? count : place;
-        items += (items.empty() ? "" : ", ") + utf8Of(menu.items[i].text);
+        items += (items.empty() ? "" : ", ") + spoken(menu.items[i].text);
     }
     if (withItems) {
         reading = "Menu, " + std::to_string(count) + " items: " + items;
     }
     if (highlight >= 0 && highlight < static_cast<int>(menu.items.size())) {
-        appendSentence(reading, utf8Of(menu.items[static_cast<std::size_t>(highlight)].text) +
+        appendSentence(reading, spoken(menu.items[static_cast<std::size_t>(highlight)].text) +
                                     ", " + std::to_string(place) + " of " +
                                     std::to_string(count) + ", selected");
     }

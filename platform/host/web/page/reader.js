@@ -77,16 +77,19 @@ function cellText(colour) {
   return colour === EmptyCell ? 'empty' : gemName(colour);
 }
 
-// The cursor's target, read once each time it moves onto another.
-let cursorRead = null;
+// The cursor's target, read once each time it moves onto another; a game
+// that began or resumed is said first, the cursor coming onto its board.
+let cursorRead = null, announced = null;
 export function cursorMoved(shown, target) {
   const state = shown ? game() : null;
   const key = state ? (state.title ? 'title ' : 'board ') + target : null;
   if (key === cursorRead) return;
   cursorRead = key;
   if (!state) return;
-  if (state.title) tell(TitleButtons[target] || '');
-  else if (target >= 0 && target < Launchers) tell(launcherText(state, target));
+  const text = state.title ? TitleButtons[target] || '' : target >= 0 && target < Launchers ? launcherText(state, target) : '';
+  if (!state.title && announced) tell(announced + '. ' + text);
+  else tell(text);
+  if (!state.title) announced = null;
 }
 
 function colourList(state) {
@@ -225,12 +228,21 @@ export function screenChanged() {
   setTimeout(() => { mirrorDue = false; updateMirror(); }, 0);
 }
 
-// A new game is said as it starts: `game seed N type T level L ...`.
+// A new game is said as it starts (`game seed N type T level L ...`), a
+// resumed one as the status area reads it; the board for browsing follows
+// every move.
 export function traced(line) {
   const words = line.split(' ');
-  if (words[0] !== 'game') return;
   const at = (name) => Number(words[words.indexOf(name) + 1]);
-  tell('New game: ' + gameTypeName(at('type')) + ', ' + levelName(at('level')));
+  if (words[0] === 'game') {
+    announced = 'New game: ' + gameTypeName(at('type')) + ', ' + levelName(at('level'));
+    tell(announced);
+  } else if (words[0] === 'resume') {
+    announced = document.getElementById('status').textContent;
+  } else if (words[0] === 'move') {
+    announced = null;
+    updateMirror();
+  }
 }
 
 // S and B are the reader's while the game or its board has the focus; the

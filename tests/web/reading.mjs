@@ -1,0 +1,157 @@
+// The page read without seeing it: the focus's way through the page, what
+// the live region says of the cursor's target, the game, the dialogs and
+// the menus, and the board for browsing kept equal to the game's.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { sleep } from './browser.mjs';
+import { finishedGameStore, firstTopTenName } from './store.mjs';
+import { address, browser, choosePlay, nativeHome, nativeProgram, openPage, runPage, scratch, storeKey } from './support.mjs';
+
+const Keys = { Tab: 9, Enter: 0x0D, Escape: 0x1B, ' ': 0x20, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27,
+               ArrowDown: 0x28, F10: 0x79 };
+const Colours = ['blue', 'cyan', 'green', 'magenta', 'red', 'orange'];
+const Marks = ['plus', 'ring', 'three dots', 'cross', 'square', 'diamond'];
+
+const said = () => document.getElementById('status').textContent;
+
+async function playerPage(context, hash = '', store = null) {
+  const page = await openPage(context, {}, store);
+  if (hash) await page.goto(address + hash);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  page.key = async (key, shift = false) => page.press(key, Keys[key], shift ? 8 : 0);
+  // Presses the key and waits until the live region says something new.
+  page.hear = async (key, pattern = /./) => {
+    const before = await page.evaluate(said);
+    await page.key(key);
+    return page.waitFor(([was, source]) => {
+      const now = document.getElementById('status').textContent;
+      return now !== was && new RegExp(source).test(now) ? now : null;
+    }, [before, pattern.source], 10000);
+  };
+  return page;
+}
+
+// The native program's trace lines for `steps`, a new game starting on `seed`.
+function nativeTrace(steps, seed, home = nativeHome('reading')) {
+  const script = join(scratch, 'reading.txt');
+  writeFileSync(script, steps.join('\n') + '\n');
+  const run = spawnSync(nativeProgram, ['--headless', '--home', home, '--script', script, '--trace', '--seed', String(seed)],
+                        { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout.split('\n').filter((line) => line.startsWith('move '));
+}
+
+// A move line's fields: the board (121 colours, '.' empty) and the sides' colours.
+function moveFields(line) {
+  const words = line.split(' ');
+  const at = (name) => words[words.indexOf(name) + 1];
+  const attempts = at('attempts').split('/');
+  const sides = words.slice(words.indexOf('sides') + 1, words.indexOf('sides') + 5).map(Number);
+  return { score: Number(at('score')), attemptsLeft: Number(attempts[0]), roundAttempts: Number(attempts[1]),
+           colours: Number(at('colours')), sides, board: at('board') };
+}
+
+// Launcher i's cells, from the launcher inward: the top's column from the
+// left, the right side's row from the top, the bottom's column from the
+// right, the left side's row from the bottom.
+function lineOf(i) {
+  const side = Math.floor(i / 11), k = i % 11;
+  return Array.from({ length: 11 }, (_, step) => [
+    k + 11 * step, 11 * k + 10 - step, 120 - k - 11 * step, 110 - 11 * k + step][side]);
+}
+
+// What the reader should say of launcher i on the board of a move line.
+function expectedLauncher(fields, i) {
+  const side = Math.floor(i / 11), k = i % 11;
+  const sideName = ['Top', 'Right', 'Bottom', 'Left'][side];
+  const number = side < 2 ? k + 1 : 11 - k;
+  const cells = lineOf(i).map((cell) => fields.board[cell]);
+  if (cells[0] !== '.' && cells[1] !== '.') return `Hidden launcher, ${sideName.toLowerCase()} ${number} of 11`;
+  const colour = fields.sides[side];
+  const empty = cells.findIndex((cell) => cell !== '.');
+  const gems = [];
+  for (let j = empty; j >= 0 && j < 11 && cells[j] !== '.'; j++) {
+    gems.push(Colours[Number(cells[j])]);
+    if (j > empty && Number(cells[j]) !== colour) break;
+  }
+  const ahead = empty < 0 ? '11 empty' : (empty ? `${empty} empty, then ` : '') + gems.join(', ');
+  return `${sideName} launcher ${number} of 11, ${Colours[colour]} ${Marks[colour]}; ahead: ${ahead}`;
+}
+
+function expectedBoard(board) {
+  const rows = [];
+  for (let row = 0; row < 11; row++) {
+    const runs = board.slice(row * 11, row * 11 + 11).match(/\.+|\d/g);
+    rows.push(`Row ${row + 1}: ` + runs.map((run) => (run === '.'.repeat(11) ? 'empty' : run[0] === '.' ? `${run.length} empty` : Colours[Number(run)])).join(', '));
+  }
+  return rows.join('; ');
+}
+
+test('Tab reaches every control of the page in the order they show, and never stays put', async () => {
+  const context = await browser.newContext();
+  const page = await playerPage(context);
+  const focused = () => document.activeElement.id || document.activeElement.tagName;
+  await page.key('Tab');
+  const first = await page.evaluate(focused);
+  await page.key('Escape');
+  const walk = async (count, shift = false) => {
+    const visited = [];
+    for (let i = 0; i < count; i++) {
+      await page.key('Tab', shift);
+      visited.push(await page.evaluate(focused));
+    }
+    return visited;
+  };
+  const order = await walk(3);
+  const back = await walk(2, true);
+  const round = await walk(4);
+  const edit = await page.evaluate(() => [document.getElementById('keyboard').tabIndex,
+                                          document.getElementById('keyboard').getAttribute('aria-hidden')]);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.equal(first, 'screen');
+  // The board for browsing shows only with a game: on the title the link under the game comes next.
+  assert.deepEqual(order, ['contest-submit', 'share-start', 'replay-file']);
+  assert.deepEqual(back, ['share-start', 'contest-submit']);
+  assert.ok(round.includes('screen'), `Tab went ${round.join(', ')}, never back to the game`);
+  assert.ok(!round.includes('keyboard'), 'Tab reached the edit for typed text while no edit takes text');
+  assert.deepEqual(edit, [-1, 'true']);
+});
+
+test('the cursor\'s target, the game and the board are read from the game\'s state', async () => {
+  const seed = 4242;
+  const context = await browser.newContext();
+  const page = await playerPage(context, `#seed=${seed}`);
+  await page.key('Tab');
+  const demo = await page.hear('ArrowRight');
+  const play = await page.hear('ArrowRight');
+  // PLAY starts a new game: said first, then the launcher the cursor comes to (the bottom's last).
+  const started = await page.hear('Enter', /^New game/);
+  await page.waitFor(() => /launcher/.test(document.getElementById('status').textContent), undefined, 10000);
+  const startedWhole = await page.evaluate(said);
+  const moved = await page.hear('Enter', /^Score/);
+  const next = await page.hear('ArrowLeft');
+  const across = await page.hear('ArrowUp');
+  await page.type('s');
+  const stateSaid = await page.waitFor(() => /^Score .* colours left/.test(document.getElementById('status').textContent) && document.getElementById('status').textContent, undefined, 5000);
+  await page.type('b');
+  const boardSaid = await page.waitFor(() => /^Row 1/.test(document.getElementById('status').textContent) && document.getElementById('status').textContent, undefined, 5000);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.equal(demo, 'DEMO button');
+  assert.equal(play, 'PLAY button');
+  assert.match(started, /^New game: Unicolor, Novice/);
+  assert.match(startedWhole, /^New game: Unicolor, Novice\. Bottom launcher 11 of 11, /);
+  // The same start and tap natively: bottom launcher 11 of 11 is launcher 22, at (199, 260).
+  const [line] = nativeTrace([...choosePlay, 'tap 199 260', 'wait 3000'], seed);
+  const fields = moveFields(line);
+  assert.match(moved, new RegExp(`^Score ${fields.score}, attempts ${fields.attemptsLeft} of ${fields.roundAttempts}, Novice$`));
+  assert.equal(next, expectedLauncher(fields, 23));
+  assert.equal(across, expectedLauncher(fields, 9));
+  const left = [...new Set(fields.board.replace(/\./g, ''))].sort().map((c) => Colours[Number(c)]).join(', ');
+  assert.equal(stateSaid, `Score ${fields.score}, attempts ${fields.attemptsLeft} of ${fields.roundAttempts}, Novice, Unicolor, ${fields.colours} colours left: ${left}`);
+  assert.equal(boardSaid, expectedBoard(fields.board));
+});
