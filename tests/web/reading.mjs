@@ -155,3 +155,80 @@ test('the cursor\'s target, the game and the board are read from the game\'s sta
   assert.equal(stateSaid, `Score ${fields.score}, attempts ${fields.attemptsLeft} of ${fields.roundAttempts}, Novice, Unicolor, ${fields.colours} colours left: ${left}`);
   assert.equal(boardSaid, expectedBoard(fields.board));
 });
+
+// Opens the game menu from the keys and chooses the item by its reading;
+// the readings heard on the way.
+async function chooseFromMenu(page, item, pattern) {
+  const heard = [await page.hear('F10')];
+  while (!heard[heard.length - 1].match(new RegExp(`(^|\\. )${item}, \\d+ of \\d+, selected$`))) {
+    heard.push(await page.hear('ArrowDown'));
+  }
+  heard.push(await page.hear('Enter', pattern));
+  return heard;
+}
+
+test('menus and dialogs are read from their own texts, with the focused control and its state', async () => {
+  const context = await browser.newContext();
+  const page = await playerPage(context);
+  await page.key('Tab');
+  const heard = {};
+  const menu = await chooseFromMenu(page, 'Options', /^Options/);
+  heard.options = menu.pop();
+  for (const [name, key] of [['autorun', 'Tab'], ['autorunOn', ' '], ['autorunOff', ' '], ['type', 'Tab'],
+                             ['level', 'Tab'], ['expert', 'ArrowDown'], ['master', 'ArrowDown']]) {
+    heard[name] = await page.hear(key);
+  }
+  // Another level asks first: the game the store holds would be lost.
+  heard.confirm = await page.hear('Escape', /^Confirm/);
+  await page.key('Enter');
+  await sleep(500);
+  heard.topTen = (await chooseFromMenu(page, 'Top 10', /^Top 10/)).pop();
+  heard.nextLevel = await page.hear(' ');
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  // The menu's items, the one the key selects, and each move of it.
+  assert.deepEqual(menu, ['Menu, 6 items: Continue, New game, Demo, Options, Top 10, Exit. Continue, 1 of 6, selected',
+                          'New game, 2 of 6, selected', 'Demo, 3 of 6, selected', 'Options, 4 of 6, selected']);
+  const emptyTable = Array(10).fill('------------ 0').join(', ');
+  const topTen = (level) => new RegExp(`^Top 10\\. Best results, ${emptyTable}, To submit your best resut to the online, ` +
+                                       `contest, please fill the form at: \\S+, Use the following string as the code: ` +
+                                       `\\d{12}\\. ${level}, button$`);
+  assert.deepEqual(Object.fromEntries(Object.entries(heard).filter(([name]) => !/^topTen|^nextLevel/.test(name))), {
+    options: 'Options. Type of the game, Difficulty level. Sound, check box, checked',
+    autorun: 'Autorun, check box, not checked',
+    autorunOn: 'Autorun, check box, checked',
+    autorunOff: 'Autorun, check box, not checked',
+    type: 'Unicolor game, radio button, 1 of 4, selected',
+    level: 'Novice, radio button, 1 of 3, selected',
+    expert: 'Expert, radio button, 2 of 3, selected',
+    master: 'Master, radio button, 3 of 3, selected',
+    confirm: 'Confirm. Your current game will be lost. OK, button',
+  });
+  assert.match(heard.topTen, topTen('Master'));
+  // Its button shows the next level's table, read anew.
+  assert.match(heard.nextLevel, topTen('Novice'));
+});
+
+test('the game over reads its score, and S and B are letters of the name typed', async () => {
+  const context = await browser.newContext();
+  const page = await playerPage(context, '', finishedGameStore(500));
+  await page.key('Tab');
+  await page.hear('ArrowRight');
+  await page.hear('ArrowRight');
+  const over = await page.hear('Enter', /^Game over/);
+  const name = await page.hear('Enter', /^Enter name/);
+  await page.type('Sb Bs');
+  await sleep(300);
+  await page.key('Enter');
+  let entered = '';
+  for (const deadline = Date.now() + 10000; entered !== 'Sb Bs' && Date.now() < deadline;) {
+    await sleep(100);
+    const store = await page.evaluate((key) => localStorage.getItem(key), storeKey({}));
+    entered = firstTopTenName(Buffer.from(store, 'base64'));
+  }
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.equal(over, 'Game over. Your score is: 500');
+  assert.equal(name, 'Enter name. edit text, blank');
+  assert.equal(entered, 'Sb Bs');
+});

@@ -94,7 +94,9 @@ void appendSentence(std::string& out, const std::string& text)
     if (text.empty()) {
         return;
     }
-    out += out.empty() ? "" : ". ";
+    if (!out.empty()) {
+        out += out.back() == '.' ? " " : ". ";
+    }
     out += text;
 }
 
