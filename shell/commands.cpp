@@ -12,8 +12,10 @@
 #include "shell/dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "shell/watching.h"
 #include "store/resume.h"
 #include "store/saved_state.h"
+#include "store/stats_keeping.h"
 #include "store/top_ten.h"
 
 namespace {
@@ -140,6 +142,9 @@ void handleNewGame(DWORD seed)
 {
     noteGameStarted();
     startNewGame(static_cast<int>(seed));
+    if (!demoRunning && !watchingReplay()) {
+        countGameStarted();
+    }
     showScene();
 }
 

@@ -8,6 +8,7 @@
 #include "shell/dialogs.h"
 #include "store/replay_keeping.h"
 #include "store/saved_state.h"
+#include "store/stats_keeping.h"
 #include "store/top_ten.h"
 
 namespace {
@@ -19,6 +20,11 @@ void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
 void runGameOverDialog()
 {
     noteGameEnded();
+    // Counted before the record forgets the game: a kill between the two
+    // brings the game back, and its key keeps it from counting twice.
+    if (!demoRunning) {
+        countGameFinished();
+    }
     saveProgress();
     runDialog(IDD_GAME_OVER, gameOverDialogProc);
 }

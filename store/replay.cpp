@@ -5,10 +5,15 @@
 #include "game/board.h"
 #include "game/colours.h"
 #include "game/game_state.h"
+#include "store/byte_stream.h"
 #include "store/bytes.h"
 #include "store/names.h"
 
 namespace replay_format {
+
+using bytestream::putByte;
+using bytestream::putBytes;
+using bytestream::Reader;
 
 namespace {
 
@@ -16,13 +21,6 @@ constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
 constexpr BYTE LastColour = ColourCount - 1;
 static_assert(sizeof Magic + 2 == HeadSize, "the head is the magic, the version and the count");
 static_assert(GameTypeCount == AdvancedMix, "every game type has its name");
-
-void putByte(std::vector<BYTE>& out, unsigned value) { out.push_back(static_cast<BYTE>(value)); }
-
-void putBytes(std::vector<BYTE>& out, const BYTE* bytes, std::size_t size)
-{
-    out.insert(out.end(), bytes, bytes + size);
-}
 
 void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
 {
@@ -39,65 +37,6 @@ void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
     appendU16(out, static_cast<WORD>(segment.moves.size()));
     putBytes(out, segment.moves.data(), segment.moves.size());
 }
-
-// Reads fields in order; the first one that runs past the end, or breaks
-// a bound, stops the reading with its reason.
-class Reader {
-public:
-    Reader(const BYTE* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
-
-    bool failed() const { return !problem_.empty(); }
-    const std::string& problem() const { return problem_; }
-    void fail(const std::string& problem)
-    {
-        if (problem_.empty()) {
-            problem_ = problem;
-        }
-    }
-
-    const BYTE* take(std::size_t count)
-    {
-        if (failed() || size_ - at_ < count) {
-            fail("truncated");
-            return nullptr;
-        }
-        const BYTE* taken = bytes_ + at_;
-        at_ += count;
-        return taken;
-    }
-    unsigned byte(unsigned largest, const char* what)
-    {
-        const BYTE* taken = take(1);
-        const unsigned value = taken != nullptr ? *taken : 0;
-        if (value > largest) {
-            fail(std::string("bad ") + what);
-        }
-        return value;
-    }
-    unsigned word()
-    {
-        const BYTE* taken = take(2);
-        return taken != nullptr ? getU16(taken) : 0;
-    }
-    DWORD dword()
-    {
-        const BYTE* taken = take(4);
-        return taken != nullptr ? getU32(taken) : 0;
-    }
-    void copy(BYTE* to, std::size_t count)
-    {
-        const BYTE* taken = take(count);
-        if (taken != nullptr) {
-            std::memcpy(to, taken, count);
-        }
-    }
-
-private:
-    const BYTE* bytes_;
-    std::size_t size_;
-    std::size_t at_ = 0;
-    std::string problem_;
-};
 
 void readSegment(Reader& in, ReplaySegment& segment, std::size_t& movesLeft)
 {
@@ -145,14 +84,7 @@ void readKept(Reader& in, Kept& kept)
 
 }  // namespace
 
-DWORD checksum(const BYTE* bytes, std::size_t size)
-{
-    DWORD hash = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * 16777619u;
-    }
-    return hash;
-}
+DWORD checksum(const BYTE* bytes, std::size_t size) { return bytestream::fnv1a(bytes, size); }
 
 std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
 {

@@ -35,14 +35,6 @@ bool gameIsEmpty(const BYTE* game)
     return std::all_of(game, game + record::GameSize, [](BYTE b) { return b == 0; });
 }
 
-// A top-ten file as read: its bytes, the entry it was kept for, and its
-// name in the replays folder (empty for a file not yet written).
-struct EntryReplay {
-    std::vector<BYTE> bytes;
-    replay_format::Kept kept;
-    std::string name;
-};
-
 // Where a level's replays that no entry matches wait: L-N.unpaired, N below
 // TopTenPlaces.
 std::string unpairedFile(int tableLevel, int n) { return placeFile(tableLevel, n, ".unpaired"); }
@@ -55,7 +47,8 @@ bool readEntryReplay(const std::string& name, EntryReplay& file)
     Replay ignored;
     std::string problem;
     file.name = name;
-    return replay_format::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept, problem) &&
+    return replay_format::decode(file.bytes.data(), file.bytes.size(), ignored, file.kept,
+                                 problem) &&
            file.kept.kind == replay_format::Kept::TopTenEntry;
 }
 
@@ -63,27 +56,6 @@ bool keptFor(const EntryReplay& file, int tableLevel, const BYTE* entry)
 {
     return file.kept.level == tableLevel &&
            std::memcmp(file.kept.entry, entry, TopTenEntrySize) == 0;
-}
-
-// The level's files that are whole: its places' (a damaged one set aside as
-// L-P.damaged) and its unpaired ones.
-std::vector<EntryReplay> readLevelReplays(int tableLevel)
-{
-    std::vector<EntryReplay> files;
-    for (int n = 0; n < TopTenPlaces; ++n) {
-        EntryReplay file;
-        const std::string name = placeFile(tableLevel, n, ".orbr");
-        if (readEntryReplay(name, file)) {
-            files.push_back(std::move(file));
-        } else if (!file.bytes.empty()) {
-            replay_folder::renameFile(name.c_str(), placeFile(tableLevel, n, ".damaged").c_str());
-        }
-        EntryReplay unpaired;
-        if (readEntryReplay(unpairedFile(tableLevel, n), unpaired)) {
-            files.push_back(std::move(unpaired));
-        }
-    }
-    return files;
 }
 
 // The entry of `after` that `before` did not hold.
@@ -281,10 +253,10 @@ void settleSavedGameReplay()
     Replay ignored;
     replay_format::Kept what;
     std::string problem;
-    replay_folder::settlePending(SavedGameFile,
-                           replay_format::decode(bytes.data(), bytes.size(), ignored, what, problem) &&
-                               what.kind == replay_format::Kept::GameInProgress &&
-                               std::memcmp(what.game, loadedRecord, record::GameSize) == 0);
+    replay_folder::settlePending(
+        SavedGameFile, replay_format::decode(bytes.data(), bytes.size(), ignored, what, problem) &&
+                           what.kind == replay_format::Kept::GameInProgress &&
+                           std::memcmp(what.game, loadedRecord, record::GameSize) == 0);
 }
 
 void insertTopTenEntryWithReplay(HWND dialog)
@@ -306,6 +278,43 @@ void insertTopTenEntryWithReplay(HWND dialog)
     // The table on disk is still the one before: nothing goes until a start
     // has read the new one.
     LevelPlacing(tableLevel, after, std::move(files)).place(false);
+}
+
+std::vector<EntryReplay> readLevelReplays(int tableLevel)
+{
+    std::vector<EntryReplay> files;
+    for (int n = 0; n < TopTenPlaces; ++n) {
+        EntryReplay file;
+        const std::string name = placeFile(tableLevel, n, ".orbr");
+        if (readEntryReplay(name, file)) {
+            files.push_back(std::move(file));
+        } else if (!file.bytes.empty()) {
+            replay_folder::renameFile(name.c_str(), placeFile(tableLevel, n, ".damaged").c_str());
+        }
+        EntryReplay unpaired;
+        if (readEntryReplay(unpairedFile(tableLevel, n), unpaired)) {
+            files.push_back(std::move(unpaired));
+        }
+    }
+    return files;
+}
+
+void placeTopTenReplays(int tableLevel, const TopTenTable& table, std::vector<EntryReplay> more)
+{
+    std::vector<EntryReplay> files = std::move(more);
+    std::vector<EntryReplay> held = readLevelReplays(tableLevel);
+    // The folder's own files last: the newest wins where no file is at the
+    // entry's place yet.
+    files.insert(files.end(), std::make_move_iterator(held.begin()),
+                 std::make_move_iterator(held.end()));
+    LevelPlacing(tableLevel, table, std::move(files)).place(false);
+}
+
+bool replayAtPlace(int tableLevel, const TopTenTable& table, int place)
+{
+    EntryReplay file;
+    return readEntryReplay(placeFile(tableLevel, place, ".orbr"), file) &&
+           keptFor(file, tableLevel, entryBytes(table, place));
 }
 
 void tidyTopTenReplays()

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/replay_log.h"
 #include "platform/api/types.h"
+#include "store/replay.h"
 #include "store/top_ten.h"
 
 // The replay of the loaded record's game, when the kept one belongs to it;
@@ -34,3 +37,22 @@ void insertTopTenEntryWithReplay(HWND dialog);
 // for, and one that no entry matches is set aside; the unpaired files go
 // once every entry of the level has its replay.
 void tidyTopTenReplays();
+
+// A top-ten file as read: its bytes, the entry it was kept for, and its
+// name in the replays folder (empty for a file not there yet).
+struct EntryReplay {
+    std::vector<BYTE> bytes;
+    replay_format::Kept kept;
+    std::string name;
+};
+
+// The level's files that are whole: its places' (a damaged one set aside as
+// L-P.damaged) and its unpaired ones.
+std::vector<EntryReplay> readLevelReplays(int tableLevel);
+// Once the record holds the table: each entry takes its replay from the
+// level's files and `more` (files not in the folder yet, an import's), the
+// one at its place first, else the folder's own before `more`'s; as a start
+// does, by renames, the level's files no entry matches set aside.
+void placeTopTenReplays(int tableLevel, const TopTenTable& table, std::vector<EntryReplay> more);
+// The entry's file at its place keeps that entry.
+bool replayAtPlace(int tableLevel, const TopTenTable& table, int place);

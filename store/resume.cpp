@@ -13,6 +13,7 @@
 #include "store/bytes.h"
 #include "store/replay_keeping.h"
 #include "store/saved_state.h"
+#include "store/stats_keeping.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ void resumeSavedGame()
     noteGameStarted();
     const DWORD seed = GetTickCount();
     logResumedGame(savedGameReplay(), loadedRecord, seed);
+    // Before the game is rebuilt: rebuilding a game that cannot go on ends it.
+    countGameResumed();
     resumeGame(loadedRecord, seed);
 }
 

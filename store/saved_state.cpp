@@ -111,10 +111,19 @@ void putKeptGame(BYTE* to)
 // value.
 void writeRecord(BYTE* buffer)
 {
-    putOptions(buffer);
-    writeTopTenTables(buffer + record::Tables);
-    lastWriteTick = GetTickCount();
+    putOptionsAndTables(buffer);
+    storeRecord(buffer);
+}
 
+void putOptionsAndTables(BYTE* to)
+{
+    putOptions(to);
+    writeTopTenTables(to + record::Tables);
+}
+
+void storeRecord(const BYTE* buffer)
+{
+    lastWriteTick = GetTickCount();
     DWORD disposition = 0;
     HKEY key = openStoreKey(disposition);
     if (key == nullptr) {
@@ -139,36 +148,40 @@ BYTE settledGameType(BYTE type)
 
 BYTE settledLevel(BYTE value) { return value > 2 ? 2 : value; }
 
-void loadState()
+bool readStoredRecord(BYTE* read)
 {
     DWORD disposition = 0;
     HKEY key = openStoreKey(disposition);
-    if (key == nullptr || disposition != REG_OPENED_EXISTING_KEY) {
-        // A new key, or none at all: the game starts with the defaults.
-        setDefaultOptions();
-    } else {
+    // A new key, or none at all, holds no record.
+    LONG result = ERROR_FILE_NOT_FOUND;
+    if (key != nullptr && disposition == REG_OPENED_EXISTING_KEY) {
         DWORD size = record::Size;
         DWORD type = 0;
-        BYTE read[record::Size] = {};
-        LONG result = RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size);
+        result = RegQueryValueExW(key, StoreValue, nullptr, &type, read, &size);
         if (result == ERROR_MORE_DATA) {
             // Longer than a record (written elsewhere): its first bytes are the record.
             std::vector<BYTE> whole(size);
             result = RegQueryValueExW(key, StoreValue, nullptr, &type, whole.data(), &size);
             std::memcpy(read, whole.data(), std::min<std::size_t>(size, record::Size));
         }
-        if (result == ERROR_SUCCESS) {
-            std::memcpy(loadedRecord, read, record::Size);
-            takeOptions(loadedRecord);
-            tidyTopTenReplays();
-        } else {
-            // The key holds no readable value: keep that value untouched
-            // until the next save, and play with the defaults meanwhile.
-            setDefaultOptions();
-        }
     }
     if (key != nullptr) {
         RegCloseKey(key);
+    }
+    return result == ERROR_SUCCESS;
+}
+
+void loadState()
+{
+    BYTE read[record::Size] = {};
+    if (readStoredRecord(read)) {
+        std::memcpy(loadedRecord, read, record::Size);
+        takeOptions(loadedRecord);
+        tidyTopTenReplays();
+    } else {
+        // No record, or none readable: keep a stored value untouched until
+        // the next save, and play with the defaults meanwhile.
+        setDefaultOptions();
     }
     settleSavedGameReplay();
     lastWriteTick = GetTickCount();

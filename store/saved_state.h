@@ -41,6 +41,9 @@ extern BYTE loadedRecord[record::Size];
 void resetStoreGlobals();
 
 void loadState();
+// The record as the store holds it, without a change to the program's
+// state; false, `read` as it was, when the store holds none.
+bool readStoredRecord(BYTE* read);
 // At exit (and when the host may end the program without one): the record
 // saveProgress writes.
 void saveState();
@@ -67,6 +70,11 @@ void putKeptGame(BYTE* to);
 // The game on the board into a record's game fields.
 void putGameOnBoard(BYTE* to);
 void writeRecord(BYTE* buffer);
+// The options and tables as they are now into a record.
+void putOptionsAndTables(BYTE* to);
+// The record to the store as it is, with its game's replay
+// (keepSavedGameReplay).
+void storeRecord(const BYTE* buffer);
 
 // Corrects option bytes of a record from disk to the nearest settled values,
 // so that the level can index the tables and the game type names a game.

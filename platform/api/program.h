@@ -3,6 +3,10 @@
 // argument; it never names the program's own functions.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "platform/api/resource_table.h"
 #include "platform/api/types.h"
 
@@ -33,10 +37,25 @@ struct KeyTargets {
 };
 using KeyTargetsNow = KeyTargets (*)();
 
+// What the command line's saved-state options run instead of the game, each
+// on the device with the store open (--stats, --export FILE, --import FILE);
+// the window's statistics panel shows statsTable too. Null: none.
+// Rows of cells, the first the headings.
+using TableRows = std::vector<std::vector<std::string>>;
+struct SavedStateCommands {
+    TableRows (*statsTable)() = nullptr;
+    std::vector<BYTE> (*exportProgress)() = nullptr;
+    // False when the file is refused; `message` is one line for the player.
+    bool (*importProgress)(const std::vector<BYTE>& file, std::string& message) = nullptr;
+};
+// No file that exportProgress writes is longer.
+constexpr std::size_t MaxProgressFileSize = std::size_t{8} << 20;
+
 struct Program {
     EntryPoint entry;
     const ResourceTable* resources;
     KeyTargetsNow keyTargets = nullptr;  // null: no keyboard cursor
+    SavedStateCommands savedState = {};
 };
 
 }  // namespace device

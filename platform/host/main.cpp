@@ -2,6 +2,7 @@
 // chosen host and runs the program's entry point.
 #include "platform/host/main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,11 +10,8 @@
 
 #include "platform/api/replay_folder.h"
 #include "platform/api/warning.h"
-#include "platform/api/windows.h"
-#include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
-#include "platform/device/screen.h"
-#include "platform/device/start.h"
+#include "platform/device/run.h"
 #include "platform/device/system/system.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
@@ -28,6 +26,7 @@ constexpr int ExitUsage = 2;
 
 // The host the options ask for; null after telling the user why there is none.
 std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
+                                       device::TableRows (*statsTable)(),
                                        std::unique_ptr<device::InputFeed>& feed, int& status)
 {
     if (options.headless) {
@@ -48,7 +47,7 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
     }
     std::string error;
     std::unique_ptr<device::SdlHost> host = device::SdlHost::open(
-        {options.scale, options.fullscreen, device::windowSettingsPath()}, error);
+        {options.scale, options.fullscreen, device::windowSettingsPath(), statsTable}, error);
     if (host == nullptr) {
         warning::line(error);
         status = ExitFailure;
@@ -56,35 +55,106 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
     return host;
 }
 
-// The replay file's bytes; false after telling the user why there are none.
-bool readReplay(const std::string& path, std::vector<BYTE>& bytes)
+// The file's bytes, at most `limit`; false after telling the user why there
+// are none.
+bool readWholeFile(const std::string& path, std::size_t limit, const char* what,
+                   std::vector<BYTE>& bytes)
 {
     std::string text;
     std::string problem;
-    if (device::system::readFile(path, replay_folder::MaxFileSize, text, problem) !=
-        device::system::ReadResult::Read) {
-        warning::line("cannot read the replay " + path);
+    if (device::system::readFile(path, limit, text, problem) != device::system::ReadResult::Read) {
+        warning::line(std::string("cannot read the ") + what + " " + path +
+                      (problem.empty() ? "" : ": " + problem));
         return false;
     }
-    if (text.size() > replay_folder::MaxFileSize) {
-        warning::line("the replay " + path + " is too long to be one");
+    if (text.size() > limit) {
+        warning::line(std::string("the ") + what + " " + path + " is too long to be one");
         return false;
     }
     bytes.assign(text.begin(), text.end());
     return true;
 }
 
-// The entry point's result, or the status of a headless run that could not go on.
-int runEntryPoint(device::EntryPoint entry, bool& stopped)
+// Columns as wide as their widest cell, two spaces apart; the first two
+// and the last left-aligned, the numbers between right-aligned.
+void printTable(const std::vector<std::vector<std::string>>& rows)
 {
-    wchar_t commandLine[] = L"";
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            const std::string padding(widths[column] - row[column].size(), ' ');
+            const bool leftAligned = column < 2 || column + 1 == widths.size();
+            line += (column == 0 ? "" : "  ") +
+                    (leftAligned ? row[column] + padding : padding + row[column]);
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+int runCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
+               const std::vector<BYTE>& imported)
+{
+    if (options.stats) {
+        printTable(commands.statsTable());
+        return 0;
+    }
+    if (!options.exportTo.empty()) {
+        const std::vector<BYTE> file = commands.exportProgress();
+        if (device::system::replaceFile(options.exportTo, std::string(file.begin(), file.end())) ==
+            device::system::WriteResult::Failed) {
+            warning::line("cannot write " + options.exportTo);
+            return ExitFailure;
+        }
+        return 0;
+    }
+    std::string message;
+    const bool accepted = commands.importProgress(imported, message);
+    if (!accepted) {
+        warning::line(message + " (" + options.importFrom + ")");
+        return ExitFailure;
+    }
+    std::printf("%s\n", message.c_str());
+    return 0;
+}
+
+// --stats, --export, --import: on the device, without a window or input.
+int runSavedStateCommand(const device::HostOptions& options, const device::Program& program)
+{
+    const device::SavedStateCommands& commands = program.savedState;
+    if (commands.statsTable == nullptr || commands.exportProgress == nullptr ||
+        commands.importProgress == nullptr) {
+        warning::line("this program keeps no saved state");
+        return ExitUsage;
+    }
+    std::vector<BYTE> imported;
+    if (!options.importFrom.empty() &&
+        !readWholeFile(options.importFrom, device::MaxProgressFileSize, "progress file",
+                       imported)) {
+        return ExitFailure;
+    }
+    device::HeadlessHost host;
+    device::setHost(&host);
+    device::installResources(*program.resources);
+    int status = ExitFailure;
     try {
-        return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
+        device::startDevice({device::defaultStoreFolder(options.home), false});
+        status = runCommand(options, commands, imported);
     } catch (const device::RunStopped& stop) {
         warning::line(stop.reason);
-        stopped = true;
-        return stop.exitStatus;
     }
+    device::stopDevice();
+    device::setHost(nullptr);
+    return status;
 }
 
 }  // namespace
@@ -107,39 +177,35 @@ int device::hostMain(int argc, char** argv, const Program& program)
         std::printf("orbshift %s\n", ORBSHIFT_VERSION);
         return 0;
     }
+    if (device::runsSavedStateCommand(options)) {
+        return runSavedStateCommand(options, program);
+    }
     int status = 0;
     std::unique_ptr<device::InputFeed> feed;
-    std::unique_ptr<device::Host> host = makeHost(options, feed, status);
+    std::unique_ptr<device::Host> host =
+        makeHost(options, program.savedState.statsTable, feed, status);
     if (host == nullptr) {
         return status;
     }
-    device::setHost(host.get());
-    device::installResources(*program.resources);
-    device::setKeyTargets(program.keyTargets);
-    device::traceKeyCursor(options.traceCursor);
-    device::LaunchOptions launch;
-    launch.sharedSeed = options.seed;
-    launch.watching = !options.replay.empty();
-    if (launch.watching && !readReplay(options.replay, launch.replayToWatch)) {
+    device::RunOptions run;
+    run.launch.sharedSeed = options.seed;
+    run.launch.watching = !options.replay.empty();
+    if (run.launch.watching && !readWholeFile(options.replay, replay_folder::MaxFileSize, "replay",
+                                              run.launch.replayToWatch)) {
         return ExitFailure;
     }
-    const std::string folder =
-        launch.watching ? std::string() : device::defaultStoreFolder(options.home);
-    device::startDevice({folder, options.trace}, launch);
-    bool stopped = false;
-    status = runEntryPoint(program.entry, stopped);
-    // What the player last saw: the screen when the program was closed, or
-    // as the program left it when it ended by itself.
-    const auto* headless = dynamic_cast<const device::HeadlessHost*>(host.get());
-    const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
-                                      ? *headless->screenAtClose()
-                                      : device::screen();
-    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error,
+    run.start = {run.launch.watching ? std::string() : device::defaultStoreFolder(options.home),
+                 options.trace};
+    run.traceCursor = options.traceCursor;
+    const device::RunEnd end = device::runProgram(*host, program, run);
+    if (!end.stopped.empty()) {
+        warning::line(end.stopped);
+    }
+    status = end.status;
+    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, *end.shown, error,
                                                                 device::screenshotScale(options))) {
         warning::line("cannot write the screenshot " + options.screenshot + ": " + error);
-        status = stopped ? status : ExitFailure;
+        status = end.stopped.empty() ? ExitFailure : status;
     }
-    device::stopDevice();
-    device::setHost(nullptr);
     return status;
 }

@@ -70,6 +70,17 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
         error = "--seed starts a new game; it does not go with --replay";
         return false;
     }
+    const int commands = (options.stats ? 1 : 0) + (options.exportTo.empty() ? 0 : 1) +
+                         (options.importFrom.empty() ? 0 : 1);
+    if (commands > 1) {
+        error = "--stats, --export and --import each run alone; give one of them";
+        return false;
+    }
+    if (commands == 1 && (!options.replay.empty() || !options.script.empty() ||
+                          !options.screenshot.empty() || options.seed != 0)) {
+        error = "--stats, --export and --import do not play; they take only --home";
+        return false;
+    }
     return true;
 }
 
@@ -94,9 +105,11 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         const Argument argument = split(arguments[i]);
         const std::string_view name = argument.name;
         const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
-                                name == "--scale" || name == "--replay" || name == "--seed";
+                                name == "--scale" || name == "--replay" || name == "--seed" ||
+                                name == "--export" || name == "--import";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--trace-cursor" ||
-                            name == "--fullscreen" || name == "--help" || name == "--version";
+                            name == "--fullscreen" || name == "--help" || name == "--version" ||
+                            name == "--stats";
         if (!takesValue && !isFlag) {
             error = name.substr(0, 1) == "-" ? "unknown option " + std::string(name)
                                              : "unexpected argument " + std::string(name);
@@ -134,6 +147,12 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
+        } else if (name == "--stats") {
+            options.stats = true;
+        } else if (name == "--export") {
+            options.exportTo = value;
+        } else if (name == "--import") {
+            options.importFrom = value;
         } else if (name == "--home") {
             options.home = value;
         } else if (name == "--script") {
@@ -184,7 +203,12 @@ const char* hostUsage()
            "  --scale N           window pixels per screen pixel at start (1 to 8; less\n"
            "                      when the desktop is too small); by default the window\n"
            "                      is as it was left, or about two thirds of the desktop\n"
-           "  --fullscreen        start in full screen (F11 toggles)\n"
+           "  --fullscreen        start in full screen (F11 toggles; F2 shows the\n"
+           "                      statistics beside the game)\n"
+           "  --stats             print the statistics of the saved state's games\n"
+           "  --export FILE       write the saved state, statistics and replays to FILE\n"
+           "  --import FILE       merge such a file into the saved state (the store as it\n"
+           "                      was is kept as registry.before-import)\n"
            "  --version           show the program's version\n"
            "  -h, --help          show this text\n"
            "\n"

@@ -20,7 +20,17 @@ struct HostOptions {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    // The saved-state commands, run instead of the game: at most one.
+    bool stats = false;
+    std::string exportTo;    // --export FILE
+    std::string importFrom;  // --import FILE
 };
+
+// Whether the options ask for a saved-state command rather than the game.
+inline bool runsSavedStateCommand(const HostOptions& options)
+{
+    return options.stats || !options.exportTo.empty() || !options.importFrom.empty();
+}
 
 constexpr int LargestScale = 8;
 

@@ -23,6 +23,8 @@
 #include "shell/key_targets.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "store/stats_keeping.h"
+#include "store/transfer.h"
 
 namespace e2e {
 namespace {
@@ -68,7 +70,11 @@ bool showsWhole(HWND window)
 
 const device::Program& gameProgram()
 {
-    static const device::Program program = {WinMain, &programResources(), keyTargets};
+    static const device::Program program = {
+        WinMain,
+        &programResources(),
+        keyTargets,
+        {statsTableRows, transfer::exportProgress, transfer::importProgress}};
     return program;
 }
 

@@ -7,21 +7,31 @@
 #include <memory>
 #include <string>
 
+#include "platform/api/program.h"
 #include "platform/device/host.h"
 #include "platform/host/sdl/window_settings.h"
 
 struct SDL_Window;
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
 
 namespace device {
 
 class SdlAudio;
 class WindowPainter;
+struct StatsPanel;
 
 struct SdlHostOptions {
     int scale = 0;  // window pixels a screen pixel at start; 0: the kept or the desktop's
     bool fullscreen = false;
     std::string settingsFile;  // where the window is kept between runs; empty: not kept
+    // The table F2 shows over the picture; null: F2 goes to the program.
+    TableRows (*statsTable)() = nullptr;
 };
 
 class SdlHost final : public Host {
@@ -47,13 +57,26 @@ public:
     void raise() override;
 
     SDL_Window* window() const { return sdlWindow; }
+    // Whether the statistics panel shows (F2 opens and closes it, Escape
+    // closes it).
+    bool showsStatsPanel() const { return statsPanel != nullptr; }
 
 private:
     SdlHost() = default;
     void present();
+    // SDL's events as the device's, queued in `pending`: one function a family.
     void translate(const SDL_Event& event);
+    void translateWindow(const SDL_WindowEvent& event);
+    void translateButton(const SDL_MouseButtonEvent& event);
+    void translateMotion(const SDL_MouseMotionEvent& event);
+    void translateWheel(const SDL_MouseWheelEvent& event);
+    void translateKey(const SDL_KeyboardEvent& event);
+    void translateText(const SDL_TextInputEvent& event);
     void askToClose();
     void toggleFullscreen();
+    // F2 and Escape for the panel; false for a key the program takes.
+    bool panelKey(const SDL_KeyboardEvent& key);
+    void paintStatsPanel();
     void coverDisplay();
     struct Place {
         int x = 0;
@@ -73,7 +96,10 @@ private:
     bool closing = false;  // a close was asked for: the window is hidden
     bool everShown = false;
     std::string settingsFile;
-    WindowSettings atClose;  // the window as it was when the close hid it
+    TableRows (*statsTable)() = nullptr;
+    std::unique_ptr<StatsPanel> statsPanel;
+    bool escapeClosedPanel = false;  // its release is the panel's too
+    WindowSettings atClose;          // the window as it was when the close hid it
     bool fullscreen = false;
     int windowedWidth = 0;  // the window's place and size before full screen
     int windowedHeight = 0;

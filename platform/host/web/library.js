@@ -78,8 +78,8 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
-  orbshift_cursor: function (shown, left, top, width, height, target) {
-    orbshiftPage.cursor(shown !== 0, left, top, width, height, target);
+  orbshift_cursor: function (shown, left, top, width, height, edge, colour, target) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour, target);
   },
 
   orbshift_traced: function (line) {

@@ -115,6 +115,8 @@ void showScreen(const Screen& screenShown, bool everything)
     const KeyCursor cursor = keyCursor();
     orbshift_cursor(cursor.shown ? 1 : 0, cursor.rect.left, cursor.rect.top,
                     cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top,
+                    KeyCursorEdge,
+                    KeyCursorColour.red << 16 | KeyCursorColour.green << 8 | KeyCursorColour.blue,
                     cursor.target);
 }
 

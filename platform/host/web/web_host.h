@@ -86,7 +86,7 @@ public:
     {
         headless.playSound(wave, size, resourceId);
     }
-    const HeadlessHost& inner() const { return headless; }
+    const Screen* screenAtClose() const override { return headless.screenAtClose(); }
 
 private:
     HeadlessHost headless;

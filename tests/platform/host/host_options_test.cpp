@@ -80,6 +80,10 @@ TEST(HostOptions, ReadsGoodCommandLines)
              o.trace = true;
          })},
         {{"--seed=1"}, with([](HostOptions& o) { o.seed = 1; })},
+        {{"--home", "h", "--import=p.orbs"}, with([](HostOptions& o) {
+             o.home = "h";
+             o.importFrom = "p.orbs";
+         })},
         {{"--seed", "4294967295"}, with([](HostOptions& o) { o.seed = 4294967295u; })},
     };
     for (const Case& c : cases) {
@@ -98,6 +102,7 @@ TEST(HostOptions, ReadsGoodCommandLines)
         EXPECT_EQ(options.screenshot, c.expected.screenshot) << line;
         EXPECT_EQ(device::screenshotScale(options), device::screenshotScale(c.expected)) << line;
         EXPECT_EQ(options.trace, c.expected.trace) << line;
+        EXPECT_EQ(options.importFrom, c.expected.importFrom) << line;
         EXPECT_EQ(options.traceCursor, c.expected.traceCursor) << line;
         EXPECT_EQ(options.scale, c.expected.scale) << line;
         EXPECT_EQ(options.fullscreen, c.expected.fullscreen) << line;
@@ -137,6 +142,11 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
         {{"--seed", "-3"}, "--seed needs a whole number from 1 to 4294967295, not -3"},
         {{"--replay", "a.orbr", "--seed", "5"},
          "--seed starts a new game; it does not go with --replay"},
+        {{"--export"}, "--export needs a value"},
+        {{"--stats", "--import", "p.orbs"},
+         "--stats, --export and --import each run alone; give one of them"},
+        {{"--export", "p.orbs", "--headless", "--script", "run.txt"},
+         "--stats, --export and --import do not play; they take only --home"},
     };
     for (const Case& c : cases) {
         HostOptions options;

@@ -20,6 +20,7 @@
 #include "platform/device/screen.h"
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/stats_panel.h"
 #include "platform/host/sdl/window_painter.h"
 #include "tests/platform/registry/temp_folder.h"
 
@@ -56,6 +57,19 @@ std::vector<std::uint8_t> wave(std::uint32_t samples, std::uint32_t rate = 22050
         image.push_back(static_cast<std::uint8_t>(128 + ((i / 20) % 2 == 0 ? 60 : -60)));
     }
     return image;
+}
+
+// A surface's pixel as 8-bit channels.
+SDL_Color surfacePixel(SDL_Surface* surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    SDL_Color colour = {};
+    SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
+    return colour;
 }
 
 // SDL's dummy drivers: one display of 1024 x 768, no sound device.
@@ -113,16 +127,7 @@ protected:
     // The window's pixel as 8-bit channels.
     SDL_Color windowPixel(int x, int y)
     {
-        SDL_Surface* surface = SDL_GetWindowSurface(host->window());
-        SDL_LockSurface(surface);
-        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-        Uint32 value = 0;
-        std::memcpy(&value, row + x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_UnlockSurface(surface);
-        SDL_Color colour = {};
-        SDL_GetRGB(value, surface->format, &colour.r, &colour.g, &colour.b);
-        return colour;
+        return surfacePixel(SDL_GetWindowSurface(host->window()), x, y);
     }
 
     std::unique_ptr<SdlHost> host;
@@ -886,6 +891,104 @@ TEST_F(SdlAudioTest, NoAudioDeviceIsSilence)
     const std::vector<std::uint8_t> sound = wave(100);
     audio.play(sound.data(), sound.size(), 7000);
     EXPECT_EQ(audio.queuedBytes(), 0u);
+}
+
+device::TableRows panelTable()
+{
+    return {{"type", "level", "started", "finished", "best", "mean", "longest", "last"},
+            {"Unicolor", "Novice", "3", "2", "120", "85", "41", "50 on 2000-01-01"}};
+}
+
+TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
+{
+    useDummyDrivers();
+    std::string error;
+    const std::unique_ptr<SdlHost> host = SdlHost::open({2, false, {}, panelTable}, error);
+    ASSERT_NE(host, nullptr) << error;
+    device::Screen& screen = device::screen();
+    for (auto& row : screen.pixels) {
+        std::fill(std::begin(row), std::end(row), std::uint16_t{0x07E0});  // green
+    }
+    device::touchScreen();
+    const device::Screen before = screen;
+    host->idle(0);
+    SDL_Surface* window = SDL_GetWindowSurface(host->window());
+    ASSERT_NE(window, nullptr);
+    const device::SurfacePointer expected = device::drawStatsPanel(panelTable(), 1);
+    ASSERT_NE(expected, nullptr);
+    const SDL_Rect place = device::panelPlace(*expected, window->w, window->h);
+    ASSERT_LE(place.x + place.w, window->w) << "it fits the window";
+    const auto pixelOf = surfacePixel;
+    const auto showsPanel = [&] {
+        window = SDL_GetWindowSurface(host->window());
+        for (int y = 0; y < expected->h; ++y) {
+            for (int x = 0; x < expected->w; ++x) {
+                const SDL_Color want = pixelOf(expected.get(), x, y);
+                const SDL_Color got = pixelOf(window, place.x + x, place.y + y);
+                if (want.r != got.r || want.g != got.g || want.b != got.b) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const auto isPicture = [](SDL_Color c) { return c.r == 0 && c.g == 255 && c.b == 0; };
+    EXPECT_FALSE(showsPanel());
+
+    // Its text is the font's: ink of two colours on the panel's ground.
+    int inked = 0;
+    for (int y = 0; y < expected->h; ++y) {
+        for (int x = 0; x < expected->w; ++x) {
+            const SDL_Color c = pixelOf(expected.get(), x, y);
+            inked += c.r == 255 && c.g == 255 && c.b == 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 200);
+
+    const auto press = [&](SDL_Keycode sym) {
+        for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}}) {
+            SDL_Event event = {};
+            event.type = type;
+            event.key.windowID = SDL_GetWindowID(host->window());
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = sym;
+            EXPECT_EQ(SDL_PushEvent(&event), 1);
+        }
+        // SDL's poll may stop at its sentinel before events pushed after it:
+        // poll until the queue is empty, as the device's next looks would.
+        InputEvent event{Kind::Close};
+        std::vector<InputEvent> passed;
+        for (int round = 0; round < 4; ++round) {
+            while (host->pollEvent(event)) {
+                passed.push_back(event);
+            }
+        }
+        host->idle(0);
+        return passed;
+    };
+    for (const SDL_Keycode closing : {SDLK_F2, SDLK_ESCAPE}) {
+        EXPECT_TRUE(press(SDLK_F2).empty()) << "the program never sees the panel's keys";
+        EXPECT_TRUE(host->showsStatsPanel());
+        EXPECT_TRUE(showsPanel());
+        // The picture's changes go on beneath it; the panel stays whole.
+        screen.pixels[160][120] = 0xF800;
+        device::touchScreen();
+        host->idle(0);
+        EXPECT_TRUE(showsPanel());
+        screen.pixels[160][120] = 0x07E0;
+        device::touchScreen();
+
+        EXPECT_TRUE(press(closing).empty());
+        EXPECT_FALSE(host->showsStatsPanel());
+        EXPECT_TRUE(
+            isPicture(pixelOf(SDL_GetWindowSurface(host->window()), place.x + 1, place.y + 1)));
+        EXPECT_TRUE(isPicture(pixelOf(SDL_GetWindowSurface(host->window()), place.x + place.w / 2,
+                                      place.y + place.h / 2)));
+    }
+    // Escape without the panel is the program's.
+    EXPECT_EQ(press(SDLK_ESCAPE).size(), 2u);
+    EXPECT_EQ(std::memcmp(screen.pixels, before.pixels, sizeof before.pixels), 0)
+        << "never drawn into the device's screen";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@ import { levelName } from './loading.js';
 import { page } from './state.js';
 
 export const Width = 240, Height = 320;
-const CursorColour = '#ffd800', CursorWidth = 2;
 
 export const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -67,19 +66,21 @@ export function failed(text) {
   canvas.hidden = true;
 }
 
+// The program gives the cursor's look (its edge in pixels, its colour as
+// 0xRRGGBB) with its place.
 function drawCursor() {
   if (!cursorShown) return;
   const c = cursorShown;
-  context.fillStyle = CursorColour;
-  context.fillRect(c.left, c.top, c.width, CursorWidth);
-  context.fillRect(c.left, c.top + c.height - CursorWidth, c.width, CursorWidth);
-  context.fillRect(c.left, c.top, CursorWidth, c.height);
-  context.fillRect(c.left + c.width - CursorWidth, c.top, CursorWidth, c.height);
+  context.fillStyle = '#' + c.colour.toString(16).padStart(6, '0');
+  context.fillRect(c.left, c.top, c.width, c.edge);
+  context.fillRect(c.left, c.top + c.height - c.edge, c.width, c.edge);
+  context.fillRect(c.left, c.top, c.edge, c.height);
+  context.fillRect(c.left + c.width - c.edge, c.top, c.edge, c.height);
 }
 
 // The keyboard cursor lies on the canvas over the picture, never in it.
-export function cursor(shown, left, top, width, height) {
-  const next = shown ? { left, top, width, height } : null;
+export function cursor(shown, left, top, width, height, edge, colour) {
+  const next = shown ? { left, top, width, height, edge, colour } : null;
   const before = cursorShown;
   if (JSON.stringify(next) === JSON.stringify(before)) return;
   if (before && picture) {

@@ -12,8 +12,8 @@ import { base64, claimStore, item, removeItem, setItem } from './storage.js';
 
 Object.assign(page, {
   present: (...picture) => { present(...picture); reader.screenChanged(); },
-  cursor: (shown, left, top, width, height, target) => {
-    cursor(shown, left, top, width, height);
+  cursor: (shown, left, top, width, height, edge, colour, target) => {
+    cursor(shown, left, top, width, height, edge, colour);
     reader.cursorMoved(shown, target);
   },
   traced: (line) => { traced(line); reader.traced(line); },
