@@ -232,3 +232,61 @@ test('the game over reads its score, and S and B are letters of the name typed',
   assert.equal(name, 'Enter name. edit text, blank');
   assert.equal(entered, 'Sb Bs');
 });
+
+// Launcher i's place on the screen, where a tap shoots it.
+function launcherTap(i) {
+  const side = Math.floor(i / 11), k = i % 11;
+  const [x, y] = [[39 + 16 * k, 36], [232, 68 + 16 * k], [199 - 16 * k, 260], [7, 228 - 16 * k]][side];
+  return `tap ${x} ${y}`;
+}
+
+// The board for browsing read back from the page: its 13 x 13 places, the
+// cells' colours ('.' for empty) and the launchers' names by index.
+function readMirror() {
+  const colours = ['blue', 'cyan', 'green', 'magenta', 'red', 'orange'];
+  const rows = [...document.querySelectorAll('#mirror [role=row]')];
+  let board = '';
+  const launchers = [];
+  rows.forEach((row, r) => [...row.querySelectorAll('[role=gridcell]')].forEach((cell, c) => {
+    const button = cell.querySelector('button');
+    if (button) launchers[Number(button.dataset.launcher)] = button.textContent;
+    else if (r >= 1 && r <= 11 && c >= 1 && c <= 11) {
+      board += cell.textContent === 'empty' ? '.' : String(colours.indexOf(cell.textContent.split(' ')[0]));
+    }
+  }));
+  return { hidden: document.getElementById('mirror').hidden, rows: rows.length, board, launchers };
+}
+
+test('the board for browsing equals the game\'s after every move of a 50-move game', async () => {
+  // Launchers 3, 16, 29, ... round the board; those that cannot shoot make no move.
+  const taps = Array.from({ length: 90 }, (_, m) => [launcherTap((13 * m + 3) % 44), 'wait 3000']).flat();
+  const steps = ['wait 500', 'tap 20 307', 'wait 100', 'tap 30 195', 'wait 1000', ...taps];
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.beforeScripts((read) => {
+    window.mirrors = [];
+    let inner;
+    Object.defineProperty(window, 'orbshiftPage', { configurable: true, get: () => inner, set: (page) => {
+      inner = page;
+      const traced = page.traced;
+      page.traced = (line) => {
+        traced(line);
+        if (line.startsWith('move ')) window.mirrors.push({ line, mirror: eval(`(${read})`)() });
+      };
+    } });
+  }, readMirror.toString());
+  await page.goto(address + '?' + new URLSearchParams({ headless: '1', trace: '1', script: steps.join(';') }));
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null);
+  const mirrors = await page.evaluate(() => window.mirrors);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.equal(mirrors.length, 50);
+  for (const { line, mirror } of mirrors) {
+    const fields = moveFields(line);
+    const move = line.split(' ')[1];
+    assert.equal(mirror.hidden, false, `move ${move}: the board for browsing is hidden`);
+    assert.equal(mirror.rows, 13);
+    assert.equal(mirror.board, fields.board, `move ${move}: the cells differ`);
+    assert.deepEqual(mirror.launchers, Array.from({ length: 44 }, (_, i) => expectedLauncher(fields, i)), `move ${move}: the launchers differ`);
+  }
+});
