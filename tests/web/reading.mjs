@@ -4,7 +4,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { sleep } from './browser.mjs';
 import { finishedGameStore, firstTopTenName } from './store.mjs';
@@ -17,9 +17,13 @@ const Marks = ['plus', 'ring', 'three dots', 'cross', 'square', 'diamond'];
 
 const said = () => document.getElementById('status').textContent;
 
-async function playerPage(context, hash = '', store = null) {
-  const page = await openPage(context, {}, store);
-  if (hash) await page.goto(address + hash);
+// A player's page, its address ending in `hash`, with `store` and `beforeLoad` run before its scripts.
+async function playerPage(context, hash = '', store = null, beforeLoad = null) {
+  const page = hash ? await context.newPage() : await openPage(context, {}, store, beforeLoad);
+  if (hash) {
+    if (beforeLoad) await page.beforeScripts(beforeLoad);
+    await page.goto(address + hash);
+  }
   await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
   page.key = async (key, shift = false) => page.press(key, Keys[key], shift ? 8 : 0);
   // Presses the key and waits until the live region says something new.
@@ -289,4 +293,169 @@ test('the board for browsing equals the game\'s after every move of a 50-move ga
     assert.equal(mirror.board, fields.board, `move ${move}: the cells differ`);
     assert.deepEqual(mirror.launchers, Array.from({ length: 44 }, (_, i) => expectedLauncher(fields, i)), `move ${move}: the launchers differ`);
   }
+});
+
+// ---- A whole game from what a screen reader is given: the accessibility
+// tree and the live region choose the moves, the keys alone make them. ----
+
+// The board for browsing as the accessibility tree gives it: its launchers'
+// names, and the one that has the focus.
+async function launchersInTree(page) {
+  const { nodes } = await page.send('Accessibility.getFullAXTree');
+  const launchers = [];
+  let focused = null;
+  for (const node of nodes) {
+    const name = node.name?.value ?? '';
+    if (node.role?.value !== 'button' || !/launcher|^Hidden/.test(name)) continue;
+    launchers.push(name);
+    if (node.properties?.some((p) => p.name === 'focused' && p.value.value)) focused = name;
+  }
+  return { launchers, focused };
+}
+
+// Where a launcher named so lies in the 13 x 13 board for browsing.
+function placeOf(name) {
+  const [, side, number] = /(top|right|bottom|left)(?: launcher)? (\d+) of 11/i.exec(name);
+  const n = Number(number);
+  return { top: [0, n], right: [n, 12], bottom: [12, n], left: [n, 0] }[side.toLowerCase()];
+}
+
+// The launcher the player takes: of those that can shoot, the one with the
+// shortest way to its first gem (short moves, a game soon over).
+function chooseLauncher(launchers) {
+  const empty = (name) => Number(/ahead: (\d+) empty/.exec(name)?.[1] ?? 0);
+  return launchers.filter((name) => !name.startsWith('Hidden')).sort((a, b) => empty(a) - empty(b))[0];
+}
+
+// Its index, as a tap's place on the screen needs it.
+function launcherIndex(name) {
+  const [row, column] = placeOf(name);
+  if (row === 0) return column - 1;
+  if (column === 12) return 10 + row;
+  if (row === 12) return 33 - column;
+  return 44 - row;
+}
+
+async function playByReading(t, type, typeName) {
+  const seed = 900 + type;
+  const context = await browser.newContext();
+  // The page's own trace, every line the program writes for its reader.
+  const page = await playerPage(context, `#seed=${seed}`, null, () => {
+    window.traced = [];
+    let inner;
+    Object.defineProperty(window, 'orbshiftPage', { configurable: true, get: () => inner, set: (page) => {
+      inner = page;
+      const traced = page.traced;
+      page.traced = (line) => { traced(line); window.traced.push(line); };
+    } });
+  });
+  const keys = [];  // the keys that set the game up, as the native script names them
+  const press = async (key, pattern) => {
+    keys.push({ Tab: 'tab', Enter: 'enter', Escape: 'escape', ArrowDown: 'down', F10: 'f10' }[key]);
+    return page.hear(key, pattern);
+  };
+  await page.key('Tab');
+  // Options: the type's radio button, Master, then a new game.
+  let reading = await press('F10');
+  while (!/(^|\. )Options, \d+ of \d+, selected$/.test(reading)) reading = await press('ArrowDown');
+  await press('Enter', /^Options/);
+  await press('Tab');
+  await press('Tab', /radio button/);
+  for (let i = 1; i < type; i++) await press('ArrowDown');
+  await press('Tab', /^Novice/);
+  await press('ArrowDown');
+  await press('ArrowDown', /^Master/);
+  reading = await press('Escape');
+  if (reading.startsWith('Confirm')) reading = await press('Enter', /^New game/);
+  if (!reading.startsWith('New game')) {
+    reading = await press('F10');
+    while (!/(^|\. )New game, \d+ of \d+, selected$/.test(reading)) reading = await press('ArrowDown');
+    reading = await press('Enter', /^New game/);
+  }
+  assert.match(reading, new RegExp(`^New game: ${typeName}, Master`));
+  // Into the board for browsing once it holds the new game: Escape gives
+  // the keyboard back, Tab goes on to it.
+  for (const deadline = Date.now() + 10000; (await launchersInTree(page)).launchers.length < 44 && Date.now() < deadline;) await sleep(100);
+  await page.key('Escape');
+  await page.key('Tab');
+  const played = [];
+  for (let move = 0; move < 200; move++) {
+    const { launchers, focused } = await launchersInTree(page);
+    const said = await page.evaluate(() => document.getElementById('status').textContent);
+    if (/^Game over/.test(said) || launchers.length === 0) break;
+    const target = chooseLauncher(launchers);
+    if (!target) break;
+    const [row, column] = placeOf(target);
+    let [atRow, atColumn] = focused ? placeOf(focused) : [1, 1];
+    // The grid's arrows: along the row first while in the board's rows, round a corner otherwise.
+    while (atRow !== row || atColumn !== column) {
+      const rowFirst = atColumn > 0 && atColumn < 12;
+      if (rowFirst && atRow !== row) { await page.key(atRow < row ? 'ArrowDown' : 'ArrowUp'); atRow += atRow < row ? 1 : -1; }
+      else if (atColumn !== column) { await page.key(atColumn < column ? 'ArrowRight' : 'ArrowLeft'); atColumn += atColumn < column ? 1 : -1; }
+      else { await page.key(atRow < row ? 'ArrowDown' : 'ArrowUp'); atRow += atRow < row ? 1 : -1; }
+    }
+    played.push(launcherIndex(target));
+    console.log('MOVE', target, JSON.stringify(await page.evaluate(() => document.activeElement.textContent)));
+
+    console.log('HEARD', await page.hear('Enter', /^Score|^Game over/));
+  }
+  const over = await page.waitFor(() => /^Game over/.test(document.getElementById('status').textContent) &&
+                                   document.getElementById('status').textContent, undefined, 20000);
+  // Back to the game, whose dialogs close with Enter; the last move's line
+  // comes once the game over has closed.
+  await page.key('Tab', true);
+  const closing = [];
+  for (let reading = over; !reading.startsWith('New game');) {
+    closing.push('key enter', 'wait 1000');
+    reading = await page.hear('Enter', /^Enter name|^New game/);
+  }
+  const pageTrace = await page.evaluate(() => window.traced.filter((line) => line.startsWith('move ')));
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  // The same setting up and the same moves tapped, natively.
+  const steps = ['wait 500', ...keys.map((key) => `key ${key}`).flatMap((step) => [step, 'wait 300']),
+                 ...played.flatMap((i) => [launcherTap(i), 'wait 6000']), ...closing];
+  const native = nativeTrace(steps, seed);
+  assert.equal(pageTrace.length, played.length, 'a launcher chosen made no move');
+  assert.deepEqual(pageTrace, native);
+  assert.equal(over, `Game over. Your score is: ${moveFields(native[native.length - 1]).score}`);
+  t.diagnostic(`${typeName}: ${played.length} moves, score ${moveFields(native[native.length - 1]).score}`);
+}
+
+test('a whole game of each type played from the accessibility tree and the keys traces as the same moves tapped', async (t) => {
+  for (const [type, name] of [[1, 'Unicolor'], [2, 'Quadcolor'], [3, 'SmartMix'], [4, 'AdvancedMix']]) {
+    await t.test(name, (sub) => playByReading(sub, type, name));
+  }
+});
+
+// ---- The accessibility audit (axe-core, tests/web/package.json) on the
+// page's states: no issue of serious or critical impact. ----
+
+const axeSource = readFileSync(new URL('./node_modules/axe-core/axe.min.js', import.meta.url), 'utf8');
+
+async function seriousIssues(page) {
+  await page.send('Runtime.evaluate', { expression: axeSource });
+  return page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
+    return violations.filter((issue) => ['serious', 'critical'].includes(issue.impact))
+      .map((issue) => `${issue.id}: ${issue.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+  });
+}
+
+test('the accessibility audit finds no serious issue on the title, a game or a dialog', async () => {
+  const context = await browser.newContext();
+  const page = await playerPage(context);
+  const found = {};
+  found.title = await seriousIssues(page);
+  await page.key('Tab');
+  await page.hear('ArrowRight');
+  await page.hear('ArrowRight');
+  await page.hear('Enter', /launcher/);
+  await page.waitFor(() => !document.getElementById('mirror').hidden, undefined, 10000);
+  found.game = await seriousIssues(page);
+  await chooseFromMenu(page, 'Options', /^Options/);
+  found.dialog = await seriousIssues(page);
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assert.deepEqual(found, { title: [], game: [], dialog: [] });
 });

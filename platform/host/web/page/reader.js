@@ -153,7 +153,7 @@ function buildMirror() {
         const button = document.createElement('button');
         button.type = 'button';
         button.dataset.launcher = launcher;
-        button.addEventListener('click', () => queue([TargetTap, 0, 0, launcher, 0, 0, 0]));
+        button.addEventListener('click', () => tapLauncher(launcher));
         cell.append(button);
         focusable = button;
       } else if (row === 0 || column === 0 || row === Side + 1 || column === Side + 1) {
@@ -267,11 +267,22 @@ function keyCaught(event) {
 window.addEventListener('keydown', keyCaught, true);
 window.addEventListener('keyup', keyCaught, true);
 
+// A launcher's button taps as a click, or as Enter or Space on it (the
+// keydown's click suppressed, so that it taps once).
+function tapLauncher(launcher) {
+  queue([TargetTap, 0, 0, launcher, 0, 0, 0]);
+}
+
 mirror.addEventListener('keydown', (event) => {
+  const launcher = event.target.dataset.launcher;
   if (['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End'].includes(event.key)) {
     moveInMirror(event.key);
-    event.preventDefault();
+  } else if ((event.key === 'Enter' || event.key === ' ') && launcher !== undefined) {
+    tapLauncher(Number(launcher));
+  } else {
+    return;
   }
+  event.preventDefault();
 });
 
 buildMirror();
