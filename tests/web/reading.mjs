@@ -395,9 +395,7 @@ async function playByReading(t, type, typeName) {
       else { await page.key(atRow < row ? 'ArrowDown' : 'ArrowUp'); atRow += atRow < row ? 1 : -1; }
     }
     played.push(launcherIndex(target));
-    console.log('MOVE', target, JSON.stringify(await page.evaluate(() => document.activeElement.textContent)));
-
-    console.log('HEARD', await page.hear('Enter', /^Score|^Game over/));
+    await page.hear('Enter', /^Score|^Game over/);
   }
   const over = await page.waitFor(() => /^Game over/.test(document.getElementById('status').textContent) &&
                                    document.getElementById('status').textContent, undefined, 20000);

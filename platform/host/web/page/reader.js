@@ -80,7 +80,12 @@ function cellText(colour) {
 // The cursor's target, read once each time it moves onto another; a game
 // that began or resumed is said first, the cursor coming onto its board.
 let cursorRead = null, announced = null;
+let cursorAt = null;
 export function cursorMoved(shown, target) {
+  // The host tells the cursor at every present: the game is read when it moved.
+  const at = shown ? target : null;
+  if (at === cursorAt) return;
+  cursorAt = at;
   const state = shown ? game() : null;
   const key = state ? (state.title ? 'title ' : 'board ') + target : null;
   if (key === cursorRead) return;
