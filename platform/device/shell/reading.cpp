@@ -123,7 +123,7 @@ std::string placeInGroup(const Dialog& dialog, const Control& radio)
 
 std::string controlReading(const Dialog& dialog, const Control& control)
 {
-    const std::string text = spoken(controlText(control));
+    std::string text = spoken(controlText(control));
     switch (control.kind) {
     case ControlKind::RadioButton:
         return text + ", radio button, " + placeInGroup(dialog, control) + ", " +
@@ -191,8 +191,8 @@ std::string menuReading(const Menu& menu, int highlight, bool withItems)
     }
     if (highlight >= 0 && highlight < static_cast<int>(menu.items.size())) {
         appendSentence(reading, spoken(menu.items[static_cast<std::size_t>(highlight)].text) +
-                                    ", " + std::to_string(place) + " of " +
-                                    std::to_string(count) + ", selected");
+                                    ", " + std::to_string(place) + " of " + std::to_string(count) +
+                                    ", selected");
     }
     return reading;
 }

@@ -45,8 +45,8 @@ void orbshift_remove_item(const char* key);
 // The keyboard cursor over the canvas (shown 0: none), screen pixels, with
 // its look (KeyCursorEdge, KeyCursorColour as 0xRRGGBB) and the index of the
 // program's target it rests on; drawn again after every present.
-void orbshift_cursor(int shown, int left, int top, int width, int height, int edge,
-                     int colour, int target);
+void orbshift_cursor(int shown, int left, int top, int width, int height, int edge, int colour,
+                     int target);
 // A trace line of the program, and the texts of a dialog that opened: the
 // page reads out how the game goes in its live region.
 void orbshift_traced(const char* line);
