@@ -1,6 +1,6 @@
 // What the page asks the running program (exported to the page's scripts):
-// the best result "Submit best result" sends, the levels' names, and the
-// game's state for its reader.
+// the best result "Submit best result" sends, the levels' and game types'
+// names, and the game's state for its reader.
 #include "platform/api/types.h"
 #include "shell/game_view.h"
 #include "store/contest_entry.h"

@@ -46,6 +46,10 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.wake();
   },
 
+  orbshift_speed: function () {
+    return orbshiftPage.speed;
+  },
+
   orbshift_want_text: function (wanted) {
     orbshiftPage.wantText(wanted !== 0);
   },

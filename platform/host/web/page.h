@@ -26,6 +26,10 @@ int orbshift_take_event(int* fields);
 void orbshift_wait(double milliseconds);
 void orbshift_wake();
 
+// How many times its own speed a replay watched plays at: 1, 2 or 4, as
+// the page chose.
+int orbshift_speed();
+
 // Shows the on-screen keyboard of a phone (wanted 1) or hides it (0).
 void orbshift_want_text(int wanted);
 

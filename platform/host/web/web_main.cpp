@@ -72,7 +72,7 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
         host = std::make_unique<PageHeadlessHost>(silent ? static_cast<InputFeed*>(&untilShown)
                                                          : &feed);
     } else {
-        host = std::make_unique<WebHost>();
+        host = std::make_unique<WebHost>(launch.watching);
     }
     if (!launch.watching) {
         run.start.storeFolder = openPageStore(storeKind(options), options.home);

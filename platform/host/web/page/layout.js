@@ -17,29 +17,36 @@ const status = document.getElementById('status');
 let picture = null, cursorShown = null;
 let textWanted = false, fitted = null;
 
-// The scale comes from the layout viewport less the notice, whole device
-// pixels for every screen pixel and the canvas's corner on a device pixel.
-// An on-screen keyboard shortens the window while an edit takes text: the
-// scale then stays.
+const above = document.getElementById('above'), controls = document.getElementById('controls');
+
+// The device pixel at or after `from`, as near `wanted` as lies at most `room` on.
+function placed(from, room, wanted) {
+  const first = Math.ceil(from - 1e-6), last = Math.floor(from + room + 1e-6);
+  return Math.min(Math.max(Math.round(wanted), first), Math.max(first, last));
+}
+
+// The scale comes from the layout viewport less the lines above the game
+// and the controls below it: whole device pixels for every screen pixel,
+// and the canvas's corner on a device pixel. Layout keeps 1/64 of a CSS
+// pixel, which a third of one is not: the canvas keeps its own size and
+// is moved and scaled by a transform, which keeps them whole. An on-screen
+// keyboard shortens the window while an edit takes text: the scale then
+// stays, and the controls step aside.
 export function fit() {
   const ratio = window.devicePixelRatio || 1;
   const root = document.documentElement, style = getComputedStyle(document.body);
-  const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = parseFloat(style.paddingTop) || 0;
+  const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = (parseFloat(style.paddingTop) || 0) + above.offsetHeight;
   const width = root.clientWidth - insetLeft - (parseFloat(style.paddingRight) || 0);
-  const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - notice.offsetHeight;
+  const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - controls.offsetHeight;
   let scale = Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
   const keyboardShown = textWanted && fitted && fitted.width === width && height < fitted.height;
   if (keyboardShown) scale = Math.max(scale, fitted.scale);
   else fitted = { width, height, scale };
-  const left = Math.max(0, Math.round((insetLeft + (width - Width * scale / ratio) / 2) * ratio));
-  const top = Math.max(0, Math.round((insetTop + notice.offsetHeight + (height - Height * scale / ratio) / 2) * ratio));
-  canvas.style.width = (Width * scale / ratio) + 'px';
-  canvas.style.height = (Height * scale / ratio) + 'px';
-  canvas.style.left = (left / ratio) + 'px';
-  canvas.style.top = (keyboardShown ? Math.round((insetTop + notice.offsetHeight) * ratio) / ratio : top / ratio) + 'px';
-  // What the page shows under the game follows it.
-  const below = document.getElementById('contest');
-  if (below) below.style.top = (parseFloat(canvas.style.top) + Height * scale / ratio) + 'px';
+  const freeWidth = width * ratio - Width * scale, freeHeight = height * ratio - Height * scale;
+  const left = placed(insetLeft * ratio, freeWidth, insetLeft * ratio + freeWidth / 2);
+  const top = placed(insetTop * ratio, keyboardShown ? 0 : freeHeight, insetTop * ratio + freeHeight / 2);
+  canvas.style.transform = 'translate(' + left / ratio + 'px, ' + top / ratio + 'px) scale(' + scale / ratio + ')';
+  controls.style.visibility = keyboardShown ? 'hidden' : '';
 }
 
 // While an edit takes text the scale stays as the window shortens.
@@ -104,8 +111,15 @@ export function tell(text) {
   status.textContent = text;
 }
 
+// Again when the window changes, a zoom too (its device pixel ratio with
+// its size), and when what lies above or below the game does.
 window.addEventListener('resize', fit);
 if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+if (window.ResizeObserver) {
+  const observer = new ResizeObserver(() => fit());
+  observer.observe(above);
+  observer.observe(controls);
+}
 fit();
 
 let level = null;

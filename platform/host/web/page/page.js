@@ -9,6 +9,13 @@ import * as reader from './reader.js';
 import { shareStart } from './sharing.js';
 import { page } from './state.js';
 import { base64, claimStore, item, removeItem, setItem } from './storage.js';
+import { replayTraced } from './watching.js';
+
+function traceRead(line) {
+  traced(line);
+  replayTraced(line);
+  reader.traced(line);
+}
 
 Object.assign(page, {
   present: (...picture) => { present(...picture); reader.screenChanged(); },
@@ -16,8 +23,7 @@ Object.assign(page, {
     cursor(shown, left, top, width, height, edge, colour);
     reader.cursorMoved(shown, target);
   },
-  traced: (line) => { traced(line); reader.traced(line); },
-  gameViewed: reader.gameViewed,
+  traced: traceRead, gameViewed: reader.gameViewed,
   tell, leaveKeyboard, wantText, waitForInput, wake, play,
   claimStore, item, setItem, removeItem, base64, shareStart, saved, ended, contestEntryFound,
 });
