@@ -117,9 +117,9 @@ test('Tab reaches every control of the page in the order they show, and never st
   await context.close();
   assert.deepEqual(page.errors, []);
   assert.equal(first, 'screen');
-  // The board for browsing shows only with a game: on the title the link under the game comes next.
-  assert.deepEqual(order, ['contest-submit', 'share-start', 'replay-file']);
-  assert.deepEqual(back, ['share-start', 'contest-submit']);
+  // The board for browsing shows only with a game: on the title the bar under the game comes next.
+  assert.deepEqual(order, ['share-start', 'replay-file', 'contest-submit']);
+  assert.deepEqual(back, ['replay-file', 'share-start']);
   assert.ok(round.includes('screen'), `Tab went ${round.join(', ')}, never back to the game`);
   assert.ok(!round.includes('keyboard'), 'Tab reached the edit for typed text while no edit takes text');
   assert.deepEqual(edit, [-1, 'true']);
@@ -456,4 +456,37 @@ test('the accessibility audit finds no serious issue on the title, a game or a d
   await context.close();
   assert.deepEqual(page.errors, []);
   assert.deepEqual(found, { title: [], game: [], dialog: [] });
+});
+
+test('the Help menu and its dialogs are read as their templates write them', async (t) => {
+  // Each dialog's texts in the order they show, its title first.
+  const dialogs = {
+    'Game rules': ['Game rules', 'The goal is to remove all the gems', 'HAVE FUN !!!'],
+    Support: ['Support', 'Send your comments to:', 'support@example.org', 'You will find more PC games at',
+              'our web-site:', 'www.example.org', 'Our Pocket PC games:', 'www.example.org/pocketpc',
+              'Online games are free to play:', 'www.example.org/online'],
+    About: ['About...', 'Orbshift 2'],
+  };
+  const context = await browser.newContext();
+  const page = await playerPage(context);
+  await page.key('Tab');
+  for (const [item, texts] of Object.entries(dialogs)) {
+    await t.test(item, async () => {
+      const menu = [await page.hear('F10')];
+      menu.push(await page.hear('ArrowRight', /^Menu/));
+      while (!new RegExp(`(^|\\. )${item}, \\d of 3, selected$`).test(menu[menu.length - 1])) menu.push(await page.hear('ArrowDown'));
+      const reading = await page.hear('Enter', new RegExp(`^${texts[0].replace(/\./g, '\\.')}`));
+      await page.key('Escape');
+      await sleep(300);
+      assert.equal(menu[1], 'Menu, 3 items: Game rules, Support, About. Game rules, 1 of 3, selected');
+      let from = 0;
+      for (const text of texts) {
+        const at = reading.indexOf(text, from);
+        assert.ok(at >= from, `"${text}" is not read after "${reading.slice(0, from)}"`);
+        from = at + text.length;
+      }
+    });
+  }
+  await context.close();
+  assert.deepEqual(page.errors, []);
 });
