@@ -490,3 +490,20 @@ test('the Help menu and its dialogs are read as their templates write them', asy
   await context.close();
   assert.deepEqual(page.errors, []);
 });
+
+test('more contrast asked for, the page\'s own lines and controls are plain black and white', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.send('Emulation.setEmulatedMedia', { features: [{ name: 'prefers-contrast', value: 'more' }] });
+  await page.goto(address);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
+  const looks = await page.evaluate(() => {
+    document.getElementById('notice').hidden = false;
+    const look = (id) => { const style = getComputedStyle(document.getElementById(id)); return [style.color, style.backgroundColor]; };
+    return { notice: look('notice'), share: look('share-start'), link: getComputedStyle(document.getElementById('contest-submit')).color };
+  });
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  const white = 'rgb(255, 255, 255)', black = 'rgb(0, 0, 0)';
+  assert.deepEqual(looks, { notice: [white, black], share: [white, black], link: white });
+});

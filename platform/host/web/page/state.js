@@ -14,13 +14,4 @@ export const page = {
   replayProblem: null,   // why that replay cannot be shown or stopped
   speed: 1,            // the replay's speed: 1, 2 or 4 times its own
   updateReady: false,  // a new version of the page took over: the next run loads it
-  reducedMotion: false,  // the player asks for less motion (prefers-reduced-motion)
-  moreContrast: false,   // and for more contrast (prefers-contrast)
 };
-
-// The player's settings, followed as they change; the page's styles follow them too.
-for (const [name, query] of [['reducedMotion', '(prefers-reduced-motion: reduce)'], ['moreContrast', '(prefers-contrast: more)']]) {
-  const media = window.matchMedia(query);
-  page[name] = media.matches;
-  media.addEventListener('change', () => { page[name] = media.matches; });
-}
