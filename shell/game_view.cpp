@@ -4,13 +4,6 @@
 
 namespace {
 
-BYTE flags()
-{
-    return static_cast<BYTE>((titleShowing != 0 ? GameView::TitleShows : 0) |
-                             (gameInProgress != 0 ? GameView::GameUnderWay : 0) |
-                             (demoRunning != 0 ? GameView::DemoRuns : 0));
-}
-
 BYTE cellColour(int cell)
 {
     const Sprite* gem = boardCells != nullptr ? boardCells[cell] : nullptr;
@@ -31,7 +24,9 @@ BYTE launcherColour(int launcher)
 GameView viewGame()
 {
     GameView view{};
-    view.flags = flags();
+    view.screen = titleShowing != 0  ? GameView::Title
+                  : demoRunning != 0 ? GameView::Demo
+                                     : GameView::Board;
     view.gameType = gameType;
     view.level = level;
     view.attemptsLeft = attemptsLeft;

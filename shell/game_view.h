@@ -10,8 +10,8 @@
 
 // The bytes in this order, as the page decodes them.
 struct GameView {
-    enum Flag : BYTE { TitleShows = 1, GameUnderWay = 2, DemoRuns = 4 };
-    BYTE flags;
+    enum Screen : BYTE { Board, Title, Demo };
+    BYTE screen;    // the title's targets are DEMO and PLAY; the demo is watched, not played
     BYTE gameType;  // 1 Unicolor .. 4 Advanced Mix
     BYTE level;     // 0 Novice .. 2 Master
     BYTE attemptsLeft;

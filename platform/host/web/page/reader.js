@@ -10,26 +10,26 @@ const ColourNames = ['blue', 'cyan', 'green', 'magenta', 'red', 'orange'];
 // The mark cut into each colour's gem, as the art tool draws it.
 const MarkNames = ['plus', 'ring', 'three dots', 'cross', 'square', 'diamond'];
 const EmptyCell = 6, NoLauncher = 7, HiddenLauncher = 0x80;
-const TitleShows = 1, GameUnderWay = 2;
+const TitleScreen = 1, DemoScreen = 2;
 const Side = 11, Cells = 121, Launchers = 44;
 // The launchers run clockwise: the top's left to right, the right side's top
 // to bottom, the bottom's right to left, the left side's bottom to top.
 const SideNames = ['Top', 'Right', 'Bottom', 'Left'];
 const TitleButtons = ['DEMO button', 'PLAY button'];
 
-let view = null;
+let view = null, lines = null;
 
-// The program's answer to readGame, decoded as shell/game_view.h lays it out.
+// The program's answer to readGame, decoded as shell/game_view.h lays it out;
+// the launchers' lines, the board's geometry, once.
 export function gameViewed(bytes) {
-  const lines = [];
-  for (let i = 0; i < Launchers; i++) lines.push(Array.from(bytes.subarray(175 + Side * i, 175 + Side * (i + 1))));
+  if (!lines) {
+    lines = [];
+    for (let i = 0; i < Launchers; i++) lines.push(Array.from(bytes.subarray(175 + Side * i, 175 + Side * (i + 1))));
+  }
   view = {
-    title: (bytes[0] & TitleShows) !== 0, underWay: (bytes[0] & GameUnderWay) !== 0,
-    gameType: bytes[1], level: bytes[2], attemptsLeft: bytes[3], roundAttempts: bytes[4], coloursLeft: bytes[5],
-    score: (bytes[6] | bytes[7] << 8 | bytes[8] << 16 | bytes[9] << 24) >>> 0,
-    cells: Array.from(bytes.subarray(10, 10 + Cells)),
-    launchers: Array.from(bytes.subarray(10 + Cells, 10 + Cells + Launchers)),
-    lines,
+    title: bytes[0] === TitleScreen, demo: bytes[0] === DemoScreen, gameType: bytes[1], level: bytes[2], attemptsLeft: bytes[3], roundAttempts: bytes[4],
+    coloursLeft: bytes[5], score: (bytes[6] | bytes[7] << 8 | bytes[8] << 16 | bytes[9] << 24) >>> 0,
+    cells: bytes.slice(10, 10 + Cells), launchers: bytes.slice(10 + Cells, 10 + Cells + Launchers), lines,
   };
 }
 
@@ -80,12 +80,7 @@ function cellText(colour) {
 // The cursor's target, read once each time it moves onto another; a game
 // that began or resumed is said first, the cursor coming onto its board.
 let cursorRead = null, announced = null;
-let cursorAt = null;
 export function cursorMoved(shown, target) {
-  // The host tells the cursor at every present: the game is read when it moved.
-  const at = shown ? target : null;
-  if (at === cursorAt) return;
-  cursorAt = at;
   const state = shown ? game() : null;
   const key = state ? (state.title ? 'title ' : 'board ') + target : null;
   if (key === cursorRead) return;
@@ -98,7 +93,7 @@ export function cursorMoved(shown, target) {
 }
 
 function colourList(state) {
-  const present = [...new Set(state.cells.filter((colour) => colour !== EmptyCell))].sort();
+  const present = [...new Set(state.cells.filter((colour) => colour !== EmptyCell))].sort((a, b) => a - b);
   return present.map((colour) => ColourNames[colour]).join(', ');
 }
 
@@ -169,7 +164,7 @@ function buildMirror() {
         focusable.addEventListener('focus', () => { focusedPlace = { row, column }; roveTo(row, column, false); });
       }
       line.append(cell);
-      placesOfRow.push({ cell, focusable, launcher });
+      placesOfRow.push({ cell, focusable, launcher, text: null });
     }
     mirror.append(line);
     places.push(placesOfRow);
@@ -201,26 +196,31 @@ function moveInMirror(key) {
   roveTo(row, column, true);
 }
 
-let shownState = '';
-// The board for browsing as the game is now.
+let shown = null;
+const sameBytes = (a, b) => a.every((byte, i) => byte === b[i]);
+
+// The board for browsing as the game is now, hidden on the title and while
+// the demo plays; only the places that changed are written.
 export function updateMirror() {
   const state = game();
-  const playing = state && !state.title && state.launchers.some((colour) => colour !== NoLauncher);
-  mirror.hidden = !playing;
-  if (!playing) return;
-  const key = JSON.stringify([state.cells, state.launchers]);
-  if (key === shownState) return;
-  shownState = key;
+  const playing = state && !state.title && !state.demo && state.launchers.some((colour) => colour !== NoLauncher);
+  if (mirror.hidden === playing) mirror.hidden = !playing;
+  if (!playing || (shown && sameBytes(shown.cells, state.cells) && sameBytes(shown.launchers, state.launchers))) return;
+  shown = state;
   for (let row = 0; row < Side + 2; row++) {
     for (let column = 0; column < Side + 2; column++) {
       const place = places[row][column];
-      if (place.launcher >= 0) {
-        const button = place.focusable;
-        button.textContent = launcherText(state, place.launcher);
-        button.setAttribute('aria-disabled', String((state.launchers[place.launcher] & HiddenLauncher) !== 0));
-      } else if (place.focusable) {
-        place.cell.textContent = cellText(state.cells[(row - 1) * Side + column - 1]);
+      if (!place.focusable) continue;
+      const text = place.launcher >= 0 ? launcherText(state, place.launcher)
+                                        : cellText(state.cells[(row - 1) * Side + column - 1]);
+      if (text === place.text) continue;
+      place.text = text;
+      if (place.launcher < 0) {
+        place.cell.textContent = text;
+        continue;
       }
+      place.focusable.textContent = text;
+      place.focusable.setAttribute('aria-disabled', String((state.launchers[place.launcher] & HiddenLauncher) !== 0));
     }
   }
 }
