@@ -6,12 +6,21 @@
 #include "store/stats_keeping.h"
 #include "store/transfer.h"
 
+namespace {
+
+// The page has neither a command line nor a statistics panel: it runs none
+// of them, and leaving them out keeps their code out of what it downloads.
+#ifdef __EMSCRIPTEN__
+constexpr device::SavedStateCommands savedStateCommands{};
+#else
+constexpr device::SavedStateCommands savedStateCommands{statsTableRows, transfer::exportProgress,
+                                                        transfer::importProgress};
+#endif
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
-    return device::hostMain(
-        argc, argv,
-        {WinMain,
-         &programResources(),
-         keyTargets,
-         {statsTableRows, transfer::exportProgress, transfer::importProgress}});
+    return device::hostMain(argc, argv,
+                            {WinMain, &programResources(), keyTargets, savedStateCommands});
 }

@@ -70,13 +70,16 @@ stats::Stats loadStats()
         stats::decode(bytes.data(), bytes.size(), stats, problem)) {
         return stats;
     }
+    if (problem.empty()) {
+        problem = "too long";
+    }
     if (!bytes.empty() && savedfiles::writable()) {
-        if (problem.empty()) {
-            problem = "too long";
-        }
         savedfiles::renameFile(StatsFile, StatsSetAsideFile);
         warning::line("the statistics file cannot be read (" + problem + "): set aside as " +
                       StatsSetAsideFile + "; they are counted anew");
+    } else if (!bytes.empty()) {
+        warning::line("the statistics file cannot be read (" + problem +
+                      "); it is left as it is for the run that owns it");
     }
     stats = {};
     stats.ownId = newSourceId();

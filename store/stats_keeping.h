@@ -12,10 +12,11 @@
 constexpr const char* StatsFile = "stats";
 constexpr const char* StatsSetAsideFile = "stats.damaged";
 
-// The file as it is; a missing one is a new counting with an id of its
-// own. A damaged one, or one of a newer version, is set aside as
-// stats.damaged with one line for the player (only by the owner), and the
-// counting starts anew: the store is never touched.
+// The file as it is, also where the run keeps the store in memory; a
+// missing one is a new counting with an id of its own. A damaged one, or
+// one of a newer version, is set aside as stats.damaged by the owner, and
+// the counting starts anew; either way one line tells the player, and the
+// store is never touched.
 stats::Stats loadStats();
 // False (with one line for the player) when it cannot be written.
 bool saveStats(const stats::Stats& stats);

@@ -25,6 +25,9 @@ constexpr unsigned MaxNameLength = 32;
 constexpr const char* StoreFile = "registry";
 constexpr std::size_t StoreFileLimit = std::size_t{16} << 20;
 constexpr const char* GameReplayFile = "game.orbr";
+// Why neither goes on when the store could not be read or written at the
+// start (its line said so).
+constexpr const char* InMemory = "this run keeps the saved state in memory (see the line above)";
 
 enum ItemKind : BYTE {
     RecordItem = 1,
@@ -263,8 +266,12 @@ TopTenTable tableOf(const BYTE* from, int tableLevel)
 
 }  // namespace
 
-std::vector<BYTE> exportProgress()
+bool exportProgress(std::vector<BYTE>& out, std::string& message)
 {
+    if (!savedfiles::readable()) {
+        message = "cannot export: " + std::string(InMemory) + "; nothing was written";
+        return false;
+    }
     // What the store holds: the program's state is left as it is, so that
     // a running game (on the page) may export too.
     BYTE saved[record::Size] = {};
@@ -294,14 +301,14 @@ std::vector<BYTE> exportProgress()
             }
         }
     }
-    std::vector<BYTE> out(Magic, Magic + sizeof Magic);
+    out.assign(Magic, Magic + sizeof Magic);
     bytestream::putByte(out, Version);
     bytestream::putByte(out, static_cast<unsigned>(items.size()));
     for (const auto& [kind, item] : items) {
         putItem(out, kind, item.first, item.second.data(), item.second.size());
     }
     appendU32(out, bytestream::fnv1a(out.data(), out.size()));
-    return out;
+    return true;
 }
 
 bool checkProgressFile(const std::vector<BYTE>& file, std::string& problem)
@@ -325,6 +332,9 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
     std::string problem;
     if (!readProgress(file, progress, problem)) {
         return {false, "cannot import: " + problem + "; nothing was changed"};
+    }
+    if (!savedfiles::readable()) {
+        return {false, "cannot import: " + std::string(InMemory) + "; nothing was changed"};
     }
     if (!savedfiles::writable()) {
         return {false, "cannot import: another Orbshift is playing on this saved state; "
@@ -361,6 +371,11 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
     if (progress.hasStats && !stats::merge(counted, progress.stats)) {
         return {false, "cannot import: the statistics would hold more than " +
                            std::to_string(stats::MaxSources) + " stores; nothing was changed"};
+    }
+    if (takesGame && progress.hasStats) {
+        // The file's game goes on here, and its start was counted there.
+        counted.lastGameKey = progress.stats.lastGameKey;
+        counted.lastGameFinished = progress.stats.lastGameFinished;
     }
     const bool statsChange = progress.hasStats && stats::encode(counted) != countedBefore;
     const bool gameReplayChanges = takesGame && !progress.gameReplay.empty();

@@ -2,8 +2,8 @@
 // statistics, the store as it was before an import), named by letters,
 // digits, '-' and '.'; on the page, local storage items beside the store.
 // A write replaces the whole file atomically, as the store's writes do. Only
-// the process that owns the store writes; a run whose store is in memory,
-// or that has none, has no such files.
+// the process that owns the store writes; a run whose store is in memory
+// reads the files of the folder it was looked for in, and writes none.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +21,8 @@ bool writeFile(const char* name, const std::vector<BYTE>& bytes);
 bool renameFile(const char* from, const char* to);
 // Whether this run owns the store and so may write these files.
 bool writable();
+// Whether this run read the store from its folder (false: it keeps the
+// saved state in memory, and what it holds are the defaults).
+bool readable();
 
 }  // namespace savedfiles

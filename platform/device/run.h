@@ -3,6 +3,7 @@
 // those include this; the game never does.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/api/program.h"
@@ -33,5 +34,10 @@ struct RunEnd {
 // the device (startDevice), runs the entry point until it returns or the
 // host stops the run, then stops the device and unsets all of it again.
 RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& options);
+// The same run with `command` in place of the entry point (the saved-state
+// commands: the device started on the program's store, no window shown);
+// its result is the run's status.
+RunEnd runCommand(Host& programHost, const Program& program, const RunOptions& options,
+                  const std::function<int()>& command);
 
 }  // namespace device

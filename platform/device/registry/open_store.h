@@ -51,6 +51,7 @@ struct OpenStore {
     Store store = emptyStore();
     std::string file;    // the store file, links followed
     std::string folder;  // the folder it was opened in
+    std::string lookedIn;  // the folder it was looked for in, even when kept in memory
     Backing backing = Backing::Memory;
     std::map<std::uintptr_t, KeyId> handles;
     std::uintptr_t nextHandle = FirstHandle;

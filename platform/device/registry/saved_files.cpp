@@ -18,10 +18,11 @@ bool plainName(const char* name)
     return name != nullptr && *name != '\0' && *name != '.' && std::strchr(name, '/') == nullptr;
 }
 
-// The file's path, empty when the run may not use it.
+// The file's path, empty when the run may not use it: a run that keeps the
+// store in memory reads the files of its folder, and writes none.
 std::string pathOf(const char* name, bool toWrite)
 {
-    const std::string folder = device::storeFolder(toWrite);
+    const std::string folder = toWrite ? device::storeFolder(true) : device::folderLookedIn();
     return folder.empty() || !plainName(name) ? std::string() : folder + '/' + name;
 }
 
@@ -65,5 +66,7 @@ bool renameFile(const char* from, const char* to)
 }
 
 bool writable() { return !device::storeFolder(true).empty(); }
+
+bool readable() { return !device::storeFolder(false).empty(); }
 
 }  // namespace savedfiles

@@ -12,6 +12,10 @@ void closeStore();
 // The folder of the store open now, for the replays beside it; empty when
 // the store is kept in memory, or when `toWrite` and another process owns it.
 std::string storeFolder(bool toWrite);
+// The folder the store was looked for in, even when it is kept in memory:
+// the files beside it may be read for showing, never written. Empty when
+// there is none.
+std::string folderLookedIn();
 // What the player must be told of the store opened last, once: it was
 // damaged, and its settings were lost or this run cannot save; empty when
 // nothing was lost.

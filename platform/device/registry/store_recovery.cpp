@@ -162,6 +162,7 @@ void openStore(const std::string& folder)
                      folder);
         return;
     }
+    opened.lookedIn = folder;
     if (!system::makeFolders(folder, problem)) {
         keepInMemory("cannot make the settings folder " + problem, folder);
         return;
@@ -206,6 +207,8 @@ std::string storeFolder(bool toWrite)
                         (opened.backing == registry::Backing::ReadOnly && !toWrite);
     return usable ? opened.folder : std::string();
 }
+
+std::string folderLookedIn() { return opened.lookedIn; }
 
 std::wstring takeStoreNotice() { return std::exchange(opened.playerNotice, std::wstring()); }
 

@@ -1,5 +1,6 @@
 #include "platform/host/headless/script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -210,12 +211,13 @@ std::string parseStep(std::string_view line, ScriptStep& step)
 
 }  // namespace
 
-bool parseScript(std::istream& input, std::vector<ScriptStep>& steps, ScriptError& error)
+bool parseScript(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error)
 {
     steps.clear();
-    std::string text;
-    for (int number = 1; std::getline(input, text); ++number) {
-        std::string_view line = text;
+    for (int number = 1; !text.empty(); ++number) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
@@ -252,13 +254,18 @@ bool loadScript(const std::string& path, std::vector<ScriptStep>& steps, std::st
         }
     }
     std::istream& input = standardInput ? std::cin : file;
-    ScriptError bad;
-    if (!parseScript(input, steps, bad)) {
-        error = name + " line " + std::to_string(bad.line) + ": " + bad.message;
-        return false;
+    std::string text;
+    for (std::string line; std::getline(input, line);) {
+        text += line;
+        text += '\n';
     }
     if (input.bad()) {
         error = "cannot read " + name;
+        return false;
+    }
+    ScriptError bad;
+    if (!parseScript(text, steps, bad)) {
+        error = name + " line " + std::to_string(bad.line) + ": " + bad.message;
         return false;
     }
     return true;

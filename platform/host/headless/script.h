@@ -18,8 +18,8 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace device {
@@ -41,8 +41,9 @@ struct ScriptError {
     std::string message;
 };
 
-// Reads every step; false at the first bad line, described in `error`.
-bool parseScript(std::istream& input, std::vector<ScriptStep>& steps, ScriptError& error);
+// Reads every step of the lines of `text`; false at the first bad line,
+// described in `error`.
+bool parseScript(std::string_view text, std::vector<ScriptStep>& steps, ScriptError& error);
 
 // Reads the script file, or standard input for "-". False with one line for
 // the user in `error` ("script.txt line 3: ..." or why the file cannot be read).

@@ -23,8 +23,12 @@ struct StatsPanel {
 
 // The panel at `scale` window pixels a font pixel: a title, the rows (the
 // first the headings; the columns after the first two right-aligned but
-// the last), and how to close it. Null when SDL cannot make the surface.
-SurfacePointer drawStatsPanel(const TableRows& rows, int scale);
+// the last), and how to close it. A table wider than `windowWidth` shows in
+// parts one below the other, each with the first two columns; one higher
+// than `windowHeight` shows its first rows and how many more there are.
+// Null when SDL cannot make the surface.
+SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth,
+                              int windowHeight);
 
 // The largest scale, at most `scale`, at which the panel fits the window's
 // width; at least 1.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <sstream>
 #include <vector>
 
 #include "codings/base64.h"
@@ -73,9 +72,8 @@ bool parsePageScript(const std::string& text, std::vector<ScriptStep>& steps, st
 {
     std::string lines = text;
     std::replace(lines.begin(), lines.end(), ';', '\n');
-    std::istringstream input(lines);
     ScriptError problem;
-    if (!parseScript(input, steps, problem)) {
+    if (!parseScript(lines, steps, problem)) {
         error = "script step " + std::to_string(problem.line) + ": " + problem.message;
         return false;
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <sstream>
 #include <utility>
 
 #include "platform/api/gapi.h"
@@ -20,10 +19,9 @@ protected:
     // Starts a host on the script.
     HeadlessHost& run(const std::string& script)
     {
-        std::istringstream input(script);
         std::vector<device::ScriptStep> steps;
         device::ScriptError error;
-        EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
+        EXPECT_TRUE(device::parseScript(script, steps, error)) << error.message;
         feed = std::make_unique<device::ScriptFeed>(std::move(steps));
         host = std::make_unique<HeadlessHost>(feed.get());
         return *host;
@@ -167,7 +165,7 @@ bool takeCloseAsked() { return std::exchange(closeAsked, false); }
 TEST_F(HeadlessHostTest, ACloseAskedFromOutsideEndsTheScript)
 {
     for (const bool waits : {true, false}) {
-        std::istringstream input("tap 5 5\nwait 1000\ntap 6 6\n");
+        const std::string input = "tap 5 5\nwait 1000\ntap 6 6\n";
         std::vector<device::ScriptStep> steps;
         device::ScriptError error;
         ASSERT_TRUE(device::parseScript(input, steps, error));

@@ -4,8 +4,6 @@
 // that does not end, the sound record and the screen it leaves.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "platform/api/device.h"
 #include "platform/device/start.h"
 #include "platform/host/headless/driver.h"
@@ -107,10 +105,9 @@ std::vector<UINT> messages()
 // holds the entry point's result, or the status of a stop in its failure.
 driver::RunResult runScript(const std::string& script)
 {
-    std::istringstream input(script);
     std::vector<device::ScriptStep> steps;
     device::ScriptError error;
-    EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
+    EXPECT_TRUE(device::parseScript(script, steps, error)) << error.message;
     return driver::runScript(program, std::move(steps));
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "platform/api/gapi.h"
 #include "platform/host/headless/script.h"
@@ -21,10 +20,9 @@ const std::string StepList =
 
 std::vector<ScriptStep> parse(const std::string& text)
 {
-    std::istringstream input(text);
     std::vector<ScriptStep> steps;
     ScriptError error;
-    EXPECT_TRUE(device::parseScript(input, steps, error)) << error.message;
+    EXPECT_TRUE(device::parseScript(text, steps, error)) << error.message;
     return steps;
 }
 
@@ -52,6 +50,12 @@ TEST(HostScript, ReadsEveryKindOfStepAndSkipsCommentsAndBlankLines)
     EXPECT_EQ(steps[3].text, U" Zoë & Ann ");
     EXPECT_EQ(steps[4].kind, Kind::Close);
     EXPECT_EQ(steps[4].line, 8);
+
+    // The last line needs no line end (the page's script has none).
+    const std::vector<ScriptStep> unended = parse("\ntap 1 1\nclose");
+    ASSERT_EQ(unended.size(), 2u);
+    EXPECT_EQ(unended[1].kind, Kind::Close);
+    EXPECT_EQ(unended[1].line, 3);
 }
 
 // Every key name a key step takes, with its virtual key; --help lists each.
@@ -155,7 +159,7 @@ TEST(HostScript, RefusesABadLineNamingItsNumber)
         {"minimise now", "minimise"},
     };
     for (const Case& c : cases) {
-        std::istringstream input(std::string("wait 1\n# fine so far\n") + c.line + "\ntap 1 1\n");
+        const std::string input = std::string("wait 1\n# fine so far\n") + c.line + "\ntap 1 1\n";
         std::vector<ScriptStep> steps;
         ScriptError error;
         EXPECT_FALSE(device::parseScript(input, steps, error)) << c.line;
@@ -181,7 +185,7 @@ TEST(HostScript, AnUnknownStepIsQuotedWithoutItsControlBytes)
         {std::string(100, 'x'), std::string(32, 'x') + "..."},
     };
     for (const Case& c : cases) {
-        std::istringstream input(c.line + "\n");
+        const std::string input = c.line + "\n";
         std::vector<ScriptStep> steps;
         ScriptError error;
         EXPECT_FALSE(device::parseScript(input, steps, error));

@@ -899,6 +899,67 @@ device::TableRows panelTable()
             {"Unicolor", "Novice", "3", "2", "120", "85", "41", "50 on 2000-01-01"}};
 }
 
+// A key pressed and let go in the host's window: what the program is passed
+// of it, the window painted after.
+std::vector<InputEvent> pressKey(SdlHost& host, SDL_Keycode sym)
+{
+    for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}}) {
+        SDL_Event event = {};
+        event.type = type;
+        event.key.windowID = SDL_GetWindowID(host.window());
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        EXPECT_EQ(SDL_PushEvent(&event), 1);
+    }
+    // SDL's poll may stop at its sentinel before events pushed after it:
+    // poll until the queue is empty, as the device's next looks would.
+    InputEvent event{Kind::Close};
+    std::vector<InputEvent> passed;
+    for (int round = 0; round < 4; ++round) {
+        while (host.pollEvent(event)) {
+            passed.push_back(event);
+        }
+    }
+    host.idle(0);
+    return passed;
+}
+
+// Every game type and level, each with the scores given.
+device::TableRows everyGame(const std::string& best, const std::string& mean)
+{
+    device::TableRows rows = {panelTable().front()};
+    for (const char* type : {"Unicolor", "Quadcolor", "SmartMix", "AdvancedMix"}) {
+        for (const char* level : {"Novice", "Expert", "Master"}) {
+            rows.push_back({type, level, "1234", "1200", best, mean, "1520", best + " on 2027-01-04"});
+        }
+    }
+    return rows;
+}
+
+device::TableRows wideTable() { return everyGame("1156400", "578100"); }
+device::TableRows tallTable() { return everyGame("120", "60"); }
+
+// Every column shows in the window: a table wider than it (large scores, a
+// window at scale 1) is shown in parts, one below the other.
+TEST(SdlStatsPanel, ATableWiderThanTheWindowFitsItInParts)
+{
+    const struct {
+        device::TableRows rows;
+        int scale, width, height;  // the window's
+    } cases[] = {{wideTable(), 2, 480, 640}, {panelTable(), 1, 240, 320}};
+    for (const auto& c : cases) {
+        const int scale = device::panelScaleFor(c.rows, c.scale, c.width);
+        const device::SurfacePointer panel =
+            device::drawStatsPanel(c.rows, scale, c.width, c.height);
+        const device::SurfacePointer whole = device::drawStatsPanel(c.rows, 1, 1 << 16, 1 << 16);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_GT(whole->w, c.width) << "the table in one part is wider than the window";
+        EXPECT_LE(panel->w, c.width) << c.width;
+        EXPECT_LE(panel->h, c.height) << c.width;
+    }
+}
+
 TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 {
     useDummyDrivers();
@@ -914,7 +975,8 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     host->idle(0);
     SDL_Surface* window = SDL_GetWindowSurface(host->window());
     ASSERT_NE(window, nullptr);
-    const device::SurfacePointer expected = device::drawStatsPanel(panelTable(), 1);
+    const device::SurfacePointer expected =
+        device::drawStatsPanel(panelTable(), 1, window->w, window->h);
     ASSERT_NE(expected, nullptr);
     const SDL_Rect place = device::panelPlace(*expected, window->w, window->h);
     ASSERT_LE(place.x + place.w, window->w) << "it fits the window";
@@ -945,27 +1007,7 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     }
     EXPECT_GT(inked, 200);
 
-    const auto press = [&](SDL_Keycode sym) {
-        for (const Uint32 type : {Uint32{SDL_KEYDOWN}, Uint32{SDL_KEYUP}}) {
-            SDL_Event event = {};
-            event.type = type;
-            event.key.windowID = SDL_GetWindowID(host->window());
-            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            event.key.keysym.sym = sym;
-            EXPECT_EQ(SDL_PushEvent(&event), 1);
-        }
-        // SDL's poll may stop at its sentinel before events pushed after it:
-        // poll until the queue is empty, as the device's next looks would.
-        InputEvent event{Kind::Close};
-        std::vector<InputEvent> passed;
-        for (int round = 0; round < 4; ++round) {
-            while (host->pollEvent(event)) {
-                passed.push_back(event);
-            }
-        }
-        host->idle(0);
-        return passed;
-    };
+    const auto press = [&](SDL_Keycode sym) { return pressKey(*host, sym); };
     for (const SDL_Keycode closing : {SDLK_F2, SDLK_ESCAPE}) {
         EXPECT_TRUE(press(SDLK_F2).empty()) << "the program never sees the panel's keys";
         EXPECT_TRUE(host->showsStatsPanel());
@@ -989,6 +1031,60 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     EXPECT_EQ(press(SDLK_ESCAPE).size(), 2u);
     EXPECT_EQ(std::memcmp(screen.pixels, before.pixels, sizeof before.pixels), 0)
         << "never drawn into the device's screen";
+}
+
+// At scale 1 the window is the device's screen: a table higher than it
+// shows its first rows and how many more there are, the panel whole in the
+// window; at scale 2 the same table shows whole.
+TEST(SdlStatsPanel, ATableHigherThanTheWindowShowsItsFirstRows)
+{
+    useDummyDrivers();
+    std::string error;
+    const std::unique_ptr<SdlHost> host = SdlHost::open({1, false, {}, tallTable}, error);
+    ASSERT_NE(host, nullptr) << error;
+    host->idle(0);
+    EXPECT_TRUE(pressKey(*host, SDLK_F2).empty());
+    ASSERT_TRUE(host->showsStatsPanel());
+    SDL_Surface* window = SDL_GetWindowSurface(host->window());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->h, 320);
+
+    // The frame's colour, read back: its edges run along the panel.
+    const auto isFrame = [&](int x, int y) {
+        const SDL_Color c = surfacePixel(window, x, y);
+        return c.r == 255 && c.g == 216 && c.b == 0;
+    };
+    int left = window->w;
+    int right = -1;
+    int top = window->h;
+    int bottom = -1;
+    for (int y = 0; y < window->h; ++y) {
+        for (int x = 0; x < window->w; ++x) {
+            if (isFrame(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = y;
+            }
+        }
+    }
+    ASSERT_GT(right, left);
+    for (int x = left; x <= right; ++x) {
+        ASSERT_TRUE(isFrame(x, top) && isFrame(x, bottom)) << "top and bottom edges, at x " << x;
+    }
+    for (int y = top; y <= bottom; ++y) {
+        ASSERT_TRUE(isFrame(left, y) && isFrame(right, y)) << "left and right edges, at y " << y;
+    }
+    const device::SurfacePointer whole = device::drawStatsPanel(tallTable(), 1, window->w, 1 << 16);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_GT(whole->h, window->h) << "all the rows would not fit";
+
+    const int scale = device::panelScaleFor(tallTable(), 2, 480);
+    const device::SurfacePointer atTwo = device::drawStatsPanel(tallTable(), scale, 480, 640);
+    const device::SurfacePointer uncut = device::drawStatsPanel(tallTable(), scale, 480, 1 << 16);
+    ASSERT_NE(atTwo, nullptr);
+    ASSERT_NE(uncut, nullptr);
+    EXPECT_EQ(atTwo->h, uncut->h);
 }
 
 }  // namespace
