@@ -31,6 +31,9 @@ BYTE savedGameType;
 BYTE savedLevel;
 BYTE savedSound;
 BYTE savedAutorun;
+BYTE challengeGameType;
+BYTE playersGameType;
+BYTE playersLevel;
 
 void resetGameGlobals()
 {
@@ -56,6 +59,9 @@ void resetGameGlobals()
     savedLevel = 0;
     savedSound = 0;
     savedAutorun = 0;
+    challengeGameType = 0;
+    playersGameType = 0;
+    playersLevel = 0;
     boardCells = nullptr;
     launcherSlots = nullptr;
     scoreDigitSlots = nullptr;
@@ -67,6 +73,7 @@ void resetGameGlobals()
     moveRunning = false;
     movesTraced = 0;
     currentReplay = {};
+    logChallengeOfNextGame({});
     display = Display{};
     imageBank = ImageBank{};
 }

@@ -41,6 +41,11 @@ extern BYTE savedGameType;
 extern BYTE savedLevel;
 extern BYTE savedSound;
 extern BYTE savedAutorun;
+// The player's game type and level while a daily challenge's game plays at
+// its own (challengeGameType 0 when none does).
+extern BYTE challengeGameType;
+extern BYTE playersGameType;
+extern BYTE playersLevel;
 
 // Every global of the game as at program start: the variables above, the
 // slot-array pointers (null), the group snapshot, the move flag, the

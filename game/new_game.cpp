@@ -66,9 +66,40 @@ unsigned chosenSeed(int seed)
     return shared != 0 ? shared : GetTickCount();
 }
 
+// The player's own type and level again once a challenge's game is over.
+void endChallenge()
+{
+    if (challengeGameType != 0) {
+        gameType = playersGameType;
+        level = playersLevel;
+        challengeGameType = 0;
+    }
+}
+
+// The challenge's game at its type and level, the player's kept for after it.
+void startChallenge(const launch::Challenge& challenge)
+{
+    playersGameType = gameType;
+    playersLevel = level;
+    challengeGameType = challenge.gameType;
+    gameType = challenge.gameType;
+    level = challenge.level;
+    logChallengeOfNextGame({challenge.id, challenge.day});
+    startGameOnSeed(challenge.seed);
+}
+
 }  // namespace
 
-void startNewGame(int seed) { startGameOnSeed(chosenSeed(seed)); }
+void startNewGame(int seed)
+{
+    endChallenge();
+    const launch::Challenge challenge = seed == 0 ? launch::takeChallenge() : launch::Challenge();
+    if (challenge.id != 0) {
+        startChallenge(challenge);
+        return;
+    }
+    startGameOnSeed(chosenSeed(seed));
+}
 
 void startGameOnSeed(unsigned usedSeed)
 {

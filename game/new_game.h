@@ -3,8 +3,10 @@
 
 #include "platform/api/types.h"
 
-// Seed 0 takes the shared seed when one was given (launch::takeSharedSeed),
-// else the tick count. Needs the slot arrays, the scene and the catalogue.
+// Seed 0 takes the daily challenge when one was given (launch::takeChallenge:
+// its seed, type and level, the player's own back for the game after it),
+// else the shared seed when one was given (launch::takeSharedSeed), else the
+// tick count. Needs the slot arrays, the scene and the catalogue.
 void startNewGame(int seed);
 // The game of that seed, whatever its value: the same seed, game type and
 // starting nextSideColour always give the same board and launcher colours.

@@ -32,8 +32,18 @@ ReplaySegment segmentOfNow(ReplaySegment::Kind kind, DWORD seed)
 
 }  // namespace
 
+namespace {
+
+ReplayChallenge nextChallenge;
+
+}  // namespace
+
+void logChallengeOfNextGame(ReplayChallenge challenge) { nextChallenge = challenge; }
+
 void logNewGame(DWORD seed)
 {
+    currentReplay.challenge = nextChallenge;
+    nextChallenge = {};
     ReplaySegment segment = segmentOfNow(ReplaySegment::NewGame, seed);
     std::memcpy(segment.nextSides, nextSideColour, sizeof segment.nextSides);
     currentReplay.segments.clear();

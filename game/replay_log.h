@@ -36,7 +36,15 @@ struct ReplaySegment {
     std::vector<BYTE> moves;  // launchers 0..43
 };
 
+// The daily challenge a game was played for: its number and its UTC day
+// (days since 1970); number 0 for a game of no challenge.
+struct ReplayChallenge {
+    DWORD id = 0;
+    DWORD day = 0;
+};
+
 struct Replay {
+    ReplayChallenge challenge;
     std::vector<ReplaySegment> segments;
     std::size_t moveCount() const;
 };
@@ -45,8 +53,10 @@ struct Replay {
 // (it outgrew the bounds, or it was resumed from a record without one).
 extern Replay currentReplay;
 
-// Called by startNewGame before it changes anything.
+// Called by startNewGame before it changes anything; the replay records the
+// challenge logChallengeOfNextGame gave, if any.
 void logNewGame(DWORD seed);
+void logChallengeOfNextGame(ReplayChallenge challenge);
 // A saved game rebuilt from the record's game bytes on a new seed: `before`
 // is the replay of the game up to its save, empty when there is none.
 void logResumedGame(Replay before, const BYTE* game, DWORD seed);

@@ -1,9 +1,11 @@
 #include "server/contest_app.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "codings/base64.h"
 #include "server/json.h"
@@ -21,13 +23,6 @@ double steadySeconds()
         .count();
 }
 
-std::int64_t secondsSince1970()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // The value of `name` in a query, form or JSON object; empty when it is absent.
 std::string valueOf(const std::map<std::string, std::string>& fields, const char* name)
 {
@@ -37,7 +32,11 @@ std::string valueOf(const std::map<std::string, std::string>& fields, const char
 
 SubmissionInput formInput(const std::map<std::string, std::string>& fields)
 {
-    return {valueOf(fields, "name"), valueOf(fields, "code"), valueOf(fields, "replay")};
+    SubmissionInput input;
+    input.name = valueOf(fields, "name");
+    input.code = valueOf(fields, "code");
+    input.replay = valueOf(fields, "replay");
+    return input;
 }
 
 // A page number from 1, or 1 for anything else.
@@ -57,13 +56,43 @@ int verdictStatus(Verdict::Kind kind)
     case Verdict::Kind::Duplicate: return 409;
     case Verdict::Kind::Refused: return 422;
     case Verdict::Kind::RateLimited: return 429;
+    case Verdict::Kind::Unavailable: return 503;
     }
     return 500;
 }
 
+constexpr const char* LimitedReason =
+    "too many submissions from this address; try again in a minute";
+
 std::string refusalJson(const std::string& reason)
 {
     return writeJson({{"accepted", false}, {"reason", reason}});
+}
+
+nlohmann::ordered_json challengeJson(const Challenge& challenge)
+{
+    return {{"id", challenge.id},
+            {"date", dateOf(challenge.day)},
+            {"type", challenge.gameType},
+            {"type_name", GameTypeNames[challenge.gameType - 1]},
+            {"level", challenge.level},
+            {"level_name", LevelNames[challenge.level]},
+            {"seed", challenge.seed},
+            {"closes_at", isoTime(challenge.closesAt())}};
+}
+
+nlohmann::ordered_json dailyJson(const DailyEntry& daily)
+{
+    nlohmann::ordered_json answer = {{"challenge", daily.challengeId},
+                                     {"date", dateOf(daily.day)},
+                                     {"ranked", daily.ranked}};
+    if (daily.ranked) {
+        answer["place"] = daily.place;
+        answer["streak"] = daily.streak;
+    } else {
+        answer["why"] = daily.unranked;
+    }
+    return answer;
 }
 
 std::string verdictJson(const Verdict& verdict)
@@ -72,12 +101,18 @@ std::string verdictJson(const Verdict& verdict)
         return refusalJson(verdict.reason);
     }
     const Entry& entry = verdict.entry;
-    return writeJson({{"accepted", true},
-                      {"level", LevelNames[entry.level]},
-                      {"score", entry.score},
-                      {"rank", verdict.rank},
-                      {"verified", entry.verified}});
+    nlohmann::ordered_json answer = {{"accepted", true},
+                                     {"level", LevelNames[entry.level]},
+                                     {"score", entry.score},
+                                     {"rank", verdict.rank},
+                                     {"verified", entry.verified},
+                                     {"mark", markOf(entry)}};
+    if (entry.daily) {
+        answer["daily"] = dailyJson(entry.challenge);
+    }
+    return writeJson(answer);
 }
+
 
 Response verdictResponse(const Verdict& verdict, std::string body, const char* contentType)
 {
@@ -85,7 +120,7 @@ Response verdictResponse(const Verdict& verdict, std::string body, const char* c
     response.status = verdictStatus(verdict.kind);
     response.contentType = contentType;
     response.body = std::move(body);
-    if (verdict.kind == Verdict::Kind::RateLimited) {
+    if (verdict.kind == Verdict::Kind::RateLimited || verdict.kind == Verdict::Kind::Unavailable) {
         response.headers.emplace_back("Retry-After", "60");
     }
     return response;
@@ -103,12 +138,36 @@ Response htmlError(int status, const std::string& title, const std::string& mess
 
 bool isApi(const Request& request) { return request.path.rfind("/api/", 0) == 0; }
 
+// Code-only results are left out of the tables unless asked for.
+bool showsCodes(const Request& request) { return valueOf(request.query, "codes") == "1"; }
+
+std::string refusalReason(StoreOutcome::Refusal refusal)
+{
+    switch (refusal) {
+    case StoreOutcome::Refusal::NameClaimed: return "this name is another player's";
+    case StoreOutcome::Refusal::GameSubmitted: return "this game was already submitted";
+    case StoreOutcome::Refusal::SameCode:
+    case StoreOutcome::Refusal::None: break;
+    }
+    return "this code was already submitted under this name";
+}
+
+
 }  // namespace
+
+std::int64_t systemClock()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 ContestApp::ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options)
     : database_(database),
       verify_(std::move(verify)),
       limiter_(options.submissionsPerMinute),
+      clock_(options.clock),
+      secret_(database.secret(newSecret())),
       readLimiter_(options.readsPerMinute),
       submissionLog_(options.submissionLog)
 {
@@ -176,6 +235,12 @@ const ContestApp::Route ContestApp::Routes[] = {
     {"OPTIONS", "/api/submissions", &ContestApp::apiSubmissionOptions},
     {"GET", "/health", &ContestApp::health},
     {"GET", "/metrics", &ContestApp::metrics},
+    {"GET", "/daily", &ContestApp::dailyPage},
+    {"GET", "/api/challenges/today", &ContestApp::apiTodaysChallenges},
+    {"GET", "/api/challenges", &ContestApp::apiChallenges},
+    {"GET", "/api/challenges/table", &ContestApp::apiChallengeTable},
+    {"POST", "/api/attempts", &ContestApp::apiAttempt},
+    {"OPTIONS", "/api/attempts", &ContestApp::apiSubmissionOptions},
 };
 
 Response ContestApp::route(const Request& request)
@@ -203,7 +268,11 @@ TableView ContestApp::view(int level, const Request& request)
 {
     TableView table;
     table.level = level;
-    const int count = database_.entryCount(level);
+    // Replayed results stand before every code-only one: without them, the
+    // table is its first lines.
+    const bool withCodes = showsCodes(request);
+    table.withCodes = withCodes;
+    const int count = withCodes ? database_.entryCount(level) : database_.replayedCount(level);
     table.pages = std::max(1, (count + LinesPerPage - 1) / LinesPerPage);
     const auto after = parsePlace(valueOf(request.query, "after"));
     if (after) {
@@ -214,6 +283,11 @@ TableView ContestApp::view(int level, const Request& request)
     } else {
         table.page = std::min(pageNumber(valueOf(request.query, "page")), table.pages);
         table.lines = database_.table(level, (table.page - 1) * LinesPerPage, LinesPerPage);
+    }
+    if (!withCodes) {
+        table.lines.erase(std::remove_if(table.lines.begin(), table.lines.end(),
+                                         [](const Standing& line) { return !line.verified; }),
+                          table.lines.end());
     }
     if (table.lines.size() == LinesPerPage && table.lines.back().rank < count) {
         table.next = table.lines.back().place;
@@ -227,10 +301,12 @@ Response ContestApp::tables(const Request& request)
     std::vector<TableView> views;
     for (int shown = 0; shown < LevelCount; ++shown) {
         if (!level || *level == shown) {
-            views.push_back(view(shown, level ? request : Request()));
+            Request asked = level ? request : Request();
+            asked.query["codes"] = showsCodes(request) ? "1" : "";
+            views.push_back(view(shown, asked));
         }
     }
-    return {200, HtmlType, tablesPage(views), {}};
+    return {200, HtmlType, tablesPage(views, showsCodes(request)), {}};
 }
 
 Response ContestApp::style(const Request& /*request*/)
@@ -253,7 +329,8 @@ Response ContestApp::apiTables(const Request& request)
                            {"name", line.name},
                            {"score", line.score},
                            {"date", isoDate(line.submittedAt)},
-                           {"verified", line.verified}});
+                           {"verified", line.verified},
+                           {"mark", line.verified ? MarkReplayed : MarkCodeOnly}});
     }
     nlohmann::ordered_json answer = {{"level", LevelNames[table.level]},
                                      {"page", table.page},
@@ -288,7 +365,11 @@ Response ContestApp::apiSubmission(const Request& request)
     if (!members) {
         return jsonError(400, problem);
     }
-    SubmissionInput input{valueOf(*members, "name"), valueOf(*members, "code"), ""};
+    SubmissionInput input;
+    input.name = valueOf(*members, "name");
+    input.code = valueOf(*members, "code");
+    input.key = valueOf(*members, "key");
+    input.attempt = valueOf(*members, "attempt");
     const auto replay = codings::decodeBase64(valueOf(*members, "replay"));
     if (!replay) {
         return jsonError(400, "the replay is not base64");
@@ -316,7 +397,7 @@ Response ContestApp::health(const Request& /*request*/)
     } catch (const DatabaseError&) {
         databaseUp = false;
     }
-    const bool workersUp = verify_(std::string()).answered;
+    const bool workersUp = !verify_(std::string()).unfinished;
     return {databaseUp && workersUp ? 200 : 503,
             JsonType,
             writeJson({{"database", databaseUp ? "ok" : "unavailable"},
@@ -348,11 +429,11 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
                            double& verifySeconds)
 {
     const std::string address = addressKey(request.remoteAddress);
-    if (!limiter_.allow(address, steadySeconds())) {
-        Verdict limited;
-        limited.kind = Verdict::Kind::RateLimited;
-        limited.reason = "too many submissions from this address; try again in a minute";
-        return limited;
+    if (limited(request)) {
+        Verdict limitedVerdict;
+        limitedVerdict.kind = Verdict::Kind::RateLimited;
+        limitedVerdict.reason = LimitedReason;
+        return limitedVerdict;
     }
     std::string code = input.code;
     for (char& digit : code) {
@@ -373,18 +454,34 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
         return facts;
     };
     Verdict verdict = judge(input, timedVerify);
+    const std::int64_t now = clock_();
+    if (verdict.kind == Verdict::Kind::Accepted && !input.attempt.empty()) {
+        judgeDaily(input, now, verdict);
+    }
     if (verdict.kind != Verdict::Kind::Accepted) {
         return verdict;
     }
     verdict.entry.address = address;
-    const StoreOutcome outcome = database_.store(verdict.entry, secondsSince1970());
+    const StoreOutcome outcome = database_.store(verdict.entry, now);
     if (!outcome.stored) {
         verdict.kind = Verdict::Kind::Duplicate;
-        verdict.reason = "this code was already submitted under this name";
+        verdict.reason = refusalReason(outcome.refusal);
         return verdict;
     }
     verdict.rank = outcome.rank;
+    DailyEntry& daily = verdict.entry.challenge;
+    if (daily.ranked && outcome.place == 0) {
+        daily.ranked = false;
+        daily.unranked = "this challenge's ranked try was already submitted";
+    }
+    daily.place = outcome.place;
+    daily.streak = outcome.streak;
     return verdict;
+}
+
+bool ContestApp::limited(const Request& request)
+{
+    return !limiter_.allow(addressKey(request.remoteAddress), steadySeconds());
 }
 
 void ContestApp::logSubmission(const Request& request, const SubmissionInput& input,
@@ -393,10 +490,11 @@ void ContestApp::logSubmission(const Request& request, const SubmissionInput& in
     if (submissionLog_ == nullptr) {
         return;
     }
-    static constexpr const char* Outcomes[] = {"accepted", "duplicate", "refused", "rate-limited"};
+    static constexpr const char* Outcomes[] = {"accepted", "duplicate", "refused", "rate-limited",
+                                               "unavailable"};
     const bool judged = verdict.kind == Verdict::Kind::Accepted ||
                         verdict.kind == Verdict::Kind::Duplicate;
-    nlohmann::ordered_json line = {{"time", isoTime(secondsSince1970())},
+    nlohmann::ordered_json line = {{"time", isoTime(clock_())},
                                    {"address", request.remoteAddress},
                                    {"name", input.name},
                                    {"level", judged ? LevelNames[verdict.entry.level] : ""},
@@ -407,6 +505,192 @@ void ContestApp::logSubmission(const Request& request, const SubmissionInput& in
     const std::string text = "submission " + line.dump() + "\n";
     std::fputs(text.c_str(), submissionLog_);
     std::fflush(submissionLog_);
+}
+
+}  // namespace server
+
+namespace server {
+namespace {
+
+// A number of at most nine digits, or nothing.
+std::optional<std::uint32_t> smallNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(std::stoul(text));
+}
+
+std::string seconds(std::int64_t milliseconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000);
+    return text;
+}
+
+}  // namespace
+
+std::int64_t ContestApp::today() const { return dayOf(clock_()); }
+
+std::string ContestApp::challengesJson(std::int64_t day) const
+{
+    auto challenges = nlohmann::ordered_json::array();
+    for (const Challenge& challenge : challengesOf(day, secret_)) {
+        challenges.push_back(challengeJson(challenge));
+    }
+    return writeJson({{"date", dateOf(day)}, {"challenges", std::move(challenges)}});
+}
+
+Response ContestApp::apiTodaysChallenges(const Request& /*request*/)
+{
+    return {200, JsonType, challengesJson(today()), {{"Cache-Control", "no-store"}}};
+}
+
+Response ContestApp::apiChallenges(const Request& request)
+{
+    const auto day = parseDate(valueOf(request.query, "date"));
+    if (!day) {
+        return jsonError(400, "date must be a day, YYYY-MM-DD");
+    }
+    if (*day > today()) {
+        return jsonError(404, "that day's challenges are not out yet");
+    }
+    return {200, JsonType, challengesJson(*day), {}};
+}
+
+DailyView ContestApp::dailyView(const Challenge& challenge, int page)
+{
+    DailyView view;
+    view.challenge = challenge;
+    const int count = database_.dailyCount(challenge.id);
+    view.pages = std::max(1, (count + LinesPerPage - 1) / LinesPerPage);
+    view.page = std::min(page, view.pages);
+    view.lines = database_.dailyTable(challenge.id, (view.page - 1) * LinesPerPage, LinesPerPage);
+    return view;
+}
+
+Response ContestApp::apiChallengeTable(const Request& request)
+{
+    const auto id = smallNumber(valueOf(request.query, "id"));
+    const auto challenge = id ? challengeOf(*id, secret_) : std::nullopt;
+    if (!challenge || challenge->day > today()) {
+        return jsonError(404, "no such challenge");
+    }
+    const DailyView view = dailyView(*challenge, pageNumber(valueOf(request.query, "page")));
+    auto entries = nlohmann::ordered_json::array();
+    for (const DailyStanding& line : view.lines) {
+        entries.push_back({{"rank", line.rank},
+                           {"name", line.name},
+                           {"score", line.score},
+                           {"streak", line.streak},
+                           {"mark", MarkDaily}});
+    }
+    return {200,
+            JsonType,
+            writeJson({{"challenge", challengeJson(*challenge)},
+                       {"page", view.page},
+                       {"pages", view.pages},
+                       {"entries", std::move(entries)}}),
+            {}};
+}
+
+Response ContestApp::apiAttempt(const Request& request)
+{
+    std::string problem;
+    const auto members = parseStringObject(request.body, problem);
+    if (!members) {
+        return jsonError(400, problem);
+    }
+    const auto player = playerOfKey(valueOf(*members, "key"));
+    if (!player) {
+        return jsonError(400, "the player's key is not 32 hexadecimal digits");
+    }
+    const auto id = smallNumber(valueOf(*members, "challenge"));
+    const auto challenge = id ? challengeOf(*id, secret_) : std::nullopt;
+    const std::int64_t now = clock_();
+    if (!challenge || challenge->day > dayOf(now)) {
+        return jsonError(404, "no such challenge");
+    }
+    if (now >= challenge->closesAt()) {
+        return jsonError(422, "the challenge closed at " + isoTime(challenge->closesAt()));
+    }
+    if (limited(request)) {
+        Response response = jsonError(429, LimitedReason);
+        response.headers.emplace_back("Retry-After", "60");
+        return response;
+    }
+    const Attempt attempt = database_.startAttempt(*player, challenge->id, now);
+    return {200,
+            JsonType,
+            writeJson({{"attempt", std::to_string(attempt.id)},
+                       {"ranked", attempt.ranked},
+                       {"started_at", isoTime(attempt.startedAt)},
+                       {"note", attempt.ranked ? "your first try at this challenge: it ranks"
+                                               : "a later try at this challenge: practice, "
+                                                 "never ranked"},
+                       {"challenge", challengeJson(*challenge)}}),
+            {}};
+}
+
+void ContestApp::judgeDaily(const SubmissionInput& input, std::int64_t now, Verdict& verdict)
+{
+    Entry& entry = verdict.entry;
+    const auto refuse = [&verdict](std::string reason) {
+        verdict.kind = Verdict::Kind::Refused;
+        verdict.reason = std::move(reason);
+    };
+    if (!entry.verified) {
+        return refuse("a daily game needs its replay");
+    }
+    if (entry.player.empty()) {
+        return refuse("a daily game needs the player's key");
+    }
+    const auto id = smallNumber(input.attempt);
+    const Attempt attempt = id ? database_.attempt(*id) : Attempt();
+    if (attempt.id == 0 || attempt.player != entry.player) {
+        return refuse("the attempt is not one of this player's");
+    }
+    const Challenge challenge = *challengeOf(attempt.challenge, secret_);
+    if (entry.replayChallenge != challenge.id) {
+        return refuse("the replay is not of the attempt's challenge " +
+                      std::to_string(challenge.id));
+    }
+    if (entry.seed != challenge.seed || entry.gameType != challenge.gameType ||
+        entry.level != challenge.level) {
+        return refuse("the replay is not the challenge's game (its seed, type and level)");
+    }
+    const std::int64_t elapsedMs = (now - attempt.startedAt) * 1000;
+    if (elapsedMs < entry.playTimeMs) {
+        return refuse("the replay came " + seconds(elapsedMs) +
+                      " after its attempt began, but its game alone takes " +
+                      seconds(entry.playTimeMs) + " to play");
+    }
+    DailyEntry& daily = entry.challenge;
+    entry.daily = true;
+    daily.challengeId = challenge.id;
+    daily.day = challenge.day;
+    if (!attempt.ranked) {
+        daily.unranked = "a later try at this challenge: practice, never ranked";
+    } else if (now > challenge.closesAt() + SubmissionGraceSeconds) {
+        daily.unranked = "sent after the challenge closed at " + isoTime(challenge.closesAt());
+    } else {
+        daily.ranked = true;
+    }
+}
+
+Response ContestApp::dailyPage(const Request& request)
+{
+    const std::string date = valueOf(request.query, "date");
+    const auto asked = date.empty() ? std::optional<std::int64_t>(today()) : parseDate(date);
+    if (!asked || *asked > today()) {
+        return htmlError(404, "Not found", "There are no challenges for that day yet.");
+    }
+    std::vector<DailyView> views;
+    for (const Challenge& challenge : challengesOf(*asked, secret_)) {
+        views.push_back(dailyView(challenge, 1));
+    }
+    return {200, HtmlType, server::dailyPage(views, *asked, today()), {}};
 }
 
 }  // namespace server

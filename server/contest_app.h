@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/daily.h"
 #include "server/database.h"
 #include "server/metrics.h"
 #include "server/pages.h"
@@ -38,8 +39,13 @@ struct Response {
     std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// The time now, in seconds since 1970 (UTC).
+using Clock = std::function<std::int64_t()>;
+std::int64_t systemClock();
+
 struct AppOptions {
     unsigned submissionsPerMinute = 10;  // per address; 0: no limit
+    Clock clock = systemClock;           // tests give a clock of their own
     unsigned readsPerMinute = 600;       // GET requests but the style sheet's, per address
     // Where a line for each submission goes (JSON, one a line); none when null.
     std::FILE* submissionLog = nullptr;
@@ -47,7 +53,8 @@ struct AppOptions {
 
 class ContestApp {
 public:
-    // `verify` plays a submission's replay; it may be called from several threads at once.
+    // `verify` plays a submission's replay; it may be called from several
+    // threads at once. The database's secret is made on its first use.
     ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options);
 
     // Answers any request; never throws.
@@ -82,10 +89,24 @@ private:
     void logSubmission(const Request& request, const SubmissionInput& input,
                        const Verdict& verdict, double verifySeconds);
     TableView view(int level, const Request& request);
+    Response apiTodaysChallenges(const Request& request);
+    Response apiChallenges(const Request& request);
+    Response apiChallengeTable(const Request& request);
+    Response apiAttempt(const Request& request);
+    Response dailyPage(const Request& request);
+    // A daily game's submission: refused, or the entry's challenge set.
+    void judgeDaily(const SubmissionInput& input, std::int64_t now, Verdict& verdict);
+    DailyView dailyView(const Challenge& challenge, int page);
+    bool limited(const Request& request);
+    std::int64_t today() const;
+    // The day's challenges as the API gives them.
+    std::string challengesJson(std::int64_t day) const;
 
     Database& database_;
     ReplayVerifier verify_;
     RateLimiter limiter_;
+    Clock clock_;
+    std::string secret_;  // the daily seeds', kept in the database
     RateLimiter readLimiter_;
     ThrottledLog errors_{stderr};
     Metrics metrics_;

@@ -38,6 +38,15 @@ struct Standing {
     Place place;
 };
 
+// One line of a daily challenge's table.
+struct DailyStanding {
+    int rank = 0;
+    std::string name;
+    std::uint32_t score = 0;
+    std::int64_t submittedAt = 0;
+    int streak = 0;  // the player's daily streak when it was stored
+};
+
 // A submission as the moderators see it.
 struct Submission {
     std::int64_t id = 0;
@@ -70,15 +79,41 @@ inline std::string entryKey(const std::string& name, const std::string& code)
 }
 
 struct StoreOutcome {
-    bool stored = false;  // false: that name already holds that code
-    int rank = 0;         // the entry's place in its level's table, from 1
+    enum class Refusal {
+        None,
+        SameCode,       // that name already holds that code
+        NameClaimed,    // the name is another player's
+        GameSubmitted,  // the replay's game is another name's or player's entry
+    };
+    bool stored = false;
+    Refusal refusal = Refusal::None;
+    // The entry's place in its level's table, from 1; 0 for a daily game
+    // whose result the name already held there.
+    int rank = 0;
+    // When the entry ranks in its challenge: its place there and the streak;
+    // place 0 when the player's ranked try there was already stored.
+    int place = 0;
+    int streak = 0;
+};
+
+// A try at a daily challenge, as the server started it.
+struct Attempt {
+    std::int64_t id = 0;
+    std::string player;  // SHA-256 of the player's key
+    std::uint32_t challenge = 0;
+    std::int64_t startedAt = 0;  // seconds since 1970
+    bool ranked = false;         // the player's first at that challenge
 };
 
 class Database {
 public:
     virtual ~Database() = default;
-    // Stores the entry, committed before it returns; an unverified entry of
-    // the same name and code becomes verified when a replay proves it.
+    // Stores the entry in one transaction, committed before it returns: the
+    // name claimed by its player (a name without a player stays free), the
+    // replay's game kept, the entry, and a ranked daily entry in its
+    // challenge's table. An unverified entry of the same name and code
+    // becomes verified when a replay proves it. Nothing is kept when it is
+    // refused.
     virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt) = 0;
     // Lines `offset`.. of the level's table: verified entries first, then
     // by score, the earlier submission first among equal scores. Neither
@@ -87,6 +122,8 @@ public:
     // The lines after `after` (which need not be there any more).
     virtual std::vector<Standing> tableAfter(int level, const Place& after, int count) = 0;
     virtual int entryCount(int level) = 0;
+    // Its replayed entries: the first lines, before every code-only one.
+    virtual int replayedCount(int level) = 0;
 
     // Moderation: whether any of the query's is banned; a ban (of
     // BanKinds) from `at` (seconds since 1970) on.
@@ -100,10 +137,22 @@ public:
     // The replay kept for submission `id` (empty: none); nothing when there
     // is no such submission.
     virtual std::optional<std::string> replayOf(std::int64_t id) = 0;
+
+    // The server's secret: the one kept, or `candidate` kept when there is none.
+    virtual std::string secret(const std::string& candidate) = 0;
+    // Starts an attempt: ranked when it is the player's first at the challenge.
+    virtual Attempt startAttempt(const std::string& player, std::uint32_t challenge,
+                                 std::int64_t startedAt) = 0;
+    // The attempt of that number; id 0 when there is none.
+    virtual Attempt attempt(std::int64_t id) = 0;
+    // Lines `offset`.. of a challenge's table, best score first, the earlier first among equals.
+    virtual std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset,
+                                                  int count) = 0;
+    virtual int dailyCount(std::uint32_t challenge) = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 5;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -21,7 +22,7 @@ constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
     "                               [--rate-limit N] [--read-rate-limit N] [--behind-proxy]\n"
     "                               [--threads N] [--per-address N] [--connections N]\n"
-    "                               [--access-log]\n"
+    "                               [--access-log] [--verify-limit MS] [--clock-file FILE]\n"
     "  --listen ADDR:PORT  where to listen (default $ORBSHIFT_CONTEST_LISTEN, else\n"
     "                      127.0.0.1:8080; port 0: any free one)\n"
     "  --data DIR          the SQLite database's folder, made on first start (default\n"
@@ -42,6 +43,10 @@ constexpr const char* Usage =
     "  --connections N     PostgreSQL connections at most (default 16)\n"
     "  --access-log        a line for each request on standard output (a line for each\n"
     "                      submission is always written there)\n"
+    "  --verify-limit MS   the time a replay's verification may take (default 2000); one\n"
+    "                      not finished in it is tried again once, then answered 503\n"
+    "  --clock-file FILE   for tests: the time is read from FILE (seconds since 1970)\n"
+    "                      at each request, in place of the system's clock\n"
     "  -h, --help          show this text\n"
     "  --version           show the program's version\n";
 
@@ -51,6 +56,8 @@ struct Options {
     unsigned rateLimit = 10;
     unsigned readRateLimit = 600;
     int connections = 16;
+    long verifyLimitMs = 2000;
+    std::string clockFile;
 };
 
 bool parseCount(const char* text, long lowest, long highest, long& value)
@@ -90,7 +97,8 @@ bool wrongUse(const std::string& problem)
 bool takesValue(const std::string& option)
 {
     for (const char* known : {"--listen", "--data", "--database", "--rate-limit", "--read-rate-limit",
-                              "--threads", "--per-address", "--connections"}) {
+                              "--threads", "--per-address", "--connections", "--verify-limit",
+                              "--clock-file"}) {
         if (option == known) {
             return true;
         }
@@ -169,12 +177,30 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (option == "--connections") {
             good = parseCount(value, 1, 1000, number);
             options.connections = static_cast<int>(number);
+        } else if (option == "--verify-limit") {
+            good = parseCount(value, 0, 60000, options.verifyLimitMs);
+        } else if (option == "--clock-file") {
+            options.clockFile = value;
         }
         if (!good) {
             return wrongUse(option + ": bad value \"" + value + "\"");
         }
     }
     return takeEnvironment(listenGiven, options);
+}
+
+// A clock that reads the time from `path` (a test's), the system's when it cannot.
+server::Clock fileClock(const std::string& path)
+{
+    return [path] {
+        std::FILE* file = std::fopen(path.c_str(), "r");
+        long long seconds = 0;
+        const bool read = file != nullptr && std::fscanf(file, "%lld", &seconds) == 1;
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        return read ? static_cast<std::int64_t>(seconds) : server::systemClock();
+    };
 }
 
 // The server's executable, which its replay workers run.
@@ -206,18 +232,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         return 1;
     }
-    // One worker a core plays replays; a replay not played in two seconds is refused.
+    // One worker a core plays replays, each in the time limit.
     server::VerifierPool verifiers(ownProgram(), std::max(1U, std::thread::hardware_concurrency()),
-                                   std::chrono::seconds(2));
+                                   std::chrono::milliseconds(options.verifyLimitMs));
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;
     appOptions.readsPerMinute = options.readRateLimit;
     appOptions.submissionLog = stdout;
-    server::ContestApp app(
-        *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
+    if (!options.clockFile.empty()) {
+        appOptions.clock = fileClock(options.clockFile);
+    }
+    std::unique_ptr<server::ContestApp> app;
+    try {
+        app = std::make_unique<server::ContestApp>(
+            *database, [&](const std::string& replay) { return verifiers.verify(replay); },
+            appOptions);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        return 1;
+    }
     std::string problem;
     const bool served = server::serveUntilSignalled(
-        app, options.listen,
+        *app, options.listen,
         [&](const std::string& address) {
             std::printf("orbshift-contest-server: listening on %s (%s)\n", address.c_str(),
                         server::describe(options.database).c_str());

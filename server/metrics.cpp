@@ -6,7 +6,7 @@ namespace server {
 namespace {
 
 constexpr const char* OutcomeNames[Metrics::Outcomes] = {"accepted", "duplicate", "refused",
-                                                         "rate_limited"};
+                                                         "rate_limited", "unavailable"};
 
 std::string number(double value)
 {

@@ -12,7 +12,7 @@ namespace server {
 
 class Metrics {
 public:
-    static constexpr std::size_t Outcomes = 4;  // as Verdict::Kind
+    static constexpr std::size_t Outcomes = 5;  // as Verdict::Kind
     static constexpr std::array<double, 8> VerifyBuckets = {0.005, 0.01, 0.025, 0.05,
                                                             0.1,   0.25, 0.5,   1.0};
 

@@ -14,22 +14,36 @@ std::string layout(const std::string& title, const std::string& body)
            "<title>" +
            escapeHtml(title) +
            " - Orbshift contest</title><link rel=\"stylesheet\" href=\"/style.css\"></head>"
-           "<body><header><a href=\"/\">Orbshift contest</a> <a href=\"/contest\">Submit a "
-           "result</a></header><main>\n" +
+           "<body><header><a href=\"/\">Orbshift contest</a> <a href=\"/daily\">Daily "
+           "challenges</a> <a href=\"/contest\">Submit a result</a></header><main>\n" +
            body + "</main></body></html>\n";
 }
 
-std::string pageLink(int level, int page, const char* text)
+// One sentence a mark: what it says was checked.
+std::string marksExplained()
+{
+    return std::string("<dl class=\"marks\"><dt>") + MarkDaily +
+           "</dt><dd>The day's board, played on the player's first try at that challenge, "
+           "sent before it closed and no sooner than the game itself takes to play it.</dd><dt>" +
+           MarkReplayed +
+           "</dt><dd>The server played the game's replay and it reached this score, on any "
+           "board the player chose.</dd><dt>" +
+           MarkCodeOnly +
+           "</dt><dd>Only the Top 10 dialog's code was sent: nothing proves the game was "
+           "played, so it never ranks above a replayed result.</dd></dl>\n";
+}
+
+std::string pageLink(int level, int page, bool withCodes, const char* text)
 {
     return "<a href=\"/?level=" + std::to_string(level) + "&amp;page=" + std::to_string(page) +
-           "\">" + text + "</a>";
+           (withCodes ? "&amp;codes=1" : "") + "\">" + text + "</a>";
 }
 
 // The next page starts after the last line shown, wherever it stands by then.
-std::string nextLink(int level, const Place& after)
+std::string nextLink(int level, const Place& after, bool withCodes)
 {
     return "<a href=\"/?level=" + std::to_string(level) + "&amp;after=" + placeText(after) +
-           "\">Next</a>";
+           (withCodes ? "&amp;codes=1" : "") + "\">Next</a>";
 }
 
 std::string table(const TableView& view)
@@ -40,23 +54,23 @@ std::string table(const TableView& view)
         html += "<p class=\"empty\">No result yet.</p>";
     } else {
         html += "<table><thead><tr><th>Rank</th><th>Name</th><th>Score</th><th>Date</th>"
-                "<th>Verified</th></tr></thead><tbody>";
+                "<th>Checked</th></tr></thead><tbody>";
         for (const Standing& line : view.lines) {
             html += std::string("<tr") + (line.verified ? "" : " class=\"unverified\"") + "><td>" +
                     std::to_string(line.rank) + "</td><td>" + escapeHtml(line.name) + "</td><td>" +
                     std::to_string(line.score) + "</td><td>" + isoDate(line.submittedAt) +
-                    "</td><td>" + (line.verified ? "verified" : "not verified") + "</td></tr>";
+                    "</td><td>" + (line.verified ? MarkReplayed : MarkCodeOnly) + "</td></tr>";
         }
         html += "</tbody></table>";
     }
     if (view.pages > 1) {
         html += "<nav>";
         if (view.page > 1) {
-            html += pageLink(view.level, view.page - 1, "Previous") + " ";
+            html += pageLink(view.level, view.page - 1, view.withCodes, "Previous") + " ";
         }
         html += "page " + std::to_string(view.page) + " of " + std::to_string(view.pages);
         if (view.next) {
-            html += " " + nextLink(view.level, *view.next);
+            html += " " + nextLink(view.level, *view.next, view.withCodes);
         }
         html += "</nav>";
     }
@@ -71,10 +85,11 @@ std::string verdictText(const Verdict& verdict)
         return "<p class=\"accepted\">Accepted: " + std::string(LevelNames[entry.level]) +
                ", score " + std::to_string(entry.score) + ", rank " + std::to_string(verdict.rank) +
                (entry.verified ? ", verified by its replay." : ", not verified (no replay).") +
-               "</p>";
+               " Checked: " + markOf(entry) + ".</p>";
     case Verdict::Kind::Duplicate:
     case Verdict::Kind::Refused:
-    case Verdict::Kind::RateLimited: break;
+    case Verdict::Kind::RateLimited:
+    case Verdict::Kind::Unavailable: break;
     }
     return "<p class=\"refused\">Not accepted: " + escapeHtml(verdict.reason) + ".</p>";
 }
@@ -122,17 +137,59 @@ std::string styleSheet()
            "button{font-size:1em;padding:.5em 1.5em;margin-top:1em}"
            ".accepted{border-left:.4em solid #1a7f37;padding-left:.6em}"
            ".refused{border-left:.4em solid #b35900;padding-left:.6em}"
-           "nav{margin:.5em 0}\n";
+           "nav{margin:.5em 0}dl.marks dt{font-weight:bold}dl.marks dd{margin:0 0 .5em 1em}\n";
 }
 
-std::string tablesPage(const std::vector<TableView>& tables)
+std::string tablesPage(const std::vector<TableView>& tables, bool withCodes)
 {
     std::string body = "<h1>Best results</h1><p>Results proved by a replay of the game come "
-                       "first; the others are marked not verified.</p>\n";
+                       "first. " +
+                       std::string(withCodes ? "Code-only results follow them: <a href=\"/\">"
+                                               "hide them</a>."
+                                             : "Code-only results are hidden: <a "
+                                               "href=\"/?codes=1\">show them</a>.") +
+                       "</p>\n" + marksExplained();
     for (const TableView& view : tables) {
         body += table(view);
     }
     return layout("Best results", body);
+}
+
+std::string dailyPage(const std::vector<DailyView>& challenges, std::int64_t day,
+                      std::int64_t today)
+{
+    std::string body = "<h1>Daily challenges of " + dateOf(day) +
+                       "</h1><p>Every day one board a game type and level, the same for every "
+                       "player; the first try at each ranks.</p>\n" +
+                       marksExplained() + "<nav>";
+    if (day > today - 30) {
+        body += "<a href=\"/daily?date=" + dateOf(day - 1) + "\">The day before</a> ";
+    }
+    if (day < today) {
+        body += "<a href=\"/daily?date=" + dateOf(day + 1) + "\">The day after</a>";
+    }
+    body += "</nav>\n";
+    for (const DailyView& view : challenges) {
+        const Challenge& challenge = view.challenge;
+        body += "<section><h2>" + std::string(GameTypeNames[challenge.gameType - 1]) + " " +
+                LevelNames[challenge.level] + "</h2><p>Challenge " +
+                std::to_string(challenge.id) + ", closes at " + isoTime(challenge.closesAt()) +
+                ".</p>";
+        if (view.lines.empty()) {
+            body += "<p class=\"empty\">No result yet.</p>";
+        } else {
+            body += "<table><thead><tr><th>Place</th><th>Name</th><th>Score</th><th>Streak</th>"
+                    "</tr></thead><tbody>";
+            for (const DailyStanding& line : view.lines) {
+                body += "<tr><td>" + std::to_string(line.rank) + "</td><td>" +
+                        escapeHtml(line.name) + "</td><td>" + std::to_string(line.score) +
+                        "</td><td>" + std::to_string(line.streak) + "</td></tr>";
+            }
+            body += "</tbody></table>";
+        }
+        body += "</section>\n";
+    }
+    return layout("Daily challenges", body);
 }
 
 std::string formPage()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "server/daily.h"
 #include "server/database.h"
 
 namespace server {
@@ -18,6 +19,15 @@ struct TableView {
     int pages = 1;  // at least 1, for an empty table too
     std::vector<Standing> lines;
     std::optional<Place> next;  // where the next page starts, when there is one
+    bool withCodes = false;     // code-only results among the lines, and in the links
+};
+
+// A daily challenge's table.
+struct DailyView {
+    Challenge challenge;
+    int page = 1;
+    int pages = 1;
+    std::vector<DailyStanding> lines;
 };
 
 // A place as a page link gives it ("standing.id"), and back.
@@ -25,8 +35,12 @@ std::string placeText(const Place& place);
 std::optional<Place> parsePlace(const std::string& text);
 
 std::string styleSheet();
-// GET /: the tables given, each with links to its other pages.
-std::string tablesPage(const std::vector<TableView>& tables);
+// GET /daily: a day's challenges and their tables.
+std::string dailyPage(const std::vector<DailyView>& challenges, std::int64_t day,
+                      std::int64_t today);
+// GET /: the tables given, each with links to its other pages; code-only
+// results among them only `withCodes`.
+std::string tablesPage(const std::vector<TableView>& tables, bool withCodes);
 // GET /contest: the form the game's Top 10 dialog points at.
 std::string formPage();
 // POST /contest: what became of the submission.

@@ -9,8 +9,11 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstring>
+#include <optional>
 
 #include "server/connection_pool.h"
+#include "server/daily_store.h"
 #include "server/database.h"
 #include "server/schema.h"
 
@@ -96,6 +99,7 @@ void prepareAll(PGconn* connection)
         {"after", schema::LinesAfter},
         {"before", schema::EntriesBefore.c_str()},
         {"count", schema::Count},
+        {"count_replayed", schema::CountReplayed},
         {"banned", schema::Banned},
         {"ban", schema::Ban},
         {"recent", schema::Recent},
@@ -107,6 +111,26 @@ void prepareAll(PGconn* connection)
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
               "prepare a statement");
     }
+    int number = 0;
+    for (const char* statement : schema::DailyStatements) {
+        const std::string name = "daily" + std::to_string(number++);
+        check(connection, PQprepare(connection, name.c_str(), statement, 0, nullptr),
+              "prepare a statement");
+    }
+}
+
+// The prepared name of one of schema::DailyStatements.
+std::string dailyName(const char* statement)
+{
+    int number = 0;
+    for (const char* each : schema::DailyStatements) {
+        // By its text: each file that names a statement may hold its own copy.
+        if (std::strcmp(each, statement) == 0) {
+            return "daily" + std::to_string(number);
+        }
+        ++number;
+    }
+    throw DatabaseError("PostgreSQL has no such statement prepared");
 }
 
 int readVersion(PGconn* connection)
@@ -177,13 +201,29 @@ public:
             when.c_str(),  entry.address.c_str()};
         const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0, 0};
         const int formats[] = {0, 0, 0, 0, 0, 1, 0, 0};
-        const Result result = run("store", 8, values, lengths, formats, "store a submission");
-        StoreOutcome outcome;
-        if (PQntuples(result.get()) > 0) {
-            outcome.stored = true;
-            outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
-        }
-        return outcome;
+        return pool_.with([&](Connection& connection) {
+            ConnectionQueries queries(connection);
+            ::server::execute(connection.get(), "BEGIN", "begin a submission");
+            try {
+                const StoreOutcome outcome =
+                    storeIn(queries, entry, submittedAt, [&]() -> std::optional<int> {
+                        const Result result = execute(connection, "store", 8, values, lengths,
+                                                      formats, "store a submission", false);
+                        if (PQntuples(result.get()) == 0) {
+                            return std::nullopt;
+                        }
+                        return std::stoi(PQgetvalue(result.get(), 0, 0));
+                    });
+                ::server::execute(connection.get(), outcome.stored ? "COMMIT" : "ROLLBACK",
+                                  "end a submission");
+                return outcome;
+            } catch (...) {
+                if (connection) {
+                    PQclear(PQexec(connection.get(), "ROLLBACK"));
+                }
+                throw;
+            }
+        });
     }
 
     std::vector<Standing> table(int level, int offset, int count) override
@@ -225,6 +265,44 @@ public:
         const char* values[] = {levelText.c_str()};
         const Result result = run("count", 1, values, nullptr, nullptr, "count a table");
         return std::stoi(PQgetvalue(result.get(), 0, 0));
+    }
+
+    int replayedCount(int level) override
+    {
+        const std::string levelText = std::to_string(level);
+        const char* values[] = {levelText.c_str()};
+        const Result result =
+            run("count_replayed", 1, values, nullptr, nullptr, "count a table");
+        return std::stoi(PQgetvalue(result.get(), 0, 0));
+    }
+
+    std::string secret(const std::string& candidate) override
+    {
+        return withQueries([&](Queries& queries) { return keptSecret(queries, candidate); });
+    }
+
+    Attempt startAttempt(const std::string& player, std::uint32_t challenge,
+                         std::int64_t startedAt) override
+    {
+        return withQueries([&](Queries& queries) {
+            return startAttemptIn(queries, player, challenge, startedAt);
+        });
+    }
+
+    Attempt attempt(std::int64_t id) override
+    {
+        return withQueries([&](Queries& queries) { return attemptIn(queries, id); });
+    }
+
+    std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
+    {
+        return withQueries(
+            [&](Queries& queries) { return dailyTableIn(queries, challenge, offset, count); });
+    }
+
+    int dailyCount(std::uint32_t challenge) override
+    {
+        return withQueries([&](Queries& queries) { return dailyCountIn(queries, challenge); });
     }
 
     bool banned(const BanQuery& query) override
@@ -397,6 +475,51 @@ private:
             throw BrokenConnection(problem);
         }
         throw DatabaseError(problem);
+    }
+
+    // Runs the daily statements on one connection.
+    class ConnectionQueries final : public Queries {
+    public:
+        explicit ConnectionQueries(Connection& connection) : connection_(connection) {}
+
+        std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
+        {
+            std::vector<std::string> texts;
+            texts.reserve(values.size());
+            for (const Value& value : values) {
+                texts.push_back(value.isText ? value.text : std::to_string(value.integer));
+            }
+            std::vector<const char*> pointers;
+            pointers.reserve(texts.size());
+            for (const std::string& text : texts) {
+                pointers.push_back(text.c_str());
+            }
+            const Result result = execute(connection_, dailyName(statement).c_str(),
+                                          static_cast<int>(pointers.size()), pointers.data(),
+                                          nullptr, nullptr, "run a daily challenge's statement",
+                                          false);
+            std::vector<Row> found;
+            for (int row = 0; row < PQntuples(result.get()); ++row) {
+                Row columns;
+                for (int column = 0; column < PQnfields(result.get()); ++column) {
+                    columns.emplace_back(PQgetvalue(result.get(), row, column));
+                }
+                found.push_back(std::move(columns));
+            }
+            return found;
+        }
+
+    private:
+        Connection& connection_;
+    };
+
+    template <typename Work>
+    auto withQueries(Work work) -> decltype(work(std::declval<Queries&>()))
+    {
+        return pool_.with([&](Connection& connection) {
+            ConnectionQueries queries(connection);
+            return work(queries);
+        });
     }
 
     ConnectionPool<Connection> pool_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "codings/utf8.h"
+#include "server/sha256.h"
 #include "server/text.h"
 #include "store/contest_code.h"
 #include "verify/verify.h"
@@ -30,6 +31,19 @@ std::string codeReason(contest::Verdict verdict)
     return {};
 }
 
+bool isHexDigits(const std::string& text, std::size_t count)
+{
+    return text.size() == count &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
 std::string upperCase(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -53,12 +67,37 @@ bool replayProves(const ReplayFacts& facts, const Entry& entry, std::string& rea
         reason = "the replay's game has not ended";
         return false;
     }
+    if (!facts.entryName.empty() && facts.entryName != entry.name) {
+        reason = "the replay's top-ten entry is under the name " + facts.entryName + ", not " +
+                 entry.name;
+        return false;
+    }
     if (facts.score != entry.score) {
         reason = "the replay scores " + std::to_string(facts.score) + ", the code " +
                  std::to_string(entry.score);
         return false;
     }
     return true;
+}
+
+// The code given, or the one of the replay's result when none was.
+std::string codeOf(const SubmissionInput& input, const ReplayFacts& facts)
+{
+    if (!input.code.empty() || !facts.valid) {
+        return input.code;
+    }
+    char code[contest::CodeLength + 1];
+    contest::encode(facts.level, facts.score, code);
+    return code;
+}
+
+void takeReplayFacts(const ReplayFacts& facts, Entry& entry)
+{
+    entry.gameHash = facts.gameHash;
+    entry.playTimeMs = facts.playTimeMs;
+    entry.replayChallenge = facts.challengeId;
+    entry.seed = facts.seed;
+    entry.gameType = facts.gameType;
 }
 
 }  // namespace
@@ -85,32 +124,82 @@ bool isValidName(const std::string& name, std::string& reason)
     return true;
 }
 
+const char* markOf(const Entry& entry)
+{
+    if (!entry.verified) {
+        return MarkCodeOnly;
+    }
+    return entry.daily && entry.challenge.ranked ? MarkDaily : MarkReplayed;
+}
+
+std::optional<std::string> playerOfKey(const std::string& key)
+{
+    if (!isHexDigits(key, 32)) {
+        return std::nullopt;
+    }
+    return hexDigest(sha256(lowerCase(key)));
+}
+
 Verdict judge(const SubmissionInput& input, const ReplayVerifier& verify)
 {
     Verdict verdict;
     if (!isValidName(input.name, verdict.reason)) {
         return verdict;
     }
-    const contest::Decoded decoded = contest::decode(input.code.c_str());
-    if (decoded.verdict != contest::Verdict::Valid) {
-        verdict.reason = codeReason(decoded.verdict);
-        return verdict;
-    }
     Entry entry;
-    entry.name = input.name;
-    entry.code = upperCase(input.code);
-    entry.level = decoded.level;
-    entry.score = decoded.score;
-    if (!input.replay.empty()) {
-        if (input.replay.size() > MaxReplayBytes) {
-            verdict.reason = "the replay is longer than any game can be";
+    if (!input.key.empty()) {
+        const auto player = playerOfKey(input.key);
+        if (!player) {
+            verdict.reason = "the player's key is not 32 hexadecimal digits";
             return verdict;
         }
-        if (!replayProves(verify(input.replay), entry, verdict.reason)) {
+        entry.player = *player;
+    }
+    if (input.replay.size() > MaxReplayBytes) {
+        verdict.reason = "the replay is longer than any game can be";
+        return verdict;
+    }
+    if (input.code.empty() && input.replay.empty()) {
+        verdict.reason = codeReason(contest::Verdict::Malformed);
+        return verdict;
+    }
+    // A malformed code is refused before its replay costs a verification.
+    if (!input.code.empty() && !isHexDigits(input.code, contest::CodeLength)) {
+        verdict.reason = codeReason(contest::Verdict::Malformed);
+        return verdict;
+    }
+    ReplayFacts facts;
+    if (!input.replay.empty()) {
+        facts = verify(input.replay);
+        if (facts.unfinished) {
+            verdict.kind = Verdict::Kind::Unavailable;
+            verdict.reason = "the server could not verify the replay now; try again in a minute";
+            return verdict;
+        }
+    }
+    const std::string code = codeOf(input, facts);
+    const contest::Decoded decoded = contest::decode(code.c_str());
+    // A game that scored nothing has the code of an empty table: its
+    // replay, sent without a code, still proves it (a daily game counts).
+    const bool replayedNothing = input.code.empty() && facts.valid &&
+                                 decoded.verdict == contest::Verdict::Empty;
+    if (decoded.verdict != contest::Verdict::Valid && !replayedNothing) {
+        verdict.reason = input.code.empty() && !facts.valid
+                             ? "the replay cannot be played: " + facts.reason
+                             : codeReason(decoded.verdict);
+        return verdict;
+    }
+    entry.name = input.name;
+    entry.code = upperCase(code);
+    entry.level = replayedNothing ? facts.level : decoded.level;
+    entry.score = replayedNothing ? 0 : decoded.score;
+    if (!input.replay.empty()) {
+        if (!replayProves(facts, entry, verdict.reason)) {
             return verdict;
         }
         entry.verified = true;
         entry.replay = input.replay;
+        takeReplayFacts(facts, entry);
     }
     verdict.kind = Verdict::Kind::Accepted;
     verdict.entry = std::move(entry);

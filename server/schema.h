@@ -22,6 +22,28 @@ constexpr const char* ReadVersion = "SELECT version FROM schema_version";
 constexpr const char* ClearVersion = "DELETE FROM schema_version";
 constexpr const char* WriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
+// The daily challenges' tables: the server's secret, the players' names,
+// each accepted game's hash and the challenges' tables; a player is the
+// SHA-256 of its key, never the key.
+constexpr const char* DailyTables =
+    "CREATE TABLE server_secret (id SMALLINT PRIMARY KEY, secret TEXT NOT NULL);"
+    "CREATE TABLE player_names (name TEXT PRIMARY KEY, player TEXT NOT NULL);"
+    "CREATE TABLE games (hash TEXT PRIMARY KEY, name TEXT NOT NULL, player TEXT NOT NULL);"
+    "CREATE TABLE daily_entries ("
+    " challenge BIGINT NOT NULL,"
+    " player TEXT NOT NULL,"
+    " day BIGINT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " score BIGINT NOT NULL,"
+    " submitted_at BIGINT NOT NULL,"
+    " streak INTEGER NOT NULL,"
+    " PRIMARY KEY (challenge, player));"
+    "CREATE INDEX daily_standing ON daily_entries (challenge, score DESC, submitted_at, player);"
+    "CREATE INDEX daily_days ON daily_entries (player, day);";
+// One ranked attempt a player a challenge.
+constexpr const char* RankedAttempts =
+    "CREATE UNIQUE INDEX attempts_ranked ON attempts (player, challenge) WHERE ranked = 1";
+
 // Both dialects': the address a submission came from, and the bans: of a
 // name, an address, a replay (its digest) or an entry (name, newline, code).
 #define ORBSHIFT_SCHEMA_MODERATION                                              \
@@ -97,6 +119,16 @@ constexpr Migration Migrations[] = {
      " RETURN NULL; END $$;"
      "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF level, score, verified,"
      " hidden ON submissions FOR EACH ROW EXECUTE FUNCTION standing_count();"},
+    // The daily challenges (above), the same in both dialects; then the
+    // attempts, whose numbers each dialect spells its own way, and their index.
+    {3, DailyTables, DailyTables},
+    {4,
+     "CREATE TABLE attempts (id INTEGER PRIMARY KEY, player TEXT NOT NULL,"
+     " challenge BIGINT NOT NULL, started_at BIGINT NOT NULL, ranked SMALLINT NOT NULL)",
+     "CREATE TABLE attempts (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,"
+     " player TEXT NOT NULL, challenge BIGINT NOT NULL, started_at BIGINT NOT NULL,"
+     " ranked SMALLINT NOT NULL)"},
+    {5, RankedAttempts, RankedAttempts},
 };
 
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
@@ -115,6 +147,54 @@ constexpr const char* Store =
 // standings, so that a rank and a page's start are found by adding a few
 // buckets and searching the index within one, never by a scan.
 #define ORBSHIFT_SCHEMA_BUCKET "1024"
+
+// The server's secret, and its first start's keeping one ($1).
+constexpr const char* ReadSecret = "SELECT secret FROM server_secret WHERE id = 1";
+constexpr const char* KeepSecret =
+    "INSERT INTO server_secret (id, secret) VALUES (1, $1) ON CONFLICT (id) DO NOTHING";
+
+// An attempt of player $1 at challenge $2 begun at $3: the ranked one when
+// the player has none there yet (a row comes back), else practice.
+constexpr const char* StartRankedAttempt =
+    "INSERT INTO attempts (player, challenge, started_at, ranked) VALUES ($1, $2, $3, 1)"
+    " ON CONFLICT (player, challenge) WHERE ranked = 1 DO NOTHING RETURNING id";
+constexpr const char* StartPracticeAttempt =
+    "INSERT INTO attempts (player, challenge, started_at, ranked) VALUES ($1, $2, $3, 0)"
+    " RETURNING id";
+constexpr const char* ReadAttempt =
+    "SELECT player, challenge, started_at, ranked FROM attempts WHERE id = $1";
+
+// Name $1 claimed by player $2 when no one has it; then whose it is.
+constexpr const char* ClaimName =
+    "INSERT INTO player_names (name, player) VALUES ($1, $2) ON CONFLICT (name) DO NOTHING";
+constexpr const char* NameOwner = "SELECT player FROM player_names WHERE name = $1";
+
+// Game $1 kept for name $2 and player $3 when it is new (a row comes back);
+// then whose it is.
+constexpr const char* KeepGame = "INSERT INTO games (hash, name, player) VALUES ($1, $2, $3)"
+                                 " ON CONFLICT (hash) DO NOTHING RETURNING hash";
+constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $1";
+
+// A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
+// score, $6 submitted_at, $7 streak); a row comes back when it is the
+// player's first there.
+constexpr const char* StoreDaily =
+    "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (challenge, player) DO NOTHING"
+    " RETURNING score";
+// How many of challenge $1's entries stand before score $2, submitted at $3 by player $4.
+constexpr const char* DailyBefore =
+    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND (score > $2 OR (score = $2 AND"
+    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4))))";
+// Player $1's days with a ranked daily result, newest first, from day $2 back.
+constexpr const char* PlayerDays =
+    "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
+    " ORDER BY day DESC LIMIT 4000";
+// Lines of challenge $1's table, $2 of them from $3.
+constexpr const char* DailyTable =
+    "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
+    " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
+constexpr const char* DailyCount = "SELECT count(*) FROM daily_entries WHERE challenge = $1";
 
 // Entries of level `level` standing before a line of `standing` and `id`
 // (SQL expressions): the buckets above its own, those above it in its
@@ -155,6 +235,10 @@ constexpr const char* LinesAfter =
     " ORDER BY standing DESC, id LIMIT $4";
 constexpr const char* Count =
     "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts WHERE level = $1";
+// The replayed entries of level $1 (a verified standing is 2^32 and more).
+constexpr const char* CountReplayed =
+    "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts WHERE level = $1"
+    " AND bucket >= 4294967296 / " ORBSHIFT_SCHEMA_BUCKET;
 
 // SQLite: Store giving the new row's id and standing, for EntriesBefore.
 inline const std::string StoreGivingPlace = std::string(Store) + " RETURNING id, standing";
@@ -187,5 +271,13 @@ constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
 #undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE
 #undef ORBSHIFT_SCHEMA_BUCKET
+
+// The daily challenges' statements, which each database prepares once
+// (daily_store.h runs them).
+constexpr const char* const DailyStatements[] = {
+    ReadSecret,  KeepSecret, StartRankedAttempt, StartPracticeAttempt, ReadAttempt,
+    ClaimName,   NameOwner,  KeepGame,           GameOwner,            StoreDaily,
+    DailyBefore, PlayerDays, DailyTable,         DailyCount,
+};
 
 }  // namespace server::schema

@@ -5,9 +5,13 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "server/connection_pool.h"
+#include "server/daily_store.h"
 #include "server/database.h"
 #include "server/schema.h"
 
@@ -63,6 +67,11 @@ public:
         sqlite3_reset(statement_);
         sqlite3_clear_bindings(statement_);
     }
+    Statement& bind(int index, const Value& value)
+    {
+        return value.isText ? bind(index, value.text) : bind(index, value.integer);
+    }
+    int columns() { return sqlite3_column_count(statement_); }
     std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
     std::string text(int column)
     {
@@ -164,6 +173,7 @@ public:
           after_(db_, schema::LinesAfter),
           before_(db_, schema::EntriesBefore.c_str()),
           count_(db_, schema::Count),
+          replayed_(db_, schema::CountReplayed),
           banned_(db_, schema::Banned)
     {
         sqlite3_busy_timeout(db_, 5000);
@@ -200,9 +210,9 @@ public:
         return readLines(select.statement(), static_cast<int>(firstRank));
     }
 
-    int entryCount(int level)
+    int entryCount(int level, bool replayedOnly)
     {
-        Use count(count_);
+        Use count(replayedOnly ? replayed_ : count_);
         count->bind(1, level);
         count->step();
         return static_cast<int>(count->integer(0));
@@ -226,12 +236,12 @@ public:
 
 private:
     sqlite3* db_;
-    Statement seek_, fromBucket_, after_, before_, count_, banned_;
+    Statement seek_, fromBucket_, after_, before_, count_, replayed_, banned_;
 };
 
 constexpr int ReaderCount = 4;
 
-class SqliteDatabase final : public Database {
+class SqliteDatabase final : public Database, private Queries {
 public:
     explicit SqliteDatabase(const std::string& folder)
         : db_(openFile(folder)),
@@ -258,29 +268,26 @@ public:
     StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
     {
         StoreOutcome outcome;
-        Place place;
+        std::optional<Place> place;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            Use insert(*insert_);
-            insert->bind(1, entry.level)
-                .bind(2, entry.name)
-                .bind(3, entry.code)
-                .bind(4, std::int64_t{entry.score})
-                .bind(5, entry.verified ? 1 : 0)
-                .bindBlobOrNull(6, entry.replay)
-                .bind(7, submittedAt)
-                .bind(8, entry.address);
-            if (!insert->step()) {
-                return outcome;
-            }
-            place = {insert->integer(1), insert->integer(0)};
-            while (insert->step()) {
+            execute(db_, "BEGIN IMMEDIATE");
+            try {
+                outcome = storeIn(*this, entry, submittedAt, [&]() -> std::optional<int> {
+                    place = insertEntry(entry, submittedAt);
+                    return place ? std::optional<int>(0) : std::nullopt;
+                });
+                execute(db_, outcome.stored ? "COMMIT" : "ROLLBACK");
+            } catch (...) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
             }
         }
-        outcome.stored = true;
-        outcome.rank = readers_.with([&](auto& reader) {
-            return static_cast<int>(reader->entriesBefore(entry.level, place)) + 1;
-        });
+        if (outcome.stored && place) {
+            outcome.rank = readers_.with([&](auto& reader) {
+                return static_cast<int>(reader->entriesBefore(entry.level, *place)) + 1;
+            });
+        }
         return outcome;
     }
 
@@ -297,7 +304,43 @@ public:
 
     int entryCount(int level) override
     {
-        return readers_.with([&](auto& reader) { return reader->entryCount(level); });
+        return readers_.with([&](auto& reader) { return reader->entryCount(level, false); });
+    }
+
+    int replayedCount(int level) override
+    {
+        return readers_.with([&](auto& reader) { return reader->entryCount(level, true); });
+    }
+
+    std::string secret(const std::string& candidate) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return keptSecret(*this, candidate);
+    }
+
+    Attempt startAttempt(const std::string& player, std::uint32_t challenge,
+                         std::int64_t startedAt) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return startAttemptIn(*this, player, challenge, startedAt);
+    }
+
+    Attempt attempt(std::int64_t id) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return attemptIn(*this, id);
+    }
+
+    std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return dailyTableIn(*this, challenge, offset, count);
+    }
+
+    int dailyCount(std::uint32_t challenge) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return dailyCountIn(*this, challenge);
     }
 
     bool banned(const BanQuery& query) override
@@ -399,11 +442,61 @@ private:
         }
     }
 
-    void prepare() { insert_ = std::make_unique<Statement>(db_, schema::StoreGivingPlace.c_str()); }
+    std::vector<Row> rows(const char* statement, const std::vector<Value>& values) override
+    {
+        const auto prepared = daily_.find(std::string_view(statement));
+        if (prepared == daily_.end()) {
+            throw DatabaseError("SQLite has no such statement prepared");
+        }
+        Use use(*prepared->second);
+        int index = 0;
+        for (const Value& value : values) {
+            use->bind(++index, value);
+        }
+        std::vector<Row> found;
+        while (use->step()) {
+            Row row;
+            for (int column = 0; column < use->columns(); ++column) {
+                row.push_back(use->text(column));
+            }
+            found.push_back(std::move(row));
+        }
+        return found;
+    }
+
+    // The entry in its level's table and its place; nothing when the name holds that code.
+    std::optional<Place> insertEntry(const Entry& entry, std::int64_t submittedAt)
+    {
+        Use insert(*insert_);
+        insert->bind(1, entry.level)
+            .bind(2, entry.name)
+            .bind(3, entry.code)
+            .bind(4, std::int64_t{entry.score})
+            .bind(5, entry.verified ? 1 : 0)
+            .bindBlobOrNull(6, entry.replay)
+            .bind(7, submittedAt)
+            .bind(8, entry.address);
+        if (!insert->step()) {
+            return std::nullopt;
+        }
+        const Place place = {insert->integer(1), insert->integer(0)};
+        while (insert->step()) {
+        }
+        return place;
+    }
+
+    void prepare()
+    {
+        insert_ = std::make_unique<Statement>(db_, schema::StoreGivingPlace.c_str());
+        for (const char* statement : schema::DailyStatements) {
+            daily_[statement] = std::make_unique<Statement>(db_, statement);
+        }
+    }
 
     void close()
     {
         insert_.reset();
+        daily_.clear();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -411,6 +504,8 @@ private:
     std::mutex mutex_;
     sqlite3* db_;
     std::unique_ptr<Statement> insert_;
+    // By their text: each file that names a statement may hold its own copy.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> daily_;
     ConnectionPool<std::unique_ptr<Reader>> readers_;
 };
 

@@ -77,18 +77,56 @@ void appendU32(std::string& out, std::uint32_t value)
 
 std::uint32_t u32At(const char* bytes) { return getU32(reinterpret_cast<const BYTE*>(bytes)); }
 
-// A replay's facts on the wire: valid, level, ended, the score, the
-// reason's length, the reason; the numbers little-endian.
+// A replay's facts on the wire: valid, level, ended, game type, then the
+// score, seed, play time and challenge, then the reason, the entry's name
+// and the game's hash, each its length then its bytes; the numbers
+// little-endian.
+constexpr std::size_t FactsHeadSize = 4 + 4 * 4;
+
 std::string encodeFacts(const ReplayFacts& facts)
 {
     std::string out;
     out += static_cast<char>(facts.valid ? 1 : 0);
     out += static_cast<char>(facts.level);
     out += static_cast<char>(facts.ended ? 1 : 0);
-    appendU32(out, facts.score);
-    const std::string reason = facts.reason.substr(0, MaxReasonBytes);
-    appendU32(out, static_cast<std::uint32_t>(reason.size()));
-    return out + reason;
+    out += static_cast<char>(facts.gameType);
+    for (const std::uint32_t number :
+         {facts.score, facts.seed, facts.playTimeMs, facts.challengeId}) {
+        appendU32(out, number);
+    }
+    for (const std::string& text : {facts.reason, facts.entryName, facts.gameHash}) {
+        const std::string cut = text.substr(0, MaxReasonBytes);
+        appendU32(out, static_cast<std::uint32_t>(cut.size()));
+        out += cut;
+    }
+    return out;
+}
+
+void decodeFactsHead(const char* head, ReplayFacts& facts)
+{
+    facts.valid = head[0] != 0;
+    facts.level = static_cast<std::uint8_t>(head[1]);
+    facts.ended = head[2] != 0;
+    facts.gameType = static_cast<std::uint8_t>(head[3]);
+    facts.score = u32At(head + 4);
+    facts.seed = u32At(head + 8);
+    facts.playTimeMs = u32At(head + 12);
+    facts.challengeId = u32At(head + 16);
+}
+
+// One text of the facts: its length, then its bytes, by `deadline`.
+bool readText(int socket, std::string& text, const std::chrono::steady_clock::time_point& deadline)
+{
+    char length[4];
+    if (!readAll(socket, length, sizeof length, &deadline)) {
+        return false;
+    }
+    const std::uint32_t size = u32At(length);
+    if (size > MaxReasonBytes) {
+        return false;
+    }
+    text.assign(size, '\0');
+    return readAll(socket, text.data(), size, &deadline);
 }
 
 }  // namespace
@@ -184,24 +222,14 @@ bool VerifierPool::exchange(Worker& worker, const std::string& replay, ReplayFac
         return false;
     }
     const auto deadline = std::chrono::steady_clock::now() + limit_;
-    char head[11];
+    char head[FactsHeadSize];
     if (!readAll(worker.socket, head, sizeof head, &deadline)) {
         return false;
     }
-    const std::uint32_t reasonSize = u32At(head + 7);
-    if (reasonSize > MaxReasonBytes) {
-        return false;
-    }
-    std::string reason(reasonSize, '\0');
-    if (!readAll(worker.socket, reason.data(), reasonSize, &deadline)) {
-        return false;
-    }
-    facts.valid = head[0] != 0;
-    facts.level = static_cast<std::uint8_t>(head[1]);
-    facts.ended = head[2] != 0;
-    facts.score = u32At(head + 3);
-    facts.reason = std::move(reason);
-    return true;
+    decodeFactsHead(head, facts);
+    return readText(worker.socket, facts.reason, deadline) &&
+           readText(worker.socket, facts.entryName, deadline) &&
+           readText(worker.socket, facts.gameHash, deadline);
 }
 
 ReplayFacts VerifierPool::verify(const std::string& replay)
@@ -213,13 +241,22 @@ ReplayFacts VerifierPool::verify(const std::string& replay)
         worker = idle_.back();
         idle_.pop_back();
     }
+    // A worker that fails or stalls is the server's fault, not the replay's:
+    // the replay is tried once more on a fresh worker before it is given up.
     ReplayFacts facts;
-    if (!exchange(worker, replay, facts)) {
-        stop(worker);
-        worker = start();
+    bool finished = false;
+    for (int tries = 0; tries < 2 && !finished; ++tries) {
         facts = {};
+        finished = exchange(worker, replay, facts);
+        if (!finished) {
+            stop(worker);
+            worker = start();
+        }
+    }
+    if (!finished) {
+        facts = {};
+        facts.unfinished = true;
         facts.reason = "its verification failed or took too long";
-        facts.answered = false;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -1,7 +1,9 @@
 // Replays played in worker processes: the game's device is one per process,
 // so each worker plays one replay at a time and the pool plays as many at
-// once as it has workers. A worker that takes longer than the time limit is
-// killed (the replay refused) and another started in its place.
+// once as it has workers. A worker that fails or takes longer than the time
+// limit is killed and another started in its place, and the replay tried
+// once more on it; a second failure leaves the replay unfinished
+// (ReplayFacts::unfinished), never refused.
 #pragma once
 
 #include <chrono>

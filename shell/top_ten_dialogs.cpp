@@ -20,6 +20,9 @@ void postNewGame() { PostMessageW(mainWindow, MSG_NEW_GAME, 0, 0); }
 void runGameOverDialog()
 {
     noteGameEnded();
+    if (!demoRunning) {
+        keepChallengeReplay();
+    }
     // Counted before the record forgets the game: a kill between the two
     // brings the game back, and its key keeps it from counting twice.
     if (!demoRunning) {

@@ -19,7 +19,8 @@ namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'R'};
 constexpr BYTE LastColour = ColourCount - 1;
-static_assert(sizeof Magic + 2 == HeadSize, "the head is the magic, the version and the count");
+static_assert(sizeof Magic + 2 + ChallengeSize == HeadSize,
+              "the head is the magic, the version, the challenge and the count");
 static_assert(GameTypeCount == AdvancedMix, "every game type has its name");
 
 void putSegment(std::vector<BYTE>& out, const ReplaySegment& segment)
@@ -89,7 +90,12 @@ DWORD checksum(const BYTE* bytes, std::size_t size) { return bytestream::fnv1a(b
 std::vector<BYTE> encode(const Replay& replay, const Kept& kept)
 {
     std::vector<BYTE> out(Magic, Magic + sizeof Magic);
-    putByte(out, Version);
+    const bool ofChallenge = replay.challenge.id != 0;
+    putByte(out, ofChallenge ? ChallengeVersion : Version);
+    if (ofChallenge) {
+        appendU32(out, replay.challenge.id);
+        appendU32(out, replay.challenge.day);
+    }
     putByte(out, static_cast<unsigned>(replay.segments.size()));
     for (const ReplaySegment& segment : replay.segments) {
         putSegment(out, segment);
@@ -113,7 +119,8 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
         problem = "not a replay";
         return false;
     }
-    if (size < sizeof Magic + 1 || bytes[sizeof Magic] != Version) {
+    const BYTE version = size > sizeof Magic ? bytes[sizeof Magic] : 0;
+    if (size < sizeof Magic + 1 || (version != Version && version != ChallengeVersion)) {
         problem = size < sizeof Magic + 1
                       ? "truncated"
                       : "unknown version " + std::to_string(bytes[sizeof Magic]);
@@ -126,6 +133,13 @@ bool decode(const BYTE* bytes, std::size_t size, Replay& replay, Kept& kept, std
     const std::size_t body = size - ChecksumSize;
     Reader in(bytes, body);
     in.take(sizeof Magic + 1);
+    if (version == ChallengeVersion) {
+        replay.challenge.id = in.dword();
+        replay.challenge.day = in.dword();
+        if (replay.challenge.id == 0) {
+            in.fail("bad challenge");
+        }
+    }
     const unsigned segments = in.byte(MaxReplaySegments, "segment count");
     if (segments == 0) {
         in.fail("no game");

@@ -6,7 +6,10 @@
 //
 // The bytes, integers little-endian:
 //   "ORBR"                                    4
-//   version, 1                                1
+//   version, 1 or 2                           1
+//   version 2 only: the daily challenge played
+//     its number, not 0                       4
+//     its UTC day, in days since 1970         4
 //   segments, 1..64                           1
 //   each segment:
 //     kind: 1 a new game, 2 a saved game resumed   1
@@ -35,13 +38,17 @@
 
 namespace replay_format {
 
+// A game of no challenge is written as version 1, byte for byte as before
+// version 2 added the challenge.
 constexpr BYTE Version = 1;
+constexpr BYTE ChallengeVersion = 2;
 constexpr int EntrySize = 20;
 
-// The largest file: its head, as many segments as a replay may have, each a
-// resumed game, every move a replay may have, the largest part of what it is
-// kept for, and the checksum.
-constexpr std::size_t HeadSize = 4 + 1 + 1;
+// The largest file: its head with a challenge, as many segments as a replay
+// may have, each a resumed game, every move a replay may have, the largest
+// part of what it is kept for, and the checksum.
+constexpr std::size_t ChallengeSize = 4 + 4;
+constexpr std::size_t HeadSize = 4 + 1 + ChallengeSize + 1;
 constexpr std::size_t ResumedSegmentSize = 1 + 2 + 4 + 4 + ResumedGameSize + 2;
 constexpr std::size_t LargestKeptSize = 1 + ResumedGameSize;
 constexpr std::size_t ChecksumSize = 4;

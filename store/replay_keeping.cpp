@@ -324,3 +324,11 @@ void tidyTopTenReplays()
             .place(true);
     }
 }
+
+void keepChallengeReplay()
+{
+    if (currentReplay.challenge.id != 0 && !currentReplay.segments.empty()) {
+        replay_folder::writeFile(ChallengeReplayName,
+                                 replay_format::encode(currentReplay, replay_format::Kept()));
+    }
+}

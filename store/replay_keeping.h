@@ -26,6 +26,13 @@ void keepSavedGameReplay(const BYTE* record, const std::function<bool()>& write)
 // pending takes its place when it is the record's game's, else it goes.
 void settleSavedGameReplay();
 
+// The replay file of the last finished game of a daily challenge, which
+// orbshift-contest-submit --daily sends.
+constexpr const char* ChallengeReplayName = "daily.orbr";
+// At a game's end: a daily challenge's game keeps its replay as
+// ChallengeReplayName; any other game leaves that file alone.
+void keepChallengeReplay();
+
 // insertTopTenEntry, then every entry of the current level takes its
 // replay to its new place, the new one the current game's; the one that
 // dropped out is set aside (L-N.unpaired). Files move by renames only, so

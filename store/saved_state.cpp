@@ -66,9 +66,12 @@ void takeOptions(const BYTE* from)
 void putOptions(BYTE* to)
 {
     // While the demo plays, gameType is the demo's Unicolor; the player's
-    // own type waits in savedGameType.
-    to[record::GameType] = demoRunning ? savedGameType : gameType;
-    to[record::Level] = level;
+    // own type waits in savedGameType. Once a daily challenge's game has
+    // ended, the player's own type and level are kept, not the challenge's.
+    const bool challengeOver = challengeGameType != 0 && gameEnded;
+    to[record::GameType] =
+        demoRunning ? savedGameType : (challengeOver ? playersGameType : gameType);
+    to[record::Level] = challengeOver ? playersLevel : level;
     to[record::Sound] = soundOn;
     to[record::Autorun] = autorun;
     std::memcpy(to + record::Reserved, loadedRecord + record::Reserved, record::ReservedSize);

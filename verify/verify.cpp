@@ -1,11 +1,14 @@
 #include "verify/verify.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "engine/scene.h"
 #include "game/application.h"
 #include "game/engine_setup.h"
 #include "game/game_state.h"
+#include "platform/api/clock.h"
 #include "platform/api/device.h"
 #include "platform/device/run.h"
 #include "platform/host/headless/headless_host.h"
@@ -71,9 +74,11 @@ void play(const Replay& replay, const replay_format::Kept& kept, Result& result)
 {
     ReplayPosition position;
     ReplayStep step = ReplayStep::Played;
+    const DWORD started = GetTickCount();
     while (step == ReplayStep::Played) {
         step = playReplayStep(replay, position, result.reason);
     }
+    result.playTimeMs = GetTickCount() - started;
     if (step == ReplayStep::Refused) {
         return;
     }
@@ -87,6 +92,21 @@ void play(const Replay& replay, const replay_format::Kept& kept, Result& result)
     char code[contest::CodeLength + 1];
     contest::encode(result.level, score, code);
     result.contestCode = code;
+}
+
+std::string gameOnly(Replay replay)
+{
+    replay.challenge = {};
+    for (ReplaySegment& segment : replay.segments) {
+        segment.tracedBefore = 0;
+        // Only an Advanced Mix game starts from the colours carried over;
+        // the others choose every side's colour anew.
+        if (segment.gameType != AdvancedMix) {
+            std::fill(std::begin(segment.nextSides), std::end(segment.nextSides), BYTE{0});
+        }
+    }
+    const std::vector<BYTE> bytes = replay_format::encode(replay, {});
+    return {bytes.begin(), bytes.end()};
 }
 
 // The replay the run in progress plays (the device is one per process).
@@ -170,6 +190,10 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& 
     result.gameType = replay.segments.front().gameType;
     result.level = replay.segments.front().level;
     result.moves = replay.moveCount();
+    result.seed = replay.segments.front().seed;
+    result.game = gameOnly(replay);
+    result.challengeId = replay.challenge.id;
+    result.challengeDay = replay.challenge.day;
     if (kept.kind == replay_format::Kept::TopTenEntry) {
         result.entryName = entryName(kept.entry);
     }

@@ -15,7 +15,7 @@ namespace verify {
 
 // The largest replay file there can be (store/replay.h's LargestFile, which
 // verify.cpp checks it against), for programs that see only this header.
-constexpr std::size_t LargestReplay = 29618;
+constexpr std::size_t LargestReplay = 29626;
 
 struct Result {
     bool valid = false;
@@ -30,6 +30,17 @@ struct Result {
     std::string contestCode;
     // The name of the top-ten entry the file was kept for, when it was (UTF-8).
     std::string entryName;
+    // How long the game itself takes to play the moves: its animations at
+    // its own speed, in milliseconds, without a moment of the player's.
+    std::uint64_t playTimeMs = 0;
+    std::uint32_t seed = 0;  // the first game's
+    // What decides the game and nothing else: the replay file of its segments'
+    // starts and moves, without the trace's move counts, the challenge or
+    // what the file was kept for, so that one game written two ways is one.
+    std::string game;
+    // The daily challenge the replay says it was played for; 0 for none.
+    std::uint32_t challengeId = 0;
+    std::uint32_t challengeDay = 0;  // its UTC day, in days since 1970
 };
 
 // Refused: a file that is not a whole replay (damaged, cut short, a wrong

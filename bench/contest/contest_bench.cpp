@@ -13,25 +13,36 @@
 // servers behind nginx against one (goal: twice the throughput with
 // replays); and another address's reads while 64 slow connections are open
 // (goal: p99 under 50 ms).
+//
+// Each replayed submission is another game, as one game makes one entry.
+// Then the daily challenges on a million rows in each of their tables:
+// attempts, and daily games sent on them (goal on PostgreSQL: at least 1,000
+// verified daily submissions a second with p99 under 50 ms).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "codings/base64.h"
+#include "server/daily.h"
 #include "server/replay_check.h"
 #include "server/text.h"
 #include "tests/server/game_replays.h"
@@ -94,14 +105,103 @@ const contest_test::PlayedGame& game()
     return played;
 }
 
-// Submission `n` of a run under a name of its own: the game's code and its
-// replay, or a code of its own.
+// A game to play to its end: its start, its replay's challenge, the first
+// launcher its moves start after.
+struct Wanted {
+    DWORD seed;
+    BYTE level;
+    BYTE gameType;
+    ReplayChallenge challenge;
+    BYTE firstLauncher;
+};
+
+constexpr int Players = 8;
+
+// The replay files of the games wanted that score, each game once, played
+// by processes of their own (the device is one a process).
+std::vector<std::string> played(const std::vector<Wanted>& wanted)
+{
+    std::vector<int> pipes;
+    std::vector<pid_t> children;
+    for (int player = 0; player < Players; ++player) {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            throw std::runtime_error("no pipe");
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ends[0]);
+            for (std::size_t i = player; i < wanted.size(); i += Players) {
+                const Wanted& w = wanted[i];
+                const auto game =
+                    contest_test::playToTheEnd(w.seed, w.level, w.gameType, w.challenge,
+                                               w.firstLauncher);
+                const auto size = static_cast<std::uint32_t>(game.bytes.size());
+                if (game.score > 0 && (write(ends[1], &size, sizeof size) != sizeof size ||
+                                       write(ends[1], game.bytes.data(), size) != size)) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        close(ends[1]);
+        pipes.push_back(ends[0]);
+        children.push_back(child);
+    }
+    std::vector<std::vector<std::string>> each(Players);
+    std::vector<std::thread> readers;
+    readers.reserve(Players);
+    for (int player = 0; player < Players; ++player) {
+        readers.emplace_back([&, player] {
+            FILE* in = fdopen(pipes[player], "r");
+            std::uint32_t size = 0;
+            while (std::fread(&size, sizeof size, 1, in) == 1) {
+                std::string bytes(size, '\0');
+                if (std::fread(bytes.data(), 1, size, in) != size) {
+                    break;
+                }
+                each[player].push_back(std::move(bytes));
+            }
+            std::fclose(in);
+        });
+    }
+    for (auto& reader : readers) reader.join();
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    std::set<std::string> seen;
+    std::vector<std::string> games;
+    for (const auto& files : each) {
+        for (const std::string& file : files) {
+            if (seen.insert(file).second) {
+                games.push_back(file);
+            }
+        }
+    }
+    return games;
+}
+
+// Master games of as many seeds as the clients send, each another game.
+const std::vector<std::string>& replays()
+{
+    static const std::vector<std::string> games = [] {
+        std::vector<Wanted> wanted;
+        for (DWORD seed = 1; seed <= Clients * SubmissionsPerClient * 6 / 5; ++seed) {
+            wanted.push_back({seed, 2, 1, {}, 0});
+        }
+        return played(wanted);
+    }();
+    return games;
+}
+
+// Submission `n` of a run under a name of its own: a game's replay (each
+// another game, as one game makes one entry; its code is the replay's), or
+// a code of its own.
 std::string body(int n, bool withReplay)
 {
     const std::string name = "\"name\":\"b" + std::to_string(n) + "\"";
     if (withReplay) {
-        return "{" + name + ",\"code\":\"" + game().code + "\",\"replay\":\"" +
-               codings::encodeBase64(game().bytes) + "\"}";
+        const std::vector<std::string>& games = replays();
+        return "{" + name + ",\"replay\":\"" +
+               codings::encodeBase64(games[static_cast<std::size_t>(n) % games.size()]) + "\"}";
     }
     return "{" + name + ",\"code\":\"" +
            code(static_cast<std::uint8_t>(n % 3), static_cast<std::uint32_t>(1000 + n)) + "\"}";
@@ -385,6 +485,178 @@ void verification(benchmark::State& state)
     state.counters["replay_bytes"] = static_cast<double>(replay.size());
 }
 
+// What one run measured: each request's latency from when it was due.
+struct DailyRun {
+    std::vector<double> latencies;
+    double seconds = 0;
+    int refused = 0;
+};
+
+void reportDaily(benchmark::State& state, DailyRun& run, const char* unit)
+{
+    std::sort(run.latencies.begin(), run.latencies.end());
+    state.SetIterationTime(run.seconds);
+    state.counters[unit] = static_cast<double>(run.latencies.size()) / run.seconds;
+    state.counters["requests"] = static_cast<double>(run.latencies.size());
+    state.counters["p50_ms"] = run.latencies[run.latencies.size() / 2];
+    state.counters["p99_ms"] = run.latencies[run.latencies.size() * 99 / 100];
+}
+
+// `requests` POSTs to `path` from 50 clients at once, request `n`'s body
+// `bodyOf(n)`; `good(n, answer)` says whether its answer is the one expected.
+DailyRun posted(const contest_test::ServerProcess& server, const char* path, int requests,
+           const std::function<std::string(int)>& bodyOf,
+           const std::function<bool(int, const std::string&)>& good)
+{
+    DailyRun run;
+    run.latencies.resize(requests);
+    std::atomic<int> refused{0};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> clients;
+    clients.reserve(Clients);
+    for (int c = 0; c < Clients; ++c) {
+        clients.emplace_back([&, c] {
+            auto client = server.client();
+            client.set_keep_alive(true);
+            client.set_tcp_nodelay(true);
+            for (int n = c; n < requests; n += Clients) {
+                const std::string json = bodyOf(n);
+                const auto sent = std::chrono::steady_clock::now();
+                const auto result = client.Post(path, json, "application/json");
+                run.latencies[n] = std::chrono::duration<double, std::milli>(
+                                       std::chrono::steady_clock::now() - sent)
+                                       .count();
+                if (!(result && result->status == 200 && good(n, result->body)) &&
+                    refused++ == 0) {
+                    std::fprintf(stderr, "not accepted: %s\n",
+                                 result ? result->body.c_str()
+                                        : httplib::to_string(result.error()).c_str());
+                }
+            }
+        });
+    }
+    for (auto& client : clients) client.join();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.refused = refused;
+    return run;
+}
+
+constexpr int BulkRows = 1000000;
+constexpr std::int64_t Day = 20822;
+
+// A million rows in each of the contest's tables, by one statement each
+// (generate_series, or SQLite's counting CTE), and a known secret, so that
+// the day's boards can be played before the server runs.
+std::string bulkRows(bool postgres)
+{
+    const std::string n = std::to_string(BulkRows);
+    const std::string series = postgres ? " FROM generate_series(1, " + n + ") AS s(i)"
+                                        : " FROM s";
+    const std::string with =
+        postgres ? "" : "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < " +
+                            n + ") ";
+    const std::string text = postgres ? "::text" : "";
+    const std::string join = " || ";
+    return with +
+           "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
+           " SELECT i % 3, 'bulk'" + join + "i" + text + ", 'C'" + join + "i" + text +
+           ", i, i % 2, NULL, 0" + series + ";" + with +
+           "INSERT INTO player_names (name, player) SELECT 'bulk'" + join + "i" + text +
+           ", 'p'" + join + "i" + text + series + ";" + with +
+           "INSERT INTO games (hash, name, player) SELECT 'g'" + join + "i" + text + ", 'bulk'" +
+           join + "i" + text + ", 'p'" + join + "i" + text + series + ";" + with +
+           "INSERT INTO attempts (player, challenge, started_at, ranked) SELECT 'p'" + join +
+           "i" + text + ", 1 + i % " + std::to_string(Day * server::ChallengesADay) +
+           ", 0, 1" + series + ";" + with +
+           "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
+           " SELECT c, 'p'" + join + "i" + text + ", (c - 1) / 12, 'bulk'" + join + "i" + text +
+           ", i, 0, 1 FROM (SELECT i, 1 + (i % 360) + " +
+           std::to_string((Day - 30) * server::ChallengesADay) + " AS c" + series +
+           ") AS d;UPDATE server_secret SET secret = 'bench';";
+}
+
+// A daily key of its own for request `n`: 32 hexadecimal digits.
+std::string keyOf(int n)
+{
+    char key[33];
+    std::snprintf(key, sizeof key, "%032x", n);
+    return key;
+}
+
+// Attempts and then daily games sent on them, on a database that holds a
+// million rows in each table first; `attempts` picks which is reported.
+void daily(benchmark::State& state, bool postgres, bool attempts)
+{
+    for (auto _ : state) {
+        const contest_test::TestDatabase database(postgres ? cluster().conninfo() : "");
+        {
+            contest_test::ServerProcess first(database);
+            first.terminate();
+        }
+        database.execute(bulkRows(postgres));
+        std::vector<Wanted> wanted;
+        for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
+            for (BYTE first = 0; first < 44; ++first) {
+                wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
+                                  static_cast<BYTE>(challenge.gameType),
+                                  {challenge.id, static_cast<DWORD>(Day)}, first});
+            }
+        }
+        const std::vector<std::string> games = played(wanted);
+        std::vector<std::uint32_t> challengeOfGame;
+        for (const std::string& file : games) {
+            std::uint32_t id = 0;
+            std::memcpy(&id, file.data() + 5, sizeof id);  // the replay's challenge
+            challengeOfGame.push_back(id);
+        }
+        const std::string clockFile = std::filesystem::temp_directory_path() /
+                                      ("orbshift-bench-clock-" + std::to_string(getpid()));
+        std::ofstream(clockFile) << Day * server::SecondsADay << "\n";
+        contest_test::ServerProcess server(
+            database, {"--connections", "32", "--per-address", "0", "--clock-file", clockFile});
+        if (!server.running()) {
+            state.SkipWithError("the server did not start");
+            return;
+        }
+        const int count = static_cast<int>(games.size()) / Clients * Clients;
+        std::vector<std::string> attemptIds(count);
+        DailyRun begun = posted(
+            server, "/api/attempts", count,
+            [&](int n) {
+                return "{\"key\":\"" + keyOf(n) + "\",\"challenge\":\"" +
+                       std::to_string(challengeOfGame[n]) + "\"}";
+            },
+            [&](int n, const std::string& body) {
+                const std::string marker = "\"attempt\":\"";
+                const std::size_t at = body.find(marker);
+                if (at == std::string::npos) {
+                    return false;
+                }
+                const std::size_t from = at + marker.size();
+                attemptIds[n] = body.substr(from, body.find('"', from) - from);
+                return body.find("\"ranked\":true") != std::string::npos;
+            });        std::ofstream(clockFile) << Day * server::SecondsADay + 3600 << "\n";
+        DailyRun sent = posted(
+            server, "/api/submissions", count,
+            [&](int n) {
+                return "{\"name\":\"d" + std::to_string(n) + "\",\"key\":\"" + keyOf(n) +
+                       "\",\"attempt\":\"" + attemptIds[n] + "\",\"replay\":\"" +
+                       codings::encodeBase64(games[n]) + "\"}";
+            },
+            [](int, const std::string& body) {
+                return body.find("\"mark\":\"daily game, first try, in time\"") !=
+                       std::string::npos;
+            });
+        server.terminate();
+        std::remove(clockFile.c_str());
+        if (begun.refused > 0 || sent.refused > 0) {
+            state.SkipWithError("a request was not answered as expected");
+            return;
+        }
+        reportDaily(state, attempts ? begun : sent, attempts ? "attempts/s" : "submissions/s");
+    }
+}
+
 }  // namespace
 
 // clang-format off
@@ -401,6 +673,11 @@ BENCHMARK_CAPTURE(tables, PostgreSQL_empty, true, false)->UseManualTime()->Itera
 BENCHMARK_CAPTURE(tables, PostgreSQL_seeded, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(threeBehindAProxy)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(slowClients)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, SQLite_attempts, false, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, SQLite_daily_submissions, false, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, PostgreSQL_attempts, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+// The goal: 1,000 verified daily submissions a second, p99 under 50 ms.
+BENCHMARK_CAPTURE(daily, PostgreSQL_daily_submissions, true, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // clang-format on
 
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/api/launch.h"
 #include "platform/api/resource_table.h"
 #include "platform/api/types.h"
 
@@ -28,6 +29,7 @@ struct LaunchOptions {
     std::vector<BYTE> replayToWatch;
     bool watching = false;
     DWORD sharedSeed = 0;  // --seed: the next new game's seed, 0 for none
+    launch::Challenge challenge;  // --daily: the next new game's challenge, id 0 for none
 };
 // Order: host set, resources installed, then startDevice (runProgram
 // keeps it). It brings the

@@ -14,6 +14,7 @@
 #include "platform/device/registry/store_access.h"
 #include "platform/device/run.h"
 #include "platform/device/system/system.h"
+#include "platform/host/daily/daily_client.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
 #include "platform/host/options.h"
@@ -180,6 +181,28 @@ int runSavedStateCommand(const device::HostOptions& options, const device::Progr
     return end.status;
 }
 
+// Today's challenge of the options' type and level, with an attempt at it
+// begun on the contest server; none, after one line saying why, when the
+// server cannot give them: the game is then played as without --daily.
+launch::Challenge todaysChallenge(const device::HostOptions& options)
+{
+    const std::string folder = daily::settingsFolder();
+    std::string problem;
+    const std::string key = daily::playerKey(folder, problem);
+    daily::Attempt attempt;
+    if (key.empty() ||
+        !daily::startAttempt(options.server.empty() ? ORBSHIFT_CONTEST_SERVER : options.server,
+                             key, options.dailyType, options.dailyLevel, attempt, problem) ||
+        !daily::keepAttempt(folder, attempt, problem)) {
+        warning::line(problem + "; the next game is not the daily challenge");
+        return {};
+    }
+    std::printf("orbshift: the next new game is daily challenge %lu: %s\n",
+                static_cast<unsigned long>(attempt.challenge.id), attempt.note.c_str());
+    std::fflush(stdout);
+    return attempt.challenge;
+}
+
 }  // namespace
 
 int device::hostMain(int argc, char** argv, const Program& program)
@@ -213,6 +236,9 @@ int device::hostMain(int argc, char** argv, const Program& program)
     }
     device::RunOptions run;
     run.launch.sharedSeed = options.seed;
+    if (options.daily) {
+        run.launch.challenge = todaysChallenge(options);
+    }
     run.launch.watching = !options.replay.empty();
     if (run.launch.watching && !readWholeFile(options.replay, replay_folder::MaxFileSize, "replay",
                                               run.launch.replayToWatch)) {

@@ -70,6 +70,15 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
         error = "--seed starts a new game; it does not go with --replay";
         return false;
     }
+    if (options.daily && (!options.replay.empty() || options.seed != 0)) {
+        error = "--daily plays the day's board; it does not go with --replay or --seed";
+        return false;
+    }
+    if (!options.daily && (!options.server.empty() || options.dailyType != 1 ||
+                           options.dailyLevel != 0)) {
+        error = "--server, --daily-type and --daily-level go with --daily";
+        return false;
+    }
     const int commands = (options.stats ? 1 : 0) + (options.exportTo.empty() ? 0 : 1) +
                          (options.importFrom.empty() ? 0 : 1);
     if (commands > 1) {
@@ -77,7 +86,7 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
         return false;
     }
     if (commands == 1 && (!options.replay.empty() || !options.script.empty() ||
-                          !options.screenshot.empty() || options.seed != 0)) {
+                          !options.screenshot.empty() || options.seed != 0 || options.daily)) {
         error = "--stats, --export and --import do not play; they take only --home";
         return false;
     }
@@ -106,10 +115,11 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         const std::string_view name = argument.name;
         const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
                                 name == "--scale" || name == "--replay" || name == "--seed" ||
-                                name == "--export" || name == "--import";
+                                name == "--export" || name == "--import" || name == "--server" ||
+                                name == "--daily-type" || name == "--daily-level";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--trace-cursor" ||
                             name == "--fullscreen" || name == "--help" || name == "--version" ||
-                            name == "--stats";
+                            name == "--stats" || name == "--daily";
         if (!takesValue && !isFlag) {
             error = name.substr(0, 1) == "-" ? "unknown option " + std::string(name)
                                              : "unexpected argument " + std::string(name);
@@ -149,6 +159,18 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.version = true;
         } else if (name == "--stats") {
             options.stats = true;
+        } else if (name == "--daily") {
+            options.daily = true;
+        } else if (name == "--server") {
+            options.server = value;
+        } else if (name == "--daily-type" || name == "--daily-level") {
+            const bool type = name == "--daily-type";
+            if (value.size() != 1 || value[0] < (type ? '1' : '0') || value[0] > (type ? '4' : '2')) {
+                error = std::string(name) + (type ? " needs 1 to 4" : " needs 0 to 2") + ", not " +
+                        std::string(value);
+                return false;
+            }
+            (type ? options.dailyType : options.dailyLevel) = value[0] - '0';
         } else if (name == "--export") {
             options.exportTo = value;
         } else if (name == "--import") {
@@ -195,6 +217,13 @@ const char* hostUsage()
            "  --trace             print one line per finished move\n"
            "  --trace-cursor      print a line whenever the keyboard cursor shows, moves\n"
            "                      or hides (cursor TARGET X Y, cursor hidden)\n"
+           "  --daily             the next new game is today's challenge: the contest's\n"
+           "                      board of the day, the same for every player (one\n"
+           "                      ranked try a day; orbshift-contest-submit --daily sends\n"
+           "                      it); the only option with which the game uses the network\n"
+           "  --daily-type N      its game type: 1 Unicolor (the default) to 4 Advanced Mix\n"
+           "  --daily-level N     its level: 0 Novice (the default), 1 Expert, 2 Master\n"
+           "  --server URL        the contest server --daily asks (default as built)\n"
            "  --replay FILE       show the game of a replay file (replays/ in the saved\n"
            "                      state's folder keeps one for each top-ten entry), at the\n"
            "                      game's own speed; nothing is saved\n"

@@ -1,6 +1,7 @@
 // orbshift-contest-submit [--server URL] [--level L] [--name N] [--home DIR]:
 // sends the best result of a level from the saved state to the contest,
-// with the replay the store keeps for it, and prints the server's answer.
+// with the replay the store keeps for it, and prints the server's answer;
+// --daily sends the last daily challenge's game, --show-key the player's key.
 #include <httplib.h>
 #include <netdb.h>
 
@@ -14,21 +15,31 @@
 #include "platform/device/registry/store_access.h"
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
+#include "platform/host/daily/daily_client.h"
 #include "server/json.h"
 #include "server/rules.h"
 #include "server/text.h"
 #include "store/best_entry.h"
 #include "store/contest_code.h"
 #include "store/names.h"
+#include "store/replay_keeping.h"
 #include "store/saved_state.h"
 
 namespace {
 
 constexpr const char* Usage =
     "usage: orbshift-contest-submit [--server URL] [--level L] [--name N] [--home DIR]\n"
+    "       orbshift-contest-submit --daily --name N [--server URL] [--home DIR]\n"
+    "       orbshift-contest-submit --show-key\n"
     "Sends the best result of level L (Novice, Expert, Master or 0..2; the level the game\n"
     "is set to by default) from the saved state, with its replay when the store kept one,\n"
-    "under the name it was entered with (or N), and prints the contest's answer.\n"
+    "under the name it was entered with (or N), and prints the contest's answer. Every\n"
+    "submission carries the player's key, made at the first one and kept in\n"
+    "$XDG_CONFIG_HOME/orbshift/player: the first key to send a name claims it.\n"
+    "  --daily       send the last game of the daily challenge (orbshift --daily) under\n"
+    "                name N, and print its mark, place and streak\n"
+    "  --show-key    print the player's key, to keep it or to move it to another\n"
+    "                computer's $XDG_CONFIG_HOME/orbshift/player\n"
     "  --server URL  the contest server (default " ORBSHIFT_CONTEST_SERVER ")\n"
     "  --home DIR    the saved state's folder (default as the game's)\n"
     "  -h, --help    show this text\n"
@@ -40,6 +51,8 @@ struct Options {
     std::string home;
     std::string level;
     std::string name;
+    bool daily = false;
+    bool showKey = false;
 };
 
 int fail(const std::string& message, int status = 1)
@@ -55,6 +68,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         if (option == "--help" || option == "-h") {
             std::fputs(Usage, stdout);
             std::exit(0);
+        }
+        if (option == "--daily" || option == "--show-key") {
+            (option == "--daily" ? options.daily : options.showKey) = true;
+            continue;
         }
         if (option == "--version") {
             std::printf("orbshift-contest-submit %s\n", ORBSHIFT_VERSION);
@@ -148,6 +165,61 @@ std::string networkProblem(const std::string& server, httplib::Error error)
     }
 }
 
+httplib::Result post(const std::string& server, const std::string& body)
+{
+    httplib::Client client(server);
+    client.set_connection_timeout(10);
+    client.set_read_timeout(30);
+    return client.Post("/api/submissions", body, "application/json");
+}
+
+// The daily challenge's last game, sent on its attempt: its mark, place and streak.
+int sendDaily(const Options& options, const std::string& key)
+{
+    if (options.name.empty()) {
+        return fail("--daily needs --name N", 2);
+    }
+    const std::string folder = device::defaultStoreFolder(options.home);
+    std::string problem;
+    std::string attempt;
+    unsigned challenge = 0;
+    if (!daily::readAttempt(daily::settingsFolder(), attempt, challenge, problem)) {
+        return fail(problem);
+    }
+    std::string replay;
+    const std::string file = folder + "/replays/" + ChallengeReplayName;
+    if (device::system::readFile(file, replay_folder::MaxFileSize, replay, problem) !=
+        device::system::ReadResult::Read) {
+        return fail("no finished daily game in " + file);
+    }
+    const auto answer = post(options.server, server::writeJson({{"name", options.name},
+                                                                 {"key", key},
+                                                                 {"attempt", attempt},
+                                                                 {"replay", codings::encodeBase64(replay)}}));
+    if (!answer) {
+        return fail(networkProblem(options.server, answer.error()));
+    }
+    try {
+        const auto json = nlohmann::json::parse(answer->body, nullptr, false);
+        if (answer->status != 200 || !json.is_object() || !json["daily"].is_object()) {
+            return fail("daily challenge " + std::to_string(challenge) + ": " +
+                        (json.is_object() ? json.value("reason", answer->body) : answer->body));
+        }
+        const auto& result = json["daily"];
+        std::printf("daily challenge %u %s score %s: %s", challenge, options.name.c_str(),
+                    json["score"].dump().c_str(), json.value("mark", "").c_str());
+        if (result.value("ranked", false)) {
+            std::printf(", place %d, streak %d\n", result.value("place", 0),
+                        result.value("streak", 0));
+        } else {
+            std::printf(" (%s)\n", result.value("why", "").c_str());
+        }
+    } catch (const nlohmann::json::exception&) {
+        return fail("the contest server's answer is not understood: " + answer->body);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -155,6 +227,25 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, options)) {
         return 2;
+    }
+    if (!httplib::Client(options.server).is_valid()) {
+        return fail("not a server address: " + options.server, 2);
+    }
+    std::string keyProblem;
+    const std::string key = daily::playerKey(daily::settingsFolder(), keyProblem);
+    if (options.showKey) {
+        if (key.empty()) {
+            return fail(keyProblem);
+        }
+        std::printf("%s\n", key.c_str());
+        return 0;
+    }
+    if (key.empty()) {
+        std::fprintf(stderr, "orbshift-contest-submit: %s: sent without a key\n",
+                     keyProblem.c_str());
+    }
+    if (options.daily) {
+        return sendDaily(options, key);
     }
     const auto chosen = server::parseLevel(options.level);
     if (!options.level.empty() && !chosen) {
@@ -183,15 +274,12 @@ int main(int argc, char** argv)
                              "unverified\n");
     }
 
-    httplib::Client client(options.server);
-    if (!client.is_valid()) {
-        return fail("not a server address: " + options.server, 2);
-    }
-    client.set_connection_timeout(10);
-    client.set_read_timeout(30);
-    const std::string body = server::writeJson(
-        {{"name", name}, {"code", code}, {"replay", codings::encodeBase64(replay)}});
-    const auto answer = client.Post("/api/submissions", body, "application/json");
+    // No key (an empty one) sends as before there were keys.
+    const auto answer =
+        post(options.server, server::writeJson({{"name", name},
+                                                {"code", code},
+                                                {"replay", codings::encodeBase64(replay)},
+                                                {"key", key}}));
     if (!answer) {
         return fail(networkProblem(options.server, answer.error()));
     }

@@ -59,11 +59,11 @@ test('the form on a phone accepts a result and the tables show it, a name as tex
   // A row as wide as a row gets: the longest name, the longest score.
   assert.match(await submitForm(page, 'WWWWWWWWWWWW', 'E5EB8524099E'), /^Accepted: Expert, score 4294967295, rank 1/);
   assert.equal(await submitForm(page, 'Ann <b>Z</b>', expertCode),
-    'Accepted: Expert, score 640, rank 2, not verified (no replay).');
+    'Accepted: Expert, score 640, rank 2, not verified (no replay). Checked: code only.');
   assert.match(await submitForm(page, 'Ann <b>Z</b>', expertCode), /^Not accepted: this code was already submitted/);
   assert.match(await submitForm(page, 'Bob', '0123456789AB'), /^Not accepted: the code's check byte does not match/);
 
-  await page.goto(`${address}/`);
+  await page.goto(`${address}/?codes=1`);
   await page.waitFor(() => document.readyState === 'complete' && document.querySelector('#Expert'));
   const shown = await page.evaluate(() => ({
     headings: [...document.querySelectorAll('h2')].map((h) => h.textContent),
@@ -78,7 +78,7 @@ test('the form on a phone accepts a result and the tables show it, a name as tex
   assert.deepEqual(shown.headings, ['Novice', 'Expert', 'Master']);
   assert.deepEqual(shown.row.slice(5, 8), ['2', 'Ann <b>Z</b>', '640']);
   assert.match(shown.row[8], /^\d{4}-\d\d-\d\d$/);
-  assert.equal(shown.row[9], 'not verified');
+  assert.equal(shown.row[9], 'code only');
   assert.equal(shown.bold, 0);
   assert.equal(shown.empty, 'No result yet.');
   assert.equal(shown.styled, 'rgb(34, 51, 68)');

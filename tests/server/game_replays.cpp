@@ -20,16 +20,18 @@ std::string code(std::uint8_t level, std::uint32_t score)
     return text;
 }
 
-PlayedGame playToTheEnd(DWORD seed, BYTE level)
+PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType, ReplayChallenge challenge,
+                        BYTE firstLauncher)
 {
     PlayedGame game;
     ReplaySegment start;
     start.seed = seed;
-    start.gameType = 1;
+    start.gameType = gameType;
     start.level = level;
+    game.replay.challenge = challenge;
     game.replay.segments.push_back(start);
     std::vector<BYTE>& moves = game.replay.segments[0].moves;
-    BYTE last = 0;
+    BYTE last = firstLauncher;
     while (moves.size() < MaxReplayMoves) {
         verify::Result result;
         for (int step = 1; step <= 44 && !result.valid; ++step) {
@@ -49,6 +51,7 @@ PlayedGame playToTheEnd(DWORD seed, BYTE level)
             game.level = result.level;
             game.score = result.score;
             game.code = result.contestCode;
+            game.playTimeMs = result.playTimeMs;
             return game;
         }
     }

@@ -15,11 +15,14 @@ struct PlayedGame {
     std::uint8_t level = 0;
     std::uint32_t score = 0;
     std::string code;  // what the Top 10 dialog shows for the score
+    std::uint64_t playTimeMs = 0;  // the game's own time for its moves
 };
 
-// A game from `seed` at `level`, each move the first launcher after the last
-// one that can shoot, until the game ends.
-PlayedGame playToTheEnd(DWORD seed, BYTE level);
+// A game from `seed` at `level` of `gameType`, each move the first launcher
+// after the last one that can shoot (from `firstLauncher` on), until the
+// game ends; its replay records `challenge`.
+PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType = 1,
+                        ReplayChallenge challenge = {}, BYTE firstLauncher = 0);
 
 // The replay file of `replay`, its checksum made for it.
 std::string fileOf(const Replay& replay);

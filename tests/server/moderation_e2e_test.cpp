@@ -56,7 +56,7 @@ std::string idOf(const std::string& listing, const std::string& name)
 std::vector<std::string> masterNames(httplib::Client& client)
 {
     std::vector<std::string> names;
-    const auto table = nlohmann::json::parse(client.Get("/api/tables?level=2")->body);
+    const auto table = nlohmann::json::parse(client.Get("/api/tables?level=2&codes=1")->body);
     for (const auto& line : table["entries"]) names.push_back(line["name"]);
     return names;
 }

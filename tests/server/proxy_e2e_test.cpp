@@ -76,7 +76,7 @@ TEST(ContestBehindAProxy, ThreeServersOnOneDatabaseCountEachSubmissionOnceAndAgr
     EXPECT_EQ(logged, 60U);
 
     auto viaProxy = proxy.client();
-    for (const char* page : {"/api/tables?level=0", "/api/tables?level=0&page=3"}) {
+    for (const char* page : {"/api/tables?level=0&codes=1", "/api/tables?level=0&page=3&codes=1"}) {
         const std::string shown = viaProxy.Get(page)->body;
         EXPECT_NE(shown.find("\"pages\":3"), std::string::npos) << shown;
         for (const ServerProcess* server : {&first, &second, &third}) {

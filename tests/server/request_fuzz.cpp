@@ -1,5 +1,6 @@
-// Fuzzes the contest server's request handling: the submissions API's JSON,
-// the form's URL-encoded body and the tables' query, answered by the real
+// Fuzzes the contest server's request handling: the submissions' and
+// attempts' JSON, the form's URL-encoded body and the tables' and
+// challenges' queries, answered by the real
 // application on a SQLite database with the real replay verifier. The first
 // byte chooses the request; every answer must be well-formed.
 #include <unistd.h>
@@ -43,7 +44,7 @@ server::Request requestFor(std::uint8_t kind, std::string body)
     switch (kind % 4) {
     case 0:
         request.method = "POST";
-        request.path = "/api/submissions";
+        request.path = kind & 4 ? "/api/attempts" : "/api/submissions";
         request.body = std::move(body);
         break;
     case 1:
@@ -61,11 +62,14 @@ server::Request requestFor(std::uint8_t kind, std::string body)
         }
         break;
     }
-    default:
+    default: {
+        static const char* const paths[] = {"/", "/api/tables", "/daily", "/api/challenges",
+                                            "/api/challenges/table"};
         request.method = "GET";
-        request.path = kind & 4 ? "/api/tables" : "/";
+        request.path = paths[(kind >> 2) % 5];
         request.query = server::decodeForm(body).value_or(request.query);
         break;
+    }
     }
     return request;
 }

@@ -64,17 +64,17 @@ TEST_F(ContestServer, RanksAcceptedResultsInTheirLevelsTable)
     auto client = server.client();
     EXPECT_EQ(
         post(client, "Ann", code(1, 500)).body,
-        "{\"accepted\":true,\"level\":\"Expert\",\"score\":500,\"rank\":1,\"verified\":false}\n");
+        "{\"accepted\":true,\"level\":\"Expert\",\"score\":500,\"rank\":1,\"verified\":false,\"mark\":\"code only\"}\n");
     EXPECT_EQ(
         post(client, "Bob", code(1, 900)).body,
-        "{\"accepted\":true,\"level\":\"Expert\",\"score\":900,\"rank\":1,\"verified\":false}\n");
+        "{\"accepted\":true,\"level\":\"Expert\",\"score\":900,\"rank\":1,\"verified\":false,\"mark\":\"code only\"}\n");
     // An equal score ranks below the earlier one.
     EXPECT_EQ(
         post(client, "Cy", code(1, 500)).body,
-        "{\"accepted\":true,\"level\":\"Expert\",\"score\":500,\"rank\":3,\"verified\":false}\n");
+        "{\"accepted\":true,\"level\":\"Expert\",\"score\":500,\"rank\":3,\"verified\":false,\"mark\":\"code only\"}\n");
     EXPECT_EQ(post(client, "Dee", code(0, 10)).status, 200);
 
-    const std::string table = get(client, "/api/tables?level=expert");
+    const std::string table = get(client, "/api/tables?level=expert&codes=1");
     EXPECT_NE(table.find("\"level\":\"Expert\",\"page\":1,\"pages\":1,\"entries\":[{\"rank\":1,"
                          "\"name\":\"Bob\",\"score\":900"),
               std::string::npos)
@@ -82,11 +82,14 @@ TEST_F(ContestServer, RanksAcceptedResultsInTheirLevelsTable)
     EXPECT_LT(table.find("\"Ann\""), table.find("\"Cy\""));
     EXPECT_EQ(table.find("Dee"), std::string::npos);
 
-    const std::string page = get(client, "/");
+    const std::string page = get(client, "/?codes=1");
     for (const char* shown : {"<h2>Novice</h2>", "<h2>Expert</h2>", "<h2>Master</h2>",
-                              "<td>Bob</td><td>900</td>", "not verified", "No result yet."}) {
+                              "<td>Bob</td><td>900</td>", "code only", "No result yet."}) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }
+    // Code-only results are hidden unless asked for.
+    EXPECT_EQ(get(client, "/").find("<td>Bob</td>"), std::string::npos);
+    EXPECT_NE(get(client, "/api/tables?level=expert").find("\"entries\":[]"), std::string::npos);
 }
 
 // The names of a level's table as the API gives them, in order.
@@ -125,31 +128,32 @@ TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAcrossBuckets)
 
     // Page after page by the Next links, and each page by its number.
     std::vector<std::string> followed;
-    std::string path = "/api/tables?level=0";
+    std::string path = "/api/tables?level=0&codes=1";
     for (int page = 1; page <= 3; ++page) {
         const auto json = nlohmann::json::parse(get(client, path));
         EXPECT_EQ(json["page"], page);
         EXPECT_EQ(json["pages"], 3);
         EXPECT_EQ(json["entries"][0]["rank"], 20 * (page - 1) + 1);
         const auto names = namesIn(json.dump());
-        EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&page=" + std::to_string(page))), names);
+        EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&codes=1&page=" + std::to_string(page))), names);
         followed.insert(followed.end(), names.begin(), names.end());
         EXPECT_EQ(json.contains("next"), page < 3);
-        path = "/api/tables?level=0&after=" + json.value("next", std::string());
+        path = "/api/tables?level=0&codes=1&after=" + json.value("next", std::string());
     }
     EXPECT_EQ(followed, expected);
 
     // A Next link still starts after its line once better results came in.
-    const std::string second = get(client, "/?level=0");
+    const std::string second = get(client, "/?level=0&codes=1");
     const std::size_t link = second.find("&amp;after=");
     ASSERT_NE(link, std::string::npos) << second;
-    const std::string after = second.substr(link + 11, second.find('"', link) - link - 11);
+    const std::string after = second.substr(link + 11, second.find('&', link + 11) - link - 11);
     EXPECT_EQ(post(client, "top", code(0, 9000)).status, 200);
-    const auto json = nlohmann::json::parse(get(client, "/api/tables?level=0&after=" + after));
+    const auto json =
+        nlohmann::json::parse(get(client, "/api/tables?level=0&codes=1&after=" + after));
     EXPECT_EQ(json["entries"][0]["name"], expected[20]);
     EXPECT_EQ(json["entries"][0]["rank"], 22);
     // A place that is not one is the first page.
-    EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&after=x.1"))[0], "top");
+    EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&codes=1&after=x.1"))[0], "top");
 }
 
 TEST_F(ContestServer, TheFormAcceptsMultipartAndUrlEncodedSubmissions)
@@ -174,7 +178,7 @@ TEST_F(ContestServer, TheFormAcceptsMultipartAndUrlEncodedSubmissions)
                                      "application/x-www-form-urlencoded");
     ASSERT_TRUE(encoded);
     EXPECT_NE(encoded->body.find("Accepted: Master, score 5000, rank 1"), std::string::npos);
-    EXPECT_NE(get(client, "/?level=2").find("<td>Bo b</td>"), std::string::npos);
+    EXPECT_NE(get(client, "/?level=2&codes=1").find("<td>Bo b</td>"), std::string::npos);
 
     const auto refused =
         client.Post("/contest", "name=Cy&code=0123456789AB", "application/x-www-form-urlencoded");
@@ -236,36 +240,49 @@ const PlayedGame& masterGame()
     return game;
 }
 
+const PlayedGame& otherMasterGame()
+{
+    static const PlayedGame game = playToTheEnd(8, 2);
+    return game;
+}
+
 TEST_F(ContestServer, AReplayThatProvesItsCodeIsVerifiedAndRanksFirst)
 {
     ServerProcess server(database);
     ASSERT_TRUE(server.running());
     auto client = server.client();
-    const PlayedGame& game = masterGame();
+    // Two games, the better one Ann's.
+    const bool firstBetter = masterGame().score > otherMasterGame().score;
+    const PlayedGame& game = firstBetter ? masterGame() : otherMasterGame();
+    const PlayedGame& second = firstBetter ? otherMasterGame() : masterGame();
+    ASSERT_NE(second.score, game.score);
     EXPECT_EQ(post(client, "Boaster", code(2, game.score + 1000)).status, 200);
     EXPECT_EQ(post(client, "Ann", game.code, game.bytes).body,
               "{\"accepted\":true,\"level\":\"Master\",\"score\":" + std::to_string(game.score) +
-                  ",\"rank\":1,\"verified\":true}\n");
+                  ",\"rank\":1,\"verified\":true,\"mark\":\"replayed\"}\n");
     // Without its replay first, then with it: one entry, verified.
-    EXPECT_EQ(post(client, "Bob", game.code).status, 200);
+    EXPECT_EQ(post(client, "Bob", second.code).status, 200);
     const httplib::MultipartFormDataItems items = {{"name", "Bob", "", ""},
-                                                   {"code", game.code, "", ""},
-                                                   {"replay", game.bytes, "bob.orbr", ""}};
+                                                   {"code", second.code, "", ""},
+                                                   {"replay", second.bytes, "bob.orbr", ""}};
     const auto form = client.Post("/contest", items);
     ASSERT_TRUE(form);
-    EXPECT_NE(form->body.find("Accepted: Master, score " + std::to_string(game.score) +
-                              ", rank 2, verified by its replay."),
+    EXPECT_NE(form->body.find("Accepted: Master, score " + std::to_string(second.score) +
+                              ", rank 2, verified by its replay. Checked: replayed."),
               std::string::npos)
         << form->body;
-    EXPECT_EQ(post(client, "Bob", game.code, game.bytes).status, 409);
+    EXPECT_EQ(post(client, "Bob", second.code, second.bytes).status, 409);
 
-    const std::string table = get(client, "/api/tables?level=2");
+    const std::string table = get(client, "/api/tables?level=2&codes=1");
     EXPECT_NE(table.find("{\"rank\":1,\"name\":\"Ann\""), std::string::npos) << table;
     EXPECT_NE(table.find("{\"rank\":2,\"name\":\"Bob\""), std::string::npos) << table;
     EXPECT_NE(table.find("{\"rank\":3,\"name\":\"Boaster\""), std::string::npos) << table;
     EXPECT_EQ(table.find("\"rank\":4"), std::string::npos) << table;
-    EXPECT_NE(get(client, "/?level=2").find("<tr class=\"unverified\"><td>3</td><td>Boaster</td>"),
+    EXPECT_NE(get(client, "/?level=2&codes=1")
+                  .find("<tr class=\"unverified\"><td>3</td><td>Boaster</td>"),
               std::string::npos);
+    // A code-only result, however high, never ranks above a replayed one.
+    EXPECT_EQ(get(client, "/api/tables?level=2").find("Boaster"), std::string::npos);
 }
 
 TEST_F(ContestServer, AReplayThatDisagreesIsRefusedWithTheReason)
@@ -328,7 +345,7 @@ TEST_F(ContestServer, TheSameCodeUnderTheSameNameCountsOnce)
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(post(client, "Ann", lower).status, 409);
     EXPECT_EQ(post(client, "Bob", once).status, 200);
-    const std::string table = get(client, "/api/tables?level=1");
+    const std::string table = get(client, "/api/tables?level=1&codes=1");
     EXPECT_NE(table.find("\"rank\":2,\"name\":\"Bob\""), std::string::npos) << table;
     EXPECT_EQ(table.find("\"rank\":3"), std::string::npos) << table;
 }
@@ -344,11 +361,11 @@ TEST_F(ContestServer, NamesMadeOfSqlAndHtmlAreKeptAndShownAsText)
     for (const std::string& name : {sql, sqlTable, html}) {
         EXPECT_EQ(post(client, name, code(0, 100)).status, 200) << name;
     }
-    const std::string json = get(client, "/api/tables?level=0");
+    const std::string json = get(client, "/api/tables?level=0&codes=1");
     EXPECT_NE(json.find("\"x';DROP--\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"a\\\" OR 1=1\""), std::string::npos) << json;
     EXPECT_NE(json.find("\"\\u003cb\\u003ehi\\u003c/b\\u003e\\u0026\""), std::string::npos) << json;
-    const std::string page = get(client, "/");
+    const std::string page = get(client, "/?codes=1");
     EXPECT_NE(page.find("<td>&lt;b&gt;hi&lt;/b&gt;&amp;</td>"), std::string::npos);
     EXPECT_EQ(page.find("<b>hi</b>"), std::string::npos);
     EXPECT_NE(page.find("<td>a&quot; OR 1=1</td>"), std::string::npos);
@@ -453,11 +470,11 @@ TEST_F(ContestServer, ARestartKeepsEveryResult)
     ServerProcess server(database);
     ASSERT_TRUE(server.running());
     auto client = server.client();
-    const std::string last = get(client, "/api/tables?level=0&page=3");
+    const std::string last = get(client, "/api/tables?level=0&page=3&codes=1");
     EXPECT_NE(last.find("\"page\":3,\"pages\":3"), std::string::npos) << last;
     EXPECT_NE(last.find("{\"rank\":41,\"name\":\"P5\",\"score\":50"), std::string::npos) << last;
     EXPECT_NE(last.find("{\"rank\":45,\"name\":\"P1\",\"score\":10"), std::string::npos) << last;
-    const std::string page = get(client, "/?level=0&page=2");
+    const std::string page = get(client, "/?level=0&page=2&codes=1");
     EXPECT_NE(page.find("page 2 of 3"), std::string::npos);
     EXPECT_NE(page.find("<td>21</td><td>P25</td>"), std::string::npos);
     EXPECT_EQ(post(client, "P1", code(0, 10)).status, 409);
@@ -525,7 +542,7 @@ std::set<std::string> masterNames(httplib::Client& client)
 {
     std::set<std::string> stored;
     for (int page = 1;; ++page) {
-        const std::string json = get(client, "/api/tables?level=2&page=" + std::to_string(page));
+        const std::string json = get(client, "/api/tables?level=2&codes=1&page=" + std::to_string(page));
         for (std::size_t at = json.find("\"name\":\""); at != std::string::npos;
              at = json.find("\"name\":\"", at + 1)) {
             const std::size_t start = at + 8;

@@ -8,15 +8,19 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <utility>
 
 #include "server/connection_pool.h"
+#include "server/daily.h"
 #include "server/database.h"
 #include "server/json.h"
+#include "server/pages.h"
 #include "server/rate_limit.h"
 #include "server/rules.h"
 #include "server/schema.h"
+#include "server/sha256.h"
 #include "server/text.h"
 #include "server/throttled_log.h"
 #include "tests/server/game_replays.h"
@@ -71,17 +75,34 @@ TEST(ContestJson, WritesCompactlyInOrderWithMarkupEscaped)
     EXPECT_EQ(server::writeJson({{"name", "A\xC0"}}), "{\"name\":\"A\xEF\xBF\xBD\"}\n");
 }
 
-server::ReplayVerifier says(bool valid, std::uint8_t level, std::uint32_t score, bool ended)
+server::ReplayVerifier says(bool valid, std::uint8_t level, std::uint32_t score, bool ended,
+                            const std::string& entryName = "")
 {
     return [=](const std::string&) {
-        return server::ReplayFacts{valid, valid ? "" : "a tap on a hidden launcher", level, score,
-                                   ended};
+        server::ReplayFacts facts;
+        facts.valid = valid;
+        facts.reason = valid ? "" : "a tap on a hidden launcher";
+        facts.level = level;
+        facts.score = score;
+        facts.ended = ended;
+        facts.entryName = entryName;
+        return facts;
     };
+}
+
+server::SubmissionInput submission(const std::string& name, const std::string& contestCode,
+                                   const std::string& replay = "")
+{
+    server::SubmissionInput input;
+    input.name = name;
+    input.code = contestCode;
+    input.replay = replay;
+    return input;
 }
 
 TEST(ContestRules, AReplayVerifiesOnlyTheCodesLevelAndScoreOfAnEndedGame)
 {
-    const server::SubmissionInput input{"Ann", code(1, 640), "replay bytes"};
+    const server::SubmissionInput input = submission("Ann", code(1, 640), "replay bytes");
     struct Case {
         const char* what;
         server::ReplayVerifier verifier;
@@ -95,6 +116,9 @@ TEST(ContestRules, AReplayVerifiesOnlyTheCodesLevelAndScoreOfAnEndedGame)
         {"not ended", says(true, 1, 640, false), "the replay's game has not ended"},
         {"cannot be played", says(false, 1, 640, true),
          "the replay cannot be played: a tap on a hidden launcher"},
+        {"its entry's name", says(true, 1, 640, true, "Ann"), ""},
+        {"another entry's name", says(true, 1, 640, true, "Bob"),
+         "the replay's top-ten entry is under the name Bob, not Ann"},
     };
     for (const Case& each : cases) {
         const server::Verdict verdict = server::judge(input, each.verifier);
@@ -117,17 +141,120 @@ TEST(ContestRules, WithoutAReplayTheCodeStandsUnverifiedAndTooLongAReplayIsNotPl
     };
     std::string lower = code(2, 77);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const server::Verdict plain = server::judge({"Bo", lower, ""}, watch);
+    const server::Verdict plain = server::judge(submission("Bo", lower), watch);
     ASSERT_EQ(plain.kind, server::Verdict::Kind::Accepted);
     EXPECT_FALSE(plain.entry.verified);
     EXPECT_EQ(plain.entry.code, code(2, 77));
     EXPECT_EQ(plain.entry.level, 2);
     EXPECT_EQ(plain.entry.score, 77U);
     const server::Verdict long_ =
-        server::judge({"Bo", code(2, 77), std::string(server::MaxReplayBytes + 1, 'x')}, watch);
+        server::judge(submission("Bo", code(2, 77), std::string(server::MaxReplayBytes + 1, 'x')),
+                      watch);
     EXPECT_EQ(long_.kind, server::Verdict::Kind::Refused);
     EXPECT_EQ(long_.reason, "the replay is longer than any game can be");
+    // A code is its twelve digits and nothing after them, not even after a NUL.
+    for (const std::string& bad : {code(2, 77) + std::string(1, '\0') + "a", code(2, 77) + " ",
+                                   code(2, 77).substr(0, 11)}) {
+        const server::Verdict junk = server::judge(submission("Bo", bad, "replay"), watch);
+        EXPECT_EQ(junk.reason, "the code is not twelve hexadecimal digits") << bad.size();
+    }
     EXPECT_FALSE(played);
+}
+
+TEST(ContestRules, AReplayWithoutACodeTakesItsResultsAndAnUnfinishedOneIsNoVerdict)
+{
+    const server::Verdict fromReplay =
+        server::judge(submission("Ann", "", "replay"), says(true, 2, 4321, true));
+    ASSERT_EQ(fromReplay.kind, server::Verdict::Kind::Accepted) << fromReplay.reason;
+    EXPECT_EQ(fromReplay.entry.code, code(2, 4321));
+    EXPECT_TRUE(fromReplay.entry.verified);
+    // A game that scored nothing: its replay proves it, its code alone does not.
+    const server::Verdict nothing =
+        server::judge(submission("Ann", "", "replay"), says(true, 1, 0, true));
+    ASSERT_EQ(nothing.kind, server::Verdict::Kind::Accepted) << nothing.reason;
+    EXPECT_EQ(nothing.entry.level, 1);
+    EXPECT_EQ(nothing.entry.score, 0U);
+    EXPECT_EQ(server::judge(submission("Ann", code(1, 0), "replay"), says(true, 1, 0, true)).reason,
+              "the code is that of an empty table");
+
+    const server::ReplayVerifier stalled = [](const std::string&) {
+        server::ReplayFacts facts;
+        facts.unfinished = true;
+        return facts;
+    };
+    const server::Verdict unfinished = server::judge(submission("Ann", code(2, 4321), "replay"), stalled);
+    EXPECT_EQ(unfinished.kind, server::Verdict::Kind::Unavailable);
+
+    server::SubmissionInput badKey = submission("Ann", code(2, 4321));
+    badKey.key = "0123";
+    EXPECT_EQ(server::judge(badKey, stalled).reason,
+              "the player's key is not 32 hexadecimal digits");
+    // One key, one player, whatever its digits' case; the key itself is never kept.
+    EXPECT_EQ(server::playerOfKey("00112233445566778899AABBCCDDEEFF"),
+              server::playerOfKey("00112233445566778899aabbccddeeff"));
+    EXPECT_EQ(server::playerOfKey("00112233445566778899aabbccddeeff")->size(), 64U);
+}
+
+TEST(ContestDigest, Sha256OfTheStandardsExamples)
+{
+    EXPECT_EQ(server::hexDigest(server::sha256("")),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(server::hexDigest(server::sha256("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // Two blocks, and the padding's length field in a block of its own.
+    EXPECT_EQ(server::hexDigest(server::sha256(
+                  "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(server::hexDigest(server::sha256(std::string(1000000, 'a'))),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+TEST(ContestDaily, DatesDaysAndChallenges)
+{
+    EXPECT_EQ(server::dateOf(0), "1970-01-01");
+    EXPECT_EQ(server::dayOf(1609459199), 18627);  // 2020-12-31T23:59:59Z
+    EXPECT_EQ(server::dateOf(18627), "2020-12-31");
+    EXPECT_EQ(server::parseDate("2024-02-29"), 19782);
+    EXPECT_EQ(server::isoTime(1609459199), "2020-12-31T23:59:59Z");
+    for (const char* bad : {"2023-02-29", "2024-13-01", "2024-1-01", "2024-01-01x", "+024-01-01",
+                            "1969-12-31", ""}) {
+        EXPECT_FALSE(server::parseDate(bad)) << bad;
+    }
+    const auto day = server::challengesOf(19782, "secret");
+    ASSERT_EQ(day.size(), 12U);
+    std::set<std::uint32_t> seeds;
+    for (const server::Challenge& challenge : day) {
+        const auto back = server::challengeOf(challenge.id, "secret");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->day, 19782);
+        EXPECT_EQ(back->gameType, challenge.gameType);
+        EXPECT_EQ(back->level, challenge.level);
+        EXPECT_EQ(back->seed, challenge.seed);
+        EXPECT_EQ(challenge.closesAt(), 19783 * server::SecondsADay);
+        seeds.insert(challenge.seed);
+    }
+    EXPECT_EQ(seeds.size(), 12U);
+    EXPECT_EQ(day[11].gameType, 4);
+    EXPECT_EQ(day[11].level, 2);
+    // Another secret, other boards; another day, other boards.
+    EXPECT_NE(server::challengesOf(19782, "other")[0].seed, day[0].seed);
+    EXPECT_NE(server::challengesOf(19783, "secret")[0].seed, day[0].seed);
+    EXPECT_FALSE(server::challengeOf(0, "secret"));
+}
+
+TEST(ContestDaily, AStreakIsTheDaysInARowUpToTodayOrYesterday)
+{
+    struct Case {
+        std::vector<std::int64_t> days;
+        int streak;
+    };
+    const Case cases[] = {
+        {{}, 0},           {{100}, 1},         {{99}, 1},          {{98}, 0},
+        {{100, 99, 98}, 3}, {{100, 99, 97}, 2}, {{99, 98, 97}, 3},
+    };
+    for (const Case& each : cases) {
+        EXPECT_EQ(server::streakOf(each.days, 100), each.streak) << each.days.size();
+    }
 }
 
 TEST(ContestRules, LevelsByNumberOrName)
@@ -138,6 +265,59 @@ TEST(ContestRules, LevelsByNumberOrName)
     for (const char* bad : {"", "3", "-1", "01", "nov"}) {
         EXPECT_FALSE(server::parseLevel(bad)) << bad;
     }
+}
+
+// The store's refusals and its daily entries, on a SQLite database of the test's own.
+TEST(ContestStore, OneGameOneEntryANameItsPlayersAndADailyGameInItsChallenge)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("orbshift-store-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const auto database = server::openSqlite(folder.string());
+    const auto entry = [](const char* name, const char* player, const char* game, bool daily) {
+        server::Entry made;
+        made.name = name;
+        made.player = player;
+        made.code = code(1, 500);
+        made.level = 1;
+        made.score = 500;
+        made.verified = true;
+        made.gameHash = game;
+        made.daily = daily;
+        made.challenge = {249865, 20822, true, "", 0, 0};
+        return made;
+    };
+    using Refusal = server::StoreOutcome::Refusal;
+    struct Case {
+        const char* what;
+        server::Entry entry;
+        Refusal refusal;
+        int rank;
+        int place;
+    };
+    const Case cases[] = {
+        {"a new game", entry("Ann", "pa", "g1", false), Refusal::None, 1, 0},
+        {"the same game again", entry("Ann", "pa", "g1", false), Refusal::SameCode, 0, 0},
+        {"under another name", entry("Bo", "pa", "g1", false), Refusal::GameSubmitted, 0, 0},
+        {"by another player", entry("Cy", "pc", "g1", false), Refusal::GameSubmitted, 0, 0},
+        {"the name of another", entry("Ann", "pc", "g2", false), Refusal::NameClaimed, 0, 0},
+        {"the name without a player", entry("Ann", "", "g2", false), Refusal::NameClaimed, 0, 0},
+        // Another game of the same result: once for the name, but it counts in its challenge.
+        {"another game, the same code", entry("Ann", "pa", "g3", false), Refusal::SameCode, 0, 0},
+        {"a daily game of the same code", entry("Ann", "pa", "g4", true), Refusal::None, 0, 1},
+        {"a second daily game there", entry("Ann", "pa", "g5", true), Refusal::None, 0, 0},
+    };
+    for (const Case& each : cases) {
+        const server::StoreOutcome outcome = database->store(each.entry, 100);
+        EXPECT_EQ(outcome.refusal, each.refusal) << each.what;
+        EXPECT_EQ(outcome.stored, each.refusal == Refusal::None) << each.what;
+        EXPECT_EQ(outcome.rank, each.rank) << each.what;
+        EXPECT_EQ(outcome.place, each.place) << each.what;
+    }
+    // Nothing a refusal touched was kept: Bo's name is still free.
+    EXPECT_EQ(database->store(entry("Bo", "pb", "g6", false), 100).refusal, Refusal::None);
+    EXPECT_EQ(database->dailyCount(249865), 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ContestRateLimit, ABurstPassesThenOneEachSixthOfAMinute)

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -148,6 +149,26 @@ std::vector<std::string> TestDatabase::serverOptions() const
         return {"--database", conninfo_};
     }
     return {"--data", folder_ + "/data"};
+}
+
+void TestDatabase::execute(const std::string& sql) const
+{
+    if (isPostgres()) {
+        runSql(conninfo_, sql);
+        return;
+    }
+    sqlite3* db = nullptr;
+    const std::string path = folder_ + "/data/contest.sqlite3";
+    char* message = nullptr;
+    const bool done = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                          SQLITE_OK &&
+                      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+    const std::string problem = message != nullptr ? message : sqlite3_errmsg(db);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    if (!done) {
+        throw std::runtime_error("SQLite: " + problem);
+    }
 }
 
 ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra)

@@ -29,6 +29,9 @@ public:
     // The server's options that select this database.
     std::vector<std::string> serverOptions() const;
     bool isPostgres() const { return !conninfo_.empty(); }
+    // Runs statements on the database a server made (a benchmark's bulk
+    // rows); throws when they fail.
+    void execute(const std::string& sql) const;
 
 private:
     std::string folder_;

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/api/registry.h"
 #include "platform/device/registry/store_file.h"
@@ -22,10 +25,12 @@ using contest_test::PlayedGame;
 
 using Outcome = contest_test::CommandRun;
 
-Outcome submit(const std::string& arguments)
+Outcome submitWith(const char* program, const std::string& arguments)
 {
-    return contest_test::runCommand(std::string(ORBSHIFT_CONTEST_SUBMIT) + " " + arguments);
+    return contest_test::runCommand(std::string(program) + " " + arguments);
 }
+
+Outcome submit(const std::string& arguments) { return submitWith(ORBSHIFT_CONTEST_SUBMIT, arguments); }
 
 // An entry of a table: the name's bytes zero-filled to 16, the score.
 std::array<BYTE, replay_format::EntrySize> entryBytes(const char* name, std::uint32_t score)
@@ -84,7 +89,12 @@ struct Home {
 
 class ContestSubmit : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.running()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.running());
+        // The player's key and the daily attempt, in the test's own folder.
+        setenv("XDG_CONFIG_HOME", (home.path + "/config").c_str(), 1);
+    }
     std::string options() const
     {
         return "--home " + home.path + " --server http://" + server.host() + ":" +
@@ -105,11 +115,17 @@ TEST_F(ContestSubmit, SendsTheLevelsBestResultWithItsReplay)
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "Master Ann Z score " + std::to_string(game.score) + " code " +
                               game.code + ": {\"accepted\":true,\"level\":\"Master\",\"score\":" +
-                              std::to_string(game.score) + ",\"rank\":1,\"verified\":true}\n");
+                              std::to_string(game.score) +
+                              ",\"rank\":1,\"verified\":true,\"mark\":\"replayed\"}\n");
     const Outcome again = submit(options() + " --level master");
     EXPECT_EQ(again.status, 1);
     EXPECT_NE(again.output.find("already submitted"), std::string::npos) << again.output;
-    EXPECT_EQ(submit(options() + " --level 2 --name Other").status, 0);
+    // The entry's replay holds its name: it is no one else's.
+    const Outcome other = submit(options() + " --level 2 --name Other");
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.output.find("the replay's top-ten entry is under the name Ann Z, not Other"),
+              std::string::npos)
+        << other.output;
 }
 
 TEST_F(ContestSubmit, AResultWithoutItsReplayGoesUnverified)
@@ -150,6 +166,136 @@ TEST_F(ContestSubmit, SaysWhyWhenThereIsNothingToSend)
     }
     EXPECT_NE(submit(options() + " --level 0").output.find("no result at Novice yet"),
               std::string::npos);
+}
+
+// The program, run headless: its standard output and error, and its status.
+Outcome play(const std::string& arguments)
+{
+    return submitWith(ORBSHIFT_PROGRAM, arguments);
+}
+
+TEST_F(ContestSubmit, TheKeyIsMadeOnceKeptPrivateAndClaimsTheNamesItSends)
+{
+    const Outcome first = submit("--show-key");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(first.output.size(), 33U) << first.output;
+    EXPECT_EQ(first.output.find_first_not_of("0123456789abcdef"), 32U);
+    EXPECT_EQ(submit("--show-key").output, first.output);
+    const auto kept = std::filesystem::status(home.path + "/config/orbshift/player").permissions();
+    EXPECT_EQ(kept & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    saveMasterResult(home.path, entryBytes("Kay", game.score), nullptr, {});
+    EXPECT_EQ(submit(options()).status, 0);
+    // Another computer's key cannot send under the name.
+    setenv("XDG_CONFIG_HOME", (home.path + "/other").c_str(), 1);
+    saveMasterResult(home.path, entryBytes("Kay", game.score + 5), nullptr, {});
+    const Outcome other = submit(options());
+    EXPECT_EQ(other.status, 1);
+    EXPECT_NE(other.output.find("this name is another player's"), std::string::npos)
+        << other.output;
+}
+
+// The level byte of the saved record in `folder`; -1 when there is none.
+int savedLevel(const std::string& folder)
+{
+    namespace registry = device::registry;
+    registry::Store store;
+    std::string problem;
+    if (registry::readStoreFile(registry::storePath(folder), store, problem) !=
+        registry::ReadResult::Read) {
+        return -1;
+    }
+    const auto key =
+        store.children.find({registry::RootMachine, registry::foldCase(L"Media settings")});
+    if (key == store.children.end()) {
+        return -1;
+    }
+    const auto& values = store.keys.at(key->second).values;
+    const auto value = values.find(registry::foldCase(L"Screen"));
+    return value == values.end() ? -1 : value->second.data.at(record::Level);
+}
+
+// The headless script that starts a new game from the Game menu and taps
+// launchers until it ends, then closes its game-over box.
+std::string gameScript(const std::string& folder)
+{
+    std::string steps = "wait 500\ntap 20 307\nwait 100\ntap 30 195\nwait 1000\n";
+    std::vector<std::pair<int, int>> launchers;
+    for (int k = 0; k < 11; ++k) {
+        launchers.insert(launchers.end(), {{39 + 16 * k, 36},
+                                           {232, 68 + 16 * k},
+                                           {199 - 16 * k, 260},
+                                           {7, 228 - 16 * k}});
+    }
+    // More taps than any game takes (a tap on a hidden launcher plays
+    // nothing); the game-over box takes the rest.
+    for (int i = 0; i < 2000; ++i) {
+        const auto& [x, y] = launchers[(i * 7) % 44];
+        steps += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 2500\n";
+    }
+    steps += "tap 224 13\nwait 500\nclose\n";
+    std::string path = folder + "/daily.txt";
+    std::ofstream(path) << steps;
+    return path;
+}
+
+TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak)
+{
+    const std::string clock = home.path + "/clock";
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    std::ofstream(clock) << now << "\n";
+    contest_test::TestDatabase dailyDatabase;
+    contest_test::ServerProcess daily(dailyDatabase, {"--clock-file", clock});
+    ASSERT_TRUE(daily.running());
+    const std::string address =
+        "http://" + daily.host() + ":" + std::to_string(daily.port());
+    auto client = daily.client();
+    const auto today = nlohmann::json::parse(client.Get("/api/challenges/today")->body);
+    const auto& expert = today["challenges"][1];
+    ASSERT_EQ(expert["level"], 1);
+
+    // The player's own level is Master; the challenge is Expert's.
+    std::filesystem::create_directories(home.path + "/game");
+    saveMasterResult(home.path + "/game", entryBytes("Dee", 10), nullptr, {});
+    const std::string dailyRun = "--headless --trace --home " + home.path + "/game --daily " +
+                             "--daily-level 1 --server " + address + " --script " +
+                             gameScript(home.path);
+    const Outcome played = play(dailyRun);
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("the next new game is daily challenge " +
+                                 expert["id"].dump() + ": your first try"),
+              std::string::npos)
+        << played.output;
+    EXPECT_NE(played.output.find("game seed " + expert["seed"].dump() + " type 1 level 1"),
+              std::string::npos)
+        << played.output.substr(0, 400);
+    ASSERT_TRUE(std::filesystem::exists(home.path + "/game/replays/daily.orbr"));
+    // Once it has ended, the saved state has the player's own level again.
+    EXPECT_EQ(savedLevel(home.path + "/game"), 2);
+
+    const std::string send = "--daily --name Dee --home " + home.path + "/game --server " + address;
+    // Sent at once, it came sooner than its game can be played.
+    const Outcome quick = submit(send);
+    EXPECT_EQ(quick.status, 1);
+    EXPECT_NE(quick.output.find("its game alone takes"), std::string::npos) << quick.output;
+    std::ofstream(clock) << now + 3600 << "\n";
+    const Outcome sent = submit(send);
+    EXPECT_EQ(sent.status, 0) << sent.output;
+    EXPECT_NE(sent.output.find(": daily game, first try, in time, place 1, streak 1"),
+              std::string::npos)
+        << sent.output;
+
+    // The next try at it is practice; a server out of reach leaves a plain game.
+    EXPECT_NE(play(dailyRun).output.find("practice"), std::string::npos);
+    const Outcome offline = play("--headless --home " + home.path +
+                                 "/game --daily --server http://127.0.0.1:1 --script " +
+                                 gameScript(home.path));
+    EXPECT_EQ(offline.status, 0);
+    EXPECT_NE(offline.output.find("the next game is not the daily challenge"), std::string::npos)
+        << offline.output;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/demo.h"
+#include "game/game_state.h"
+#include "store/bytes.h"
 #include "store/contest_code.h"
 #include "store/replay.h"
 #include "verify/verify.h"
@@ -202,8 +204,8 @@ TEST(VerifyTest, DamagedFilesAreRefusedWithTheirReason)
     moved[good.size() - 10] ^= 1;  // a move, the checksum left as it was
     cases.push_back({"move edited", moved, "wrong checksum"});
     std::vector<BYTE> version = good;
-    version[4] = 2;
-    cases.push_back({"unknown version", version, "unknown version 2"});
+    version[4] = 3;
+    cases.push_back({"unknown version", version, "unknown version 3"});
     cases.push_back({"not a replay", std::vector<BYTE>(good.size(), 'x'), "not a replay"});
     std::vector<BYTE> longer = good;
     longer.insert(longer.end() - 4, 0);
@@ -314,6 +316,71 @@ TEST(VerifyTest, AGameResumedAfterItsEndIsRefused)
     const verify::Result result = verified(resumed);
     EXPECT_FALSE(result.valid);
     EXPECT_EQ(result.reason, "segment 2 resumes the game after its end");
+}
+
+TEST(VerifyTest, AChallengesReplayVerifiesAsItsGameAndTellsTheChallenge)
+{
+    Replay daily = demoReplay();
+    daily.challenge = {4321, 20822};
+    const std::vector<BYTE> bytes = bytesOf(daily);
+    EXPECT_EQ(bytes[4], replay_format::ChallengeVersion);
+    const verify::Result result = verified(bytes);
+    ASSERT_TRUE(result.valid) << result.reason;
+    EXPECT_EQ(result.challengeId, 4321u);
+    EXPECT_EQ(result.challengeDay, 20822u);
+
+    const verify::Result plain = verified(demoReplay());
+    EXPECT_EQ(bytesOf(demoReplay())[4], replay_format::Version);
+    EXPECT_EQ(plain.challengeId, 0u);
+    EXPECT_EQ(plain.score, result.score);
+    EXPECT_EQ(plain.contestCode, result.contestCode);
+
+    std::vector<BYTE> noChallenge = bytes;
+    std::fill(noChallenge.begin() + 5, noChallenge.begin() + 9, 0);
+    noChallenge.resize(noChallenge.size() - 4);
+    const DWORD sum = replay_format::checksum(noChallenge.data(), noChallenge.size());
+    noChallenge.resize(noChallenge.size() + 4);
+    putU32(noChallenge.data() + noChallenge.size() - 4, sum);
+    EXPECT_EQ(verified(noChallenge).reason, "bad challenge");
+}
+
+TEST(VerifyTest, TheGameIsWhatDecidesItAndNothingElse)
+{
+    Replay written = demoReplay();
+    written.challenge = {7, 20000};
+    written.segments[0].tracedBefore = 12;
+    written.segments[0].nextSides[2] = 3;  // a Unicolor game chooses its sides anew
+    const verify::Result plain = verified(demoReplay());
+    const verify::Result other = verified(written);
+    ASSERT_TRUE(other.valid) << other.reason;
+    EXPECT_EQ(other.score, plain.score);
+    EXPECT_EQ(other.game, plain.game);
+    EXPECT_EQ(other.seed, 1u);
+
+    Replay fewer = demoReplay();
+    fewer.segments[0].moves.pop_back();
+    EXPECT_NE(verified(fewer).game, plain.game);
+    // An Advanced Mix game starts from the colours carried over: they are its own.
+    const Replay mixed = newGameReplay(1, AdvancedMix, 0, {});
+    Replay carried = mixed;
+    carried.segments[0].nextSides[0] = 4;
+    const verify::Result mixedResult = verified(mixed);
+    const verify::Result carriedResult = verified(carried);
+    ASSERT_TRUE(mixedResult.valid && carriedResult.valid);
+    EXPECT_NE(mixedResult.game, carriedResult.game);
+}
+
+TEST(VerifyTest, ThePlayTimeIsTheGamesOwnAndGrowsWithItsMoves)
+{
+    Replay shorter = demoReplay();
+    shorter.segments[0].moves.resize(10);
+    const verify::Result ten = verified(shorter);
+    const verify::Result fifty = verified(demoReplay());
+    ASSERT_TRUE(ten.valid && fifty.valid);
+    // Every move animates for some frames; fifty take longer than ten.
+    EXPECT_GT(ten.playTimeMs, 10u * 100);
+    EXPECT_GT(fifty.playTimeMs, ten.playTimeMs + 40u * 100);
+    EXPECT_EQ(verified(demoReplay()).playTimeMs, fifty.playTimeMs);
 }
 
 TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)

@@ -9,6 +9,7 @@ namespace {
 std::vector<BYTE> watched;
 bool watching = false;
 DWORD sharedSeed = 0;
+launch::Challenge challenge;
 
 }  // namespace
 
@@ -17,6 +18,7 @@ void setLaunch(const LaunchOptions& launch)
     watched = launch.replayToWatch;
     watching = launch.watching;
     sharedSeed = launch.sharedSeed;
+    challenge = launch.challenge;
 }
 
 }  // namespace device
@@ -30,6 +32,13 @@ DWORD takeSharedSeed()
     const DWORD seed = device::sharedSeed;
     device::sharedSeed = 0;
     return seed;
+}
+
+Challenge takeChallenge()
+{
+    const Challenge taken = device::challenge;
+    device::challenge = {};
+    return taken;
 }
 
 }  // namespace launch

@@ -1,0 +1,390 @@
+// The daily challenges end to end over HTTP, on both databases: attempts,
+// players' keys and names, one entry a game, the server's own clock, and a
+// verification the server could not finish.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "codings/base64.h"
+#include "server/daily.h"
+#include "server/json.h"
+#include "tests/server/game_replays.h"
+#include "tests/server/server_process.h"
+
+namespace contest_test {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::int64_t Day = 20822;  // 2027-01-04
+constexpr std::int64_t Morning = Day * server::SecondsADay + 10 * 3600;
+const std::string KeyA = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+const std::string KeyB = "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb";
+const std::string KeyC = "cccccccccccccccccccccccccccccccc";
+
+struct Answer {
+    int status = 0;
+    Json body;
+    std::string retryAfter;
+};
+
+Answer answerOf(const httplib::Result& result)
+{
+    if (!result) {
+        return {};
+    }
+    return {result->status, Json::parse(result->body, nullptr, false),
+            result->get_header_value("Retry-After")};
+}
+
+// A server on its own database whose clock a file holds.
+class DailyServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clockFile_ = ::testing::TempDir() + "orbshift-clock-" + std::to_string(getpid()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        setClock(Morning);
+    }
+    void TearDown() override { std::remove(clockFile_.c_str()); }
+
+    void setClock(std::int64_t seconds)
+    {
+        std::ofstream(clockFile_) << seconds << "\n";
+        now_ = seconds;
+    }
+    void advance(std::int64_t seconds) { setClock(now_ + seconds); }
+
+    std::vector<std::string> options(std::vector<std::string> extra = {}) const
+    {
+        extra.insert(extra.end(), {"--clock-file", clockFile_, "--rate-limit", "0"});
+        return extra;
+    }
+
+    static Answer attempt(httplib::Client& client, const std::string& key, std::uint32_t challenge)
+    {
+        return answerOf(client.Post(
+            "/api/attempts", Json{{"key", key}, {"challenge", std::to_string(challenge)}}.dump(),
+            "application/json"));
+    }
+
+    static Answer submit(httplib::Client& client, const std::string& name, const std::string& key,
+                         const std::string& attemptId, const std::string& replay,
+                         const std::string& contestCode = "")
+    {
+        Json body = {{"name", name}, {"replay", codings::encodeBase64(replay)}};
+        if (!key.empty()) {
+            body["key"] = key;
+        }
+        if (!attemptId.empty()) {
+            body["attempt"] = attemptId;
+        }
+        if (!contestCode.empty()) {
+            body["code"] = contestCode;
+        }
+        return answerOf(client.Post("/api/submissions", body.dump(), "application/json"));
+    }
+
+    static Json today(httplib::Client& client)
+    {
+        return answerOf(client.Get("/api/challenges/today")).body;
+    }
+
+    // The day's challenge of a type and level.
+    static Json challengeOf(const Json& day, int gameType, int level)
+    {
+        for (const Json& challenge : day["challenges"]) {
+            if (challenge["type"] == gameType && challenge["level"] == level) {
+                return challenge;
+            }
+        }
+        ADD_FAILURE() << "no challenge of type " << gameType << " level " << level;
+        return {};
+    }
+
+    // A game of the challenge that scores, and not `otherThan`, from `firstLauncher` on.
+    static PlayedGame gameFor(const Json& challenge, BYTE firstLauncher = 0,
+                              std::uint32_t otherThan = 0)
+    {
+        const auto id = challenge["id"].get<std::uint32_t>();
+        const auto day = *server::parseDate(challenge["date"].get<std::string>());
+        PlayedGame game;
+        for (BYTE first = firstLauncher;
+             (game.score == 0 || game.score == otherThan) && first < firstLauncher + 44; ++first) {
+            game =
+                playToTheEnd(challenge["seed"].get<DWORD>(), challenge["level"].get<BYTE>(),
+                             challenge["type"].get<BYTE>(), {id, static_cast<DWORD>(day)}, first);
+        }
+        return game;
+    }
+
+    // Seconds enough to play `game` at the game's own speed.
+    static std::int64_t playTime(const PlayedGame& game)
+    {
+        return static_cast<std::int64_t>(game.playTimeMs / 1000 + 1);
+    }
+
+    TestDatabase database;
+    std::string clockFile_;
+    std::int64_t now_ = 0;
+};
+
+std::string attemptIdOf(const Answer& answer) { return answer.body.value("attempt", ""); }
+
+TEST_F(DailyServer, ChallengesComeEachUtcDayFromTheServersSecret)
+{
+    setClock(Morning + 14 * 3600 - 1);  // 23:59:59
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json first = today(client);
+    EXPECT_EQ(first["date"], "2027-01-04");
+    ASSERT_EQ(first["challenges"].size(), 12U);
+    const Json unicolor = first["challenges"][0];
+    EXPECT_EQ(unicolor["type"], 1);
+    EXPECT_EQ(unicolor["level"], 0);
+    EXPECT_EQ(unicolor["closes_at"], "2027-01-05T00:00:00Z");
+    EXPECT_NE(unicolor["seed"], 0);
+
+    setClock(Morning + 14 * 3600);  // 00:00:00 of the next day
+    const Json next = today(client);
+    EXPECT_EQ(next["date"], "2027-01-05");
+    EXPECT_NE(next["challenges"][0]["id"], unicolor["id"]);
+    EXPECT_NE(next["challenges"][0]["seed"], unicolor["seed"]);
+    // The day before stays readable and the same; the day after is not out.
+    EXPECT_EQ(answerOf(client.Get("/api/challenges?date=2027-01-04")).body, first);
+    EXPECT_EQ(answerOf(client.Get("/api/challenges?date=2027-01-06")).status, 404);
+    EXPECT_EQ(answerOf(client.Get("/api/challenges?date=2027-02-30")).status, 400);
+    // Yesterday's challenge takes no attempt now.
+    const Answer closed = attempt(client, KeyA, unicolor["id"].get<std::uint32_t>());
+    EXPECT_EQ(closed.status, 422);
+    EXPECT_EQ(closed.body["reason"], "the challenge closed at 2027-01-05T00:00:00Z");
+
+    // The secret is the database's: a restart gives the same boards, and it is never sent.
+    const std::string secretless =
+        answerOf(client.Get("/api/challenges?date=2027-01-04")).body.dump();
+    EXPECT_EQ(server.terminate(), 0);
+    ServerProcess again(database, options());
+    auto second = again.client();
+    EXPECT_EQ(answerOf(second.Get("/api/challenges?date=2027-01-04")).body.dump(), secretless);
+    EXPECT_NE(answerOf(second.Get("/daily?date=2027-01-04")).status, 404);
+}
+
+TEST_F(DailyServer, OneRankedTryAChallengeAndWhatDoesNotRank)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json day = today(client);
+    const Json master = challengeOf(day, 1, 2);
+    const auto masterId = master["id"].get<std::uint32_t>();
+    const PlayedGame game = gameFor(master);
+    const PlayedGame practiceGame = gameFor(master, 11, game.score);
+    ASSERT_NE(game.bytes, practiceGame.bytes);
+    ASSERT_GT(game.playTimeMs, 1000U);
+
+    const Answer ranked = attempt(client, KeyA, masterId);
+    ASSERT_EQ(ranked.status, 200) << ranked.body;
+    EXPECT_EQ(ranked.body["ranked"], true);
+    EXPECT_EQ(ranked.body["challenge"]["seed"], master["seed"]);
+    const Answer practice = attempt(client, KeyA, masterId);
+    EXPECT_EQ(practice.body["ranked"], false);
+    EXPECT_NE(practice.body["note"].get<std::string>().find("practice"), std::string::npos);
+    const Answer lateTry = attempt(client, KeyB, masterId);
+    attempt(client, KeyC, masterId);  // C's ranked try, never sent
+    advance(playTime(practiceGame) + playTime(game));
+
+    // Replays that are not the challenge's game on the attempt.
+    Replay otherSeed = game.replay;
+    otherSeed.segments[0].seed += 1;
+    const PlayedGame novice = gameFor(challengeOf(day, 1, 0));
+    Replay novicesChallenge = novice.replay;
+    novicesChallenge.challenge = game.replay.challenge;  // claims the Master challenge
+    Replay noChallenge = game.replay;
+    noChallenge.challenge = {};
+    struct Refused {
+        const char* what;
+        std::string key;
+        std::string attemptId;
+        std::string replay;
+        int status;
+        const char* reason;
+    };
+    const Refused refusals[] = {
+        {"another seed", KeyA, attemptIdOf(ranked), fileOf(otherSeed), 422, "the replay "},
+        {"another challenge's level", KeyA, attemptIdOf(ranked), fileOf(novicesChallenge), 422,
+         "the replay is not the challenge's game (its seed, type and level)"},
+        {"another challenge", KeyA, attemptIdOf(ranked), novice.bytes, 422,
+         "the replay is not of the attempt's challenge"},
+        {"no challenge", KeyA, attemptIdOf(ranked), fileOf(noChallenge), 422,
+         "the replay is not of the attempt's challenge"},
+        {"another player's attempt", KeyB, attemptIdOf(ranked), game.bytes, 422,
+         "the attempt is not one of this player's"},
+        {"no key", "", attemptIdOf(ranked), game.bytes, 422, "a daily game needs the player's key"},
+    };
+    for (const Refused& each : refusals) {
+        const Answer answer = submit(client, "Ann", each.key, each.attemptId, each.replay);
+        EXPECT_EQ(answer.status, each.status) << each.what << answer.body;
+        EXPECT_EQ(answer.body.value("reason", "").rfind(each.reason, 0), 0U)
+            << each.what << answer.body;
+    }
+
+    // The first try in time ranks, with its place and streak.
+    const Answer first = submit(client, "Ann", KeyA, attemptIdOf(ranked), game.bytes);
+    ASSERT_EQ(first.status, 200) << first.body;
+    EXPECT_EQ(first.body["mark"], "daily game, first try, in time");
+    EXPECT_EQ(first.body["daily"]["ranked"], true);
+    EXPECT_EQ(first.body["daily"]["place"], 1);
+    EXPECT_EQ(first.body["daily"]["streak"], 1);
+    EXPECT_EQ(first.body["score"], game.score);
+    // The practice try is a replayed result, never ranked in the challenge.
+    const Answer second = submit(client, "Ann", KeyA, attemptIdOf(practice), practiceGame.bytes);
+    ASSERT_EQ(second.status, 200) << second.body;
+    EXPECT_EQ(second.body["mark"], "replayed");
+    EXPECT_EQ(second.body["daily"]["ranked"], false);
+    EXPECT_EQ(second.body["daily"]["why"], "a later try at this challenge: practice, never ranked");
+
+    // One game, one entry: not again, not under another name nor another key.
+    const Answer sameName = submit(client, "Ann", KeyA, attemptIdOf(ranked), game.bytes);
+    EXPECT_EQ(sameName.status, 409);
+    const Answer otherName = submit(client, "Annie", KeyA, "", game.bytes);
+    EXPECT_EQ(otherName.status, 409);
+    EXPECT_EQ(otherName.body["reason"], "this game was already submitted");
+    const Answer otherKey = submit(client, "Bea", KeyB, attemptIdOf(lateTry), game.bytes);
+    EXPECT_EQ(otherKey.status, 409);
+    EXPECT_EQ(otherKey.body["reason"], "this game was already submitted");
+    // The name is Ann's key's: another key, or none, cannot send under it.
+    const Answer claimed = submit(client, "Ann", KeyB, "", "", code(2, 100));
+    EXPECT_EQ(claimed.status, 409);
+    EXPECT_EQ(claimed.body["reason"], "this name is another player's");
+    EXPECT_EQ(submit(client, "Ann", "", "", "", code(2, 100)).status, 409);
+
+    // Faster than its game can be played: refused, whatever the attempt.
+    const PlayedGame quickGame = gameFor(master, 23);
+    const Answer quickAttempt = attempt(client, KeyC, masterId);  // a practice try, just begun
+    const Answer quick = submit(client, "Cy", KeyC, attemptIdOf(quickAttempt), quickGame.bytes);
+    EXPECT_EQ(quick.status, 422) << quick.body;
+    EXPECT_NE(quick.body["reason"].get<std::string>().find("its game alone takes"),
+              std::string::npos);
+
+    // After the close and its grace: a replayed result, not ranked.
+    const PlayedGame lateGame = gameFor(master, 31);
+    setClock((Day + 1) * server::SecondsADay + server::SubmissionGraceSeconds + 1);
+    const Answer late = submit(client, "Bea", KeyB, attemptIdOf(lateTry), lateGame.bytes);
+    ASSERT_EQ(late.status, 200) << late.body;
+    EXPECT_EQ(late.body["mark"], "replayed");
+    EXPECT_EQ(late.body["daily"]["why"], "sent after the challenge closed at 2027-01-05T00:00:00Z");
+
+    const Json table =
+        answerOf(client.Get("/api/challenges/table?id=" + std::to_string(masterId))).body;
+    ASSERT_EQ(table["entries"].size(), 1U) << table;
+    EXPECT_EQ(table["entries"][0]["name"], "Ann");
+    EXPECT_EQ(table["entries"][0]["mark"], "daily game, first try, in time");
+    // The all-time table holds each replayed game once.
+    const std::string allTime = answerOf(client.Get("/api/tables?level=2")).body.dump();
+    EXPECT_NE(allTime.find("\"Bea\""), std::string::npos) << allTime;
+    EXPECT_EQ(allTime.find("\"Annie\""), std::string::npos) << allTime;
+}
+
+TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    int streak = 0;
+    for (int day = 0; day < 2; ++day) {
+        const Json challenges = today(client);
+        for (const int level : {1, 2}) {
+            const Json challenge = challengeOf(challenges, 1, level);
+            const PlayedGame game = gameFor(challenge);
+            const Answer begun = attempt(client, KeyA, challenge["id"].get<std::uint32_t>());
+            advance(playTime(game));
+            const Answer sent = submit(client, "Ann", KeyA, attemptIdOf(begun), game.bytes);
+            ASSERT_EQ(sent.status, 200) << sent.body;
+            streak = sent.body["daily"]["streak"].get<int>();
+            EXPECT_EQ(streak, day + 1) << "day " << day << " level " << level;
+        }
+        setClock((Day + day + 1) * server::SecondsADay + 3600);
+    }
+    EXPECT_EQ(streak, 2);
+}
+
+// The mixed-level replay, the one that plays on after its end and a code
+// with bytes after it: refused, and nothing is recorded.
+TEST_F(DailyServer, ForgedReplaysAndCodesAreRefusedAndRecordNothing)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const PlayedGame game = playToTheEnd(5, 1);
+    Replay mixed = game.replay;
+    mixed.segments[0].moves.resize(mixed.segments[0].moves.size() / 2);
+    ReplaySegment resumed;
+    resumed.kind = ReplaySegment::Resumed;
+    resumed.gameType = 1;
+    resumed.level = 2;
+    mixed.segments.push_back(resumed);
+    Replay playsOn = game.replay;
+    resumed.level = 1;
+    playsOn.segments.push_back(resumed);
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* what;
+        std::string code;
+        std::string replay;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"mixed levels", "", fileOf(mixed),
+         "the replay cannot be played: segment 2 changes the level"},
+        {"after its end", "", fileOf(playsOn),
+         "the replay cannot be played: segment 2 resumes the game after its end"},
+        {"bytes after the code", game.code + nul + "a", "",
+         "the code is not twelve hexadecimal digits"},
+        {"bytes after the code, with its replay", game.code + nul + "b", game.bytes,
+         "the code is not twelve hexadecimal digits"},
+    };
+    for (const Case& each : cases) {
+        const Answer answer = submit(client, "Ann", KeyA, "", each.replay, each.code);
+        EXPECT_EQ(answer.status, 422) << each.what << answer.body;
+        EXPECT_EQ(answer.body.value("reason", "").rfind(each.reason, 0), 0U)
+            << each.what << answer.body;
+    }
+    for (const char* level : {"0", "1", "2"}) {
+        EXPECT_EQ(answerOf(client.Get(std::string("/api/tables?codes=1&level=") + level))
+                      .body["entries"]
+                      .size(),
+                  0U);
+    }
+}
+
+// The server's own failure is not the player's: a verification it cannot
+// finish is answered 503 with Retry-After and records nothing, the game
+// free to be sent again.
+TEST_F(DailyServer, AStalledVerifierIsRetriedThenAnswered503RecordingNothing)
+{
+    const PlayedGame game = playToTheEnd(5, 1);
+    {
+        ServerProcess stalled(database, options({"--verify-limit", "0"}));
+        ASSERT_TRUE(stalled.running());
+        auto client = stalled.client();
+        const Answer answer = submit(client, "Ann", KeyA, "", game.bytes, game.code);
+        EXPECT_EQ(answer.status, 503) << answer.body;
+        EXPECT_EQ(answer.retryAfter, "60");
+        EXPECT_EQ(answerOf(client.Get("/api/tables?codes=1&level=1")).body["entries"].size(), 0U);
+        EXPECT_EQ(stalled.terminate(), 0);
+    }
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Answer answer = submit(client, "Ann", KeyA, "", game.bytes, game.code);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.body["mark"], "replayed");
+}
+
+}  // namespace
+}  // namespace contest_test
