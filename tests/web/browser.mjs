@@ -31,6 +31,21 @@ export async function launchBrowser(executable = 'chromium') {
       return {
         newPage: () => openPage(connection, browserContextId),
         close: () => connection.send('Target.disposeBrowserContext', { browserContextId }),
+        // The next file a page of this context downloads, saved in `folder`:
+        // the name the page gave it and where it lies.
+        async nextDownload(folder) {
+          await connection.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', browserContextId, downloadPath: folder, eventsEnabled: true });
+          return new Promise((resolve) => {
+            let name = null;
+            const listener = (message) => {
+              if (message.method === 'Browser.downloadWillBegin') name = message.params.suggestedFilename;
+              if (message.method !== 'Browser.downloadProgress' || message.params.state !== 'completed') return;
+              connection.listeners.delete(listener);
+              resolve({ name, path: join(folder, message.params.guid) });
+            };
+            connection.listeners.add(listener);
+          });
+        },
       };
     },
     // The browser's own profile, which (unlike a new context) may install the page.

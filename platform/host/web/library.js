@@ -102,6 +102,31 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.ended(status);
   },
 
+  orbshift_import_size: function () {
+    var file = orbshiftPage.fileToImport();
+    return file ? file.length : -1;
+  },
+
+  orbshift_import_bytes: function (bytes) {
+    HEAPU8.set(orbshiftPage.fileToImport(), bytes);
+  },
+
+  orbshift_imported: function (accepted, message) {
+    orbshiftPage.imported(accepted !== 0, UTF8ToString(message));
+  },
+
+  // The program's answers when the page asks for the statistics and the progress file.
+  orbshift_stats_row: function (cells, cellCount, scores, dates, scoreCount) {
+    var texts = [];
+    for (var i = 0; i < cellCount; i++) texts.push(UTF8ToString(HEAPU32[(cells >> 2) + i]));
+    orbshiftPage.statsRowFound(texts, Array.from(HEAPU32.subarray(scores >> 2, (scores >> 2) + scoreCount)),
+                               Array.from(HEAPU32.subarray(dates >> 2, (dates >> 2) + scoreCount)));
+  },
+
+  orbshift_progress_file: function (bytes, size) {
+    orbshiftPage.progressFileFound(HEAPU8.slice(bytes, bytes + size));
+  },
+
   // The program's answer when the page asks for its contest entry.
   orbshift_contest_entry: function (level, levelName, score, code, name, replay, replaySize) {
     orbshiftPage.contestEntryFound({

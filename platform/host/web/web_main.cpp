@@ -41,6 +41,22 @@ device::PageStoreKind storeKind(const device::PageOptions& options)
                                 : device::PageStoreKind::HeadlessNamed;
 }
 
+// A progress file the page took for import goes into the store before the
+// program reads it, so that the run plays with what was merged (the page
+// ended the run before, which saved the game in progress).
+void importPendingProgress(const device::SavedStateCommands& commands)
+{
+    const int size = orbshift_import_size();
+    if (size < 0 || commands.importProgress == nullptr) {
+        return;
+    }
+    std::vector<BYTE> file(static_cast<std::size_t>(size));
+    orbshift_import_bytes(file.data());
+    std::string message;
+    const bool accepted = commands.importProgress(file, message);
+    orbshift_imported(accepted ? 1 : 0, message.c_str());
+}
+
 }  // namespace
 
 // The page has no command line: its query takes the place of the options.
@@ -95,6 +111,9 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     setKeyTargets(program.keyTargets);
     traceKeyCursor(options.traceCursor);
     startDevice(start, launch);
+    if (!launch.watching) {
+        importPendingProgress(program.savedState);
+    }
     const int status = runEntryPoint(program.entry);
     // What the player last saw, as the headless host's screenshot shows it.
     const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());

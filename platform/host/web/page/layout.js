@@ -14,6 +14,8 @@ const noticeText = document.getElementById('notice-text');
 const noticeAction = document.getElementById('notice-action');
 export const loading = document.getElementById('loading');
 const status = document.getElementById('status');
+const panel = document.getElementById('stats-panel');
+const PanelGap = 8;
 // The picture last presented and the keyboard cursor drawn over it.
 let picture = null, cursorShown = null;
 let textWanted = false, fitted = null;
@@ -28,19 +30,50 @@ export function fit() {
   const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = parseFloat(style.paddingTop) || 0;
   const width = root.clientWidth - insetLeft - (parseFloat(style.paddingRight) || 0);
   const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - notice.offsetHeight;
-  let scale = Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
+  const room = panelRoom(width, height, ratio);
+  let scale = scaleIn(width - room.width, height - room.height, ratio);
   const keyboardShown = textWanted && fitted && fitted.width === width && height < fitted.height;
   if (keyboardShown) scale = Math.max(scale, fitted.scale);
   else fitted = { width, height, scale };
-  const left = Math.max(0, Math.round((insetLeft + (width - Width * scale / ratio) / 2) * ratio));
-  const top = Math.max(0, Math.round((insetTop + notice.offsetHeight + (height - Height * scale / ratio) / 2) * ratio));
+  const left = Math.max(0, Math.round((insetLeft + (width - room.width - Width * scale / ratio) / 2) * ratio));
+  const top = Math.max(0, Math.round((insetTop + notice.offsetHeight + (height - room.height - Height * scale / ratio) / 2) * ratio));
   canvas.style.width = (Width * scale / ratio) + 'px';
   canvas.style.height = (Height * scale / ratio) + 'px';
   canvas.style.left = (left / ratio) + 'px';
   canvas.style.top = (keyboardShown ? Math.round((insetTop + notice.offsetHeight) * ratio) / ratio : top / ratio) + 'px';
+  const box = { left: left / ratio, top: parseFloat(canvas.style.top), width: Width * scale / ratio, height: Height * scale / ratio };
+  placePanel(box, room, height + insetTop + notice.offsetHeight);
   // What the page shows under the game follows it.
   const below = document.getElementById('contest');
-  if (below) below.style.top = (parseFloat(canvas.style.top) + Height * scale / ratio) + 'px';
+  if (below) below.style.top = (box.top + box.height + (room.height ? room.height : 0)) + 'px';
+}
+
+function scaleIn(width, height, ratio) {
+  return Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
+}
+
+// The open statistics panel takes room beside the game where the game
+// keeps as large a scale there as below it, else below it (a phone upright).
+function panelRoom(width, height, ratio) {
+  if (panel.hidden) return { width: 0, height: 0 };
+  const beside = { width: panel.offsetWidth + PanelGap, height: 0 };
+  const below = { width: 0, height: panel.scrollHeight + PanelGap };
+  const besideScale = scaleIn(width - beside.width, height, ratio);
+  const besideFits = Width * besideScale / ratio + beside.width <= width;
+  return besideFits && besideScale >= scaleIn(width, height - below.height, ratio) ? beside : below;
+}
+
+function placePanel(game, room, bottom) {
+  if (panel.hidden) return;
+  if (room.width) {
+    panel.style.left = (game.left + game.width + PanelGap) + 'px';
+    panel.style.top = game.top + 'px';
+    panel.style.maxHeight = game.height + 'px';
+  } else {
+    panel.style.left = Math.max(0, game.left + (game.width - panel.offsetWidth) / 2) + 'px';
+    panel.style.top = (game.top + game.height + PanelGap) + 'px';
+    panel.style.maxHeight = Math.max(0, bottom - game.top - game.height - PanelGap) + 'px';
+  }
 }
 
 // While an edit takes text the scale stays as the window shortens.

@@ -3,15 +3,21 @@
 import { play } from './audio.js';
 import { leaveKeyboard, waitForInput, wake, wantText } from './input.js';
 import { cursor, present, tell, traced } from './layout.js';
-import { contestEntryFound, ended, load, saved } from './loading.js';
+import { contestEntryFound, ended, load, progressFileFound, saved, statsRowFound } from './loading.js';
 import './offline.js';
+import { fileToImport, imported, saved as savedForExport } from './progress.js';
 import { shareStart } from './sharing.js';
 import { page } from './state.js';
+import { statisticsMayChange } from './statistics.js';
 import { base64, claimStore, item, removeItem, setItem } from './storage.js';
 
+// The statistics change as the program traces its moves and opens its dialogs.
+const followed = (show) => (text) => { show(text); statisticsMayChange(); };
+
 Object.assign(page, {
-  present, cursor, tell, traced, leaveKeyboard, wantText, waitForInput, wake, play,
-  claimStore, item, setItem, removeItem, base64, shareStart, saved, ended, contestEntryFound,
+  present, cursor, tell: followed(tell), traced: followed(traced), leaveKeyboard, wantText, waitForInput, wake,
+  play, claimStore, item, setItem, removeItem, base64, shareStart, ended, contestEntryFound, statsRowFound,
+  progressFileFound, fileToImport, imported, saved: () => { saved(); savedForExport(); },
 });
 window.orbshiftPage = page;
 load();
