@@ -9,7 +9,7 @@ import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { finishedGameStore, storedRecord } from './store.mjs';
 import {
-  PlayerStoreKey, assertSameScreen, browser, choosePlay, livePage, nativeHome, nativeProgram, newGame, play, runNative, scratch,
+  assertSameScreen, browser, choosePlay, livePage, nativeHome, nativeProgram, newGame, placeTaps, play, runNative, scratch,
   settledScreen, someMoves, storageOf, tapOk,
 } from './support.mjs';
 
@@ -98,4 +98,126 @@ test('the statistics panel after three games shows their numbers and their score
   const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
   assert.ok(apart(panel, canvas), 'the panel covers the game');
   assert.ok(apart(panel, controls), 'the panel covers the controls');
+});
+
+// The player's saved state in a page's context, by file name: the store
+// file, its replays and its statistics; not the copies of the store that an
+// import keeps and that each start of the program renews (registry.last).
+async function storeItems(context) {
+  const copies = ['orbshift/registry.before-import', 'orbshift/registry.last'];
+  const items = await storageOf(context);
+  return Object.fromEntries(Object.entries(items)
+    .filter(([key]) => key.startsWith('orbshift/') && !copies.includes(key))
+    .map(([key, value]) => [key.slice('orbshift/'.length), Buffer.from(value, 'base64')]));
+}
+
+function nativeReplays(home) {
+  const folder = join(home, 'replays');
+  return Object.fromEntries(readdirSync(folder).sort().map((name) => [`replays/${name}`, readFileSync(join(folder, name))]));
+}
+
+function pageReplays(items) {
+  return Object.fromEntries(Object.keys(items).filter((key) => key.startsWith('replays/')).sort().map((key) => [key, items[key]]));
+}
+
+// The file chosen in "Import progress"; resolves with the line the page then shows.
+async function importOnPage(page, name, bytes) {
+  const before = await page.evaluate(() => document.getElementById('notice-text').textContent);
+  await page.evaluate(([fileName, encoded]) => {
+    const input = document.getElementById('import-file');
+    const chosen = new DataTransfer();
+    chosen.items.add(new File([Uint8Array.from(atob(encoded), (c) => c.charCodeAt(0))], fileName));
+    input.files = chosen.files;
+    input.dispatchEvent(new Event('change'));
+  }, [name, bytes.toString('base64')]);
+  await page.waitFor((line) => {
+    const now = document.getElementById('notice-text').textContent;
+    return now !== line && now.startsWith(name) && orbshiftPage.running;
+  }, before);
+  return page.evaluate(() => document.getElementById('notice-text').textContent);
+}
+
+function runProgram(args) {
+  const run = spawnSync(nativeProgram, args, { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
+test('progress exported on the page imports on the desktop and back: tables, replays, statistics and the game equal', async () => {
+  const context = await browser.newContext();
+  for (const score of [300, 700, 500]) await playFinishedGame(context, score);
+  const page = await livePage(context);
+  await play(page, [...newGame, ...someMoves]);
+  const played = await settledScreen(page);
+  const downloaded = context.nextDownload(scratch);
+  await page.evaluate(() => document.getElementById('export-progress').click());
+  const file = await downloaded;
+  const exportedStats = await panelShows(page);
+  await page.close();
+  const onPage = await storeItems(context);
+  await context.close();
+  assert.match(file.name, /^orbshift-progress-\d{4}-\d{2}-\d{2}\.orbs$/);
+  assert.equal(file.name, `orbshift-progress-${dateText(today())}.orbs`);
+
+  const home = nativeHome('imported');
+  assert.match(runProgram(['--home', home, '--import', file.path]), /^imported/);
+  const desktopStats = nativeStats(home);
+  assert.deepEqual(desktopStats, [exportedStats.headings, ...exportedStats.rows]);
+  assert.deepEqual(storedRecord(readFileSync(join(home, 'registry'))), storedRecord(onPage.registry));
+  assert.deepEqual(nativeReplays(home), pageReplays(onPage));
+  const back = join(scratch, 'back.orbs');
+  runProgram(['--home', home, '--export', back]);
+  assertSameScreen(runNative(choosePlay, home), played);
+
+  const fresh = await browser.newContext();
+  const again = await livePage(fresh);
+  const said = await importOnPage(again, 'back.orbs', readFileSync(back));
+  assert.match(said, /^back\.orbs: imported/);
+  const importedStats = await panelShows(again);
+  assert.deepEqual([importedStats.headings, ...importedStats.rows], desktopStats);
+  const imported = await storeItems(fresh);
+  assert.deepEqual(storedRecord(imported.registry), storedRecord(onPage.registry));
+  assert.deepEqual(pageReplays(imported), pageReplays(onPage));
+  assert.match(await importOnPage(again, 'back.orbs', readFileSync(back)), /^back\.orbs: nothing to import/);
+  assert.deepEqual(await storeItems(fresh), imported, 'the second import changed the store');
+  await placeTaps(again);
+  await play(again, choosePlay);
+  const resumed = await settledScreen(again);
+  assert.deepEqual(again.errors, []);
+  await fresh.close();
+  assertSameScreen(resumed, played);
+});
+
+test('a progress file the import refuses is named so on the page, and the game and store go on untouched', async (t) => {
+  const home = nativeFinishedGames('refused', [500]);
+  const exported = join(scratch, 'refused.orbs');
+  runProgram(['--home', home, '--export', exported]);
+  const whole = readFileSync(exported);
+  const flipped = Buffer.from(whole);
+  flipped[flipped.length >> 1] ^= 0xff;
+  const newer = Buffer.from(whole);
+  newer[4] = 2;
+  const cases = [
+    ['a damaged file', flipped, /damaged \(wrong checksum\)/],
+    ['a truncated file', whole.subarray(0, whole.length - 40), /truncated/],
+    ['the store file itself', readFileSync(join(home, 'registry')), /not an Orbshift progress file/],
+    ['a picture', readFileSync(join(scratch, 'native.png')), /not an Orbshift progress file/],
+    ['a file of a newer version', newer, /made by a newer Orbshift \(format 2\)/],
+  ];
+  const context = await browser.newContext();
+  await playFinishedGame(context, 500);
+  const page = await livePage(context);
+  for (const [index, [name, bytes, reason]] of cases.entries()) {
+    await t.test(name, async () => {
+      const before = await storeItems(context);
+      const startedAt = await page.evaluate(() => orbshiftPage.runStartedAt);
+      const said = await importOnPage(page, `chosen-${index}.orbs`, bytes);
+      assert.match(said, new RegExp(`^chosen-${index}\\.orbs: cannot import: `));
+      assert.match(said, reason);
+      assert.match(said, /nothing was changed\.$/);
+      assert.equal(await page.evaluate(() => orbshiftPage.runStartedAt), startedAt, 'the game was ended');
+      assert.deepEqual(await storeItems(context), before);
+    });
+  }
+  await context.close();
 });

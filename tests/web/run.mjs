@@ -4,3 +4,4 @@
 import './parity.mjs';
 import './storage_tabs.mjs';
 import './serving_offline.mjs';
+import './progress_stats.mjs';

@@ -57,7 +57,7 @@ function importProgress(file) {
     const refused = importProblem();
     if (refused) {
       toImport = null;
-      say(file.name + ' was not imported: ' + refused + '; nothing was changed.');
+      say(file.name + ': cannot import: ' + refused + '; nothing was changed.');
       return;
     }
     runAgain();
@@ -70,7 +70,7 @@ export function fileToImport() { return toImport && toImport.bytes; }
 export function imported(accepted, message) {
   const name = toImport.name;
   toImport = null;
-  say(name + (accepted ? ': ' : ' was not imported: ') + message + '.');
+  say(name + ': ' + message + '.');
 }
 
 document.getElementById('export-progress').addEventListener('click', exportProgress);
