@@ -1,16 +1,38 @@
 #include "shell/dialogs.h"
 
+#include <optional>
+
 #include "game/application.h"
 #include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "resources/texts.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
+#include "store/saved_state.h"
 
 namespace {
 
 constexpr const WCHAR* ConfirmText = L"Your current game will be lost.";
 constexpr const WCHAR* ConfirmCaption = L"Confirm";
+
+struct Options {
+    BYTE gameType;
+    BYTE level;
+    BYTE soundOn;
+    BYTE autorun;
+};
+
+std::optional<Options> optionsToKeep;
+
+Options optionsInEffect() { return {gameType, level, soundOn, autorun}; }
+
+void putInEffect(const Options& options)
+{
+    gameType = options.gameType;
+    level = options.level;
+    soundOn = options.soundOn;
+    autorun = options.autorun;
+}
 
 // The common pattern: the dialog's own set-up on WM_INITDIALOG, IDOK closes.
 BOOL plainDialog(HWND dialog, UINT message, WPARAM wParam, void (*setUp)(HWND))
@@ -55,6 +77,7 @@ void initOptions(HWND dialog)
     }
     setChecked(dialog, IDC_SOUND, soundOn);
     setChecked(dialog, IDC_AUTORUN, autorun);
+    holdOptionsToKeep();
     initDialog(dialog);
 }
 
@@ -81,6 +104,7 @@ void acceptOptions(HWND dialog)
 {
     readOptions(dialog);
     if (gameType == savedGameType && level == savedLevel) {
+        releaseOptionsToKeep();
         EndDialog(dialog, 0);
         PostMessageW(mainWindow, WM_PAINT, 0, 0);
         return;
@@ -89,6 +113,7 @@ void acceptOptions(HWND dialog)
         // The dialog stays open with the new values already in effect.
         return;
     }
+    releaseOptionsToKeep();
     EndDialog(dialog, 0);
     if (titleShowing) {
         blackenTopStrip();
@@ -104,6 +129,7 @@ void restoreOptions(HWND dialog)
     level = savedLevel;
     soundOn = savedSound;
     autorun = savedAutorun;
+    releaseOptionsToKeep();
     EndDialog(dialog, 0);
 }
 
@@ -113,6 +139,22 @@ bool confirmLosingGame(HWND owner)
 {
     return MessageBoxW(owner, ConfirmText, ConfirmCaption, MB_ICONINFORMATION | MB_OKCANCEL) ==
            IDOK;
+}
+
+void holdOptionsToKeep() { optionsToKeep = optionsInEffect(); }
+
+void releaseOptionsToKeep() { optionsToKeep.reset(); }
+
+void saveStateAsKept()
+{
+    if (!optionsToKeep) {
+        saveState();
+        return;
+    }
+    const Options inEffect = optionsInEffect();
+    putInEffect(*optionsToKeep);
+    saveState();
+    putInEffect(inEffect);
 }
 
 void runDialog(WORD id, DLGPROC procedure)

@@ -13,6 +13,16 @@ void initDialog(HWND dialog);
 // Ends the dialog with IDOK and asks the main window to repaint what it covered.
 void closeDialog(HWND dialog);
 
+// While the Options or "Top 10" dialog is open, the options it has changed
+// are in effect but not kept yet: a save made meanwhile (the window closed,
+// or the host about to end the program) writes the options as they were when
+// it opened, as leaving it without OK would leave them. Such a dialog holds
+// them when it opens and releases them when it ends by its own way; none are
+// held at program start.
+void holdOptionsToKeep();
+void releaseOptionsToKeep();
+void saveStateAsKept();
+
 BOOL aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL rulesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL supportDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -12,6 +12,7 @@
 #include "game/game_state.h"
 #include "resources/resource_ids.h"
 #include "shell/commands.h"
+#include "shell/dialogs.h"
 #include "shell/shell_state.h"
 #include "shell/view.h"
 #include "shell/watching.h"
@@ -44,7 +45,7 @@ void destroyMainWindow()
         DeleteObject(titleBitmap);
     }
     if (!watchingReplay()) {
-        saveState();
+        saveStateAsKept();
     }
     DestroyWindow(menuBar);
     PostQuitMessage(0);
@@ -72,6 +73,7 @@ void resetProgramGlobals()
     resetShellGlobals();
     resetStoreGlobals();
     resetWatching();
+    releaseOptionsToKeep();
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
@@ -169,7 +171,7 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     // close's save, and the game goes on.
     case WM_ENDSESSION:
         if (wParam != 0) {
-            saveState();
+            saveStateAsKept();
         }
         return 0;
     case WM_SETFOCUS: GXResume(); return 0;

@@ -70,6 +70,7 @@ BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*
 {
     if (message == WM_INITDIALOG) {
         savedLevel = level;
+        holdOptionsToKeep();
         fillTopTenDialog(dialog);
         initDialog(dialog);
         return TRUE;
@@ -84,6 +85,7 @@ BOOL topTenDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*
     }
     if (LOWORD(wParam) == IDOK) {
         level = savedLevel;
+        releaseOptionsToKeep();
         EndDialog(dialog, IDOK);
         PostMessageW(mainWindow, WM_PAINT, 0, 0);
         return TRUE;

@@ -14,10 +14,37 @@ namespace {
 
 BYTE gameAtItsEnd[record::GameSize];
 
-bool startSegment(const ReplaySegment& segment, bool first, std::string& reason)
+// A segment after the first goes on with the game the first began: resumed
+// from where its moves left it, at its type and level, before its end.
+bool continuesTheGame(const ReplaySegment& game, const ReplaySegment& segment, std::size_t number,
+                      std::string& reason)
 {
-    if (segment.kind == ReplaySegment::Resumed && !first && !isReplayedGame(segment.game)) {
-        reason = "the resumed game is not the one its moves left";
+    const std::string which = "segment " + std::to_string(number);
+    std::string problem;
+    if (segment.kind != ReplaySegment::Resumed) {
+        problem = which + " starts another game";
+    } else if (segment.gameType != game.gameType) {
+        problem = which + " changes the game type from " + std::to_string(game.gameType) + " to " +
+                  std::to_string(segment.gameType);
+    } else if (segment.level != game.level) {
+        problem = which + " changes the level from " + std::to_string(game.level) + " to " +
+                  std::to_string(segment.level);
+    } else if (gameHasEnded()) {
+        problem = which + " resumes the game after its end";
+    } else if (!isReplayedGame(segment.game)) {
+        problem = "the resumed game is not the one its moves left";
+    }
+    if (problem.empty()) {
+        return true;
+    }
+    reason = problem;
+    return false;
+}
+
+bool startSegment(const Replay& replay, std::size_t index, std::string& reason)
+{
+    const ReplaySegment& segment = replay.segments[index];
+    if (index > 0 && !continuesTheGame(replay.segments.front(), segment, index + 1, reason)) {
         return false;
     }
     gameType = segment.gameType;
@@ -79,7 +106,7 @@ ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::s
     while (position.segment < replay.segments.size()) {
         const ReplaySegment& segment = replay.segments[position.segment];
         if (!position.segmentStarted) {
-            if (!startSegment(segment, position.segment == 0, reason)) {
+            if (!startSegment(replay, position.segment, reason)) {
                 return ReplayStep::Refused;
             }
             position.segmentStarted = true;

@@ -22,9 +22,10 @@ enum class ReplayStep {
 };
 
 // Needs the engine started for mainWindow and no game on the board before
-// the first step. A resumed segment must start from the game the moves
-// before it left; a move needs a game that has not ended and a launcher
-// that may shoot.
+// the first step. Every segment after the first resumes the first one's
+// game, at its type and level, before its end, from where the moves before
+// it left it; a move needs a game that has not ended and a launcher that
+// may shoot.
 ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::string& reason);
 
 // In place of the game-over dialog while a replay plays: the game has ended,
@@ -32,5 +33,6 @@ ReplayStep playReplayStep(const Replay& replay, ReplayPosition& position, std::s
 // (the move's last steps had not run).
 void noteReplayedGameEnded();
 // Whether a record's game bytes are the replayed game's: as it is now, or,
-// once it has ended, as a save in its game-over dialog kept it.
+// once it has ended, as a save in its game-over dialog kept it (earlier
+// versions kept a game closed there as the game in progress).
 bool isReplayedGame(const BYTE* game);

@@ -44,13 +44,14 @@ void loadState();
 // The record as the store holds it, without a change to the program's
 // state; false, `read` as it was, when the store holds none.
 bool readStoredRecord(BYTE* read);
-// At exit: the game in progress, or the loaded game when none is. It is in a
-// file of its own, so that a test can link a saveState of its own.
+// At exit (and when the host may end the program without one): the record
+// saveProgress writes.
 void saveState();
 
-// Progress written between exits, so that a crash or a kill loses little.
-// The record is the one saveState writes, except that a game which has
-// ended is written as no game (game bytes zero: the next PLAY starts anew).
+// The record with the game in progress, or the loaded game when none is; a
+// player's game which has ended is written as no game (game bytes zero: the
+// next PLAY starts anew, and Continue cannot play it on). Also written
+// between exits, so that a crash or a kill loses little.
 void saveProgress();
 // After a player's move: saveProgress when 30 s or more have passed since
 // the state was last read or written.

@@ -141,8 +141,8 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
         result.reason = "does not start with a new game";
         return result;
     }
-    result.gameType = replay.segments.back().gameType;
-    result.level = replay.segments.back().level;
+    result.gameType = replay.segments.front().gameType;
+    result.level = replay.segments.front().level;
     result.moves = replay.moveCount();
     if (kept.kind == replay_format::Kept::TopTenEntry) {
         result.entryName = entryName(kept.entry);

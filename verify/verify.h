@@ -20,7 +20,7 @@ constexpr std::size_t LargestReplay = 29618;
 struct Result {
     bool valid = false;
     std::string reason;  // why the replay was refused; empty when valid
-    // Of the last segment: the table the result goes to.
+    // Of the game, which every segment must share: the table the result goes to.
     std::uint8_t gameType = 0;  // 1 Unicolor, 2 Quadcolor, 3 SmartMix, 4 Advanced Mix
     std::uint8_t level = 0;     // 0 Novice, 1 Expert, 2 Master
     std::size_t moves = 0;      // moves played, in every segment
@@ -35,9 +35,10 @@ struct Result {
 // Refused: a file that is not a whole replay (damaged, cut short, a wrong
 // checksum), of an unknown version, that does not start with a new game,
 // or whose steps cannot all be played (a tap on a launcher that cannot
-// shoot, a move after the end, a resumed game that is not the one its moves
-// left, a kept game that is not where the moves end, a top-ten entry that
-// is not the finished game's level and score).
+// shoot, a move after the end, a later segment that starts another game,
+// changes the type or the level, resumes the game after its end or is not
+// the game its moves left, a kept game that is not where the moves end, a
+// top-ten entry that is not the finished game's level and score).
 Result verifyReplay(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace verify

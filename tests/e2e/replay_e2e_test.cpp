@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "e2e_support.h"
@@ -148,16 +149,21 @@ std::string lastScore(const std::vector<std::string>& trace)
     return trace.empty() ? "" : fieldAfter(trace.back(), "score");
 }
 
-class RandomGames : public testing::TestWithParam<int> {};
+// 250 games of each type, played in parts that CTest runs side by side.
+constexpr int GamesOfAType = 250;
+constexpr int Parts = 5;
+constexpr int GamesOfAPart = GamesOfAType / Parts;
+
+class RandomGames : public testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(RandomGames, ReplayedGamesTraceAndScoreAsPlayed)
 {
-    const BYTE type = static_cast<BYTE>(GetParam());
+    const BYTE type = static_cast<BYTE>(std::get<0>(GetParam()));
+    const int first = std::get<1>(GetParam()) * GamesOfAPart;
     int checked = 0;
     int resumed = 0;
     int ended = 0;
-    constexpr int Games = 250;
-    for (int i = 0; i < Games; ++i) {
+    for (int i = first; i < first + GamesOfAPart; ++i) {
         std::mt19937 random(static_cast<unsigned>(1000 * type + i));
         const BYTE gameLevel = static_cast<BYTE>(i % 3);
         e2e::StoreFolder folder;
@@ -189,12 +195,17 @@ TEST_P(RandomGames, ReplayedGamesTraceAndScoreAsPlayed)
                        : 0;
         ended += game.ended ? 1 : 0;
     }
-    EXPECT_GT(checked, Games * 3 / 4);
-    EXPECT_GT(resumed, 20);
-    EXPECT_GT(ended, 5);
+    EXPECT_GT(checked, GamesOfAPart * 3 / 4);
+    EXPECT_GT(resumed, GamesOfAPart / 12);
+    EXPECT_GT(ended, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryType, RandomGames, testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(EveryType, RandomGames,
+                         testing::Combine(testing::Values(1, 2, 3, 4), testing::Range(0, Parts)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& part) {
+                             return "Type" + std::to_string(std::get<0>(part.param)) + "Part" +
+                                    std::to_string(std::get<1>(part.param));
+                         });
 
 Replay demoReplay()
 {

@@ -18,6 +18,7 @@
 
 #include "game/board.h"
 #include "game/game_state.h"
+#include "game/replay_log.h"
 #include "platform/device/screen.h"
 #include "resources/resource_ids.h"
 #include "shell/shell_state.h"
@@ -235,6 +236,96 @@ void expectRecordHolds(const Record& saved, const GameView& game)
         EXPECT_EQ(saved[static_cast<std::size_t>(record::Cells + cell)],
                   gem < 0 ? record::EmptyCell : gem)
             << cell;
+    }
+}
+
+// The Options and "Top 10" dialogs put what they change in effect while they
+// are open; a close meanwhile saves the game with the options it was played
+// with, as leaving the dialog without OK would, and Continue resumes it so.
+TEST(SavedGame, AClosedDialogsChangedOptionsAreNotSavedWithTheGame)
+{
+    const auto shows = [](int id) { return [id] { return showsControl(id); }; };
+    const std::vector<Step> masterCancelled = join({
+        chooseMenuItem(true, IDM_OPTIONS),
+        {{"options", shows(IDC_MASTER), tapControl(IDC_MASTER)},
+         {"master", nullptr, tapOk()},
+         {"question", shows(IDCANCEL), tapControl(IDCANCEL)},
+         {"still open at master", shows(IDC_MASTER), driver::call([] { EXPECT_EQ(level, 2); })}},
+    });
+    std::string storeInUse;
+    const StoreFolder atSuspend;
+    struct Case {
+        const char* name;
+        std::vector<Step> change;
+        bool suspended = false;
+    };
+    const Case cases[] = {
+        {"Options: Master, OK, Cancel", masterCancelled},
+        {"Options: SmartMix and no sound, OK, closed at the question",
+         join({chooseMenuItem(true, IDM_OPTIONS),
+               {{"options", shows(IDC_SMARTMIX), tapControl(IDC_SMARTMIX)},
+                {"no sound", nullptr, tapControl(IDC_SOUND)},
+                {"ok", nullptr, tapOk()},
+                {"question", shows(IDCANCEL), driver::call([] {
+                     EXPECT_EQ(gameType, SmartMix);
+                     EXPECT_EQ(soundOn, 0);
+                 })}}})},
+        {"Top 10 on the next level",
+         join({chooseMenuItem(true, IDM_TOP_TEN),
+               {{"table", shows(IDC_TOPTEN_LEVEL), tapControl(IDC_TOPTEN_LEVEL)},
+                {"expert", dialogUp, driver::call([] { EXPECT_EQ(level, 1); })}}})},
+        // A host about to end the program saves so too, and the dialog goes on.
+        {"Options: Master, OK, Cancel, suspended",
+         join(
+             {masterCancelled,
+              {{"suspend", nullptr, driver::suspend()},
+               {"saved", shows(IDC_MASTER), driver::call([&] {
+                    copyStoreOnDisk(storeInUse, atSuspend.path);
+                    EXPECT_EQ(level, 2);
+                })},
+               {"novice again", nullptr, tapControl(IDC_NOVICE)},
+               {"ok", nullptr, tapOk()},
+               {"closed without a question", settled, driver::call([] { EXPECT_EQ(level, 0); })}}}),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder folder;
+        storeInUse = folder.path;
+        GameView played{};
+        expectClean(driver::runProgram(
+            gameProgram(),
+            join({newGameFromTitle(),
+                  playMoves(),
+                  {{"remember", nullptr, driver::call([&] { played = viewGame(); })}},
+                  c.change,
+                  {{"close", nullptr, driver::close()}}}),
+            {folder.path}));
+        if (c.suspended) {
+            EXPECT_EQ(readRecord(atSuspend.path)[record::Level], 0);
+        }
+        const Record saved = readRecord(folder.path);
+        EXPECT_EQ(saved[record::GameType], Unicolor);
+        EXPECT_EQ(saved[record::Level], 0);
+        EXPECT_EQ(saved[record::Sound], 1);
+        expectRecordHolds(saved, played);
+
+        expectClean(driver::runProgram(gameProgram(),
+                                       join({{{"title", titleUp, driver::call([] {})}},
+                                             chooseMenuItem(true, IDM_CONTINUE),
+                                             {{"resumed", gameOnScreen, driver::call([&] {
+                                                   EXPECT_TRUE(viewGame() == played);
+                                                   EXPECT_EQ(level, 0);
+                                                   EXPECT_EQ(gameType, Unicolor);
+                                                   ASSERT_EQ(currentReplay.segments.size(), 2u);
+                                                   for (const ReplaySegment& segment :
+                                                        currentReplay.segments) {
+                                                       EXPECT_EQ(segment.level, 0);
+                                                       EXPECT_EQ(segment.gameType, Unicolor);
+                                                   }
+                                               })},
+                                              {"close", nullptr, driver::close()}}}),
+                                       {folder.path}));
     }
 }
 

@@ -160,6 +160,77 @@ TEST(TopTen, TheEndOfAGameAndANewEntryReachTheDiskAtOnce)
     EXPECT_EQ(entry(atExit, 1), std::make_pair(std::string("Zo\xE9 the Grea"), DWORD{500}));
 }
 
+// A saved game one move from its end: every cell full but the first of top
+// launcher 5's line, no two neighbours of one colour, so that the move fills
+// it, removes nothing and leaves no launcher that can shoot.
+void writeGameOneMoveFromItsEnd(const std::string& folder, DWORD gameScore)
+{
+    Record bytes{};
+    putU32(bytes.data() + record::Score, gameScore);
+    bytes[record::RoundAttempts] = 3;
+    bytes[record::AttemptsLeft] = 3;
+    for (BYTE side = 0; side < 4; ++side) {
+        bytes[record::SideColours + side] = side;
+        bytes[record::NextSideColours + side] = side;
+    }
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const int row = cell / 11;
+        const int column = cell % 11;
+        bytes[static_cast<std::size_t>(record::Cells + cell)] =
+            cell == 5 ? record::EmptyCell : static_cast<BYTE>((row + 2 * column) % 5);
+    }
+    bytes[record::GameType] = 1;
+    bytes[record::Sound] = 1;
+    writeRecord(folder, bytes);
+}
+
+// A game that has ended leads to a new game, never back into play: closed
+// while its game-over dialog is open, it is saved as no game, and its
+// replay goes with it.
+TEST(GameOver, AGameClosedInItsGameOverDialogLeavesNoGameToContinue)
+{
+    const auto gameOver = [] { return showsControl(IDC_GAME_OVER_SCORE); };
+    struct Case {
+        const char* name;
+        void (*write)(const std::string& folder);
+        std::vector<Step> toTheEnd;
+    };
+    const Case cases[] = {
+        {"ended by its last move",
+         [](const std::string& folder) { writeGameOneMoveFromItsEnd(folder, 700); },
+         {{"title", titleUp, driver::tap(screenX(200), screenY(250))},
+          {"resumed", gameOnScreen, tapLauncher(5)}}},
+        {"ended as it was resumed",
+         [](const std::string& folder) { writeFinishedGame(folder, 700, {}); },
+         {{"title", titleUp, driver::tap(screenX(200), screenY(250))}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFolder folder;
+        c.write(folder.path);
+        expectClean(driver::runProgram(
+            gameProgram(),
+            join({c.toTheEnd,
+                  {{"game over", gameOver,
+                    driver::call([] { EXPECT_EQ(controlText(IDC_GAME_OVER_SCORE), L"700"); })},
+                   {"close", nullptr, driver::close()}}}),
+            {folder.path}));
+        const Record saved = readRecord(folder.path);
+        EXPECT_TRUE(std::all_of(saved.begin(), saved.begin() + record::GameSize,
+                                [](BYTE byte) { return byte == 0; }));
+        EXPECT_EQ(getU32(saved.data() + record::Tables + TopTenNameSize), 0u)
+            << "no name was asked: the result enters no table";
+        EXPECT_EQ(fileText(folder.path + "/replays/game.orbr"), "");
+
+        expectClean(driver::runProgram(gameProgram(),
+                                       join({{{"title", titleUp, driver::call([] {})}},
+                                             chooseMenuItem(true, IDM_CONTINUE),
+                                             newGameFollows(),
+                                             {{"close", nullptr, driver::close()}}}),
+                                       {folder.path}));
+    }
+}
+
 std::wstring codeFor(BYTE shownLevel, DWORD best)
 {
     char code[contest::CodeLength + 1];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -187,13 +188,83 @@ TEST(VerifyTest, AResumeMustContinueTheGameItsMovesLeft)
     EXPECT_EQ(verified(alone).reason, "does not start with a new game");
 }
 
+// A replay the game wrote, from the seeds' folder.
+std::vector<BYTE> seedFile(const char* name)
+{
+    std::ifstream file(std::string(ORBSHIFT_REPLAY_SEEDS) + "/" + name, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
+}
+
+struct Decoded {
+    Replay replay;
+    replay_format::Kept kept;
+};
+
+Decoded decoded(const std::vector<BYTE>& bytes)
+{
+    Decoded file;
+    std::string problem;
+    EXPECT_TRUE(replay_format::decode(bytes.data(), bytes.size(), file.replay, file.kept, problem))
+        << problem;
+    return file;
+}
+
+// Every segment after the first resumes the first one's game: a resume
+// marked with another type or level (as an Options dialog left open at a
+// close once saved) or a new game in its place is refused.
+TEST(VerifyTest, ALaterSegmentMustResumeTheGameAtItsTypeAndLevel)
+{
+    const Decoded played = decoded(seedFile("resumed.orbr"));
+    ASSERT_EQ(played.replay.segments.size(), 2u);
+    ASSERT_TRUE(verified(replay_format::encode(played.replay, played.kept)).valid);
+    struct Case {
+        std::size_t segment;
+        void (*edit)(ReplaySegment&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {1, [](ReplaySegment& s) { s.level = 2; }, "segment 2 changes the level from 0 to 2"},
+        {0, [](ReplaySegment& s) { s.level = 1; }, "segment 2 changes the level from 1 to 0"},
+        {1, [](ReplaySegment& s) { s.gameType = 3; },
+         "segment 2 changes the game type from 1 to 3"},
+        {1, [](ReplaySegment& s) { s.kind = ReplaySegment::NewGame; },
+         "segment 2 starts another game"},
+    };
+    for (const Case& c : cases) {
+        Replay edited = played.replay;
+        c.edit(edited.segments[c.segment]);
+        const verify::Result result = verified(replay_format::encode(edited, played.kept));
+        EXPECT_FALSE(result.valid) << c.reason;
+        EXPECT_EQ(result.reason, c.reason);
+    }
+}
+
+// A game closed in its game-over dialog, as earlier versions kept it (the
+// game in progress, at its end), verifies as ended; resumed, it would play
+// on after its end, and is refused.
+TEST(VerifyTest, AGameResumedAfterItsEndIsRefused)
+{
+    const Decoded closed = decoded(seedFile("closed_at_its_end.orbr"));
+    const verify::Result asKept = verified(replay_format::encode(closed.replay, closed.kept));
+    ASSERT_TRUE(asKept.valid) << asKept.reason;
+    EXPECT_TRUE(asKept.ended);
+    ASSERT_EQ(closed.kept.kind, replay_format::Kept::GameInProgress);
+
+    Replay resumed = closed.replay;
+    ReplaySegment segment;
+    segment.kind = ReplaySegment::Resumed;
+    segment.seed = 500;
+    segment.tracedBefore = static_cast<DWORD>(resumed.moveCount());
+    std::memcpy(segment.game, closed.kept.game, sizeof segment.game);
+    resumed.segments.push_back(segment);
+    const verify::Result result = verified(resumed);
+    EXPECT_FALSE(result.valid);
+    EXPECT_EQ(result.reason, "segment 2 resumes the game after its end");
+}
+
 TEST(VerifyTest, AKeptEntryMustBeTheResultItsMovesMade)
 {
-    const std::string text = [] {
-        std::ifstream file(ORBSHIFT_REPLAY_SEEDS "/top_ten_entry.orbr", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }();
-    const std::vector<BYTE> bytes(text.begin(), text.end());
+    const std::vector<BYTE> bytes = seedFile("top_ten_entry.orbr");
     const verify::Result real = verified(bytes);
     ASSERT_TRUE(real.valid) << real.reason;
     EXPECT_TRUE(real.ended);

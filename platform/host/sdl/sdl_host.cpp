@@ -145,32 +145,46 @@ bool placesWindows()
     return driver == nullptr || SDL_strcmp(driver, "wayland") != 0;
 }
 
-// A kept place is taken only while the window's top-left corner, where it
-// is grabbed, lies on a display: one unplugged since leaves it centred.
-bool onSomeDisplay(int x, int y)
+// Most of the window lies on the display: its title bar (its top rows,
+// where it is grabbed) over at least half its width, and at least half its
+// area.
+bool mostlyOn(const SDL_Rect& window, const SDL_Rect& display)
 {
-    constexpr int GrabWidth = 64;
-    constexpr int GrabHeight = 32;
+    constexpr int TitleBarHeight = 32;
+    const SDL_Rect titleBar = {window.x, window.y, window.w, std::min(TitleBarHeight, window.h)};
+    SDL_Rect shown;
+    SDL_Rect barShown;
+    if (!SDL_IntersectRect(&window, &display, &shown) ||
+        !SDL_IntersectRect(&titleBar, &display, &barShown)) {
+        return false;
+    }
+    const auto area = [](const SDL_Rect& rect) { return static_cast<long long>(rect.w) * rect.h; };
+    return barShown.h == titleBar.h && 2 * barShown.w >= titleBar.w &&
+           2 * area(shown) >= area(window);
+}
+
+// A kept place is taken only while most of the window lies on one display:
+// one unplugged or made smaller since leaves the window centred.
+bool mostlyOnOneDisplay(const SDL_Rect& window)
+{
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && y >= bounds.y &&
-            x + GrabWidth <= bounds.x + bounds.w && y + GrabHeight <= bounds.y + bounds.h) {
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && mostlyOn(window, bounds)) {
             return true;
         }
     }
     return false;
 }
 
-// The window at start: the asked scale, less (and said so) when it does not
-// fit the desktop; else the kept window while it still fits, or its scale as
-// far as it fits; else the scale that suits the desktop.
-WindowSettings startingWindow(const SdlHostOptions& options, const WindowSettings& kept)
+// The window's size at start: the asked scale, less (and said so) when it
+// does not fit the desktop; else the kept window while it still fits, or its
+// scale as far as it fits; else the scale that suits the desktop.
+WindowSettings startingSize(const SdlHostOptions& options, const WindowSettings& kept)
 {
     SDL_Rect usable = {};
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     WindowSettings start = kept;
     start.fullscreen = options.fullscreen || kept.fullscreen;
-    start.placed = kept.placed && placesWindows() && onSomeDisplay(kept.x, kept.y);
     const bool keptFits = kept.scale != 0 && kept.width >= ScreenWidth &&
                           kept.height >= ScreenHeight &&
                           (!known || (kept.width <= usable.w && kept.height <= usable.h));
@@ -193,6 +207,16 @@ WindowSettings startingWindow(const SdlHostOptions& options, const WindowSetting
     start.scale = scale;
     start.width = ScreenWidth * scale;
     start.height = ScreenHeight * scale;
+    return start;
+}
+
+// The window at start: its size, at its kept place while most of it lies
+// on a display there.
+WindowSettings startingWindow(const SdlHostOptions& options, const WindowSettings& kept)
+{
+    WindowSettings start = startingSize(options, kept);
+    start.placed = kept.placed && placesWindows() &&
+                   mostlyOnOneDisplay({kept.x, kept.y, start.width, start.height});
     return start;
 }
 

@@ -72,12 +72,18 @@ SDL_Color surfacePixel(SDL_Surface* surface, int x, int y)
     return colour;
 }
 
+// SDL's dummy drivers: one display of 1024 x 768, no sound device.
+void useDummyDrivers()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 class SdlHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        useDummyDrivers();
         std::string error;
         host = SdlHost::open({}, error);
         ASSERT_NE(host, nullptr) << error;
@@ -150,8 +156,7 @@ TEST_F(SdlHostTest, OpensAResizableWindowAtTwiceTheScreen)
 
 TEST(SdlHostScale, AScaleTooLargeForTheDesktopStartsAtTheLargestThatFitsAndSaysSo)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     std::string error;
     ::testing::internal::CaptureStderr();
     const std::unique_ptr<SdlHost> host = SdlHost::open({8, false, {}}, error);
@@ -198,8 +203,7 @@ SDL_Rect placeOf(SDL_Window* window)
 // The window starts as the player left it, kept in a file of the host's own.
 TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     const device::TempFolder folder;
     ASSERT_FALSE(folder.path.empty());
     const std::string file = folder / "config/orbshift/window";
@@ -259,6 +263,44 @@ TEST(SdlHostSettings, TheWindowStartsAsItWasLeft)
     device::writeFile(file, "scale 2\nsize 600 700\nfullscreen 0\n");
     EXPECT_EQ(placeOf(SdlHost::open({1, false, file}, error)->window()).w, device::ScreenWidth)
         << "an asked scale wins over the kept size";
+}
+
+// A kept place is taken while the title bar and at least half the window
+// lie on the display; else it is centred.
+TEST(SdlHostSettings, AKeptPlaceIsTakenOnlyWhileMostOfTheWindowIsOnTheDisplay)
+{
+    useDummyDrivers();
+    const device::TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string file = folder / "window";
+    struct Case {
+        int x;
+        int y;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, 128, true},      // wholly on, touching two edges
+        {600, 100, true},    // 424 of its 480 columns on
+        {-200, 100, true},   // 280 columns on, past the left edge
+        {100, 400, true},    // 368 of its 640 rows on
+        {960, 736, false},   // only its 64 x 32 corner on
+        {-300, 100, false},  // 180 columns on
+        {100, 500, false},   // 268 rows on
+        {100, -10, false},   // the title bar's top off
+        {2000, 100, false},  // on no display
+    };
+    const SDL_Rect centred = {(1024 - 480) / 2, (768 - 640) / 2, 480, 640};
+    for (const Case& c : cases) {
+        device::writeFile(file, "scale 2\nsize 480 640\nposition " + std::to_string(c.x) + " " +
+                                    std::to_string(c.y) + "\nfullscreen 0\n");
+        std::string error;
+        const std::unique_ptr<SdlHost> host = SdlHost::open({0, false, file}, error);
+        ASSERT_NE(host, nullptr) << error;
+        const SDL_Rect place = placeOf(host->window());
+        const SDL_Rect expected = c.kept ? SDL_Rect{c.x, c.y, 480, 640} : centred;
+        EXPECT_TRUE(SDL_RectEquals(&place, &expected))
+            << "kept at " << c.x << " " << c.y << ", started at " << place.x << " " << place.y;
+    }
 }
 
 TEST_F(SdlHostTest, PresentsTheScreenScaledByWholeNumbersOnBlack)
@@ -859,8 +901,7 @@ device::TableRows panelTable()
 
 TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    useDummyDrivers();
     std::string error;
     const std::unique_ptr<SdlHost> host = SdlHost::open({2, false, {}, panelTable}, error);
     ASSERT_NE(host, nullptr) << error;
