@@ -1,7 +1,9 @@
 // The verifier's processor time for one replay, with the replay's length:
-// the demo's 50 moves, and a game played to its end at each level, each
-// move the best scoring of a few random launchers that may shoot. The
-// counters give each replay's moves and bytes, and the time per move.
+// a new game and no move (the start-up), the demo's 50 moves, and a game
+// played to its end at each level, each move the best scoring of a few
+// random launchers that may shoot. Each runs undrawn, as the verifier does
+// (drawn/0), and drawn frame by frame (drawn/1), side by side. The counters
+// give each replay's moves and bytes, and the time per move.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -66,35 +68,46 @@ Replay gameToItsEnd(BYTE gameLevel)
     return replay;
 }
 
+// Undrawn with range(0) 0, drawn with 1.
 void measure(benchmark::State& state, const Replay& replay)
 {
+    const verify::Options options = {
+        state.range(0) != 0 ? verify::Frames::Drawn : verify::Frames::Undrawn, false};
     const std::vector<BYTE> bytes = replay_format::encode(replay, {});
-    const verify::Result result = verify::verifyReplay(bytes.data(), bytes.size());
+    const verify::Result result = verify::verifyReplay(bytes.data(), bytes.size(), options);
     if (!result.valid) {
         state.SkipWithError(result.reason.c_str());
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(verify::verifyReplay(bytes.data(), bytes.size()));
+        benchmark::DoNotOptimize(verify::verifyReplay(bytes.data(), bytes.size(), options));
     }
     state.counters["moves"] = static_cast<double>(result.moves);
     state.counters["bytes"] = static_cast<double>(bytes.size());
     state.counters["score"] = static_cast<double>(result.score);
-    state.counters["per_move"] = benchmark::Counter(
-        static_cast<double>(result.moves) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (result.moves > 0) {
+        state.counters["per_move"] = benchmark::Counter(
+            static_cast<double>(result.moves) * static_cast<double>(state.iterations()),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
 }
+
+void verifyStart(benchmark::State& state) { measure(state, newGame(0)); }
 
 void verifyDemo(benchmark::State& state) { measure(state, demoGame()); }
 
 void verifyGameToItsEnd(benchmark::State& state)
 {
-    measure(state, gameToItsEnd(static_cast<BYTE>(state.range(0))));
+    measure(state, gameToItsEnd(static_cast<BYTE>(state.range(1))));
 }
 
 }  // namespace
 
-BENCHMARK(verifyDemo)->Unit(benchmark::kMillisecond);
+BENCHMARK(verifyStart)->ArgName("drawn")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(verifyDemo)->ArgName("drawn")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 // By level: Novice, Expert, Master.
-BENCHMARK(verifyGameToItsEnd)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(verifyGameToItsEnd)
+    ->ArgNames({"drawn", "level"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

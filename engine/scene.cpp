@@ -129,6 +129,40 @@ bool carryOutMode(Sprite* sprite)
     }
 }
 
+// What drawing a sprite leaves: it shows what it is now, and it takes the
+// next step of its mode list. False when the sprite is to be freed.
+bool finishDrawing(Sprite* sprite)
+{
+    sprite->prevX = sprite->x;
+    sprite->prevY = sprite->y;
+    sprite->prevFramePos = sprite->framePos;
+    sprite->dirty = 0;
+    return carryOutMode(sprite);
+}
+
+// `frames` frames of an undrawn scene with no other change between them:
+// what redrawing them would leave of the changed sprites. An undrawn
+// sprite steps by itself, so each takes all its steps at once. The
+// unchanged ones a drawn frame redraws as well end as they were: their last
+// step left them where they are.
+void stepUndrawn(Scene& target, int frames)
+{
+    WORD place = 0;
+    while (place < target.spriteCount) {
+        Sprite* sprite = target.spriteList[place];
+        bool kept = true;
+        for (int frame = 0; frame < frames && kept && isChanged(*sprite); ++frame) {
+            kept = finishDrawing(sprite);
+        }
+        if (kept) {
+            ++place;
+        } else {
+            delete sprite;
+            takeOut(target, place);
+        }
+    }
+}
+
 // One comparison per pixel; the store is unconditional so that the loop
 // vectorises into compare-and-blend.
 void drawKeyedRow(WORD* destination, const WORD* source, LONG count, WORD key)
@@ -174,8 +208,11 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
     target->originY = originY;
     target->width = width;
     target->height = height;
+    target->drawn = 1;
     return target;
 }
+
+void undrawScene(Scene* target) { target->drawn = 0; }
 
 void destroyScene(Scene* target)
 {
@@ -214,6 +251,10 @@ void removeSprite(Scene* target, Sprite* sprite)
 
 void frameStep(Scene* target)
 {
+    if (target->drawn == 0) {
+        stepUndrawn(*target, 1);
+        return;
+    }
     collectChanged(target);
     if (target->redrawCount == 0) {
         return;
@@ -250,6 +291,12 @@ void collectChanged(Scene* target)
 
 void collectOverlapping(Scene* target)
 {
+    // Redrawn, an unchanged sprite ends as it was: an undrawn scene, whose
+    // frames cannot be measured, takes every visible one.
+    if (target->drawn == 0) {
+        collectWhere(*target, [](const Sprite& sprite, WORD /*place*/) { return sprite.visible != 0; });
+        return;
+    }
     const ImageBank& bank = *target->bank;
     const RECT dirty = target->dirtyRect;
     collectWhere(*target, [&](const Sprite& sprite, WORD /*place*/) {
@@ -259,18 +306,19 @@ void collectOverlapping(Scene* target)
 
 void redrawDirty(Scene* target)
 {
-    fillDirty(target);
+    if (target->drawn != 0) {
+        fillDirty(target);
+    }
     const WORD drawn = target->redrawCount;
     WORD place = 0;
     while (place < target->redrawCount) {
         Sprite* sprite = target->redrawList[place];
-        drawSprite(target, *sprite);
-        const RECT shown = currentBounds(*sprite, *target->bank);
-        sprite->prevX = sprite->x;
-        sprite->prevY = sprite->y;
-        sprite->prevFramePos = sprite->framePos;
-        sprite->dirty = 0;
-        if (carryOutMode(sprite)) {
+        RECT shown{};
+        if (target->drawn != 0) {
+            drawSprite(target, *sprite);
+            shown = currentBounds(*sprite, *target->bank);
+        }
+        if (finishDrawing(sprite)) {
             putBack(*target, sprite, shown);
             ++place;
         } else {
@@ -281,7 +329,9 @@ void redrawDirty(Scene* target)
     }
     std::fill_n(target->redrawList, drawn, nullptr);
     target->redrawCount = 0;
-    presentDirty(target);
+    if (target->drawn != 0) {
+        presentDirty(target);
+    }
 }
 
 void fillDirty(Scene* target)
@@ -330,8 +380,15 @@ void drawSprite(Scene* target, const Sprite& sprite)
 void runFrames(BYTE count, BYTE extraFrame)
 {
     const int frames = count + (extraFrame != 0 ? 1 : 0);
+    // Nothing but the sleeps runs between the frames: an undrawn scene
+    // steps them all at once.
+    if (scene.drawn == 0) {
+        stepUndrawn(scene, frames);
+    }
     for (int i = 0; i < frames; ++i) {
-        frameStep(&scene);
+        if (scene.drawn != 0) {
+            frameStep(&scene);
+        }
         Sleep(frameDelayMs);
     }
 }

@@ -32,6 +32,7 @@ struct Scene {
     SHORT width;
     SHORT height;
     RECT dirtyRect;  // the rectangle of the current frame
+    BYTE drawn;      // frames reach the back buffer and the display; 0: see undrawScene
 };
 
 // The game's one scene.
@@ -48,6 +49,15 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
 // Frees the back buffer, every sprite and both lists; the record is left
 // zeroed, so `bitmap` is null afterwards.
 void destroyScene(Scene* target);
+
+// From now on nothing of the scene is drawn, for a scene nobody sees (the
+// verifier's): each frame only carries its changed sprites through their
+// modes, and a redraw only the sprites it collected (collectOverlapping
+// takes every visible one, as a frame's size is not looked at), so that
+// every sprite, the lists' contents and the clock go on as if drawn (a
+// sprite redrawn unchanged ends as it was). Only the lists' order, which
+// decides what is drawn over what, may differ.
+void undrawScene(Scene* target);
 
 // Appends to one of the scene's two lists; a full list takes nothing.
 void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count);

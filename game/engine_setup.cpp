@@ -21,15 +21,28 @@ constexpr WORD SceneBackground = 0;
 
 }  // namespace
 
-void startEngine()
+namespace {
+
+// The engine with the first `pictures` sprite bitmaps in the image bank.
+void startEngineWith(WORD pictures)
 {
     openDisplay(&display, mainWindow, 0);
-    loadImageBank(&imageBank, ImageBankCapacity, IDB_FIRST_GEM, SpriteBitmapCount, appInstance);
+    loadImageBank(&imageBank, ImageBankCapacity, IDB_FIRST_GEM, pictures, appInstance);
     statusLineFrame = appendBlankFrame(&imageBank, StatusLineWidth, StatusLineHeight);
     allocateSlotArrays();
     createScene(&scene, &imageBank, &display, SceneCapacity, SceneBackground, 0,
                 ClientScreenY + SceneClientY, SceneWidth, SceneHeight);
     buildCatalogue();
+}
+
+}  // namespace
+
+void startEngine() { startEngineWith(SpriteBitmapCount); }
+
+void startUndrawnEngine()
+{
+    startEngineWith(0);
+    undrawScene(&scene);
 }
 
 void stopEngine()

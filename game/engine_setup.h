@@ -24,4 +24,9 @@ extern ImageBank imageBank;
 // In start-up order (display, image bank with its blank frame, slot arrays,
 // scene, catalogue); stopEngine releases them in shutdown order.
 void startEngine();
+// The same for a scene nobody sees (the verifier's): undrawn (undrawScene),
+// and no picture loaded, as nothing measures or draws one; the image bank
+// holds only the status line's frame, where the rules still write their
+// message.
+void startUndrawnEngine();
 void stopEngine();

@@ -1,7 +1,7 @@
 // What the page asks the running program (exported to the page's scripts):
-// the best result "Submit best result" sends, the levels' names, the
-// statistics panel's rows, the progress file to download and whether a file
-// chosen for import is one.
+// the best result "Submit best result" sends, the levels' and game types'
+// names, the statistics panel's rows, the progress file to download and
+// whether a file chosen for import is one.
 #include <string>
 #include <vector>
 
@@ -34,6 +34,12 @@ void orbshift_find_contest_entry()
     orbshift_contest_entry(best.level, LevelNames[best.level], best.score, best.code,
                            best.name.c_str(), best.replay.data(),
                            static_cast<int>(best.replay.size()));
+}
+
+// The game type's name (1..4), null for any other.
+const char* orbshift_game_type_name(int type)
+{
+    return type >= 1 && type <= GameTypeCount ? GameTypeNames[type] : nullptr;
 }
 
 // The level's name, null past the last.

@@ -7,8 +7,7 @@
 #include "game/engine_setup.h"
 #include "game/game_state.h"
 #include "platform/api/device.h"
-#include "platform/device/host.h"
-#include "platform/device/start.h"
+#include "platform/device/run.h"
 #include "platform/host/headless/headless_host.h"
 #include "resources/resource_table.h"
 #include "store/best_entry.h"
@@ -50,43 +49,6 @@ HWND makeWindow(LPCWSTR className, WNDPROC procedure, DWORD style)
                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, appInstance, nullptr);
 }
 
-// The device on a headless host with no input and no store, the engine for
-// a window of the verifier's own, from the program's start; all of it goes
-// when the run ends, by any way out.
-class Run {
-public:
-    Run() : host_(&feed_)
-    {
-        resetEngineGlobals();
-        resetGameGlobals();
-        resetStoreGlobals();
-        device::setHost(&host_);
-        device::installResources(programResources());
-        device::LaunchOptions launch;
-        launch.watching = true;  // no store, no instance lock
-        device::startDevice(device::StartOptions(), launch);
-        appInstance = device::programInstance();
-        mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
-        menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
-        startEngine();
-        GXSuspend();  // nothing is shown: the frames are drawn, never presented
-    }
-    ~Run()
-    {
-        stopEngine();
-        device::stopDevice();
-        device::setHost(nullptr);
-        mainWindow = nullptr;
-        menuBar = nullptr;
-    }
-    Run(const Run&) = delete;
-    Run& operator=(const Run&) = delete;
-
-private:
-    device::SilentFeed feed_;
-    device::HeadlessHost host_;
-};
-
 // What the file was kept for must be what its moves made: the saved game
 // where they end, or a finished game's entry with their score and level.
 const char* keptProblem(const replay_format::Kept& kept, const Result& result)
@@ -127,9 +89,73 @@ void play(const Replay& replay, const replay_format::Kept& kept, Result& result)
     result.contestCode = code;
 }
 
+// The replay the run in progress plays (the device is one per process).
+struct Job {
+    const Replay* replay;
+    const replay_format::Kept* kept;
+    Frames frames;
+    Result* result;
+};
+const Job* currentJob = nullptr;
+
+// The engine for a window of the verifier's own; it goes when the run
+// ends, by any way out.
+class EngineRun {
+public:
+    EngineRun(HINSTANCE instance, Frames frames)
+    {
+        appInstance = instance;
+        mainWindow = makeWindow(L"OrbshiftVerifier", verifierWindowProc, WS_VISIBLE);
+        menuBar = makeWindow(L"OrbshiftVerifierBar", DefWindowProcW, 0);
+        if (frames == Frames::Undrawn) {
+            startUndrawnEngine();
+        } else {
+            startEngine();
+            GXSuspend();  // nothing is shown: the frames are drawn, never presented
+        }
+    }
+    ~EngineRun()
+    {
+        stopEngine();
+        mainWindow = nullptr;
+        menuBar = nullptr;
+    }
+    EngineRun(const EngineRun&) = delete;
+    EngineRun& operator=(const EngineRun&) = delete;
+};
+
+int playJob(HINSTANCE instance, HINSTANCE /*previousInstance*/, LPWSTR /*commandLine*/,
+            int /*showCommand*/)
+{
+    const EngineRun engine(instance, currentJob->frames);
+    play(*currentJob->replay, *currentJob->kept, *currentJob->result);
+    return 0;
+}
+
+// The device on a headless host with no input and no store, from the
+// program's start.
+void run(const Job& job, bool trace)
+{
+    resetEngineGlobals();
+    resetGameGlobals();
+    resetStoreGlobals();
+    device::SilentFeed feed;
+    device::HeadlessHost host(&feed);
+    device::RunOptions options;
+    options.start.trace = trace;
+    options.launch.watching = true;  // no store, no instance lock
+    currentJob = &job;
+    const device::RunEnd end = device::runProgram(host, {playJob, &programResources()}, options);
+    currentJob = nullptr;
+    if (!end.stopped.empty()) {
+        job.result->valid = false;
+        job.result->reason = "the game stopped: " + end.stopped;
+    }
+}
+
 }  // namespace
 
-Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
+Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& options)
 {
     Result result;
     Replay replay;
@@ -147,13 +173,7 @@ Result verifyReplay(const std::uint8_t* bytes, std::size_t size)
     if (kept.kind == replay_format::Kept::TopTenEntry) {
         result.entryName = entryName(kept.entry);
     }
-    try {
-        Run run;
-        play(replay, kept, result);
-    } catch (const device::RunStopped& stop) {
-        result.valid = false;
-        result.reason = "the game stopped: " + stop.reason;
-    }
+    run({&replay, &kept, options.frames, &result}, options.trace);
     return result;
 }
 

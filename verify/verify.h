@@ -39,6 +39,16 @@ struct Result {
 // changes the type or the level, resumes the game after its end or is not
 // the game its moves left, a kept game that is not where the moves end, a
 // top-ten entry that is not the finished game's level and score).
-Result verifyReplay(const std::uint8_t* bytes, std::size_t size);
+//
+// Played undrawn: the game's scene keeps every sprite's state and the clock
+// but draws no pixel. Drawn, every frame is drawn as the program draws it,
+// into a back buffer nobody sees: the same result, only slower (for
+// comparing the two).
+enum class Frames { Undrawn, Drawn };
+struct Options {
+    Frames frames = Frames::Undrawn;
+    bool trace = false;  // the move trace on standard output, as --trace writes it
+};
+Result verifyReplay(const std::uint8_t* bytes, std::size_t size, const Options& options = {});
 
 }  // namespace verify

@@ -7,6 +7,16 @@
 
 namespace device {
 
+struct Screen;
+
+// Thrown out of Host::idle() when a headless run cannot go on (the program
+// still waits after the close, a test's step is not reached in time);
+// runProgram catches it and ends the run with the status.
+struct RunStopped {
+    int exitStatus;
+    std::string reason;
+};
+
 struct InputEvent {
     enum class Kind {
         PointerDown,  // stylus down at (x, y), screen pixels; off the screen: a press
@@ -77,6 +87,10 @@ public:
     // The program has saved what a Suspend asked for: it was in its message
     // loop (or a dialog's), any move it was making finished.
     virtual void suspendSaved() {}
+    // The screen when the program was first asked to close, for a host that
+    // shows nothing while the program runs (headless); null: the device's
+    // screen as the program left it is what the player last saw.
+    virtual const Screen* screenAtClose() const { return nullptr; }
 
     static constexpr std::uint32_t WaitForever = 0xFFFFFFFF;
 };

@@ -6,11 +6,18 @@
 #pragma once
 
 #include "platform/api/program.h"
+#include "platform/device/screen.h"
 
 namespace device {
 
 // The program's targets; set by main before the device starts (null: none).
 void setKeyTargets(KeyTargetsNow targets);
+
+// How every host draws it: a frame of KeyCursorEdge screen pixels along the
+// inside of its rectangle, in a yellow that stands out on the black board,
+// the title's buttons and every gem.
+constexpr int KeyCursorEdge = 2;
+constexpr Rgb KeyCursorColour = {255, 216, 0};
 
 // What the host draws: a frame along the inside of `rect`, screen pixels.
 struct KeyCursor {

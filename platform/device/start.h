@@ -1,5 +1,6 @@
-// Starting and stopping the device. Only a host's main, the device itself
-// and tests include this; the game never does. What each service group
+// Starting and stopping the device. A run of a program does both in its
+// order (run.h); the device itself and tests that drive it include this too;
+// the game never does. What each service group
 // offers the others is in its own folder (core/windows_state.h,
 // gdi/font_metrics.h, registry/store_access.h, instance/instance.h,
 // shell/shell_start.h); the hooks only tests use are in test_hooks.h.
@@ -28,7 +29,8 @@ struct LaunchOptions {
     bool watching = false;
     DWORD sharedSeed = 0;  // --seed: the next new game's seed, 0 for none
 };
-// Order: host set, resources installed, then startDevice. It brings the
+// Order: host set, resources installed, then startDevice (runProgram
+// keeps it). It brings the
 // device back to its program-start state (resetDevice), opens the store,
 // claims the instance lock, starts the shell (bars) and shows the store's
 // notice (takeStoreNotice) in a message box.

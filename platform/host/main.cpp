@@ -10,11 +10,8 @@
 
 #include "platform/api/replay_folder.h"
 #include "platform/api/warning.h"
-#include "platform/api/windows.h"
-#include "platform/device/key_cursor.h"
 #include "platform/device/registry/store_access.h"
-#include "platform/device/screen.h"
-#include "platform/device/start.h"
+#include "platform/device/run.h"
 #include "platform/device/system/system.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/host/headless/screenshot.h"
@@ -56,19 +53,6 @@ std::unique_ptr<device::Host> makeHost(const device::HostOptions& options,
         status = ExitFailure;
     }
     return host;
-}
-
-// The entry point's result, or the status of a headless run that could not go on.
-int runEntryPoint(device::EntryPoint entry, bool& stopped)
-{
-    wchar_t commandLine[] = L"";
-    try {
-        return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
-    } catch (const device::RunStopped& stop) {
-        warning::line(stop.reason);
-        stopped = true;
-        return stop.exitStatus;
-    }
 }
 
 // The file's bytes, at most `limit`; false after telling the user why there
@@ -203,34 +187,25 @@ int device::hostMain(int argc, char** argv, const Program& program)
     if (host == nullptr) {
         return status;
     }
-    device::setHost(host.get());
-    device::installResources(*program.resources);
-    device::setKeyTargets(program.keyTargets);
-    device::traceKeyCursor(options.traceCursor);
-    device::LaunchOptions launch;
-    launch.sharedSeed = options.seed;
-    launch.watching = !options.replay.empty();
-    if (launch.watching && !readWholeFile(options.replay, replay_folder::MaxFileSize, "replay",
-                                          launch.replayToWatch)) {
+    device::RunOptions run;
+    run.launch.sharedSeed = options.seed;
+    run.launch.watching = !options.replay.empty();
+    if (run.launch.watching && !readWholeFile(options.replay, replay_folder::MaxFileSize, "replay",
+                                              run.launch.replayToWatch)) {
         return ExitFailure;
     }
-    const std::string folder =
-        launch.watching ? std::string() : device::defaultStoreFolder(options.home);
-    device::startDevice({folder, options.trace}, launch);
-    bool stopped = false;
-    status = runEntryPoint(program.entry, stopped);
-    // What the player last saw: the screen when the program was closed, or
-    // as the program left it when it ended by itself.
-    const auto* headless = dynamic_cast<const device::HeadlessHost*>(host.get());
-    const device::Screen& shown = headless != nullptr && headless->screenAtClose() != nullptr
-                                      ? *headless->screenAtClose()
-                                      : device::screen();
-    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, shown, error,
+    run.start = {run.launch.watching ? std::string() : device::defaultStoreFolder(options.home),
+                 options.trace};
+    run.traceCursor = options.traceCursor;
+    const device::RunEnd end = device::runProgram(*host, program, run);
+    if (!end.stopped.empty()) {
+        warning::line(end.stopped);
+    }
+    status = end.status;
+    if (!options.screenshot.empty() && !device::writeScreenshot(options.screenshot, *end.shown, error,
                                                                 device::screenshotScale(options))) {
         warning::line("cannot write the screenshot " + options.screenshot + ": " + error);
-        status = stopped ? status : ExitFailure;
+        status = end.stopped.empty() ? ExitFailure : status;
     }
-    device::stopDevice();
-    device::setHost(nullptr);
     return status;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,27 @@ verify::Result verified(const std::vector<BYTE>& bytes)
 }
 
 verify::Result verified(const Replay& replay) { return verified(bytesOf(replay)); }
+
+// A replay the game wrote, from the seeds' folder.
+std::vector<BYTE> seedFile(const char* name)
+{
+    std::ifstream file(std::string(ORBSHIFT_REPLAY_SEEDS) + "/" + name, std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
+}
+
+// A result and the move trace of its run.
+struct TracedResult {
+    verify::Result result;
+    std::string trace;
+};
+
+TracedResult tracedRun(const std::vector<BYTE>& bytes, verify::Frames frames)
+{
+    testing::internal::CaptureStdout();
+    TracedResult run{verify::verifyReplay(bytes.data(), bytes.size(), {frames, true}), {}};
+    run.trace = testing::internal::GetCapturedStdout();
+    return run;
+}
 
 // The score of the demo's last move, from its golden trace.
 std::uint32_t demoScore()
@@ -122,6 +145,44 @@ TEST(VerifyTest, ALauncherThatCannotShootIsRefused)
     EXPECT_NE(result.reason.find("launcher 0 cannot shoot"), std::string::npos) << result.reason;
 }
 
+// Drawn or not, a replay plays alike: the trace, the score, the end and a
+// refusal's reason. Random taps from random boards of every type and
+// level, until a tap that cannot shoot (the refusal compared too); the
+// demo, a game played to its end and the replays the program wrote.
+TEST(VerifyTest, UndrawnRunsPlayAsDrawnOnes)
+{
+    std::vector<std::vector<BYTE>> replays = {bytesOf(demoReplay()), bytesOf(endedGame())};
+    for (const auto& seed : std::filesystem::directory_iterator(ORBSHIFT_REPLAY_SEEDS)) {
+        replays.push_back(seedFile(seed.path().filename().c_str()));
+    }
+    std::mt19937 random(34);
+    for (int game = 0; game < 1000; ++game) {
+        std::vector<BYTE> moves(20 + random() % 100);
+        for (BYTE& move : moves) {
+            move = static_cast<BYTE>(random() % 44);
+        }
+        replays.push_back(bytesOf(newGameReplay(static_cast<DWORD>(random()),
+                                                static_cast<BYTE>(1 + game % 4),
+                                                static_cast<BYTE>(game % 3), moves)));
+    }
+    std::size_t moves = 0;
+    int ended = 0;
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        const TracedResult drawn = tracedRun(replays[i], verify::Frames::Drawn);
+        const TracedResult undrawn = tracedRun(replays[i], verify::Frames::Undrawn);
+        ASSERT_EQ(undrawn.trace, drawn.trace) << "replay " << i;
+        EXPECT_EQ(undrawn.result.valid, drawn.result.valid) << "replay " << i;
+        EXPECT_EQ(undrawn.result.reason, drawn.result.reason) << "replay " << i;
+        EXPECT_EQ(undrawn.result.score, drawn.result.score) << "replay " << i;
+        EXPECT_EQ(undrawn.result.ended, drawn.result.ended) << "replay " << i;
+        moves += static_cast<std::size_t>(std::count(drawn.trace.begin(), drawn.trace.end(), '\n'));
+        ended += drawn.result.ended ? 1 : 0;
+    }
+    // Enough of the games went far, and some to their end.
+    EXPECT_GT(moves, 5000u);
+    EXPECT_GE(ended, 2);
+}
+
 TEST(VerifyTest, DamagedFilesAreRefusedWithTheirReason)
 {
     const std::vector<BYTE> good = bytesOf(demoReplay());
@@ -186,13 +247,6 @@ TEST(VerifyTest, AResumeMustContinueTheGameItsMovesLeft)
     Replay alone;
     alone.segments.push_back(resumed);
     EXPECT_EQ(verified(alone).reason, "does not start with a new game");
-}
-
-// A replay the game wrote, from the seeds' folder.
-std::vector<BYTE> seedFile(const char* name)
-{
-    std::ifstream file(std::string(ORBSHIFT_REPLAY_SEEDS) + "/" + name, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(file), {});
 }
 
 struct Decoded {

@@ -15,7 +15,7 @@ export async function launchBrowser(executable = 'chromium') {
   const asRoot = process.getuid?.() === 0;
   const child = spawn(executable, [
     '--headless=new', ...(asRoot ? ['--no-sandbox'] : []), '--remote-debugging-pipe',
-    `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required', '--no-first-run',
+    `--user-data-dir=${profile}`, '--no-first-run',
     '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     'about:blank',
   ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });

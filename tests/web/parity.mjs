@@ -4,12 +4,13 @@
 //     node parity.mjs PAGE_FOLDER NATIVE_PROGRAM
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { sleep } from './browser.mjs';
 import { finishedGameStore, firstTopTenName } from './store.mjs';
 import {
-  PlayerStoreKey, address, assertSameScreen, browser, choosePlay, countCues, demo, livePage, nativeHome, newGame, openGameMenu, openOptions, openPage, pageShows, phonePage, play, runNative, runPage, setHidden, settledScreen, someMoves, storeKey, tapOk, waitForScreen,
+  PlayerStoreKey, address, assertSameScreen, browser, choosePlay, countCues, demo, livePage, nativeHome, nativeProgram, newGame, openGameMenu, openOptions, openPage, pageShows, phonePage, play, runNative, runPage, scratch, setHidden, settledScreen, someMoves, storeKey, tapOk, waitForScreen,
 } from './support.mjs';
 
 test('the demo tapped on the title traces as it does natively, line for line', async () => {
@@ -275,6 +276,108 @@ test('a replay in the address plays as natively, and the page keeps its game\'s 
   assert.deepEqual(watched.lines, played.lines);
 });
 
+// The replay a short game made natively, and its trace.
+function nativeReplay(name) {
+  const home = nativeHome(name);
+  const played = runNative([...choosePlay, ...someMoves], home);
+  return { bytes: readFileSync(join(home, 'replays', 'game.orbr')), lines: played.lines };
+}
+
+// The player's page with `replay` in its address, and a mark that a reload would lose.
+async function watchingPage(context, replay, beforeLoad = null) {
+  const page = await openPage(context, { replay }, null, beforeLoad);
+  await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.runStartedAt !== null);
+  await page.evaluate(() => { window.notReloaded = true; });
+  return page;
+}
+
+// "Play your game": the player's own game in place of the replay, in the same document.
+async function playOwnGame(page, button) {
+  await page.evaluate((id) => document.getElementById(id).click(), button);
+  await page.waitFor(() => orbshiftPage.running && !orbshiftPage.watching && orbshiftPage.firstShownAt !== null, undefined, 10000);
+  await play(page, ['wait 500']);
+  return { ...(await settledScreen(page)), ...(await page.evaluate(() => ({
+    notReloaded: window.notReloaded, search: location.search, barHidden: document.getElementById('replay').hidden,
+  }))) };
+}
+
+test('a replay link that cannot be read says why, as the verifier does, and offers the player\'s game', async (t) => {
+  const { bytes } = nativeReplay('unreadable');
+  const flipped = Buffer.from(bytes);
+  flipped[20] ^= 1;
+  const cases = { garbage: Buffer.from('not a replay at all'), truncated: bytes.subarray(0, 40), flipped };
+  const title = runNative(['wait 500'], nativeHome('own-game'));
+  for (const [name, file] of Object.entries(cases)) {
+    await t.test(name, async () => {
+      const saved = join(scratch, name + '.orbr');
+      writeFileSync(saved, file);
+      const native = spawnSync(nativeProgram, ['--headless', '--replay', saved], { encoding: 'utf8' });
+      const reason = native.stderr.trim().replace(/^orbshift: /, '');
+      const context = await browser.newContext();
+      const page = await watchingPage(context, file.toString('base64url'));
+      await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
+      const told = await page.evaluate(() => ({
+        notice: document.getElementById('notice-text').textContent,
+        action: document.getElementById('notice-action').textContent,
+        barHidden: document.getElementById('replay').hidden,
+      }));
+      const own = name === 'truncated' ? await playOwnGame(page, 'notice-action') : null;
+      await context.close();
+      assert.notEqual(native.status, 0);
+      assert.match(reason, /^the replay cannot be shown: ./);
+      assert.equal(told.notice, reason.charAt(0).toUpperCase() + reason.slice(1) + '.');
+      assert.equal(told.action, 'Play your game');
+      assert.ok(told.barHidden, 'a replay that cannot be shown still offers its speeds');
+      if (own) {
+        assert.ok(own.notReloaded && own.search === '' && own.barHidden, JSON.stringify(own));
+        assertSameScreen(own, title);
+      }
+    });
+  }
+});
+
+test('a watched replay is named with its type, level and score, plays faster when asked, and gives the player\'s game back', async () => {
+  const { bytes, lines } = nativeReplay('watched');
+  const finalScore = lines.at(-1).match(/ score (\d+) /)[1];
+  const moves = lines.filter((line) => line.startsWith('move ')).length;
+  // The moves' times, as the program traces them to the page.
+  const timeMoves = () => {
+    window.moveTimes = [];
+    let shown;
+    Object.defineProperty(window, 'orbshiftPage', {
+      configurable: true,
+      get: () => shown,
+      set: (page) => {
+        const traced = page.traced;
+        page.traced = (line) => {
+          if (line.startsWith('move ')) window.moveTimes.push(performance.now());
+          traced(line);
+        };
+        shown = page;
+      },
+    });
+  };
+  const watch = async (speed) => {
+    const context = await browser.newContext();
+    const page = await watchingPage(context, bytes.toString('base64url'), timeMoves);
+    await page.evaluate((chosen) => document.querySelector(`[data-speed="${chosen}"]`).click(), speed);
+    await page.waitFor((count) => window.moveTimes.length === count, moves, 30000);
+    const times = await page.evaluate(() => window.moveTimes);
+    const named = await page.evaluate(() => document.getElementById('replay-label').textContent);
+    return { page, context, named, took: times.at(-1) - times[0] };
+  };
+  const fast = await watch(4);
+  const own = await playOwnGame(fast.page, 'replay-leave');
+  await fast.context.close();
+  const slow = await watch(1);
+  await slow.context.close();
+  assert.deepEqual(fast.page.errors, []);
+  assert.equal(fast.named, `Replay: Unicolor, Novice, score ${finalScore}`);
+  assert.ok(fast.took * 2 < slow.took, `4x took ${fast.took} ms, 1x ${slow.took} ms`);
+  assert.ok(own.notReloaded && own.search === '' && own.barHidden, JSON.stringify(own));
+  assertSameScreen(own, runNative(['wait 500'], nativeHome('own-after-replay')));
+});
+
 test('#seed= in the address starts the first new game from that seed', async () => {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -307,6 +410,36 @@ test('the page makes a link to a shared start, whose first new game takes its se
   assert.match(opened.lines[0] ?? '', new RegExp(`^game seed ${seed} `));
 });
 
+test('Share a start uses the system\'s share sheet where there is one, else copies the link and says so', async (t) => {
+  const ways = {
+    'share sheet': () => {
+      navigator.share = (data) => { window.shared = data.url; return Promise.resolve(); };
+    },
+    copied: () => {
+      Object.defineProperty(navigator, 'share', { value: undefined });
+      navigator.clipboard.writeText = (text) => { window.shared = text; return Promise.resolve(); };
+    },
+  };
+  for (const [way, setUp] of Object.entries(ways)) {
+    await t.test(way, async () => {
+      const context = await browser.newContext();
+      const page = await livePage(context, null, setUp);
+      const button = await page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('share-start').getBoundingClientRect())));
+      await page.click(button.x + button.width / 2, button.y + button.height / 2);
+      await page.waitFor(() => window.shared, undefined, 5000);
+      const shown = await page.evaluate(() => ({
+        shared: window.shared, notice: document.getElementById('notice-text').textContent,
+        selectable: getComputedStyle(document.getElementById('notice-text')).userSelect,
+      }));
+      await context.close();
+      assert.match(shown.shared, /#seed=\d+$/);
+      assert.ok(shown.notice.includes(shown.shared), shown.notice);
+      assert.equal(/Link copied\./.test(shown.notice), way === 'copied', shown.notice);
+      assert.equal(shown.selectable, 'text');
+    });
+  }
+});
+
 // The first top-ten name of the live page's store, once it is `expected`
 // (or 10 s have passed).
 async function storedName(page, expected) {
@@ -319,11 +452,17 @@ async function storedName(page, expected) {
   return name;
 }
 
-test('a name composed by an input method is stored as committed', async () => {
-  const context = await browser.newContext();
+// A live page at the name dialog of a finished game, its edit taking text.
+async function atTheNameDialog(context) {
   const page = await livePage(context, finishedGameStore(500));
   await play(page, [...choosePlay, 'tap 224 13', 'wait 1000']);
   await page.waitFor(() => document.activeElement === document.getElementById('keyboard'), undefined, 5000);
+  return page;
+}
+
+test('a name composed by an input method is stored as committed', async () => {
+  const context = await browser.newContext();
+  const page = await atTheNameDialog(context);
   for (const text of ['A', 'An', 'Ann']) await page.compose(text);
   await page.insertText('Ann');
   await page.insertText(' ');
@@ -343,6 +482,23 @@ test('a name composed by an input method is stored as committed', async () => {
   assert.equal(name, 'Ann Zo');
 });
 
+test('a word left composing shows in the edit as typed, and a tap on ok keeps it', async () => {
+  const context = await browser.newContext();
+  const page = await atTheNameDialog(context);
+  for (const text of ['B', 'Bo', 'Bob']) await page.compose(text);
+  const home = nativeHome('composing');
+  mkdirSync(home);
+  writeFileSync(join(home, 'registry'), finishedGameStore(500));
+  const typed = runNative([...choosePlay, ...tapOk, 'type Bob', 'wait 500'], home);
+  const shown = await waitForScreen(page, typed);
+  await page.tap(224, 13);
+  const name = await storedName(page, 'Bob');
+  await context.close();
+  assert.deepEqual(page.errors, []);
+  assertSameScreen(shown, typed);
+  assert.equal(name, 'Bob');
+});
+
 test('on a phone', async (t) => {
   await t.test('the first touch sounds its cue', async () => {
     const context = await browser.newContext();
@@ -356,11 +512,14 @@ test('on a phone', async (t) => {
         }
       };
     };
+    // Chromium's own autoplay policy: sound only after a user activation.
     const page = await phonePage(context, 390, 844, 3, null, [countCues, phoneAudio]);
+    const before = await page.evaluate(() => window.cuesStarted);
     await page.touchAt(200, 272);  // PLAY plays its cue
     await page.waitFor(() => window.cuesStarted > 0, undefined, 5000).catch(() => {});
     const cues = await page.evaluate(() => window.cuesStarted);
     await context.close();
+    assert.equal(before, 0);
     assert.ok(cues >= 1, 'the first touch played no cue');
   });
   await t.test('the canvas lies on whole device pixels, and the page neither scrolls, selects nor opens a menu', async () => {

@@ -11,7 +11,7 @@ import { finishPage } from '../../platform/host/web/tools/finish_page.mjs';
 import { servePage } from '../../platform/host/web/tools/serve.mjs';
 import { decodePng } from './png.mjs';
 import {
-  address, browser, demo, nativeHome, pageFolder, runNative, scratch,
+  address, browser, demo, nativeHome, newGame, openGameMenu, pageFolder, placeTaps, play, runNative, scratch,
 } from './support.mjs';
 
 // A server of the page folder under `base`, which lists the requests it answered.
@@ -169,20 +169,29 @@ test('the manifest\'s icons have their sizes, and a launcher\'s crop of a maskab
   }
 });
 
-test('a new build\'s files replace the cached ones on the next visit', async () => {
-  const copy = join(scratch, 'next-build');
+// A copy of the built page served; `next()` turns it into a new build.
+async function copiedBuild(name) {
+  const copy = join(scratch, name);
   mkdirSync(copy);
-  for (const name of readdirSync(pageFolder).filter((file) => /\.(html|js|wasm|webmanifest|png|gz)$/.test(file))) {
-    copyFileSync(join(pageFolder, name), join(copy, name));
+  for (const file of readdirSync(pageFolder).filter((file) => /\.(html|js|wasm|webmanifest|png|gz)$/.test(file))) {
+    copyFileSync(join(pageFolder, file), join(copy, file));
   }
   const served = await servePageLogged(copy);
+  served.next = () => {
+    const index = join(copy, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="next">\n</head>'));
+    return finishPage(copy, new URL('../../platform/host/web/worker/sw.js', import.meta.url).pathname, 'next');
+  };
+  return served;
+}
+
+test('a new build\'s files replace the cached ones on the next visit', async () => {
+  const served = await copiedBuild('next-build');
   const context = await browser.newContext();
   try {
     const page = await openControlledPage(context, served.url);
     const [first] = await page.evaluate(() => caches.keys());
-    const index = join(copy, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="next">\n</head>'));
-    const version = finishPage(copy, new URL('../../platform/host/web/worker/sw.js', import.meta.url).pathname, 'next');
+    const version = served.next();
     await page.goto(served.url);
     await page.waitFor((first) => caches.keys().then((names) => names.length === 1 && names[0] !== first), first);
     await page.goto(served.url);
@@ -191,6 +200,37 @@ test('a new build\'s files replace the cached ones on the next visit', async () 
     const shows = await page.evaluate(() => document.querySelector('meta[name=build]')?.content);
     assert.ok(kept.endsWith(' ' + version), kept);
     assert.equal(shows, 'next');
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    served.close();
+  }
+});
+
+test('a new version found during a game is told above it, and starts with the next game', async () => {
+  const served = await copiedBuild('update-told');
+  const context = await browser.newContext();
+  try {
+    const page = await openControlledPage(context, served.url);
+    served.next();
+    await page.goto(served.url);
+    await page.waitFor(() => orbshiftPage.firstShownAt !== null);
+    await placeTaps(page);
+    await play(page, [...newGame, 'tap 39 36']);
+    await page.waitFor(() => !document.getElementById('update').hidden, undefined, 10000).catch(() => {});
+    const during = await page.evaluate(() => ({
+      told: !document.getElementById('update').hidden && document.getElementById('update').innerText,
+      build: document.querySelector('meta[name=build]')?.content ?? null,
+    }));
+    await placeTaps(page);  // the line moved the game down
+    await play(page, ['wait 3000', ...openGameMenu, 'tap 30 285', 'wait 1000']);  // Exit
+    await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
+    await page.evaluate(() => document.getElementById('notice-action').click());  // Play again
+    await page.waitFor(() => document.querySelector('meta[name=build]') && orbshiftPage.firstShownAt !== null, undefined, 10000);
+    const after = await page.evaluate(() => ({ told: !document.getElementById('update').hidden }));
+    assert.equal(during.told, 'A new version is ready: it starts with your next game.');
+    assert.equal(during.build, null, 'the new version came in the middle of the game');
+    assert.equal(after.told, false);
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
@@ -214,7 +254,7 @@ test('the page says what it is doing while it loads, and what went wrong when it
     });
     await page.goto(address);
     const requestId = await paused;
-    const whileLoading = await page.evaluate(() => document.getElementById('loading').innerText);
+    const whileLoading = await page.waitFor(() => document.getElementById('loading')?.innerText);
     await page.send('Fetch.continueRequest', { requestId });
     await page.waitFor(() => orbshiftPage.firstShownAt !== null, undefined, 10000);
     const after = await page.evaluate(() => ({ hidden: document.getElementById('loading').hidden, persistAsked: window.persistAsked }));

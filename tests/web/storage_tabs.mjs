@@ -169,6 +169,37 @@ test('storage the browser blocks is told once above the game, and again when the
   assert.match(ended, /ended\. Its state could not be saved/);
 });
 
+test('a replay that storage refused is told as such, and the game beside it is kept', async () => {
+  const context = await browser.newContext();
+  const replaysFull = () => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (/\.orbr$/.test(key)) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      return setItem.call(this, key, value);
+    };
+  };
+  const page = await livePage(context, null, replaysFull);
+  await play(page, [...newGame, 'tap 39 36', 'wait 3000']);
+  const played = await settledScreen(page);
+  await page.evaluate(setHidden, true);
+  await page.waitFor(() => orbshiftPage.saves > 0, undefined, 5000);
+  const notice = await page.evaluate(() => document.getElementById('notice').innerText);
+  await page.evaluate(setHidden, false);
+  await placeTaps(page);  // the notice moved the game down
+  // The program says so too, in a message box: OK, then Exit.
+  await play(page, ['wait 500', 'tap 121 200', 'wait 500', ...openGameMenu, 'tap 30 285', 'wait 1000']);
+  await page.waitFor(() => orbshiftPage.status !== null, undefined, 10000);
+  const ended = await page.evaluate(() => document.getElementById('notice').innerText);
+  await page.close();
+  const again = await livePage(context);
+  await play(again, choosePlay);
+  const resumed = await settledScreen(again);
+  await context.close();
+  assert.match(notice, /^The replay of this game could not be kept: the browser's storage for this site is full\.$/);
+  assert.doesNotMatch(ended, /could not be saved/);
+  assertSameScreen(resumed, played);
+});
+
 test('after Exit the page shows that the game has ended and plays again without a reload', async () => {
   const context = await browser.newContext();
   const page = await livePage(context);

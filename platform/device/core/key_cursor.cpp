@@ -198,7 +198,7 @@ void keyCursorPointer(POINT point, bool pressed)
 void followKeyCursor()
 {
     const CursorState& state = cursor().state;
-    if (!state.shown && state.traced == HiddenLine) {
+    if (!state.shown && (!cursor().tracing || state.traced == HiddenLine)) {
         return;
     }
     // The program's screen changed under it: it rests on the nearest target now.

@@ -6,9 +6,7 @@
 #include <optional>
 
 #include "codings/utf8.h"
-#include "platform/api/windows.h"
-#include "platform/device/key_cursor.h"
-#include "platform/device/start.h"
+#include "platform/device/run.h"
 
 namespace driver {
 
@@ -182,30 +180,21 @@ RunResult run(const device::Program& program, device::InputFeed& feed, const Run
     }
     device::HeadlessHost host(&feed);
     currentHost = &host;
-    device::setHost(&host);
-    device::installResources(*program.resources);
-    device::setKeyTargets(program.keyTargets);
-    device::traceKeyCursor(options.traceCursor);
+    device::RunOptions start;
+    start.start = {folder, options.trace};
+    start.traceCursor = options.traceCursor;
+    const device::RunEnd end = device::runProgram(host, program, start);
+    currentHost = nullptr;
 
     RunResult result;
-    wchar_t commandLine[] = L"";
-    try {
-        // The steps may run from here: a notice at the start waits for input.
-        device::startDevice({folder, options.trace});
-        result.exitCode = program.entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
-        result.failure = ended();
-    } catch (const device::RunStopped& stop) {
-        result.exitCode = stop.exitStatus;
-        result.failure = stop.reason;
-    }
+    result.exitCode = end.status;
+    result.failure = end.stopped.empty() ? ended() : end.stopped;
+    // The device's screen, not the one at the close: the tests look at what
+    // the program left.
     const auto& pixels = device::screen().pixels;
     result.screen.assign(&pixels[0][0], &pixels[0][0] + sizeof pixels / sizeof pixels[0][0]);
     result.sounds = host.sounds();
     result.virtualTime = host.virtualTime();
-    device::stopDevice();
-    device::traceKeyCursor(false);
-    device::setHost(nullptr);
-    currentHost = nullptr;
     return result;
 }
 

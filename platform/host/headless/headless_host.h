@@ -18,14 +18,6 @@ namespace device {
 
 class HeadlessHost;
 
-// Thrown out of idle() when a headless run cannot go on (the program still
-// waits after the close, a test's step is not reached in time); main and the
-// test driver catch it and end the run with the status.
-struct RunStopped {
-    int exitStatus;
-    std::string reason;
-};
-
 // A sound cue as the program played it.
 struct SoundCue {
     unsigned resourceId;
@@ -137,7 +129,10 @@ public:
     bool hasPendingInput() const { return !pending.empty(); }
     // The screen when the program was first asked to close: what the player
     // last saw, before the windows went. Null until then.
-    const Screen* screenAtClose() const { return closingScreen ? &*closingScreen : nullptr; }
+    const Screen* screenAtClose() const override
+    {
+        return closingScreen ? &*closingScreen : nullptr;
+    }
     // The program waits for input (GetMessageW), not for time to pass (Sleep):
     // a move or an animation has run to its end.
     bool waitingForInput() const { return waitsForInput; }

@@ -20,11 +20,15 @@
 #include "platform/host/sdl/sdl_audio.h"
 #include "platform/host/sdl/stats_panel.h"
 #include "platform/host/sdl/window_painter.h"
+#include "platform/host/sdl/x11_loss.h"
 #include "platform/host/signals/closing_signals.h"
 
 namespace device {
 
 namespace {
+
+// How often a wait looks at the program once the display is gone.
+constexpr std::uint32_t LostDisplayPollMs = 10;
 
 // A closing signal ends SDL_WaitEvent, which has no timeout: the handler
 // writes a byte to a pipe, and a thread that sleeps in read() on it pushes
@@ -305,6 +309,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     // on a software renderer at several milliseconds a present.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     skipUnreachableWayland();
+    catchX11Loss();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = noSessionLine(SDL_GetError());
         return nullptr;
@@ -335,6 +340,7 @@ std::unique_ptr<SdlHost> SdlHost::open(const SdlHostOptions& options, std::strin
     if (start.fullscreen) {
         host->toggleFullscreen();
     }
+    watchX11Window(host->sdlWindow);
     host->painter = std::make_unique<WindowPainter>();
     SDL_SetWindowMinimumSize(host->sdlWindow, ScreenWidth, ScreenHeight);
     SDL_StartTextInput();
@@ -356,26 +362,36 @@ SdlHost::~SdlHost()
     if (everShown && !settingsFile.empty()) {
         keepWindowSettings(settingsFile, closing ? atClose : currentSettings());
     }
+    audio.reset();  // before SDL goes
+    // A lost display's connections are dead: closing them would only end
+    // the process inside Xlib.
+    if (x11DisplayLost()) {
+        return;
+    }
     if (sdlWindow != nullptr) {
         SDL_DestroyWindow(sdlWindow);
     }
-    audio.reset();  // before SDL goes
     SDL_Quit();
 }
 
 std::uint32_t SdlHost::now() { return static_cast<std::uint32_t>(SDL_GetTicks64() - startTicks); }
 
 // Waits without a timeout unless one is asked for or a sound is still to
-// end: nothing wakes the program while nothing happens.
+// end: nothing wakes the program while nothing happens, but on X11 once a
+// second (x11LongestWaitMs).
 void SdlHost::idle(std::uint32_t milliseconds)
 {
     present();
     audio->closeWhenQuiet();
-    const std::uint32_t wait = std::min(milliseconds, audio->msUntilQuiet());
+    const std::uint32_t wait =
+        std::min({milliseconds, audio->msUntilQuiet(), x11LongestWaitMs()});
     if (!pending.empty() || closeSignalled()) {
         return;
     }
-    if (wait == WaitForever) {
+    if (x11DisplayLost()) {
+        // No event can come any more; the program is finishing its close.
+        SDL_Delay(std::min<std::uint32_t>(wait, LostDisplayPollMs));
+    } else if (wait == WaitForever) {
         SDL_WaitEvent(nullptr);
     } else {
         SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(wait, INT_MAX)));
@@ -395,8 +411,11 @@ bool SdlHost::pollEvent(InputEvent& event)
         askToClose();
     }
     SDL_Event sdlEvent;
-    while (pending.empty() && SDL_PollEvent(&sdlEvent) != 0) {
+    while (pending.empty() && !x11DisplayLost() && SDL_PollEvent(&sdlEvent) != 0) {
         translate(sdlEvent);
+    }
+    if (takeX11Loss()) {
+        askToClose();
     }
     if (pending.empty()) {
         return false;
@@ -410,102 +429,117 @@ void SdlHost::translate(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT: askToClose(); break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            askToClose();
-        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-            pending.push_back(InputEvent{InputEvent::Kind::FocusLost});
-        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
-            pending.push_back(InputEvent{InputEvent::Kind::FocusGained});
-            mustPresent = true;
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            mustPresent = true;
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN: {
-        const SDL_Point at = toScreen(sdlWindow, event.button.x, event.button.y);
-        if (event.button.button != SDL_BUTTON_LEFT) {
-            break;
-        }
-        if (onScreen(at)) {
-            stylusHeld = true;
-            pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
-        } else {
-            // A press in the black margin is off the device's screen, as its
-            // point says: only an open popup takes it, and closes. No release
-            // follows it.
-            InputEvent outside{InputEvent::Kind::PointerDown};
-            outside.x = at.x;
-            outside.y = at.y;
-            pending.push_back(outside);
-        }
-        break;
-    }
-    case SDL_MOUSEMOTION: {
-        // Moves without the button held are for an open popup's highlight.
-        const SDL_Point at = toScreen(sdlWindow, event.motion.x, event.motion.y);
-        if (stylusHeld || onScreen(at)) {
-            pending.push_back(pointer(InputEvent::Kind::PointerMove, at));
-        }
-        break;
-    }
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT && stylusHeld) {
-            stylusHeld = false;
-            pending.push_back(pointer(InputEvent::Kind::PointerUp,
-                                      toScreen(sdlWindow, event.button.x, event.button.y)));
-        }
-        break;
-    case SDL_MOUSEWHEEL: {
-        SDL_Point mouse = {};
-        SDL_GetMouseState(&mouse.x, &mouse.y);
-        const SDL_Point at = toScreen(sdlWindow, mouse.x, mouse.y);
-        const int notches =
-            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        if (notches != 0 && onScreen(at)) {
-            InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
-            wheel.wheel = notches;
-            pending.push_back(wheel);
-        }
-        break;
-    }
+    case SDL_WINDOWEVENT: translateWindow(event.window); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: translateButton(event.button); break;
+    case SDL_MOUSEMOTION: translateMotion(event.motion); break;
+    case SDL_MOUSEWHEEL: translateWheel(event.wheel); break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (panelKey(event)) {
-            break;
-        }
-        if (key == SDLK_F11) {
-            if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-                toggleFullscreen();
-            }
-            break;
-        }
-        const int virtualKeyCode = virtualKey(key);
-        if (virtualKeyCode != 0) {
-            InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
-                                                          : InputEvent::Kind::KeyUp};
-            keyEvent.key = virtualKeyCode;
-            keyEvent.modifiers = modifiersOf(event.key.keysym.mod);
-            // The desktop took the keyboard (Alt+Tab): SDL lets go of the
-            // keys held, which the player did not release here.
-            keyEvent.keyboardLost = event.type == SDL_KEYUP && SDL_GetKeyboardFocus() != sdlWindow;
-            pending.push_back(keyEvent);
-        }
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        if (const auto characters = codings::decodeUtf8(event.text.text)) {
-            for (const char32_t character : *characters) {
-                InputEvent text{InputEvent::Kind::Text};
-                text.character = character;
-                pending.push_back(text);
-            }
-        }
-        break;
-    }
+    case SDL_KEYUP: translateKey(event.key); break;
+    case SDL_TEXTINPUT: translateText(event.text); break;
+    case SDL_SYSWMEVENT: noteX11Event(event); break;
     default: break;
+    }
+}
+
+void SdlHost::translateWindow(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE: askToClose(); break;
+    case SDL_WINDOWEVENT_MINIMIZED: pending.push_back(InputEvent{InputEvent::Kind::FocusLost}); break;
+    case SDL_WINDOWEVENT_RESTORED:
+        pending.push_back(InputEvent{InputEvent::Kind::FocusGained});
+        mustPresent = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: mustPresent = true; break;
+    default: break;
+    }
+}
+
+void SdlHost::translateButton(const SDL_MouseButtonEvent& event)
+{
+    if (event.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    const SDL_Point at = toScreen(sdlWindow, event.x, event.y);
+    if (event.type == SDL_MOUSEBUTTONUP) {
+        if (stylusHeld) {
+            stylusHeld = false;
+            pending.push_back(pointer(InputEvent::Kind::PointerUp, at));
+        }
+    } else if (onScreen(at)) {
+        stylusHeld = true;
+        pending.push_back(pointer(InputEvent::Kind::PointerDown, at));
+    } else {
+        // A press in the black margin is off the device's screen, as its
+        // point says: only an open popup takes it, and closes. No release
+        // follows it.
+        InputEvent outside{InputEvent::Kind::PointerDown};
+        outside.x = at.x;
+        outside.y = at.y;
+        pending.push_back(outside);
+    }
+}
+
+void SdlHost::translateMotion(const SDL_MouseMotionEvent& event)
+{
+    // Moves without the button held are for an open popup's highlight.
+    const SDL_Point at = toScreen(sdlWindow, event.x, event.y);
+    if (stylusHeld || onScreen(at)) {
+        pending.push_back(pointer(InputEvent::Kind::PointerMove, at));
+    }
+}
+
+void SdlHost::translateWheel(const SDL_MouseWheelEvent& event)
+{
+    SDL_Point mouse = {};
+    SDL_GetMouseState(&mouse.x, &mouse.y);
+    const SDL_Point at = toScreen(sdlWindow, mouse.x, mouse.y);
+    const int notches = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+    if (notches != 0 && onScreen(at)) {
+        InputEvent wheel = pointer(InputEvent::Kind::Wheel, at);
+        wheel.wheel = notches;
+        pending.push_back(wheel);
+    }
+}
+
+void SdlHost::translateKey(const SDL_KeyboardEvent& event)
+{
+    if (panelKey(event)) {
+        return;
+    }
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_F11) {
+        if (event.type == SDL_KEYDOWN && event.repeat == 0) {
+            toggleFullscreen();
+        }
+        return;
+    }
+    const int virtualKeyCode = virtualKey(key);
+    if (virtualKeyCode == 0) {
+        return;
+    }
+    InputEvent keyEvent{event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown
+                                                  : InputEvent::Kind::KeyUp};
+    keyEvent.key = virtualKeyCode;
+    keyEvent.modifiers = modifiersOf(event.keysym.mod);
+    // The desktop took the keyboard (Alt+Tab): SDL lets go of the keys
+    // held, which the player did not release here.
+    keyEvent.keyboardLost = event.type == SDL_KEYUP && SDL_GetKeyboardFocus() != sdlWindow;
+    pending.push_back(keyEvent);
+}
+
+void SdlHost::translateText(const SDL_TextInputEvent& event)
+{
+    const auto characters = codings::decodeUtf8(event.text);
+    if (!characters) {
+        return;
+    }
+    for (const char32_t character : *characters) {
+        InputEvent text{InputEvent::Kind::Text};
+        text.character = character;
+        pending.push_back(text);
     }
 }
 
@@ -517,7 +551,10 @@ void SdlHost::askToClose()
     if (!closing) {
         closing = true;
         atClose = currentSettings();
-        SDL_HideWindow(sdlWindow);
+        // A window on a lost display is gone already; SDL would wait for it.
+        if (!x11DisplayLost()) {
+            SDL_HideWindow(sdlWindow);
+        }
     }
 }
 
@@ -609,9 +646,8 @@ void SdlHost::present()
     mustPresent = false;
 }
 
-bool SdlHost::panelKey(const SDL_Event& event)
+bool SdlHost::panelKey(const SDL_KeyboardEvent& key)
 {
-    const SDL_KeyboardEvent& key = event.key;
     if (key.keysym.sym == SDLK_ESCAPE && (statsPanel != nullptr || escapeClosedPanel)) {
         escapeClosedPanel = key.type == SDL_KEYDOWN;
     } else if (key.keysym.sym != SDLK_F2 || statsTable == nullptr) {

@@ -13,6 +13,12 @@
 
 struct SDL_Window;
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_MouseWheelEvent;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
 
 namespace device {
 
@@ -58,11 +64,18 @@ public:
 private:
     SdlHost() = default;
     void present();
+    // SDL's events as the device's, queued in `pending`: one function a family.
     void translate(const SDL_Event& event);
+    void translateWindow(const SDL_WindowEvent& event);
+    void translateButton(const SDL_MouseButtonEvent& event);
+    void translateMotion(const SDL_MouseMotionEvent& event);
+    void translateWheel(const SDL_MouseWheelEvent& event);
+    void translateKey(const SDL_KeyboardEvent& event);
+    void translateText(const SDL_TextInputEvent& event);
     void askToClose();
     void toggleFullscreen();
     // F2 and Escape for the panel; false for a key the program takes.
-    bool panelKey(const SDL_Event& event);
+    bool panelKey(const SDL_KeyboardEvent& key);
     void paintStatsPanel();
     void coverDisplay();
     struct Place {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/device/key_cursor.h"
+
 namespace device {
 
 namespace {
@@ -57,14 +59,6 @@ void convertRow(const std::uint16_t* from, std::uint8_t* to, int count,
 }
 
 }  // namespace
-
-// The keyboard cursor: a frame of CursorWidth screen pixels along the inside
-// of its rectangle, in a yellow that stands out on the black board, the
-// title's buttons and every gem.
-constexpr int CursorWidth = 2;
-constexpr std::uint8_t CursorRed = 255;
-constexpr std::uint8_t CursorGreen = 216;
-constexpr std::uint8_t CursorBlue = 0;
 
 bool sameRect(const SDL_Rect& a, const SDL_Rect& b)
 {
@@ -192,8 +186,9 @@ void WindowPainter::paintCursor(SDL_Surface* surface, const Viewport& view,
     if (c.w == 0) {
         return;
     }
-    const Uint32 colour = SDL_MapRGB(surface->format, CursorRed, CursorGreen, CursorBlue);
-    const int edge = std::min({CursorWidth, c.w, c.h});
+    const Uint32 colour = SDL_MapRGB(surface->format, KeyCursorColour.red, KeyCursorColour.green,
+                                     KeyCursorColour.blue);
+    const int edge = std::min({KeyCursorEdge, c.w, c.h});
     const SDL_Rect sides[] = {{c.x, c.y, c.w, edge},
                               {c.x, c.y + c.h - edge, c.w, edge},
                               {c.x, c.y, edge, c.h},

@@ -46,6 +46,10 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.wake();
   },
 
+  orbshift_speed: function () {
+    return orbshiftPage.speed;
+  },
+
   orbshift_want_text: function (wanted) {
     orbshiftPage.wantText(wanted !== 0);
   },
@@ -78,8 +82,8 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
-  orbshift_cursor: function (shown, left, top, width, height) {
-    orbshiftPage.cursor(shown !== 0, left, top, width, height);
+  orbshift_cursor: function (shown, left, top, width, height, edge, colour) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour);
   },
 
   orbshift_traced: function (line) {

@@ -26,6 +26,10 @@ int orbshift_take_event(int* fields);
 void orbshift_wait(double milliseconds);
 void orbshift_wake();
 
+// How many times its own speed a replay watched plays at: 1, 2 or 4, as
+// the page chose.
+int orbshift_speed();
+
 // Shows the on-screen keyboard of a phone (wanted 1) or hides it (0).
 void orbshift_want_text(int wanted);
 
@@ -42,9 +46,11 @@ void orbshift_item_bytes(const char* key, char* bytes);
 int orbshift_set_item(const char* key, const char* bytes, int size);
 void orbshift_remove_item(const char* key);
 
-// The keyboard cursor over the canvas (shown 0: none), screen pixels; drawn
-// again after every present.
-void orbshift_cursor(int shown, int left, int top, int width, int height);
+// The keyboard cursor over the canvas (shown 0: none), screen pixels, with
+// its look (KeyCursorEdge, KeyCursorColour as 0xRRGGBB); drawn again after
+// every present.
+void orbshift_cursor(int shown, int left, int top, int width, int height, int edge,
+                     int colour);
 // A trace line of the program, and the texts of a dialog that opened: the
 // page reads out how the game goes in its live region.
 void orbshift_traced(const char* line);

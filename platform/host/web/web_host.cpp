@@ -114,7 +114,9 @@ void showScreen(const Screen& screenShown, bool everything)
     }
     const KeyCursor cursor = keyCursor();
     orbshift_cursor(cursor.shown ? 1 : 0, cursor.rect.left, cursor.rect.top,
-                    cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top);
+                    cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top,
+                    KeyCursorEdge,
+                    KeyCursorColour.red << 16 | KeyCursorColour.green << 8 | KeyCursorColour.blue);
 }
 
 void PageReader::traced(const char* line) { orbshift_traced(line); }
@@ -125,12 +127,22 @@ void PageReader::leaveKeyboard() { orbshift_leave_keyboard(); }
 
 // A run of the program shows its whole first screen, also when the page
 // ran it before.
-WebHost::WebHost() : start(emscripten_get_now()) { shown().valid = false; }
-
-std::uint32_t WebHost::now()
+WebHost::WebHost(bool watching) : watching(watching), lastReal(emscripten_get_now())
 {
-    return static_cast<std::uint32_t>(emscripten_get_now() - start + skippedMs);
+    shown().valid = false;
 }
+
+double WebHost::elapsed()
+{
+    const double real = emscripten_get_now();
+    elapsedMs += (real - lastReal) * speed();
+    lastReal = real;
+    return elapsedMs;
+}
+
+double WebHost::speed() const { return watching ? std::max(1, orbshift_speed()) : 1; }
+
+std::uint32_t WebHost::now() { return static_cast<std::uint32_t>(elapsed()); }
 
 void WebHost::idle(std::uint32_t milliseconds)
 {
@@ -140,11 +152,11 @@ void WebHost::idle(std::uint32_t milliseconds)
     }
     if (saveWanted && milliseconds != WaitForever) {
         // The page may go before the next task: a move under way ends now.
-        skippedMs += milliseconds;
+        elapsedMs = elapsed() + milliseconds;
         return;
     }
     if (orbshift_pending_events() == 0) {
-        orbshift_wait(milliseconds == WaitForever ? -1.0 : static_cast<double>(milliseconds));
+        orbshift_wait(milliseconds == WaitForever ? -1.0 : milliseconds / speed());
     }
 }
 

@@ -49,10 +49,11 @@ public:
 
 class WebHost final : public PageReader {
 public:
-    WebHost();
+    // A replay watched runs at the speed the page chose (orbshift_speed).
+    explicit WebHost(bool watching);
     std::uint32_t now() override;
     // Shows what changed, then yields to the browser until input comes or
-    // `milliseconds` have passed.
+    // `milliseconds` of the program's time have passed.
     void idle(std::uint32_t milliseconds) override;
     bool pollEvent(InputEvent& event) override;
     // Silent until the page was first tapped (browsers allow sound only then).
@@ -64,12 +65,17 @@ public:
     void suspendSaved() override;
 
 private:
-    double start;
+    // The program's time: real time at the speed chosen, moved on at once
+    // while a save waits.
+    double elapsed();
+    double speed() const;
+    bool watching;
+    double lastReal;
+    double elapsedMs = 0;
     // While a Suspend waits for its save the clock runs ahead through every
     // timed wait instead of yielding: the save must come before the handler
     // returns, and a hidden page's timers are slowed.
     bool saveWanted = false;
-    double skippedMs = 0;
     std::uint64_t shownGeneration = ~std::uint64_t{0};
 };
 
@@ -85,7 +91,7 @@ public:
     {
         headless.playSound(wave, size, resourceId);
     }
-    const HeadlessHost& inner() const { return headless; }
+    const Screen* screenAtClose() const override { return headless.screenAtClose(); }
 
 private:
     HeadlessHost headless;

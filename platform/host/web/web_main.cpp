@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "platform/api/warning.h"
-#include "platform/api/windows.h"
-#include "platform/device/key_cursor.h"
-#include "platform/device/screen.h"
-#include "platform/device/start.h"
+#include "platform/device/run.h"
 #include "platform/host/main.h"
 #include "platform/host/options.h"
 #include "platform/host/web/page.h"
@@ -19,17 +16,6 @@
 namespace {
 
 constexpr int ExitUsage = 2;
-
-int runEntryPoint(device::EntryPoint entry)
-{
-    wchar_t commandLine[] = L"";
-    try {
-        return entry(device::programInstance(), nullptr, commandLine, SW_SHOW);
-    } catch (const device::RunStopped& stop) {
-        warning::line(stop.reason);
-        return stop.exitStatus;
-    }
-}
 
 // A headless run, which any link can start, never touches the player's store.
 device::PageStoreKind storeKind(const device::PageOptions& options)
@@ -79,9 +65,10 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
         orbshift_ended(ExitUsage);
         return ExitUsage;
     }
-    StartOptions start;
-    start.trace = options.trace;
-    LaunchOptions launch;
+    RunOptions run;
+    run.start.trace = options.trace;
+    run.traceCursor = options.traceCursor;
+    LaunchOptions& launch = run.launch;
     launch.watching = !options.replay.empty();
     if (launch.watching && !decodeBase64Url(options.replay, launch.replayToWatch)) {
         warning::line("the replay in the address is not base64url");
@@ -101,26 +88,18 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
         host = std::make_unique<PageHeadlessHost>(silent ? static_cast<InputFeed*>(&untilShown)
                                                          : &feed);
     } else {
-        host = std::make_unique<WebHost>();
+        host = std::make_unique<WebHost>(launch.watching);
     }
     if (!launch.watching) {
-        start.storeFolder = openPageStore(storeKind(options), options.home);
+        run.start.storeFolder = openPageStore(storeKind(options), options.home);
+        run.beforeEntry = [&program] { importPendingProgress(program.savedState); };
     }
-    setHost(host.get());
-    installResources(*program.resources);
-    setKeyTargets(program.keyTargets);
-    traceKeyCursor(options.traceCursor);
-    startDevice(start, launch);
-    if (!launch.watching) {
-        importPendingProgress(program.savedState);
+    const RunEnd end = runProgram(*host, program, run);
+    if (!end.stopped.empty()) {
+        warning::line(end.stopped);
     }
-    const int status = runEntryPoint(program.entry);
-    // What the player last saw, as the headless host's screenshot shows it.
-    const auto* headless = dynamic_cast<const PageHeadlessHost*>(host.get());
-    const Screen* atClose = headless != nullptr ? headless->inner().screenAtClose() : nullptr;
-    showScreen(atClose != nullptr ? *atClose : screen(), true);
-    stopDevice();
-    setHost(nullptr);
+    showScreen(*end.shown, true);
+    const int status = end.status;
     orbshift_ended(status);
     return status;
 }

@@ -1,7 +1,6 @@
 // Input queued for the web host: the stylus (pointer, touch drags as the
 // wheel), the keys, what an on-screen keyboard or an input method types,
 // the page hidden or left; and the program's wait for it.
-import { startAudio } from './audio.js';
 import { Height, Width, canvas, keepScaleForText } from './layout.js';
 import { page } from './state.js';
 
@@ -100,8 +99,8 @@ function key(kind, event) {
 }
 
 canvas.addEventListener('pointerdown', (event) => {
-  startAudio();
   if (!event.isPrimary || event.button !== 0) return;
+  commitComposition();
   (textWanted ? keyboard : canvas).focus({ preventScroll: true });
   canvas.setPointerCapture(event.pointerId);
   stylusHeld = true;
@@ -135,33 +134,38 @@ canvas.addEventListener('wheel', (event) => {
   }
   event.preventDefault();
 }, { passive: false });
-document.addEventListener('keydown', (event) => { startAudio(); key(KeyDown, event); });
+document.addEventListener('keydown', (event) => { key(KeyDown, event); });
 document.addEventListener('keyup', (event) => { key(KeyUp, event); });
 // Keys of a real keyboard came as keydown and typed nothing here. What an
-// on-screen keyboard or an input method commits reaches the edit as the
-// change from the text it had: backspaces for what went, then what came,
-// so that a replaced word is replaced once. Text still being composed
-// waits for its end.
-let committed = KeyboardBlank, composing = false;
+// on-screen keyboard or an input method types reaches the edit as the
+// change from the text the edit was last given: backspaces for what went,
+// then what came, so that a replaced word is replaced once. A word being
+// composed shows as it is typed; once committed, the field starts afresh.
+let given = KeyboardBlank, composing = false;
 function typeChanges() {
-  const now = [...keyboard.value], before = [...committed];
+  const now = [...keyboard.value], before = [...given];
   let same = 0;
   while (same < now.length && same < before.length && now[same] === before[same]) same++;
-  for (let gone = before.length - same; gone > 0; gone--) {
+  for (let gone = textWanted ? before.length - same : 0; gone > 0; gone--) {
     queue([KeyDown, 0, 0, VirtualKeys.Backspace, 0, 0, 0]);
     queue([KeyUp, 0, 0, VirtualKeys.Backspace, 0, 0, 0]);
   }
-  for (const character of now.slice(same)) queue([Text, 0, 0, 0, 0, character.codePointAt(0), 0]);
-  keyboard.value = committed = KeyboardBlank;
+  if (textWanted) for (const character of now.slice(same)) queue([Text, 0, 0, 0, 0, character.codePointAt(0), 0]);
+  given = keyboard.value;
+  if (!composing) keyboard.value = given = KeyboardBlank;
 }
 keyboard.addEventListener('compositionstart', () => { composing = true; });
 keyboard.addEventListener('compositionend', () => {
   composing = false;
   typeChanges();
 });
-keyboard.addEventListener('input', (event) => {
-  if (!composing && !event.isComposing) typeChanges();
-});
+keyboard.addEventListener('input', typeChanges);
+
+// A tap elsewhere commits the word being composed: the input method ends it
+// as the field loses the focus.
+function commitComposition() {
+  if (composing && document.activeElement === keyboard) keyboard.blur();
+}
 
 // A hidden page may be ended without a word, a page left goes: the
 // program saves as at its close, inside the handler, and goes on.
@@ -185,7 +189,7 @@ export function leaveKeyboard() {
 
 export function wantText(wanted) {
   textWanted = wanted;
-  committed = KeyboardBlank;
+  given = KeyboardBlank;
   keepScaleForText(wanted);
   if (wanted) {
     keyboard.value = KeyboardBlank;

@@ -5,7 +5,6 @@ import { levelName } from './loading.js';
 import { page } from './state.js';
 
 export const Width = 240, Height = 320;
-const CursorColour = '#ffd800', CursorWidth = 2;
 
 export const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d', { alpha: false });
@@ -20,32 +19,39 @@ const PanelGap = 8;
 let picture = null, cursorShown = null;
 let textWanted = false, fitted = null;
 
-// The scale comes from the layout viewport less the notice, whole device
-// pixels for every screen pixel and the canvas's corner on a device pixel.
-// An on-screen keyboard shortens the window while an edit takes text: the
-// scale then stays.
+const above = document.getElementById('above'), controls = document.getElementById('controls');
+
+// The device pixel at or after `from`, as near `wanted` as lies at most `room` on.
+function placed(from, room, wanted) {
+  const first = Math.ceil(from - 1e-6), last = Math.floor(from + room + 1e-6);
+  return Math.min(Math.max(Math.round(wanted), first), Math.max(first, last));
+}
+
+// The scale comes from the layout viewport less the lines above the game
+// and the controls below it: whole device pixels for every screen pixel,
+// and the canvas's corner on a device pixel. Layout keeps 1/64 of a CSS
+// pixel, which a third of one is not: the canvas keeps its own size and
+// is moved and scaled by a transform, which keeps them whole. An on-screen
+// keyboard shortens the window while an edit takes text: the scale then
+// stays, and the controls step aside.
 export function fit() {
   const ratio = window.devicePixelRatio || 1;
   const root = document.documentElement, style = getComputedStyle(document.body);
-  const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = parseFloat(style.paddingTop) || 0;
+  const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = (parseFloat(style.paddingTop) || 0) + above.offsetHeight;
   const width = root.clientWidth - insetLeft - (parseFloat(style.paddingRight) || 0);
-  const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - notice.offsetHeight;
+  const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - controls.offsetHeight;
   const room = panelRoom(width, height, ratio);
   let scale = scaleIn(width - room.width, height - room.height, ratio);
   const keyboardShown = textWanted && fitted && fitted.width === width && height < fitted.height;
   if (keyboardShown) scale = Math.max(scale, fitted.scale);
   else fitted = { width, height, scale };
-  const left = Math.max(0, Math.round((insetLeft + (width - room.width - Width * scale / ratio) / 2) * ratio));
-  const top = Math.max(0, Math.round((insetTop + notice.offsetHeight + (height - room.height - Height * scale / ratio) / 2) * ratio));
-  canvas.style.width = (Width * scale / ratio) + 'px';
-  canvas.style.height = (Height * scale / ratio) + 'px';
-  canvas.style.left = (left / ratio) + 'px';
-  canvas.style.top = (keyboardShown ? Math.round((insetTop + notice.offsetHeight) * ratio) / ratio : top / ratio) + 'px';
-  const box = { left: left / ratio, top: parseFloat(canvas.style.top), width: Width * scale / ratio, height: Height * scale / ratio };
-  placePanel(box, room, height + insetTop + notice.offsetHeight);
-  // What the page shows under the game follows it.
-  const below = document.getElementById('contest');
-  if (below) below.style.top = (box.top + box.height + (room.height ? room.height : 0)) + 'px';
+  const freeWidth = (width - room.width) * ratio - Width * scale, freeHeight = (height - room.height) * ratio - Height * scale;
+  const left = placed(insetLeft * ratio, freeWidth, insetLeft * ratio + freeWidth / 2);
+  const top = placed(insetTop * ratio, keyboardShown ? 0 : freeHeight, insetTop * ratio + freeHeight / 2);
+  canvas.style.transform = 'translate(' + left / ratio + 'px, ' + top / ratio + 'px) scale(' + scale / ratio + ')';
+  placePanel({ left: left / ratio, top: top / ratio, width: Width * scale / ratio, height: Height * scale / ratio },
+             room, insetTop + height);
+  controls.style.visibility = keyboardShown ? 'hidden' : '';
 }
 
 function scaleIn(width, height, ratio) {
@@ -63,6 +69,7 @@ function panelRoom(width, height, ratio) {
   return besideFits && besideScale >= scaleIn(width, height - below.height, ratio) ? beside : below;
 }
 
+// Beside the game, as high as it; or below it, down to the controls.
 function placePanel(game, room, bottom) {
   if (panel.hidden) return;
   if (room.width) {
@@ -100,19 +107,21 @@ export function failed(text) {
   canvas.hidden = true;
 }
 
+// The program gives the cursor's look (its edge in pixels, its colour as
+// 0xRRGGBB) with its place.
 function drawCursor() {
   if (!cursorShown) return;
   const c = cursorShown;
-  context.fillStyle = CursorColour;
-  context.fillRect(c.left, c.top, c.width, CursorWidth);
-  context.fillRect(c.left, c.top + c.height - CursorWidth, c.width, CursorWidth);
-  context.fillRect(c.left, c.top, CursorWidth, c.height);
-  context.fillRect(c.left + c.width - CursorWidth, c.top, CursorWidth, c.height);
+  context.fillStyle = '#' + c.colour.toString(16).padStart(6, '0');
+  context.fillRect(c.left, c.top, c.width, c.edge);
+  context.fillRect(c.left, c.top + c.height - c.edge, c.width, c.edge);
+  context.fillRect(c.left, c.top, c.edge, c.height);
+  context.fillRect(c.left + c.width - c.edge, c.top, c.edge, c.height);
 }
 
 // The keyboard cursor lies on the canvas over the picture, never in it.
-export function cursor(shown, left, top, width, height) {
-  const next = shown ? { left, top, width, height } : null;
+export function cursor(shown, left, top, width, height, edge, colour) {
+  const next = shown ? { left, top, width, height, edge, colour } : null;
   const before = cursorShown;
   if (JSON.stringify(next) === JSON.stringify(before)) return;
   if (before && picture) {
@@ -136,8 +145,15 @@ export function tell(text) {
   status.textContent = text;
 }
 
+// Again when the window changes, a zoom too (its device pixel ratio with
+// its size), and when what lies above or below the game does.
 window.addEventListener('resize', fit);
 if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
+if (window.ResizeObserver) {
+  const observer = new ResizeObserver(() => fit());
+  observer.observe(above);
+  observer.observe(controls);
+}
 fit();
 
 let level = null;

@@ -4,15 +4,19 @@
 import { Close, queue } from './input.js';
 import { failed, loading, say } from './layout.js';
 import { page } from './state.js';
+import { replayEnded, replayWarned, runStarts } from './watching.js';
 
 let restartWanted = false;
 
-// A run of the program, the store read afresh.
+// A run of the program, the store read afresh; a new version of the page,
+// once it is ready, with the page loaded again.
 function run() {
+  if (page.updateReady) { location.reload(); return; }
   restartWanted = false;
   page.status = page.endedAt = page.firstShownAt = null;
   document.body.classList.remove('ended');
   say('');
+  runStarts();
   page.running = true;
   window.Module.callMain([]);
 }
@@ -31,6 +35,7 @@ export function ended(status) {
   page.status = status;
   if (restartWanted) { setTimeout(run, 0); return; }
   document.body.classList.add('ended');
+  if (replayEnded()) return;
   const unsaved = page.storageProblem || page.owner === false ? ' Its state could not be saved.' : '';
   say('Orbshift has ended.' + unsaved, 'Play again', run);
 }
@@ -41,6 +46,7 @@ export function saved() { page.saves++; }
 export const headless = /(^|&)headless=1(&|$)/.test(location.search.slice(1));
 
 function started() {
+  runStarts();
   page.running = true;
   page.runStartedAt = performance.now();
   loading.hidden = true;
@@ -90,7 +96,7 @@ function aborted(what) {
 export function load() {
   window.Module = {
     print: (line) => { console.log(line); },
-    printErr: (line) => { console.error(line); },
+    printErr: (line) => { console.error(line); replayWarned(line); },
     instantiateWasm: instantiate,
     onRuntimeInitialized: started,
     onAbort: aborted,
@@ -145,7 +151,10 @@ export function contestEntry() {
   return answer;
 }
 
-// The level's name as the program spells it; null past the last.
+// The level's and the game type's names as the program spells them; null past the last.
 export function levelName(level) {
   return window.Module.UTF8ToString(window.Module._orbshift_level_name(level)) || null;
+}
+export function gameTypeName(type) {
+  return window.Module.UTF8ToString(window.Module._orbshift_game_type_name(type)) || null;
 }

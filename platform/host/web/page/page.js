@@ -10,13 +10,19 @@ import { shareStart } from './sharing.js';
 import { page } from './state.js';
 import { statisticsMayChange } from './statistics.js';
 import { base64, claimStore, item, removeItem, setItem } from './storage.js';
+import { replayTraced } from './watching.js';
+
+function traceRead(line) {
+  traced(line);
+  replayTraced(line);
+}
 
 // The statistics change as the program traces its moves and opens its dialogs.
 const followed = (show) => (text) => { show(text); statisticsMayChange(); };
 
 Object.assign(page, {
-  present, cursor, tell: followed(tell), traced: followed(traced), leaveKeyboard, wantText, waitForInput, wake,
-  play, claimStore, item, setItem, removeItem, base64, shareStart, ended, contestEntryFound, statsRowFound,
+  present, cursor, tell: followed(tell), traced: followed(traceRead), leaveKeyboard, wantText, waitForInput,
+  wake, play, claimStore, item, setItem, removeItem, base64, shareStart, ended, contestEntryFound, statsRowFound,
   progressFileFound, fileToImport, imported, saved: () => { saved(); savedForExport(); },
 });
 window.orbshiftPage = page;

@@ -4,11 +4,18 @@
 import { say } from './layout.js';
 import { base64 } from './storage.js';
 
+// Through the system's share sheet where there is one, else copied; the
+// link stays in the notice, where it can be selected.
 export function shareStart() {
   const seed = crypto.getRandomValues(new Uint32Array(1))[0] || 1;
   const link = location.origin + location.pathname + '#seed=' + seed;
-  say('Whoever opens ' + link + ' starts from the same first board.');
-  if (navigator.clipboard) navigator.clipboard.writeText(link).catch(() => {});
+  const told = 'Whoever opens ' + link + ' starts from the same first board.';
+  say(told);
+  const copy = () => {
+    if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => say(told + ' Link copied.'), () => {});
+  };
+  if (!navigator.share) copy();
+  else navigator.share({ title: 'Orbshift', url: link }).catch((error) => { if (error.name !== 'AbortError') copy(); });
   return link;
 }
 document.getElementById('share-start').addEventListener('click', shareStart);

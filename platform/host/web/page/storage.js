@@ -6,14 +6,23 @@ import { page } from './state.js';
 
 const heldLocks = {}, waitingLocks = {};
 
+const Why = { blocked: 'this browser blocks storage for this site',
+              full: 'the browser\'s storage for this site is full',
+              refused: 'the browser refused to store it' };
+
 // Once a run: storage blocked, refused or full keeps nothing of this game.
 function storageFailed(problem) {
   if (page.storageProblem) return;
   page.storageProblem = problem;
-  const why = { blocked: 'this browser blocks storage for this site',
-                full: 'the browser\'s storage for this site is full',
-                refused: 'the browser refused to store it' }[problem];
-  say('Your game cannot be saved: ' + why + '.');
+  say('Your game cannot be saved: ' + Why[problem] + '.');
+}
+
+// A replay (an item of the store's replays/ folder) not written: the game
+// beside it may still be kept, and nothing worse was said.
+function replayNotKept(problem) {
+  if (page.storageProblem || page.replayNotKept) return;
+  page.replayNotKept = problem;
+  say('The replay of this game could not be kept: ' + Why[problem] + '.');
 }
 
 // One page a store: Web Locks where the page may use them, else a question
@@ -100,7 +109,8 @@ export function setItem(key, bytes) {
     localStorage.setItem(key, base64(bytes));
     return true;
   } catch (e) {
-    storageFailed(e && e.name === 'QuotaExceededError' ? 'full' : e && e.name === 'SecurityError' ? 'blocked' : 'refused');
+    const problem = e && e.name === 'QuotaExceededError' ? 'full' : e && e.name === 'SecurityError' ? 'blocked' : 'refused';
+    (/\.orbr$/.test(key) ? replayNotKept : storageFailed)(problem);
     return false;
   }
 }
