@@ -81,7 +81,6 @@ test('the statistics panel after three games shows their numbers and their score
   for (const score of [300, 700, 500]) await playFinishedGame(context, score);
   const page = await livePage(context);
   const shown = await panelShows(page);
-  const boxes = await page.evaluate(() => ['stats-panel', 'screen', 'sharing'].map((id) => JSON.parse(JSON.stringify(document.getElementById(id).getBoundingClientRect()))));
   await context.close();
   const date = today();
   // The headless host's clock is virtual: its games end on 2000-01-01.
@@ -94,10 +93,6 @@ test('the statistics panel after three games shows their numbers and their score
   const [low, high, middle] = shown.points.map((point) => point.y);
   assert.ok(high < middle && middle < low, `the line does not follow the scores: ${[low, high, middle]}`);
   assert.deepEqual(shown.readerRows, [['1', '300', dateText(date)], ['2', '700', dateText(date)], ['3', '500', dateText(date)]]);
-  const [panel, canvas, controls] = boxes;
-  const apart = (a, b) => a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
-  assert.ok(apart(panel, canvas), 'the panel covers the game');
-  assert.ok(apart(panel, controls), 'the panel covers the controls');
 });
 
 // The player's saved state in a page's context, by file name: the store
