@@ -115,8 +115,8 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(orbshiftPage.fileToImport(), bytes);
   },
 
-  orbshift_imported: function (accepted, message) {
-    orbshiftPage.imported(accepted !== 0, UTF8ToString(message));
+  orbshift_imported: function (message) {
+    orbshiftPage.imported(UTF8ToString(message));
   },
 
   // The program's answers when the page asks for the statistics and the progress file.

@@ -39,8 +39,8 @@ void importPendingProgress(const device::SavedStateCommands& commands)
     std::vector<BYTE> file(static_cast<std::size_t>(size));
     orbshift_import_bytes(file.data());
     std::string message;
-    const bool accepted = commands.importProgress(file, message);
-    orbshift_imported(accepted ? 1 : 0, message.c_str());
+    commands.importProgress(file, message);
+    orbshift_imported(message.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import { Suspend, queue } from './input.js';
 import { say } from './layout.js';
 import { headless, importProblem, progressFile, runAgain } from './loading.js';
 import { page } from './state.js';
+import { statisticsMayChange } from './statistics.js';
 
 let afterSave = null, toImport = null;
 
@@ -67,10 +68,11 @@ function importProgress(file) {
 // The file the next run imports, as the web host asks for it.
 export function fileToImport() { return toImport && toImport.bytes; }
 
-export function imported(accepted, message) {
+export function imported(message) {
   const name = toImport.name;
   toImport = null;
   say(name + ': ' + message + '.');
+  statisticsMayChange();
 }
 
 document.getElementById('export-progress').addEventListener('click', exportProgress);
