@@ -366,6 +366,12 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
         return {false, "cannot import: the statistics would hold more than " +
                            std::to_string(stats::MaxSources) + " stores; nothing was changed"};
     }
+    if (takesGame && progress.hasStats) {
+        // The game taken is the file's, which its store counted last: its
+        // resume here is no new start.
+        counted.lastGameKey = progress.stats.lastGameKey;
+        counted.lastGameFinished = progress.stats.lastGameFinished;
+    }
     const bool statsChange = progress.hasStats && stats::encode(counted) != countedBefore;
     const bool gameReplayChanges = takesGame && !progress.gameReplay.empty();
     if (!changes && !statsChange && !gameReplayChanges) {

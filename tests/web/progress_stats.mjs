@@ -163,6 +163,7 @@ test('progress exported on the page imports on the desktop and back: tables, rep
   const back = join(scratch, 'back.orbs');
   runProgram(['--home', home, '--export', back]);
   assertSameScreen(runNative(choosePlay, home), played);
+  assert.deepEqual(nativeStats(home), desktopStats, 'the game carried over counted again as it resumed');
 
   const fresh = await browser.newContext();
   const again = await livePage(fresh);
