@@ -3,7 +3,8 @@
 // played to its end at each level, each move the best scoring of a few
 // random launchers that may shoot. Each runs undrawn, as the verifier does
 // (drawn/0), and drawn frame by frame (drawn/1), side by side. The counters
-// give each replay's moves and bytes, and the time per move.
+// give each replay's moves and bytes, and the time per move. Goal undrawn:
+// at most 6 us a move and 0.3 ms for the start-up.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -140,25 +140,47 @@ bool finishDrawing(Sprite* sprite)
     return carryOutMode(sprite);
 }
 
+// Takes entry `place` out of the step list; the last entry moves into it.
+void dropStep(Scene& target, WORD place)
+{
+    target.stepList[place]->stepping = 0;
+    --target.stepCount;
+    target.stepList[place] = target.stepList[target.stepCount];
+    target.stepList[target.stepCount] = nullptr;
+}
+
+// Frees a sprite that is in neither of the scene's two lists.
+void freeSprite(Scene& target, Sprite* sprite)
+{
+    if (sprite->stepping != 0) {
+        Sprite** const end = target.stepList + target.stepCount;
+        dropStep(target, static_cast<WORD>(std::find(target.stepList, end, sprite) - target.stepList));
+    }
+    delete sprite;
+}
+
 // `frames` frames of an undrawn scene with no other change between them:
 // what redrawing them would leave of the changed sprites. An undrawn
 // sprite steps by itself, so each takes all its steps at once. The
 // unchanged ones a drawn frame redraws as well end as they were: their last
-// step left them where they are.
+// step left them where they are. Every changed sprite is on the step list;
+// one found unchanged leaves it until it changes again.
 void stepUndrawn(Scene& target, int frames)
 {
     WORD place = 0;
-    while (place < target.spriteCount) {
-        Sprite* sprite = target.spriteList[place];
+    while (place < target.stepCount) {
+        Sprite* sprite = target.stepList[place];
         bool kept = true;
         for (int frame = 0; frame < frames && kept && isChanged(*sprite); ++frame) {
             kept = finishDrawing(sprite);
         }
-        if (kept) {
-            ++place;
+        if (!kept || !isChanged(*sprite)) {
+            dropStep(target, place);
         } else {
-            delete sprite;
-            takeOut(target, place);
+            ++place;
+        }
+        if (!kept) {
+            removeSprite(&target, sprite);
         }
     }
 }
@@ -196,6 +218,7 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
     target->spriteList = new Sprite*[capacity]();
     target->redrawList = new Sprite*[capacity]();
     target->shownBounds = new RECT[capacity]();
+    target->stepList = new Sprite*[capacity]();
     target->capacity = capacity;
     target->background = background;
     target->info = describeBitmap(width, height);
@@ -212,7 +235,23 @@ Scene* createScene(Scene* target, ImageBank* bank, Display* display, WORD capaci
     return target;
 }
 
-void undrawScene(Scene* target) { target->drawn = 0; }
+void undrawScene(Scene* target)
+{
+    target->drawn = 0;
+    std::for_each(target->spriteList, target->spriteList + target->spriteCount, noteSpriteChange);
+}
+
+void noteSpriteChange(Sprite* sprite)
+{
+    Scene* const owner = sprite->scene;
+    if (owner == nullptr || owner->drawn != 0 || sprite->stepping != 0 ||
+        owner->stepCount >= owner->capacity) {
+        return;
+    }
+    owner->stepList[owner->stepCount] = sprite;
+    ++owner->stepCount;
+    sprite->stepping = 1;
+}
 
 void destroyScene(Scene* target)
 {
@@ -224,17 +263,21 @@ void destroyScene(Scene* target)
     delete[] target->spriteList;
     delete[] target->redrawList;
     delete[] target->shownBounds;
+    delete[] target->stepList;
     *target = Scene{};
 }
 
 void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count)
 {
-    if (*count < target->capacity) {
-        if (list == target->spriteList) {
-            target->shownBounds[*count] = RECT{0, 0, 0, 0};
-        }
-        list[*count] = sprite;
-        ++*count;
+    if (*count >= target->capacity) {
+        return;
+    }
+    list[*count] = sprite;
+    ++*count;
+    if (list == target->spriteList) {
+        target->shownBounds[*count - 1] = RECT{0, 0, 0, 0};
+        sprite->scene = target;
+        noteSpriteChange(sprite);
     }
 }
 
@@ -245,8 +288,8 @@ void removeSprite(Scene* target, Sprite* sprite)
     if (found == end) {
         return;
     }
-    delete sprite;
     takeOut(*target, static_cast<WORD>(found - target->spriteList));
+    freeSprite(*target, sprite);
 }
 
 void frameStep(Scene* target)
@@ -322,7 +365,7 @@ void redrawDirty(Scene* target)
             putBack(*target, sprite, shown);
             ++place;
         } else {
-            delete sprite;
+            freeSprite(*target, sprite);
             --target->redrawCount;
             target->redrawList[place] = target->redrawList[target->redrawCount];
         }

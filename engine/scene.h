@@ -19,8 +19,10 @@ struct Scene {
     Sprite** redrawList;  // sprites to draw in the current frame
     RECT* shownBounds;    // per main-list place: where its sprite was last
                           // drawn, empty before its first frame
+    Sprite** stepList;    // undrawn: the sprites that may have changed
     WORD spriteCount;
     WORD redrawCount;
+    WORD stepCount;
     WORD capacity;
     DWORD background;         // fill colour; its low 16 bits are a pixel
     HBITMAP bitmap;           // the back buffer; null while no scene exists
@@ -56,8 +58,14 @@ void destroyScene(Scene* target);
 // takes every visible one, as a frame's size is not looked at), so that
 // every sprite, the lists' contents and the clock go on as if drawn (a
 // sprite redrawn unchanged ends as it was). Only the lists' order, which
-// decides what is drawn over what, may differ.
+// decides what is drawn over what, may differ. A frame looks only at the
+// step list: the sprites taken into the main list, moved, set to a frame,
+// shown, restyled or redrawn since they were last found unchanged.
 void undrawScene(Scene* target);
+// Puts the sprite on its undrawn scene's step list; the sprite functions
+// call it after every change, so in an undrawn scene nothing else may
+// change a sprite's fields.
+void noteSpriteChange(Sprite* sprite);
 
 // Appends to one of the scene's two lists; a full list takes nothing.
 void addSprite(Scene* target, Sprite* sprite, Sprite** list, WORD* count);

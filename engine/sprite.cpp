@@ -17,6 +17,7 @@ void goToPosition(Sprite* sprite, WORD pos, BYTE held)
         sprite->jumpTo = sprite->jumps[pos];
     }
     sprite->held = held;
+    noteSpriteChange(sprite);
 }
 
 RECT frameBounds(const Sprite& sprite, const ImageBank& bank, WORD pos, SHORT x, SHORT y)
@@ -71,6 +72,8 @@ Sprite* initSprite(Sprite* sprite, const SpriteTemplate* spriteTemplate, BYTE vi
     sprite->source = spriteTemplate;
     sprite->visible = visible;
     sprite->dirty = 1;
+    sprite->scene = nullptr;
+    sprite->stepping = 0;
     return sprite;
 }
 
@@ -86,6 +89,24 @@ void moveSprite(Sprite* sprite, SHORT x, SHORT y)
 {
     sprite->x = x;
     sprite->y = y;
+    noteSpriteChange(sprite);
+}
+
+void showSprite(Sprite* sprite)
+{
+    sprite->dirty = 1;
+    sprite->visible = 1;
+    noteSpriteChange(sprite);
+}
+
+void hideSprite(Sprite* sprite) { sprite->visible = 0; }
+
+void restyleSprite(Sprite* sprite, const SpriteTemplate* look)
+{
+    sprite->colour = look->colour;
+    sprite->frames = look->frames;
+    sprite->dirty = 1;
+    noteSpriteChange(sprite);
 }
 
 void setFrame(Sprite* sprite, WORD pos) { goToPosition(sprite, pos, 0); }

@@ -49,6 +49,8 @@ struct SpriteTemplate {
     BYTE visible;  // only visible sprites are drawn and considered
     BYTE dirty;    // forces a redraw on the next frame step
     LONG colour;   // gem colour 0..5 (drawn opaque), or -1 (keyed)
+    Scene* scene;  // the scene whose main list took it, or null
+    BYTE stepping;  // in its undrawn scene's step list (see undrawScene)
 };
 using Sprite = SpriteTemplate;
 
@@ -74,6 +76,13 @@ void spawnSprite(Sprite** slots, WORD slot, Scene& target, const SpriteTemplate*
                  BYTE visible, SHORT x, SHORT y);
 // The move shows on the next frame step.
 void moveSprite(Sprite* sprite, SHORT x, SHORT y);
+// Shown, it is drawn on the next frame step; hidden, it is no longer
+// considered and its last image stays until something is drawn over it.
+void showSprite(Sprite* sprite);
+void hideSprite(Sprite* sprite);
+// From the next frame step on it shows the template's images in its
+// colour, keeping its place and animation state.
+void restyleSprite(Sprite* sprite, const SpriteTemplate* look);
 // Go to a position of the frame list, released (setFrame) or held
 // (setFrameHeld). A position past the list changes nothing; without a mode
 // list the sprite keeps its mode.

@@ -59,15 +59,9 @@ int placeOf(BYTE launcher) { return launcher % LaunchersPerSide; }
 
 bool occupied(int cell) { return boardCells[cell] != nullptr; }
 
-void showLauncher(Sprite* launcher)
-{
-    launcher->dirty = 1;
-    launcher->visible = 1;
-}
-
 void hideLauncher(Sprite* launcher)
 {
-    launcher->visible = 0;
+    hideSprite(launcher);
     setFrame(launcher, HiddenLauncherFrame);
 }
 
@@ -175,7 +169,7 @@ void updateLaunchers()
     bool anyMayShoot = false;
     for (BYTE launcher = 0; launcher < LauncherCount; ++launcher) {
         if (launcherMayShoot(launcher)) {
-            showLauncher(launcherSlots[launcher]);
+            showSprite(launcherSlots[launcher]);
             anyMayShoot = true;
         } else {
             hideLauncher(launcherSlots[launcher]);

@@ -51,16 +51,12 @@ bool sideIsDue(int side)
     return colourCleared[currentSideColour(side)] || side == sideOfLastLauncher();
 }
 
-// The sprite keeps its place and animation state and shows the new colour's
-// images from the next frame on.
+// The side's launchers show the new colour's images from the next frame on.
 void recolourSide(int side)
 {
     const SpriteTemplate* launcherGem = catalogue[LauncherGemEntry + nextSideColour[side]];
     for (int k = 0; k < LaunchersPerSide; ++k) {
-        Sprite* launcher = launcherSlots[LaunchersPerSide * side + k];
-        launcher->colour = launcherGem->colour;
-        launcher->frames = launcherGem->frames;
-        launcher->dirty = 1;
+        restyleSprite(launcherSlots[LaunchersPerSide * side + k], launcherGem);
     }
 }
 

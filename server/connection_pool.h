@@ -54,6 +54,19 @@ public:
         }
     }
 
+    // Closes every idle connection: after one was found broken, the others
+    // (as old) are likely to be too.
+    void dropIdle()
+    {
+        std::vector<Connection> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            dropped.swap(idle_);
+            opened_ -= static_cast<int>(dropped.size());
+        }
+        freed_.notify_all();
+    }
+
     int idle()
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -1,6 +1,8 @@
 #include "server/contest_app.h"
 
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "codings/base64.h"
@@ -104,8 +106,17 @@ bool isApi(const Request& request) { return request.path.rfind("/api/", 0) == 0;
 }  // namespace
 
 ContestApp::ContestApp(Database& database, ReplayVerifier verify, const AppOptions& options)
-    : database_(database), verify_(std::move(verify)), limiter_(options.submissionsPerMinute)
+    : database_(database),
+      verify_(std::move(verify)),
+      limiter_(options.submissionsPerMinute),
+      readLimiter_(options.readsPerMinute),
+      submissionLog_(options.submissionLog)
 {
+}
+
+void ContestApp::countConnectionsWith(std::function<int()> openConnections)
+{
+    openConnections_ = std::move(openConnections);
 }
 
 Response ContestApp::handle(const Request& request)
@@ -113,20 +124,27 @@ Response ContestApp::handle(const Request& request)
     Response response;
     try {
         if (request.body.size() > MaxBodyBytes) {
+            response = tooLarge(request);
+        } else if (request.method == "GET" && request.path != "/style.css" &&
+                   request.path != "/health" &&
+                   !readLimiter_.allow(addressKey(request.remoteAddress), steadySeconds())) {
             response = isApi(request)
-                           ? jsonError(413, "the request is larger than 64 KB")
-                           : htmlError(413, "Too large", "The request is larger than 64 KB.");
+                           ? jsonError(429, "too many requests from this address; try again soon")
+                           : htmlError(429, "Too many requests",
+                                       "Too many requests from this address; try again soon.");
+            response.headers.emplace_back("Retry-After", "10");
         } else {
             response = route(request);
         }
     } catch (const DatabaseError& error) {
-        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        metrics_.countDatabaseError();
+        errors_.write(error.what(), steadySeconds());
         response = isApi(request)
                        ? jsonError(503, "the contest's database is unavailable")
                        : htmlError(503, "Unavailable",
                                    "The contest's database is unavailable; try again later.");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
+        errors_.write(error.what(), steadySeconds());
         response = isApi(request) ? jsonError(500, "the server failed")
                                   : htmlError(500, "Server error", "The server failed.");
     }
@@ -142,6 +160,12 @@ Response ContestApp::handle(const Request& request)
     return response;
 }
 
+Response ContestApp::tooLarge(const Request& request) const
+{
+    return isApi(request) ? jsonError(413, "the request is larger than 64 KB")
+                          : htmlError(413, "Too large", "The request is larger than 64 KB.");
+}
+
 const ContestApp::Route ContestApp::Routes[] = {
     {"GET", "/", &ContestApp::tables},
     {"GET", "/style.css", &ContestApp::style},
@@ -150,6 +174,8 @@ const ContestApp::Route ContestApp::Routes[] = {
     {"GET", "/api/tables", &ContestApp::apiTables},
     {"POST", "/api/submissions", &ContestApp::apiSubmission},
     {"OPTIONS", "/api/submissions", &ContestApp::apiSubmissionOptions},
+    {"GET", "/health", &ContestApp::health},
+    {"GET", "/metrics", &ContestApp::metrics},
 };
 
 Response ContestApp::route(const Request& request)
@@ -171,14 +197,27 @@ Response ContestApp::route(const Request& request)
                           : htmlError(404, "Not found", "There is no such page.");
 }
 
-TableView ContestApp::view(int level, int page)
+// The page of a level's table that `request` asks for: the one after a
+// place (the Next links), or by number (from 1).
+TableView ContestApp::view(int level, const Request& request)
 {
     TableView table;
     table.level = level;
     const int count = database_.entryCount(level);
     table.pages = std::max(1, (count + LinesPerPage - 1) / LinesPerPage);
-    table.page = std::min(page, table.pages);
-    table.lines = database_.table(level, (table.page - 1) * LinesPerPage, LinesPerPage);
+    const auto after = parsePlace(valueOf(request.query, "after"));
+    if (after) {
+        table.lines = database_.tableAfter(level, *after, LinesPerPage);
+        table.page = table.lines.empty()
+                         ? table.pages
+                         : std::min(table.pages, (table.lines[0].rank - 1) / LinesPerPage + 1);
+    } else {
+        table.page = std::min(pageNumber(valueOf(request.query, "page")), table.pages);
+        table.lines = database_.table(level, (table.page - 1) * LinesPerPage, LinesPerPage);
+    }
+    if (table.lines.size() == LinesPerPage && table.lines.back().rank < count) {
+        table.next = table.lines.back().place;
+    }
     return table;
 }
 
@@ -188,7 +227,7 @@ Response ContestApp::tables(const Request& request)
     std::vector<TableView> views;
     for (int shown = 0; shown < LevelCount; ++shown) {
         if (!level || *level == shown) {
-            views.push_back(view(shown, level ? pageNumber(valueOf(request.query, "page")) : 1));
+            views.push_back(view(shown, level ? request : Request()));
         }
     }
     return {200, HtmlType, tablesPage(views), {}};
@@ -207,7 +246,7 @@ Response ContestApp::apiTables(const Request& request)
     if (!level) {
         return jsonError(400, "level must be 0, 1, 2 or a level's name");
     }
-    const TableView table = view(*level, pageNumber(valueOf(request.query, "page")));
+    const TableView table = view(*level, request);
     auto entries = nlohmann::ordered_json::array();
     for (const Standing& line : table.lines) {
         entries.push_back({{"rank", line.rank},
@@ -216,13 +255,14 @@ Response ContestApp::apiTables(const Request& request)
                            {"date", isoDate(line.submittedAt)},
                            {"verified", line.verified}});
     }
-    return {200,
-            JsonType,
-            writeJson({{"level", LevelNames[table.level]},
-                       {"page", table.page},
-                       {"pages", table.pages},
-                       {"entries", std::move(entries)}}),
-            {}};
+    nlohmann::ordered_json answer = {{"level", LevelNames[table.level]},
+                                     {"page", table.page},
+                                     {"pages", table.pages},
+                                     {"entries", std::move(entries)}};
+    if (table.next) {
+        answer["next"] = placeText(*table.next);
+    }
+    return {200, JsonType, writeJson(answer), {}};
 }
 
 Response ContestApp::formSubmission(const Request& request)
@@ -268,18 +308,75 @@ Response ContestApp::apiSubmissionOptions(const Request& /*request*/)
              {"Access-Control-Max-Age", "86400"}}};
 }
 
+Response ContestApp::health(const Request& /*request*/)
+{
+    bool databaseUp = true;
+    try {
+        database_.entryCount(0);
+    } catch (const DatabaseError&) {
+        databaseUp = false;
+    }
+    const bool workersUp = verify_(std::string()).answered;
+    return {databaseUp && workersUp ? 200 : 503,
+            JsonType,
+            writeJson({{"database", databaseUp ? "ok" : "unavailable"},
+                       {"workers", workersUp ? "ok" : "failing"}}),
+            {{"Cache-Control", "no-store"}}};
+}
+
+// For the machine's own monitoring only: asked from elsewhere, there is no such page.
+Response ContestApp::metrics(const Request& request)
+{
+    const std::string& from = request.remoteAddress;
+    if (from != "::1" && from.rfind("127.", 0) != 0 && from.rfind("::ffff:127.", 0) != 0) {
+        return htmlError(404, "Not found", "There is no such page.");
+    }
+    return {200, "text/plain; version=0.0.4; charset=utf-8", metrics_.text(openConnections_()),
+            {{"Cache-Control", "no-store"}}};
+}
+
 Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
 {
-    if (!limiter_.allow(request.remoteAddress, steadySeconds())) {
+    double verifySeconds = 0;
+    Verdict verdict = decide(request, input, verifySeconds);
+    metrics_.countSubmission(static_cast<std::size_t>(verdict.kind));
+    logSubmission(request, input, verdict, verifySeconds);
+    return verdict;
+}
+
+Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
+                           double& verifySeconds)
+{
+    const std::string address = addressKey(request.remoteAddress);
+    if (!limiter_.allow(address, steadySeconds())) {
         Verdict limited;
         limited.kind = Verdict::Kind::RateLimited;
         limited.reason = "too many submissions from this address; try again in a minute";
         return limited;
     }
-    Verdict verdict = judge(input, verify_);
+    std::string code = input.code;
+    for (char& digit : code) {
+        digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
+    }
+    if (database_.banned({input.name, address,
+                          input.replay.empty() ? std::string() : replayDigest(input.replay),
+                          entryKey(input.name, code)})) {
+        Verdict banned;
+        banned.reason = "the contest's moderators do not take this submission";
+        return banned;
+    }
+    const auto timedVerify = [&](const std::string& replay) {
+        const double start = steadySeconds();
+        ReplayFacts facts = verify_(replay);
+        verifySeconds = steadySeconds() - start;
+        metrics_.countVerification(verifySeconds);
+        return facts;
+    };
+    Verdict verdict = judge(input, timedVerify);
     if (verdict.kind != Verdict::Kind::Accepted) {
         return verdict;
     }
+    verdict.entry.address = address;
     const StoreOutcome outcome = database_.store(verdict.entry, secondsSince1970());
     if (!outcome.stored) {
         verdict.kind = Verdict::Kind::Duplicate;
@@ -288,6 +385,28 @@ Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
     }
     verdict.rank = outcome.rank;
     return verdict;
+}
+
+void ContestApp::logSubmission(const Request& request, const SubmissionInput& input,
+                               const Verdict& verdict, double verifySeconds)
+{
+    if (submissionLog_ == nullptr) {
+        return;
+    }
+    static constexpr const char* Outcomes[] = {"accepted", "duplicate", "refused", "rate-limited"};
+    const bool judged = verdict.kind == Verdict::Kind::Accepted ||
+                        verdict.kind == Verdict::Kind::Duplicate;
+    nlohmann::ordered_json line = {{"time", isoTime(secondsSince1970())},
+                                   {"address", request.remoteAddress},
+                                   {"name", input.name},
+                                   {"level", judged ? LevelNames[verdict.entry.level] : ""},
+                                   {"score", verdict.entry.score},
+                                   {"outcome", Outcomes[static_cast<int>(verdict.kind)]},
+                                   {"reason", verdict.reason},
+                                   {"verify_ms", std::lround(verifySeconds * 1000)}};
+    const std::string text = "submission " + line.dump() + "\n";
+    std::fputs(text.c_str(), submissionLog_);
+    std::fflush(submissionLog_);
 }
 
 }  // namespace server

@@ -3,14 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "server/database.h"
+#include "server/metrics.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
+#include "server/throttled_log.h"
 #include "server/verifier.h"
 
 namespace server {
@@ -37,6 +40,9 @@ struct Response {
 
 struct AppOptions {
     unsigned submissionsPerMinute = 10;  // per address; 0: no limit
+    unsigned readsPerMinute = 600;       // GET requests but the style sheet's, per address
+    // Where a line for each submission goes (JSON, one a line); none when null.
+    std::FILE* submissionLog = nullptr;
 };
 
 class ContestApp {
@@ -46,6 +52,10 @@ public:
 
     // Answers any request; never throws.
     Response handle(const Request& request);
+    // Where GET /metrics finds the client connections open now.
+    void countConnectionsWith(std::function<int()> openConnections);
+    // The answer to a request whose body is over MaxBodyBytes, before it is read.
+    Response tooLarge(const Request& request) const;
 
 private:
     // One endpoint: a path answered for a method. A path of the table asked
@@ -65,12 +75,22 @@ private:
     Response apiTables(const Request& request);
     Response apiSubmission(const Request& request);
     Response apiSubmissionOptions(const Request& request);
+    Response health(const Request& request);
+    Response metrics(const Request& request);
     Verdict submit(const Request& request, const SubmissionInput& input);
-    TableView view(int level, int page);
+    Verdict decide(const Request& request, const SubmissionInput& input, double& verifySeconds);
+    void logSubmission(const Request& request, const SubmissionInput& input,
+                       const Verdict& verdict, double verifySeconds);
+    TableView view(int level, const Request& request);
 
     Database& database_;
     ReplayVerifier verify_;
     RateLimiter limiter_;
+    RateLimiter readLimiter_;
+    ThrottledLog errors_{stderr};
+    Metrics metrics_;
+    std::function<int()> openConnections_ = [] { return 0; };
+    std::FILE* const submissionLog_;
 };
 
 }  // namespace server

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A line's place in its table's order, for a page that starts after it.
+struct Place {
+    std::int64_t standing = 0;  // verified, then score, as one number: higher first
+    std::int64_t id = 0;        // the submission's: lower first among equal standings
+};
+
 // One line of a level's table.
 struct Standing {
     int rank = 0;
@@ -28,7 +35,39 @@ struct Standing {
     std::uint32_t score = 0;
     std::int64_t submittedAt = 0;  // seconds since 1970, UTC
     bool verified = false;
+    Place place;
 };
+
+// A submission as the moderators see it.
+struct Submission {
+    std::int64_t id = 0;
+    std::int64_t submittedAt = 0;
+    int level = 0;
+    std::string name;
+    std::string code;
+    std::uint32_t score = 0;
+    bool verified = false;
+    bool hidden = false;
+    bool hasReplay = false;
+    std::string address;  // empty for one stored before addresses were kept
+};
+
+// What a submission is looked up by among the bans (see banKinds).
+struct BanQuery {
+    std::string name;
+    std::string address;  // addressKey's
+    std::string replayDigest;
+    std::string entry;  // entryKey's
+};
+
+// The kinds of a ban: a name, an address (an IPv6 one's /64), a replay (by
+// its digest) or an entry (a name and code: what a withdrawn result was).
+constexpr const char* BanKinds[] = {"name", "address", "replay", "entry"};
+
+inline std::string entryKey(const std::string& name, const std::string& code)
+{
+    return name + "\n" + code;
+}
 
 struct StoreOutcome {
     bool stored = false;  // false: that name already holds that code
@@ -42,13 +81,29 @@ public:
     // the same name and code becomes verified when a replay proves it.
     virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt) = 0;
     // Lines `offset`.. of the level's table: verified entries first, then
-    // by score, the earlier submission first among equal scores.
+    // by score, the earlier submission first among equal scores. Neither
+    // this nor the others below reads more than a bucket of the table.
     virtual std::vector<Standing> table(int level, int offset, int count) = 0;
+    // The lines after `after` (which need not be there any more).
+    virtual std::vector<Standing> tableAfter(int level, const Place& after, int count) = 0;
     virtual int entryCount(int level) = 0;
+
+    // Moderation: whether any of the query's is banned; a ban (of
+    // BanKinds) from `at` (seconds since 1970) on.
+    virtual bool banned(const BanQuery& query) = 0;
+    virtual void ban(const std::string& kind, const std::string& value, std::int64_t at) = 0;
+    // The `count` latest submissions, the latest first.
+    virtual std::vector<Submission> recent(int count) = 0;
+    // Hides submission `id` from the tables, or deletes it when `remove`,
+    // its entry and its replay banned first; false when there is no such one.
+    virtual bool withdraw(std::int64_t id, bool remove, std::int64_t at) = 0;
+    // The replay kept for submission `id` (empty: none); nothing when there
+    // is no such submission.
+    virtual std::optional<std::string> replayOf(std::int64_t id) = 0;
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 1;
+constexpr int SchemaVersion = 2;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

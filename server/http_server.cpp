@@ -9,6 +9,8 @@
 #include <atomic>
 #include <thread>
 
+#include "server/json.h"
+#include "server/pages.h"
 #include "server/text.h"
 
 namespace server {
@@ -53,15 +55,25 @@ void toHttp(const Response& response, httplib::Response& http)
     http.set_content(response.body, response.contentType);
 }
 
+// Whether a Content-Length is a number over the body's limit (any other
+// text is the HTTP library's to refuse).
+bool declaresTooLarge(const std::string& length)
+{
+    if (length.empty() || length.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    return length.size() > 9 || std::stoul(length) > MaxBodyBytes;
+}
+
 // Waits for SIGTERM or SIGINT, blocked in every thread, until serving has
 // ended; one that arrives stops the server (again until it has stopped: a
 // stop before the server runs is not heard).
-void stopOnSignal(httplib::Server& http, const sigset_t& signals, const std::atomic<bool>& ended)
+void stopOnSignal(EdgeServer& http, const sigset_t& signals, const std::atomic<bool>& ended)
 {
     bool stopping = false;
     while (!ended) {
         if (stopping) {
-            http.stop();
+            http.shutdown();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
@@ -82,17 +94,46 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    httplib::Server http;
-    const auto threads = static_cast<std::size_t>(std::max(1, options.threads));
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    EdgeLimits limits = options.limits;
+    if (options.behindProxy) {
+        limits.perAddress = 0;
+    }
+    EdgeServer http(limits);
+    app.countConnectionsWith([&http] { return http.openConnections(); });
+    if (options.accessLog != nullptr) {
+        http.set_logger([log = options.accessLog, behindProxy = options.behindProxy](
+                            const httplib::Request& request, const httplib::Response& response) {
+            const Request seen = fromHttp(request, behindProxy);
+            const nlohmann::ordered_json line = {
+                {"time", isoTime(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count())},
+                {"address", seen.remoteAddress},
+                {"method", request.method},
+                {"target", request.target},
+                {"status", response.status},
+                {"bytes", response.body.size()}};
+            const std::string text = "request " + line.dump() + "\n";
+            std::fputs(text.c_str(), log);
+            std::fflush(log);
+        });
+    }
     http.set_payload_max_length(MaxBodyBytes);
-    http.set_keep_alive_max_count(1000);
     // An answer goes out in two writes (head and body): without this, the
     // second waits for the client's delayed acknowledgement.
     http.set_tcp_nodelay(true);
-    http.set_read_timeout(10);
-    http.set_write_timeout(10);
     const bool behindProxy = options.behindProxy;
+    // A body declared larger than the limit is refused before it is read.
+    http.set_pre_routing_handler([&app, behindProxy](const httplib::Request& request,
+                                                     httplib::Response& response) {
+        if (!declaresTooLarge(request.get_header_value("Content-Length"))) {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        toHttp(app.tooLarge(fromHttp(request, behindProxy)), response);
+        response.set_header("Connection", "close");
+        EdgeServer::closeAfterAnswer();
+        return httplib::Server::HandlerResponse::Handled;
+    });
     const auto handler = [&app, behindProxy](const httplib::Request& request,
                                              httplib::Response& response) {
         toHttp(app.handle(fromHttp(request, behindProxy)), response);

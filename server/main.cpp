@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "server/contest_app.h"
+#include "server/database_choice.h"
 #include "server/http_server.h"
 #include "server/verifier_pool.h"
 
@@ -18,25 +19,37 @@ namespace {
 
 constexpr const char* Usage =
     "usage: orbshift-contest-server [--listen ADDR:PORT] [--data DIR | --database URL]\n"
-    "                               [--rate-limit N] [--behind-proxy] [--threads N]\n"
-    "                               [--connections N]\n"
-    "  --listen ADDR:PORT  where to listen (default 127.0.0.1:8080; port 0: any free one)\n"
-    "  --data DIR          the SQLite database's folder, made on first start\n"
-    "                      (default $XDG_DATA_HOME/orbshift-contest)\n"
+    "                               [--rate-limit N] [--read-rate-limit N] [--behind-proxy]\n"
+    "                               [--threads N] [--per-address N] [--connections N]\n"
+    "                               [--access-log]\n"
+    "  --listen ADDR:PORT  where to listen (default $ORBSHIFT_CONTEST_LISTEN, else\n"
+    "                      127.0.0.1:8080; port 0: any free one)\n"
+    "  --data DIR          the SQLite database's folder, made on first start (default\n"
+    "                      $ORBSHIFT_CONTEST_DATA, else $XDG_DATA_HOME/orbshift-contest)\n"
     "  --database URL      a PostgreSQL connection (postgresql://...) in place of SQLite;\n"
-    "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps.\n"
-    "                      Keep passwords out of it: libpq reads PGPASSFILE and ~/.pgpass\n"
-    "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit)\n"
+    "                      ORBSHIFT_CONTEST_DATABASE gives it without showing it to ps,\n"
+    "                      and wins over ORBSHIFT_CONTEST_DATA. Keep passwords out of it:\n"
+    "                      libpq reads PGPASSFILE and ~/.pgpass\n"
+    "  --rate-limit N      submissions an address may make a minute (default 10; 0: no limit;\n"
+    "                      an IPv6 address counts with its /64)\n"
+    "  --read-rate-limit N pages and table reads an address may make a minute\n"
+    "                      (default 600; 0: no limit)\n"
     "  --behind-proxy      count the address a proxy in front appends to X-Forwarded-For\n"
     "                      (only when every request comes through that proxy)\n"
-    "  --threads N         connections served at once (default 64)\n"
-    "  --connections N     PostgreSQL connections at most (default 16)\n";
+    "  --threads N         connections served at once (default 64); 503 beyond them\n"
+    "  --per-address N     connections one address may hold open (default 8; 0: no cap;\n"
+    "                      none behind a proxy)\n"
+    "  --connections N     PostgreSQL connections at most (default 16)\n"
+    "  --access-log        a line for each request on standard output (a line for each\n"
+    "                      submission is always written there)\n"
+    "  -h, --help          show this text\n"
+    "  --version           show the program's version\n";
 
 struct Options {
     server::ListenOptions listen;
-    std::string dataFolder;
-    std::string database;
+    server::DatabaseChoice database;
     unsigned rateLimit = 10;
+    unsigned readRateLimit = 600;
     int connections = 16;
 };
 
@@ -67,75 +80,101 @@ bool parseListen(const std::string& text, server::ListenOptions& listen)
     return true;
 }
 
-std::string defaultDataFolder()
+// The problem, then the usage, on standard error; false.
+bool wrongUse(const std::string& problem)
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/orbshift-contest";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : ".") + "/.local/share/orbshift-contest";
+    std::fprintf(stderr, "orbshift-contest-server: %s\n%s", problem.c_str(), Usage);
+    return false;
 }
 
-// False, with one line on standard error, when the command line is wrong.
+bool takesValue(const std::string& option)
+{
+    for (const char* known : {"--listen", "--data", "--database", "--rate-limit", "--read-rate-limit",
+                              "--threads", "--per-address", "--connections"}) {
+        if (option == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// What the environment sets that the options did not, each alone (see
+// database_choice.h).
+bool takeEnvironment(bool listenGiven, Options& options)
+{
+    const std::string listen = environment("ORBSHIFT_CONTEST_LISTEN");
+    if (!listenGiven && !listen.empty() && !parseListen(listen, options.listen)) {
+        return wrongUse("ORBSHIFT_CONTEST_LISTEN: bad value \"" + listen + "\"");
+    }
+    std::string problem;
+    return completeChoice(options.database, problem) || wrongUse(problem);
+}
+
+// False, with the problem and the usage on standard error, when the command line is wrong.
 bool parseOptions(int argc, char** argv, Options& options)
 {
+    bool listenGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help") {
+        if (option == "--help" || option == "-h") {
             std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (option == "--version") {
+            std::printf("orbshift-contest-server %s\n", ORBSHIFT_VERSION);
             std::exit(0);
         }
         if (option == "--behind-proxy") {
             options.listen.behindProxy = true;
             continue;
         }
+        if (option == "--access-log") {
+            options.listen.accessLog = stdout;
+            continue;
+        }
+        if (!takesValue(option)) {
+            return wrongUse("unknown option " + option);
+        }
         if (i + 1 >= argc) {
-            std::fprintf(stderr, "orbshift-contest-server: %s needs a value (see --help)\n",
-                         option.c_str());
-            return false;
+            return wrongUse(option + " needs a value");
         }
         const char* value = argv[++i];
         long number = 0;
         bool good = true;
         if (option == "--listen") {
             good = parseListen(value, options.listen);
+            listenGiven = true;
         } else if (option == "--data") {
-            options.dataFolder = value;
+            options.database.dataFolder = value;
         } else if (option == "--database") {
-            options.database = value;
+            options.database.database = value;
         } else if (option == "--rate-limit") {
             good = parseCount(value, 0, 1000000, number);
             options.rateLimit = static_cast<unsigned>(number);
+        } else if (option == "--read-rate-limit") {
+            good = parseCount(value, 0, 1000000, number);
+            options.readRateLimit = static_cast<unsigned>(number);
         } else if (option == "--threads") {
             good = parseCount(value, 1, 4096, number);
-            options.listen.threads = static_cast<int>(number);
+            options.listen.limits.connections = static_cast<int>(number);
+        } else if (option == "--per-address") {
+            good = parseCount(value, 0, 4096, number);
+            options.listen.limits.perAddress = static_cast<int>(number);
         } else if (option == "--connections") {
             good = parseCount(value, 1, 1000, number);
             options.connections = static_cast<int>(number);
-        } else {
-            std::fprintf(stderr, "orbshift-contest-server: unknown option %s (see --help)\n",
-                         option.c_str());
-            return false;
         }
         if (!good) {
-            std::fprintf(stderr, "orbshift-contest-server: %s: bad value \"%s\"\n", option.c_str(),
-                         value);
-            return false;
+            return wrongUse(option + ": bad value \"" + value + "\"");
         }
     }
-    if (options.database.empty()) {
-        const char* database = std::getenv("ORBSHIFT_CONTEST_DATABASE");
-        options.database = database != nullptr ? database : "";
-    }
-    if (!options.database.empty() && !options.dataFolder.empty()) {
-        std::fprintf(stderr, "orbshift-contest-server: give --data or --database, not both\n");
-        return false;
-    }
-    if (options.database.empty() && options.dataFolder.empty()) {
-        options.dataFolder = defaultDataFolder();
-    }
-    return true;
+    return takeEnvironment(listenGiven, options);
 }
 
 // The server's executable, which its replay workers run.
@@ -162,9 +201,7 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<server::Database> database;
     try {
-        database = options.database.empty()
-                       ? server::openSqlite(options.dataFolder)
-                       : server::openPostgres(options.database, options.connections);
+        database = server::openChosen(options.database, options.connections);
     } catch (const server::DatabaseError& error) {
         std::fprintf(stderr, "orbshift-contest-server: %s\n", error.what());
         return 1;
@@ -174,6 +211,8 @@ int main(int argc, char** argv)
                                    std::chrono::seconds(2));
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;
+    appOptions.readsPerMinute = options.readRateLimit;
+    appOptions.submissionLog = stdout;
     server::ContestApp app(
         *database, [&](const std::string& replay) { return verifiers.verify(replay); }, appOptions);
     std::string problem;
@@ -181,8 +220,7 @@ int main(int argc, char** argv)
         app, options.listen,
         [&](const std::string& address) {
             std::printf("orbshift-contest-server: listening on %s (%s)\n", address.c_str(),
-                        options.database.empty() ? ("SQLite in " + options.dataFolder).c_str()
-                                                 : "PostgreSQL");
+                        server::describe(options.database).c_str());
             std::fflush(stdout);
         },
         problem);

@@ -25,6 +25,13 @@ std::string pageLink(int level, int page, const char* text)
            "\">" + text + "</a>";
 }
 
+// The next page starts after the last line shown, wherever it stands by then.
+std::string nextLink(int level, const Place& after)
+{
+    return "<a href=\"/?level=" + std::to_string(level) + "&amp;after=" + placeText(after) +
+           "\">Next</a>";
+}
+
 std::string table(const TableView& view)
 {
     const std::string levelName = LevelNames[view.level];
@@ -48,8 +55,8 @@ std::string table(const TableView& view)
             html += pageLink(view.level, view.page - 1, "Previous") + " ";
         }
         html += "page " + std::to_string(view.page) + " of " + std::to_string(view.pages);
-        if (view.page < view.pages) {
-            html += " " + pageLink(view.level, view.page + 1, "Next");
+        if (view.next) {
+            html += " " + nextLink(view.level, *view.next);
         }
         html += "</nav>";
     }
@@ -73,6 +80,32 @@ std::string verdictText(const Verdict& verdict)
 }
 
 }  // namespace
+
+std::string placeText(const Place& place)
+{
+    return std::to_string(place.standing) + "." + std::to_string(place.id);
+}
+
+std::optional<Place> parsePlace(const std::string& text)
+{
+    const std::size_t dot = text.find('.');
+    const auto number = [](const std::string& digits) -> std::optional<std::int64_t> {
+        if (digits.empty() || digits.size() > 18 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoll(digits);
+    };
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    const auto standing = number(text.substr(0, dot));
+    const auto id = number(text.substr(dot + 1));
+    if (!standing || !id) {
+        return std::nullopt;
+    }
+    return Place{*standing, *id};
+}
 
 std::string styleSheet()
 {
@@ -133,16 +166,30 @@ std::string errorPage(const std::string& title, const std::string& message)
     return layout(title, "<h1>" + escapeHtml(title) + "</h1><p>" + escapeHtml(message) + "</p>\n");
 }
 
-std::string isoDate(std::int64_t secondsSince1970)
+namespace {
+
+std::string formatUtc(std::int64_t secondsSince1970, const char* format)
 {
     const auto seconds = static_cast<std::time_t>(secondsSince1970);
     std::tm date{};
     if (gmtime_r(&seconds, &date) == nullptr) {
         return "";
     }
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &date);
+    char text[32];
+    std::strftime(text, sizeof text, format, &date);
     return text;
+}
+
+}  // namespace
+
+std::string isoDate(std::int64_t secondsSince1970)
+{
+    return formatUtc(secondsSince1970, "%Y-%m-%d");
+}
+
+std::string isoTime(std::int64_t secondsSince1970)
+{
+    return formatUtc(secondsSince1970, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 }  // namespace server

@@ -1,8 +1,14 @@
 // The shared database: a pool of libpq connections to one PostgreSQL server,
 // each request taking one for its statement. Statements are prepared on each
 // connection; a broken connection is dropped and the next request opens a
-// new one, so that a restarted database server is picked up again.
+// new one, so that a restarted database server is picked up again: a
+// statement that met a broken connection is tried once more on a new one.
+// A statement waits for its answer at most StatementSeconds, whatever the
+// server does (one that froze is given up and its connection dropped).
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <chrono>
 
 #include "server/connection_pool.h"
 #include "server/database.h"
@@ -14,6 +20,15 @@ namespace {
 // Any number of contest servers may start at once: the one holding this
 // advisory lock migrates while the others wait.
 constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(7301230)";
+
+constexpr int ConnectSeconds = 5;
+constexpr int StatementSeconds = 5;
+
+// The connection broke under a statement (a restarted server, most often).
+class BrokenConnection : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -50,7 +65,13 @@ void execute(PGconn* connection, const char* sql, const char* purpose)
 
 Connection connect(const std::string& conninfo)
 {
-    Connection connection(PQconnectdb(conninfo.c_str()));
+    // The connection string's own connect_timeout, when it has one, wins.
+    const std::string timeout = std::to_string(ConnectSeconds);
+    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {timeout.c_str(), conninfo.c_str(), nullptr};
+    Connection connection(PQconnectdbParams(keywords, values, 1));
+    // The server's notices ("already exists, skipping") are no one's concern.
+    PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
     if (!connection || PQstatus(connection.get()) != CONNECTION_OK) {
         throw DatabaseError(
             "cannot connect to PostgreSQL: " +
@@ -61,14 +82,26 @@ Connection connect(const std::string& conninfo)
 
 void prepareAll(PGconn* connection)
 {
+    execute(connection,
+            ("SET statement_timeout = " + std::to_string(StatementSeconds * 1000)).c_str(),
+            "set the statement timeout");
     struct Prepared {
         const char* name;
         const char* sql;
     };
     const Prepared statements[] = {
         {"store", schema::StoreGivingRank.c_str()},
-        {"table", schema::Table},
+        {"seek", schema::SeekLine},
+        {"from_bucket", schema::LinesFromBucket},
+        {"after", schema::LinesAfter},
+        {"before", schema::EntriesBefore.c_str()},
         {"count", schema::Count},
+        {"banned", schema::Banned},
+        {"ban", schema::Ban},
+        {"recent", schema::Recent},
+        {"entry_of", schema::EntryOf},
+        {"hide", schema::Hide},
+        {"delete", schema::Delete},
     };
     for (const Prepared& statement : statements) {
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
@@ -123,7 +156,7 @@ public:
                   return connection;
               },
               [](const Connection& connection) {
-                  return PQstatus(connection.get()) == CONNECTION_OK;
+                  return connection && PQstatus(connection.get()) == CONNECTION_OK;
               })
     {
         Connection first = connect(conninfo);
@@ -141,64 +174,229 @@ public:
         const char* values[] = {
             level.c_str(), entry.name.c_str(), entry.code.c_str(),
             score.c_str(), verified.c_str(),   entry.replay.empty() ? nullptr : entry.replay.data(),
-            when.c_str()};
-        const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0};
-        const int formats[] = {0, 0, 0, 0, 0, 1, 0};
-        return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "store", 7, values, lengths, formats, 0),
-                "store a submission");
-            StoreOutcome outcome;
-            if (PQntuples(result.get()) > 0) {
-                outcome.stored = true;
-                outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
-            }
-            return outcome;
-        });
+            when.c_str(),  entry.address.c_str()};
+        const int lengths[] = {0, 0, 0, 0, 0, static_cast<int>(entry.replay.size()), 0, 0};
+        const int formats[] = {0, 0, 0, 0, 0, 1, 0, 0};
+        const Result result = run("store", 8, values, lengths, formats, "store a submission");
+        StoreOutcome outcome;
+        if (PQntuples(result.get()) > 0) {
+            outcome.stored = true;
+            outcome.rank = std::stoi(PQgetvalue(result.get(), 0, 0));
+        }
+        return outcome;
     }
 
     std::vector<Standing> table(int level, int offset, int count) override
     {
         const std::string levelText = std::to_string(level);
-        const std::string countText = std::to_string(count);
         const std::string offsetText = std::to_string(offset);
-        const char* values[] = {levelText.c_str(), countText.c_str(), offsetText.c_str()};
-        return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "table", 3, values, nullptr, nullptr, 0),
-                "read a table");
-            std::vector<Standing> lines;
-            for (int row = 0; row < PQntuples(result.get()); ++row) {
-                Standing line;
-                line.rank = offset + row + 1;
-                line.name = PQgetvalue(result.get(), row, 0);
-                line.score =
-                    static_cast<std::uint32_t>(std::stoul(PQgetvalue(result.get(), row, 1)));
-                line.submittedAt = std::stoll(PQgetvalue(result.get(), row, 2));
-                line.verified = std::string(PQgetvalue(result.get(), row, 3)) != "0";
-                lines.push_back(std::move(line));
-            }
-            return lines;
-        });
+        const char* seekValues[] = {levelText.c_str(), offsetText.c_str()};
+        const Result seek = run("seek", 2, seekValues, nullptr, nullptr, "read a table");
+        if (PQntuples(seek.get()) == 0) {
+            return {};
+        }
+        const std::string bucket = PQgetvalue(seek.get(), 0, 0);
+        const std::string within = std::to_string(offset - std::stoll(PQgetvalue(seek.get(), 0, 1)));
+        const std::string countText = std::to_string(count);
+        const char* values[] = {levelText.c_str(), bucket.c_str(), countText.c_str(),
+                                within.c_str()};
+        return lines(run("from_bucket", 4, values, nullptr, nullptr, "read a table"), offset + 1);
+    }
+
+    std::vector<Standing> tableAfter(int level, const Place& after, int count) override
+    {
+        const std::string levelText = std::to_string(level);
+        const std::string standing = std::to_string(after.standing);
+        const std::string id = std::to_string(after.id);
+        // The first line after is ranked after every entry up to `after` itself.
+        const std::string nextId = std::to_string(after.id + 1);
+        const char* beforeValues[] = {levelText.c_str(), standing.c_str(), nextId.c_str()};
+        const Result before = run("before", 3, beforeValues, nullptr, nullptr, "rank a line");
+        const int firstRank = std::stoi(PQgetvalue(before.get(), 0, 0)) + 1;
+        const std::string countText = std::to_string(count);
+        const char* values[] = {levelText.c_str(), standing.c_str(), id.c_str(),
+                                countText.c_str()};
+        return lines(run("after", 4, values, nullptr, nullptr, "read a table"), firstRank);
     }
 
     int entryCount(int level) override
     {
         const std::string levelText = std::to_string(level);
         const char* values[] = {levelText.c_str()};
-        return withConnection([&](PGconn* connection) {
-            const Result result = check(
-                connection, PQexecPrepared(connection, "count", 1, values, nullptr, nullptr, 0),
-                "count a table");
-            return std::stoi(PQgetvalue(result.get(), 0, 0));
-        });
+        const Result result = run("count", 1, values, nullptr, nullptr, "count a table");
+        return std::stoi(PQgetvalue(result.get(), 0, 0));
+    }
+
+    bool banned(const BanQuery& query) override
+    {
+        const char* values[] = {query.name.c_str(), query.address.c_str(),
+                                query.replayDigest.c_str(), query.entry.c_str()};
+        const Result result = run("banned", 4, values, nullptr, nullptr, "look up the bans");
+        return std::string(PQgetvalue(result.get(), 0, 0)) != "0";
+    }
+
+    void ban(const std::string& kind, const std::string& value, std::int64_t at) override
+    {
+        const std::string when = std::to_string(at);
+        const char* values[] = {kind.c_str(), value.c_str(), when.c_str()};
+        run("ban", 3, values, nullptr, nullptr, "ban");
+    }
+
+    std::vector<Submission> recent(int count) override
+    {
+        const std::string countText = std::to_string(count);
+        const char* values[] = {countText.c_str()};
+        const Result result =
+            run("recent", 1, values, nullptr, nullptr, "list the recent submissions");
+        std::vector<Submission> submissions;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            const auto field = [&](int column) {
+                return std::string(PQgetvalue(result.get(), row, column));
+            };
+            Submission each;
+            each.id = std::stoll(field(0));
+            each.submittedAt = std::stoll(field(1));
+            each.level = std::stoi(field(2));
+            each.name = field(3);
+            each.code = field(4);
+            each.score = static_cast<std::uint32_t>(std::stoul(field(5)));
+            each.verified = field(6) != "0";
+            each.hidden = field(7) != "0";
+            each.address = field(8);
+            each.hasReplay = field(9) == "t";
+            submissions.push_back(std::move(each));
+        }
+        return submissions;
+    }
+
+    bool withdraw(std::int64_t id, bool remove, std::int64_t at) override
+    {
+        const auto entry = entryOf(id);
+        if (!entry) {
+            return false;
+        }
+        ban("entry", entryKey(entry->name, entry->code), at);
+        if (!entry->replay.empty()) {
+            ban("replay", replayDigest(entry->replay), at);
+        }
+        const std::string idText = std::to_string(id);
+        const char* values[] = {idText.c_str()};
+        run(remove ? "delete" : "hide", 1, values, nullptr, nullptr, "withdraw a submission");
+        return true;
+    }
+
+    std::optional<std::string> replayOf(std::int64_t id) override
+    {
+        const auto entry = entryOf(id);
+        return entry ? std::optional<std::string>(entry->replay) : std::nullopt;
     }
 
 private:
-    template <typename Work>
-    auto withConnection(Work work) -> decltype(work(nullptr))
+    std::optional<Entry> entryOf(std::int64_t id)
     {
-        return pool_.with([&](Connection& connection) { return work(connection.get()); });
+        const std::string idText = std::to_string(id);
+        const char* values[] = {idText.c_str()};
+        const Result result =
+            run("entry_of", 1, values, nullptr, nullptr, "read a submission", true);
+        if (PQntuples(result.get()) == 0) {
+            return std::nullopt;
+        }
+        const auto bytes = [&](int column) {
+            return std::string(PQgetvalue(result.get(), 0, column),
+                               static_cast<std::size_t>(PQgetlength(result.get(), 0, column)));
+        };
+        Entry entry;
+        entry.name = bytes(0);
+        entry.code = bytes(1);
+        entry.replay = bytes(2);
+        return entry;
+    }
+
+    static std::vector<Standing> lines(const Result& result, int firstRank)
+    {
+        std::vector<Standing> lines;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            Standing line;
+            line.rank = firstRank + row;
+            line.name = PQgetvalue(result.get(), row, 0);
+            line.score = static_cast<std::uint32_t>(std::stoul(PQgetvalue(result.get(), row, 1)));
+            line.submittedAt = std::stoll(PQgetvalue(result.get(), row, 2));
+            line.verified = std::string(PQgetvalue(result.get(), row, 3)) != "0";
+            line.place = {std::stoll(PQgetvalue(result.get(), row, 4)),
+                          std::stoll(PQgetvalue(result.get(), row, 5))};
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
+    // Runs a prepared statement on a pooled connection, once more on a new
+    // connection when the pooled one was broken (its server restarted:
+    // every idle connection is then as stale, and is dropped too).
+    Result run(const char* name, int count, const char* const* values, const int* lengths,
+               const int* formats, const char* purpose, bool binaryResult = false)
+    {
+        const auto attempt = [&](Connection& connection) {
+            return execute(connection, name, count, values, lengths, formats, purpose,
+                           binaryResult);
+        };
+        try {
+            return pool_.with(attempt);
+        } catch (const BrokenConnection&) {
+            pool_.dropIdle();
+            return pool_.with(attempt);
+        }
+    }
+
+    // Sends the statement and waits for its answer until StatementSeconds
+    // have passed; a connection given up on is closed.
+    static Result execute(Connection& connection, const char* name, int count,
+                          const char* const* values, const int* lengths, const int* formats,
+                          const char* purpose, bool binaryResult)
+    {
+        PGconn* raw = connection.get();
+        if (PQsendQueryPrepared(raw, name, count, values, lengths, formats, binaryResult ? 1 : 0) ==
+            0) {
+            fail(raw, purpose);
+        }
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(StatementSeconds);
+        Result last;
+        for (;;) {
+            if (PQconsumeInput(raw) == 0) {
+                fail(raw, purpose);
+            }
+            while (PQisBusy(raw) == 0) {
+                PGresult* next = PQgetResult(raw);
+                if (next == nullptr) {
+                    const ExecStatusType status = PQresultStatus(last.get());
+                    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+                        fail(raw, purpose);
+                    }
+                    return last;
+                }
+                last.reset(next);
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd watched = {PQsocket(raw), POLLIN, 0};
+            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) == 0) {
+                connection.reset();
+                throw DatabaseError(std::string("PostgreSQL did not answer in time to ") +
+                                    purpose);
+            }
+        }
+    }
+
+    // Throws the error of a statement that failed: a broken connection's
+    // is told apart, to be tried again.
+    [[noreturn]] static void fail(PGconn* connection, const char* purpose)
+    {
+        const std::string problem = std::string("PostgreSQL cannot ") + purpose + ": " +
+                                    firstLine(PQerrorMessage(connection));
+        if (PQstatus(connection) == CONNECTION_BAD) {
+            throw BrokenConnection(problem);
+        }
+        throw DatabaseError(problem);
     }
 
     ConnectionPool<Connection> pool_;

@@ -10,6 +10,10 @@
 
 namespace server {
 
+// The key an address is counted under: an IPv6 address's /64 (a host is
+// given a whole one), an IPv4 address (also one mapped into IPv6) itself.
+std::string addressKey(const std::string& address);
+
 class RateLimiter {
 public:
     // `perMinute` 0 lets every submission pass.

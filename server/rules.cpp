@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "codings/utf8.h"
 #include "server/text.h"
@@ -124,6 +125,17 @@ std::optional<int> parseLevel(const std::string& text)
         }
     }
     return std::nullopt;
+}
+
+std::string replayDigest(const std::string& replay)
+{
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char byte : replay) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 }  // namespace server

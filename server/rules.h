@@ -31,7 +31,12 @@ struct Entry {
     std::uint32_t score = 0;
     bool verified = false;
     std::string replay;  // kept only when it verified the entry
+    std::string address;  // where it came from, for the moderators
 };
+
+// A replay's bytes as a short digest (64-bit FNV-1a, hexadecimal): what a
+// withdrawn result's replay is banned by.
+std::string replayDigest(const std::string& replay);
 
 // What became of a submission: the rules' word on it, then the database's,
 // for the form's page and the API alike.

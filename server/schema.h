@@ -22,6 +22,27 @@ constexpr const char* ReadVersion = "SELECT version FROM schema_version";
 constexpr const char* ClearVersion = "DELETE FROM schema_version";
 constexpr const char* WriteVersion = "INSERT INTO schema_version (version) VALUES ($1)";
 
+// Both dialects': the address a submission came from, and the bans: of a
+// name, an address, a replay (its digest) or an entry (name, newline, code).
+#define ORBSHIFT_SCHEMA_MODERATION                                              \
+    "ALTER TABLE submissions ADD COLUMN address TEXT;"                          \
+    "CREATE TABLE bans (kind TEXT NOT NULL, value TEXT NOT NULL,"               \
+    " banned_at BIGINT NOT NULL, PRIMARY KEY (kind, value));"
+
+// Both dialects' but for how the generated standing is kept: the hidden
+// mark, the standing and its index, the counts by bucket (see below).
+#define ORBSHIFT_SCHEMA_STANDING(STORAGE)                                                  \
+    ORBSHIFT_SCHEMA_MODERATION                                                             \
+    "ALTER TABLE submissions ADD COLUMN hidden SMALLINT NOT NULL DEFAULT 0;"               \
+    "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS"               \
+    " (CASE WHEN hidden = 0 THEN verified * 4294967296 + score END) " STORAGE ";"          \
+    "DROP INDEX submissions_standing;"                                                     \
+    "CREATE INDEX submissions_standing ON submissions (level, standing DESC, id);"         \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
+    " entries BIGINT NOT NULL, PRIMARY KEY (level, bucket));"                              \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -46,40 +67,125 @@ constexpr Migration Migrations[] = {
      " submitted_at BIGINT NOT NULL,"
      " UNIQUE (name, code));"
      "CREATE INDEX submissions_standing ON submissions (level, verified DESC, score DESC, id);"},
+    // A line's standing as one indexed number (see below), a hidden mark,
+    // the counts of each level's entries by bucket, kept by triggers; the
+    // address each came from and what the moderators banned.
+    {2,
+     ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
+     "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"
+     " BEGIN INSERT INTO standing_counts (level, bucket, entries)"
+     " VALUES (new.level, new.standing / 1024, 1)"
+     " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
+     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL"
+     " BEGIN UPDATE standing_counts SET entries = entries - 1"
+     " WHERE level = old.level AND bucket = old.standing / 1024; END;"
+     "CREATE TRIGGER standing_moved AFTER UPDATE OF level, score, verified, hidden ON submissions"
+     " BEGIN UPDATE standing_counts SET entries = entries - 1"
+     " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"
+     " INSERT INTO standing_counts (level, bucket, entries)"
+     " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"
+     " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;",
+     ORBSHIFT_SCHEMA_STANDING("STORED")
+     "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
+     " UPDATE standing_counts SET entries = entries - 1"
+     " WHERE level = OLD.level AND bucket = OLD.standing / 1024; END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN"
+     " INSERT INTO standing_counts (level, bucket, entries)"
+     " VALUES (NEW.level, NEW.standing / 1024, 1) ON CONFLICT (level, bucket)"
+     " DO UPDATE SET entries = standing_counts.entries + 1; END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF level, score, verified,"
+     " hidden ON submissions FOR EACH ROW EXECUTE FUNCTION standing_count();"},
 };
 
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
-// replay, $7 submitted_at); an unverified entry of the same name and code
+// replay, $7 submitted_at, $8 address); an unverified entry of the same name and code
 // becomes verified. A row comes back only when it stored something.
 constexpr const char* Store =
-    "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7)"
+    "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at, address)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
     " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
     " replay = excluded.replay WHERE submissions.verified < excluded.verified";
 
-// Lines of level $1's table, $2 of them from $3, in the index's order:
-// verified entries first, then by score, the earlier submission first
-// among equal scores.
-constexpr const char* Table = "SELECT name, score, submitted_at, verified FROM submissions"
-                              " WHERE level = $1 ORDER BY verified DESC, score DESC, id"
-                              " LIMIT $2 OFFSET $3";
-constexpr const char* Count = "SELECT count(*) FROM submissions WHERE level = $1";
+// A line's place in its table's order, as one number: verified entries
+// above unverified ones, then the higher score; NULL for a hidden entry.
+// Lines are ordered by standing, then the earlier submission (lower id).
+// The counts of each level's entries are kept per bucket of 1024
+// standings, so that a rank and a page's start are found by adding a few
+// buckets and searching the index within one, never by a scan.
+#define ORBSHIFT_SCHEMA_BUCKET "1024"
 
-// SQLite: Store giving the new row's id, then how many entries of level $1
-// stand before one of verified $2, score $3 and id $4.
-inline const std::string StoreGivingId = std::string(Store) + " RETURNING id";
-constexpr const char* EntriesBefore =
-    "SELECT count(*) FROM submissions WHERE level = $1 AND (verified > $2 OR"
-    " (verified = $2 AND (score > $3 OR (score = $3 AND id < $4))))";
+// Entries of level `level` standing before a line of `standing` and `id`
+// (SQL expressions): the buckets above its own, those above it in its
+// bucket, then those of its standing submitted earlier.
+inline std::string entriesBefore(const std::string& level, const std::string& standing,
+                                 const std::string& id)
+{
+    const std::string bucket = standing + " / " ORBSHIFT_SCHEMA_BUCKET;
+    return "CAST(COALESCE((SELECT sum(entries) FROM standing_counts WHERE level = " + level +
+           " AND bucket > " + bucket + "), 0) + (SELECT count(*) FROM submissions WHERE level = " +
+           level + " AND standing > " + standing + " AND standing < (" + bucket + " + 1) * " +
+           ORBSHIFT_SCHEMA_BUCKET + ") + (SELECT count(*) FROM submissions WHERE level = " + level +
+           " AND standing = " + standing + " AND id < " + id + ") AS BIGINT)";
+}
+
+// How many entries of level $1 stand before standing $2 and id $3.
+inline const std::string EntriesBefore =
+    "SELECT " + entriesBefore("$1", "CAST($2 AS BIGINT)", "CAST($3 AS BIGINT)");
+
+// The columns of a table's line, as Standing reads them.
+#define ORBSHIFT_SCHEMA_LINE "SELECT name, score, submitted_at, verified, standing, id FROM submissions"
+
+// Where line $2 (from 0) of level $1's table falls: a bucket to start in
+// and the entries above it (then the line is the first below that
+// bucket's top, after that many); no row when the table is shorter.
+constexpr const char* SeekLine =
+    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(entries) OVER (ORDER BY bucket DESC)"
+    " - entries AS BIGINT) AS above FROM standing_counts WHERE level = $1) AS buckets"
+    " WHERE above <= $2 ORDER BY bucket LIMIT 1";
+// $3 lines of level $1 from below the top of bucket $2, after $4 of them.
+constexpr const char* LinesFromBucket =
+    ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
+    ORBSHIFT_SCHEMA_BUCKET " ORDER BY standing DESC, id LIMIT $3 OFFSET $4";
+// $4 lines of level $1 after the line of standing $2 and id $3.
+constexpr const char* LinesAfter =
+    ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing <= CAST($2 AS BIGINT) AND"
+    " (standing < CAST($2 AS BIGINT) OR id > CAST($3 AS BIGINT))"
+    " ORDER BY standing DESC, id LIMIT $4";
+constexpr const char* Count =
+    "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts WHERE level = $1";
+
+// SQLite: Store giving the new row's id and standing, for EntriesBefore.
+inline const std::string StoreGivingPlace = std::string(Store) + " RETURNING id, standing";
 
 // PostgreSQL: Store and the stored entry's rank in one round trip; the count
 // sees the table as it was before this statement, without the new entry.
 inline const std::string StoreGivingRank =
     "WITH stored AS (" + std::string(Store) +
-    " RETURNING id, level, verified, score)"
-    " SELECT 1 + (SELECT count(*) FROM submissions s WHERE s.level = stored.level AND"
-    " (s.verified > stored.verified OR (s.verified = stored.verified AND"
-    " (s.score > stored.score OR (s.score = stored.score AND s.id < stored.id)))))"
-    " FROM stored";
+    " RETURNING id, level, standing)"
+    " SELECT 1 + " +
+    entriesBefore("stored.level", "stored.standing", "stored.id") + " FROM stored";
+
+// Moderation. Whether a submission's name ($1), address ($2), replay's
+// digest ($3) or entry ($4) is banned.
+constexpr const char* Banned =
+    "SELECT count(*) FROM bans WHERE (kind = 'name' AND value = $1) OR"
+    " (kind = 'address' AND value = $2) OR (kind = 'replay' AND value = $3) OR"
+    " (kind = 'entry' AND value = $4)";
+constexpr const char* Ban =
+    "INSERT INTO bans (kind, value, banned_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
+// The $1 latest submissions, the latest first.
+constexpr const char* Recent =
+    "SELECT id, submitted_at, level, name, code, score, verified, hidden, address,"
+    " replay IS NOT NULL FROM submissions ORDER BY id DESC LIMIT $1";
+constexpr const char* EntryOf = "SELECT name, code, replay FROM submissions WHERE id = $1";
+constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
+constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
+
+#undef ORBSHIFT_SCHEMA_STANDING
+#undef ORBSHIFT_SCHEMA_MODERATION
+#undef ORBSHIFT_SCHEMA_LINE
+#undef ORBSHIFT_SCHEMA_BUCKET
 
 }  // namespace server::schema

@@ -1,11 +1,13 @@
 // The embedded database: one SQLite file in the data folder, in WAL mode with
 // full syncs, so that an answered submission survives a killed process and a
-// power loss. One connection, used by one request at a time.
+// power loss. One connection writes, one request at a time; the tables are
+// read on connections of their own, which WAL lets read while it writes.
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <mutex>
 
+#include "server/connection_pool.h"
 #include "server/database.h"
 #include "server/schema.h"
 
@@ -91,6 +93,7 @@ public:
     Use(const Use&) = delete;
     Use& operator=(const Use&) = delete;
     Statement* operator->() { return &statement_; }
+    Statement& statement() { return statement_; }
 
 private:
     Statement& statement_;
@@ -125,9 +128,116 @@ sqlite3* openFile(const std::string& folder)
     return db;
 }
 
+// The lines a statement of schema.h's line columns gives, ranked from `firstRank`.
+std::vector<Standing> readLines(Statement& select, int firstRank)
+{
+    std::vector<Standing> lines;
+    while (select.step()) {
+        Standing line;
+        line.rank = firstRank + static_cast<int>(lines.size());
+        line.name = select.text(0);
+        line.score = static_cast<std::uint32_t>(select.integer(1));
+        line.submittedAt = select.integer(2);
+        line.verified = select.integer(3) != 0;
+        line.place = {select.integer(4), select.integer(5)};
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// How many entries of `level` stand before `place`, by the statement EntriesBefore.
+std::int64_t countBefore(Statement& before, int level, const Place& place)
+{
+    Use use(before);
+    use->bind(1, level).bind(2, place.standing).bind(3, place.id);
+    use->step();
+    return use->integer(0);
+}
+
+// A connection that only reads the tables, with its statements.
+class Reader {
+public:
+    explicit Reader(const std::string& folder)
+        : db_(openFile(folder)),
+          seek_(db_, schema::SeekLine),
+          fromBucket_(db_, schema::LinesFromBucket),
+          after_(db_, schema::LinesAfter),
+          before_(db_, schema::EntriesBefore.c_str()),
+          count_(db_, schema::Count),
+          banned_(db_, schema::Banned)
+    {
+        sqlite3_busy_timeout(db_, 5000);
+        execute(db_, "PRAGMA query_only = ON");
+    }
+    ~Reader() { sqlite3_close_v2(db_); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    std::vector<Standing> table(int level, int offset, int count)
+    {
+        std::int64_t bucket = 0;
+        std::int64_t above = 0;
+        {
+            Use seek(seek_);
+            seek->bind(1, level).bind(2, offset);
+            if (!seek->step()) {
+                return {};
+            }
+            bucket = seek->integer(0);
+            above = seek->integer(1);
+        }
+        Use select(fromBucket_);
+        select->bind(1, level).bind(2, bucket).bind(3, count).bind(4, offset - above);
+        return readLines(select.statement(), offset + 1);
+    }
+
+    std::vector<Standing> tableAfter(int level, const Place& after, int count)
+    {
+        // The first line after is ranked after every entry up to `after` itself.
+        const auto firstRank = countBefore(before_, level, {after.standing, after.id + 1}) + 1;
+        Use select(after_);
+        select->bind(1, level).bind(2, after.standing).bind(3, after.id).bind(4, count);
+        return readLines(select.statement(), static_cast<int>(firstRank));
+    }
+
+    int entryCount(int level)
+    {
+        Use count(count_);
+        count->bind(1, level);
+        count->step();
+        return static_cast<int>(count->integer(0));
+    }
+
+    std::int64_t entriesBefore(int level, const Place& place)
+    {
+        return countBefore(before_, level, place);
+    }
+
+    bool banned(const BanQuery& query)
+    {
+        Use select(banned_);
+        select->bind(1, query.name)
+            .bind(2, query.address)
+            .bind(3, query.replayDigest)
+            .bind(4, query.entry);
+        select->step();
+        return select->integer(0) > 0;
+    }
+
+private:
+    sqlite3* db_;
+    Statement seek_, fromBucket_, after_, before_, count_, banned_;
+};
+
+constexpr int ReaderCount = 4;
+
 class SqliteDatabase final : public Database {
 public:
-    explicit SqliteDatabase(const std::string& folder) : db_(openFile(folder))
+    explicit SqliteDatabase(const std::string& folder)
+        : db_(openFile(folder)),
+          readers_(
+              ReaderCount, [folder] { return std::make_unique<Reader>(folder); },
+              [](const std::unique_ptr<Reader>& /*reader*/) { return true; })
     {
         try {
             sqlite3_busy_timeout(db_, 5000);
@@ -143,12 +253,14 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
+    // The entry is written under the writer's lock; its rank is read after,
+    // on a reading connection, so that the next write need not wait for it.
     StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
         StoreOutcome outcome;
-        std::int64_t id = 0;
+        Place place;
         {
+            const std::lock_guard<std::mutex> lock(mutex_);
             Use insert(*insert_);
             insert->bind(1, entry.level)
                 .bind(2, entry.name)
@@ -156,50 +268,106 @@ public:
                 .bind(4, std::int64_t{entry.score})
                 .bind(5, entry.verified ? 1 : 0)
                 .bindBlobOrNull(6, entry.replay)
-                .bind(7, submittedAt);
+                .bind(7, submittedAt)
+                .bind(8, entry.address);
             if (!insert->step()) {
                 return outcome;
             }
-            id = insert->integer(0);
+            place = {insert->integer(1), insert->integer(0)};
             while (insert->step()) {
             }
         }
-        Use before(*before_);
-        before->bind(1, entry.level)
-            .bind(2, entry.verified ? 1 : 0)
-            .bind(3, std::int64_t{entry.score})
-            .bind(4, id);
-        before->step();
         outcome.stored = true;
-        outcome.rank = static_cast<int>(before->integer(0)) + 1;
+        outcome.rank = readers_.with([&](auto& reader) {
+            return static_cast<int>(reader->entriesBefore(entry.level, place)) + 1;
+        });
         return outcome;
     }
 
     std::vector<Standing> table(int level, int offset, int count) override
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        Use select(*table_);
-        select->bind(1, level).bind(2, count).bind(3, offset);
-        std::vector<Standing> lines;
-        while (select->step()) {
-            Standing line;
-            line.rank = offset + static_cast<int>(lines.size()) + 1;
-            line.name = select->text(0);
-            line.score = static_cast<std::uint32_t>(select->integer(1));
-            line.submittedAt = select->integer(2);
-            line.verified = select->integer(3) != 0;
-            lines.push_back(std::move(line));
-        }
-        return lines;
+        return readers_.with([&](auto& reader) { return reader->table(level, offset, count); });
+    }
+
+    std::vector<Standing> tableAfter(int level, const Place& after, int count) override
+    {
+        return readers_.with(
+            [&](auto& reader) { return reader->tableAfter(level, after, count); });
     }
 
     int entryCount(int level) override
     {
+        return readers_.with([&](auto& reader) { return reader->entryCount(level); });
+    }
+
+    bool banned(const BanQuery& query) override
+    {
+        return readers_.with([&](auto& reader) { return reader->banned(query); });
+    }
+
+    void ban(const std::string& kind, const std::string& value, std::int64_t at) override
+    {
         const std::lock_guard<std::mutex> lock(mutex_);
-        Use count(*count_);
-        count->bind(1, level);
-        count->step();
-        return static_cast<int>(count->integer(0));
+        Statement insert(db_, schema::Ban);
+        insert.bind(1, kind).bind(2, value).bind(3, at).step();
+    }
+
+    std::vector<Submission> recent(int count) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_, schema::Recent);
+        select.bind(1, count);
+        std::vector<Submission> submissions;
+        while (select.step()) {
+            Submission each;
+            each.id = select.integer(0);
+            each.submittedAt = select.integer(1);
+            each.level = static_cast<int>(select.integer(2));
+            each.name = select.text(3);
+            each.code = select.text(4);
+            each.score = static_cast<std::uint32_t>(select.integer(5));
+            each.verified = select.integer(6) != 0;
+            each.hidden = select.integer(7) != 0;
+            each.address = select.text(8);
+            each.hasReplay = select.integer(9) != 0;
+            submissions.push_back(std::move(each));
+        }
+        return submissions;
+    }
+
+    bool withdraw(std::int64_t id, bool remove, std::int64_t at) override
+    {
+        std::string name, code, replay;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            Statement select(db_, schema::EntryOf);
+            select.bind(1, id);
+            if (!select.step()) {
+                return false;
+            }
+            name = select.text(0);
+            code = select.text(1);
+            replay = select.text(2);
+        }
+        ban("entry", entryKey(name, code), at);
+        if (!replay.empty()) {
+            ban("replay", replayDigest(replay), at);
+        }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement change(db_, remove ? schema::Delete : schema::Hide);
+        change.bind(1, id).step();
+        return true;
+    }
+
+    std::optional<std::string> replayOf(std::int64_t id) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_, schema::EntryOf);
+        select.bind(1, id);
+        if (!select.step()) {
+            return std::nullopt;
+        }
+        return select.text(2);
     }
 
 private:
@@ -231,27 +399,19 @@ private:
         }
     }
 
-    void prepare()
-    {
-        insert_ = std::make_unique<Statement>(db_, schema::StoreGivingId.c_str());
-        before_ = std::make_unique<Statement>(db_, schema::EntriesBefore);
-        table_ = std::make_unique<Statement>(db_, schema::Table);
-        count_ = std::make_unique<Statement>(db_, schema::Count);
-    }
+    void prepare() { insert_ = std::make_unique<Statement>(db_, schema::StoreGivingPlace.c_str()); }
 
     void close()
     {
         insert_.reset();
-        before_.reset();
-        table_.reset();
-        count_.reset();
         sqlite3_close(db_);
         db_ = nullptr;
     }
 
     std::mutex mutex_;
     sqlite3* db_;
-    std::unique_ptr<Statement> insert_, before_, table_, count_;
+    std::unique_ptr<Statement> insert_;
+    ConnectionPool<std::unique_ptr<Reader>> readers_;
 };
 
 }  // namespace

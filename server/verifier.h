@@ -14,6 +14,7 @@ struct ReplayFacts {
     std::uint8_t level = 0;   // 0..2
     std::uint32_t score = 0;  // the score the moves reach
     bool ended = false;       // whether the moves end the game
+    bool answered = true;     // false: no worker played it (one failed or ran out of time)
 };
 
 // Plays the replay's bytes headlessly, without a store; may be called from

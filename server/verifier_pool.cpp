@@ -219,6 +219,7 @@ ReplayFacts VerifierPool::verify(const std::string& replay)
         worker = start();
         facts = {};
         facts.reason = "its verification failed or took too long";
+        facts.answered = false;
     }
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -19,13 +19,15 @@ namespace transfer {
 namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'S'};
-constexpr BYTE StoreFileLetter = 'H';
 constexpr std::size_t ChecksumSize = 4;
 constexpr unsigned MaxItems = 64;
 constexpr unsigned MaxNameLength = 32;
 constexpr const char* StoreFile = "registry";
 constexpr std::size_t StoreFileLimit = std::size_t{16} << 20;
 constexpr const char* GameReplayFile = "game.orbr";
+// Why neither goes on when the store could not be read or written at the
+// start (its line said so).
+constexpr const char* InMemory = "this run keeps the saved state in memory (see the line above)";
 
 enum ItemKind : BYTE {
     RecordItem = 1,
@@ -136,10 +138,7 @@ bool readProgress(const std::vector<BYTE>& file, Progress& progress, std::string
 {
     const BYTE* bytes = file.data();
     const std::size_t size = file.size();
-    // The store file begins with the same letters ("ORBSHIFT-REGISTRY"):
-    // its next one is no version.
-    if (size < sizeof Magic || !std::equal(Magic, Magic + sizeof Magic, bytes) ||
-        (size > sizeof Magic && bytes[sizeof Magic] == StoreFileLetter)) {
+    if (size < sizeof Magic || !std::equal(Magic, Magic + sizeof Magic, bytes)) {
         problem = "it is not an Orbshift progress file";
         return false;
     }
@@ -267,8 +266,12 @@ TopTenTable tableOf(const BYTE* from, int tableLevel)
 
 }  // namespace
 
-std::vector<BYTE> exportProgress()
+bool exportProgress(std::vector<BYTE>& out, std::string& message)
 {
+    if (!savedfiles::readable()) {
+        message = "cannot export: " + std::string(InMemory) + "; nothing was written";
+        return false;
+    }
     // What the store holds: the program's state is left as it is, so that
     // a running game (on the page) may export too.
     BYTE saved[record::Size] = {};
@@ -298,14 +301,14 @@ std::vector<BYTE> exportProgress()
             }
         }
     }
-    std::vector<BYTE> out(Magic, Magic + sizeof Magic);
+    out.assign(Magic, Magic + sizeof Magic);
     bytestream::putByte(out, Version);
     bytestream::putByte(out, static_cast<unsigned>(items.size()));
     for (const auto& [kind, item] : items) {
         putItem(out, kind, item.first, item.second.data(), item.second.size());
     }
     appendU32(out, bytestream::fnv1a(out.data(), out.size()));
-    return out;
+    return true;
 }
 
 bool checkProgressFile(const std::vector<BYTE>& file, std::string& problem)
@@ -329,6 +332,9 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
     std::string problem;
     if (!readProgress(file, progress, problem)) {
         return {false, "cannot import: " + problem + "; nothing was changed"};
+    }
+    if (!savedfiles::readable()) {
+        return {false, "cannot import: " + std::string(InMemory) + "; nothing was changed"};
     }
     if (!savedfiles::writable()) {
         return {false, "cannot import: another Orbshift is playing on this saved state; "
@@ -367,8 +373,7 @@ ImportResult mergeProgress(const std::vector<BYTE>& file)
                            std::to_string(stats::MaxSources) + " stores; nothing was changed"};
     }
     if (takesGame && progress.hasStats) {
-        // The game taken is the file's, which its store counted last: its
-        // resume here is no new start.
+        // The file's game goes on here, and its start was counted there.
         counted.lastGameKey = progress.stats.lastGameKey;
         counted.lastGameFinished = progress.stats.lastGameFinished;
     }

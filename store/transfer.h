@@ -37,8 +37,10 @@ constexpr std::size_t MaxFileSize = std::size_t{8} << 20;
 // The copy of the store file an import keeps before it changes anything.
 constexpr const char* StoreBeforeImport = "registry.before-import";
 
-// The saved state of the store open now (the device's), as one file.
-std::vector<BYTE> exportProgress();
+// The saved state of the store open now (the device's), as one file; false,
+// with one line for the player in `message`, when this run keeps the saved
+// state in memory and so cannot read it whole.
+bool exportProgress(std::vector<BYTE>& out, std::string& message);
 
 // Merges the file into the store open now, which this run must own: the
 // best ten of both for each level's table, each entry with its replay; the

@@ -15,7 +15,10 @@ constexpr const char* Usage =
     "usage: orbshift-verify FILE...\n"
     "Replays each replay file with the game's own rules and prints, for each:\n"
     "  FILE: type T level L moves N score S ended yes|no code CODE [entry NAME]\n"
-    "or FILE: refused: REASON. Exits 1 when any file is refused.\n";
+    "or FILE: refused: REASON. Exits 1 when any file is refused.\n"
+    "  -h, --help     show this text\n"
+    "  --version      show the program's version\n"
+    "  --             every argument after it is a file\n";
 
 // As --replay reads one: a FIFO or a device is refused at once, never waited on.
 bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& problem)
@@ -33,6 +36,34 @@ bool readBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     }
     bytes.assign(text.begin(), text.end());
     return true;
+}
+
+// A name from a file as the line shows it: its control characters (which
+// the name dialog never takes: C0, DEL and, as UTF-8, C1) written \xNN and
+// a backslash doubled, so that a forged name cannot move the terminal or
+// end the line.
+std::string printable(const std::string& utf8)
+{
+    constexpr unsigned char Delete = 0x7F;
+    constexpr unsigned char C1Lead = 0xC2;  // U+0080..U+00BF
+    constexpr unsigned char C1End = 0xA0;
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        auto c = static_cast<unsigned char>(utf8[i]);
+        const bool c1 = c == C1Lead && i + 1 < utf8.size() &&
+                        static_cast<unsigned char>(utf8[i + 1]) < C1End;
+        if (c1) {
+            c = static_cast<unsigned char>(utf8[++i]);
+        }
+        if (c < ' ' || c == Delete || c1) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(c));
+            shown += escaped;
+        } else {
+            shown += c == '\\' ? std::string("\\\\") : std::string(1, static_cast<char>(c));
+        }
+    }
+    return shown;
 }
 
 // True when the file is a valid replay.
@@ -54,7 +85,7 @@ bool report(const std::string& path)
                 static_cast<unsigned>(result.score), result.ended ? "yes" : "no",
                 result.contestCode.c_str());
     if (!result.entryName.empty()) {
-        std::printf(" entry %s", result.entryName.c_str());
+        std::printf(" entry %s", printable(result.entryName).c_str());
     }
     std::printf("\n");
     return true;
@@ -65,12 +96,24 @@ bool report(const std::string& path)
 int main(int argc, char** argv)
 {
     const std::string first = argc > 1 ? argv[1] : "";
-    if (argc < 2 || first == "-h" || first == "--help") {
-        std::fputs(Usage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+    if (first == "-h" || first == "--help") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("orbshift-verify %s\n", ORBSHIFT_VERSION);
+        return 0;
+    }
+    const int files = first == "--" ? 2 : 1;
+    if (argc <= files || (files == 1 && first[0] == '-')) {
+        if (argc > 1) {
+            std::fprintf(stderr, "orbshift-verify: unknown option %s\n", first.c_str());
+        }
+        std::fputs(Usage, stderr);
+        return 2;
     }
     bool allValid = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = files; i < argc; ++i) {
         allValid = report(argv[i]) && allValid;
     }
     std::fflush(stdout);

@@ -44,8 +44,9 @@ using KeyTargetsNow = KeyTargets (*)();
 using TableRows = std::vector<std::vector<std::string>>;
 struct SavedStateCommands {
     TableRows (*statsTable)() = nullptr;
-    std::vector<BYTE> (*exportProgress)() = nullptr;
-    // False when the file is refused; `message` is one line for the player.
+    // False when nothing can be exported or the file is refused; `message`
+    // is one line for the player.
+    bool (*exportProgress)(std::vector<BYTE>& file, std::string& message) = nullptr;
     bool (*importProgress)(const std::vector<BYTE>& file, std::string& message) = nullptr;
 };
 // No file that exportProgress writes is longer.

@@ -21,5 +21,8 @@ bool writeFile(const char* name, const std::vector<BYTE>& bytes);
 bool renameFile(const char* from, const char* to);
 // Whether this run owns the store and so may write these files.
 bool writable();
+// Whether this run read the store from its folder, and so may read these
+// files (false: it keeps the saved state in memory).
+bool readable();
 
 }  // namespace savedfiles

@@ -17,9 +17,6 @@ struct RunOptions {
     StartOptions start;
     LaunchOptions launch;
     bool traceCursor = false;  // --trace-cursor: the keyboard cursor's `cursor` lines
-    // Once the device has started, before the entry point: the host's work on
-    // the store open (the page's import). Empty: none.
-    std::function<void()> beforeEntry;
 };
 
 struct RunEnd {
@@ -37,5 +34,10 @@ struct RunEnd {
 // the device (startDevice), runs the entry point until it returns or the
 // host stops the run, then stops the device and unsets all of it again.
 RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& options);
+// The same run with `command` in place of the entry point (the saved-state
+// commands: the device started on the program's store, no window shown);
+// its result is the run's status.
+RunEnd runCommand(Host& programHost, const Program& program, const RunOptions& options,
+                  const std::function<int()>& command);
 
 }  // namespace device

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,15 +102,41 @@ void printTable(const std::vector<std::vector<std::string>>& rows)
     }
 }
 
-int runCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
-               const std::vector<BYTE>& imported)
+// Whether the file would lie in the folder or below it, links followed.
+bool liesIn(const std::string& file, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path place = fs::weakly_canonical(fs::absolute(file, error).parent_path(), error);
+    const fs::path within = fs::weakly_canonical(fs::absolute(folder, error), error);
+    if (error || within.empty()) {
+        return false;
+    }
+    const auto [ends, _] = std::mismatch(within.begin(), within.end(), place.begin(), place.end());
+    return ends == within.end();
+}
+
+int carryOutCommand(const device::HostOptions& options, const device::SavedStateCommands& commands,
+                    const std::vector<BYTE>& imported)
 {
     if (options.stats) {
         printTable(commands.statsTable());
         return 0;
     }
+    std::string message;
     if (!options.exportTo.empty()) {
-        const std::vector<BYTE> file = commands.exportProgress();
+        // The store or a file beside it replaced would be taken for damage.
+        const std::string folder = device::defaultStoreFolder(options.home);
+        if (liesIn(options.exportTo, folder)) {
+            warning::line("cannot export into the saved state's own folder " + folder +
+                          ": give a file elsewhere");
+            return ExitFailure;
+        }
+        std::vector<BYTE> file;
+        if (!commands.exportProgress(file, message)) {
+            warning::line(message);
+            return ExitFailure;
+        }
         if (device::system::replaceFile(options.exportTo, std::string(file.begin(), file.end())) ==
             device::system::WriteResult::Failed) {
             warning::line("cannot write " + options.exportTo);
@@ -117,7 +144,6 @@ int runCommand(const device::HostOptions& options, const device::SavedStateComma
         }
         return 0;
     }
-    std::string message;
     const bool accepted = commands.importProgress(imported, message);
     if (!accepted) {
         warning::line(message + " (" + options.importFrom + ")");
@@ -143,18 +169,15 @@ int runSavedStateCommand(const device::HostOptions& options, const device::Progr
         return ExitFailure;
     }
     device::HeadlessHost host;
-    device::setHost(&host);
-    device::installResources(*program.resources);
-    int status = ExitFailure;
-    try {
-        device::startDevice({device::defaultStoreFolder(options.home), false});
-        status = runCommand(options, commands, imported);
-    } catch (const device::RunStopped& stop) {
-        warning::line(stop.reason);
+    device::RunOptions run;
+    run.start.storeFolder = device::defaultStoreFolder(options.home);
+    const device::RunEnd end = device::runCommand(
+        host, program, run, [&] { return carryOutCommand(options, commands, imported); });
+    if (!end.stopped.empty()) {
+        warning::line(end.stopped);
+        return ExitFailure;
     }
-    device::stopDevice();
-    device::setHost(nullptr);
-    return status;
+    return end.status;
 }
 
 }  // namespace
@@ -167,6 +190,7 @@ int device::hostMain(int argc, char** argv, const Program& program)
     if (!device::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options,
                                   error)) {
         warning::line(error + " (see --help)");
+        std::fputs(device::hostUsage(), stderr);
         return ExitUsage;
     }
     if (options.help) {

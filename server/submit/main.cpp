@@ -2,6 +2,7 @@
 // sends the best result of a level from the saved state to the contest,
 // with the replay the store keeps for it, and prints the server's answer.
 #include <httplib.h>
+#include <netdb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,8 @@ constexpr const char* Usage =
     "under the name it was entered with (or N), and prints the contest's answer.\n"
     "  --server URL  the contest server (default " ORBSHIFT_CONTEST_SERVER ")\n"
     "  --home DIR    the saved state's folder (default as the game's)\n"
+    "  -h, --help    show this text\n"
+    "  --version     show the program's version\n"
     "Exits 0 when the result is accepted, 1 when it is not, 2 for bad use.\n";
 
 struct Options {
@@ -49,8 +52,12 @@ bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
-        if (option == "--help") {
+        if (option == "--help" || option == "-h") {
             std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (option == "--version") {
+            std::printf("orbshift-contest-submit %s\n", ORBSHIFT_VERSION);
             std::exit(0);
         }
         std::string* value = option == "--server"  ? &options.server
@@ -59,8 +66,8 @@ bool parseOptions(int argc, char** argv, Options& options)
                              : option == "--name"  ? &options.name
                                                    : nullptr;
         if (value == nullptr || i + 1 >= argc) {
-            fail(value == nullptr ? "unknown option " + option + " (see --help)"
-                                  : option + " needs a value (see --help)");
+            fail(value == nullptr ? "unknown option " + option : option + " needs a value");
+            std::fputs(Usage, stderr);
             return false;
         }
         *value = argv[++i];
@@ -109,6 +116,38 @@ std::string keptReplay(const std::string& folder, const BestEntry& best)
     return bytes;
 }
 
+// The host of a server's address (scheme://host[:port][/...]).
+std::string hostOf(const std::string& server)
+{
+    const std::size_t scheme = server.find("://");
+    std::string rest = server.substr(scheme == std::string::npos ? 0 : scheme + 3);
+    rest = rest.substr(0, rest.find('/'));
+    if (!rest.empty() && rest.front() == '[') {
+        return rest.substr(1, rest.find(']') - 1);
+    }
+    return rest.substr(0, rest.find(':'));
+}
+
+// Why a request to `server` got no answer, in words.
+std::string networkProblem(const std::string& server, httplib::Error error)
+{
+    switch (error) {
+    case httplib::Error::ConnectionTimeout: return "timed out connecting to " + server;
+    case httplib::Error::Read: return "no answer from " + server + " (timed out or cut)";
+    case httplib::Error::Write: return "the connection to " + server + " was cut";
+    case httplib::Error::Connection: {
+        addrinfo* found = nullptr;
+        const std::string host = hostOf(server);
+        if (getaddrinfo(host.c_str(), nullptr, nullptr, &found) != 0) {
+            return "no such host " + host + " (" + server + ")";
+        }
+        freeaddrinfo(found);
+        return "connection refused by " + server;
+    }
+    default: return "cannot reach " + server + ": " + httplib::to_string(error);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -154,7 +193,7 @@ int main(int argc, char** argv)
         {{"name", name}, {"code", code}, {"replay", codings::encodeBase64(replay)}});
     const auto answer = client.Post("/api/submissions", body, "application/json");
     if (!answer) {
-        return fail("cannot reach " + options.server + ": " + httplib::to_string(answer.error()));
+        return fail(networkProblem(options.server, answer.error()));
     }
     std::printf("%s %s score %lu code %s: %s", LevelNames[level], name.c_str(),
                 static_cast<unsigned long>(best.score), code, answer->body.c_str());

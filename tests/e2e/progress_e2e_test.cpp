@@ -314,6 +314,75 @@ TEST(Merge, ADamagedTruncatedForeignOrNewerFileIsRefusedAndChangesNothing)
     }
 }
 
+// A game in progress that an import brings goes on where it lands: its
+// start was counted where it began, so its resume there counts nothing.
+TEST(Merge, AGameCarriedOverIsCountedOnceWhenItGoesOn)
+{
+    e2e::StoreFolder played;
+    e2e::StoreFolder fresh;
+    const std::string script = played.path + "/play.script";
+    std::ofstream(script) << "tap 200 275\nwait 2000\nclose\n";  // PLAY, or Continue
+    const auto play = [&](const std::string& folder) {
+        const Command run = orbshift({"--headless", "--home", folder, "--script", script});
+        EXPECT_EQ(run.status, 0) << run.err;
+    };
+    play(played.path);  // a new game
+    ASSERT_EQ(startedIn(played.path), 1u);
+    EXPECT_EQ(orbshift({"--home", fresh.path, "--import", exportOf(played.path)}).status, 0);
+    play(fresh.path);  // it goes on
+    EXPECT_EQ(startedIn(fresh.path), 1u);
+    EXPECT_EQ(orbshift({"--home", played.path, "--import", exportOf(fresh.path)}).status, 0);
+    EXPECT_EQ(startedIn(played.path), 1u);
+}
+
+// A store this run cannot read (a later program's) is played in memory: an
+// export would hold an empty record and none of the files beside it, and an
+// import could not be written, so both refuse with the reason.
+TEST(Export, AStoreThisRunPlaysInMemoryIsNeitherExportedNorImportedInto)
+{
+    e2e::StoreFolder later;
+    e2e::StoreFolder other;
+    lay(later.path, Full);
+    lay(other.path, Other);
+    const std::string file = exportOf(other.path);
+    std::string store = e2e::fileText(later.path + "/registry");
+    store.replace(store.find(" 1 "), 3, " 2 ");
+    writeBytes(later.path + "/registry", {store.begin(), store.end()});
+    const std::map<std::string, std::string> before = filesOf(later.path);
+
+    const Command exported = orbshift({"--home", later.path, "--export", other.path + "/x.orbs"});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_NE(exported.err.find("cannot export: this run keeps the saved state in memory"),
+              std::string::npos)
+        << exported.err;
+    EXPECT_FALSE(fs::exists(other.path + "/x.orbs"));
+    const Command imported = orbshift({"--home", later.path, "--import", file});
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_NE(imported.err.find("cannot import: this run keeps the saved state in memory"),
+              std::string::npos)
+        << imported.err;
+    EXPECT_EQ(filesOf(later.path), before);
+}
+
+// An export never replaces the store or a file beside it: the start would
+// take the file for a damaged store and fall back to an older copy.
+TEST(Export, IntoTheSavedStatesOwnFolderIsRefused)
+{
+    e2e::StoreFolder folder;
+    lay(folder.path, Full);
+    orbshift({"--home", folder.path, "--stats"});  // the start's own writes first
+    const std::map<std::string, std::string> before = filesOf(folder.path);
+    for (const std::string& target :
+         {folder.path + "/registry", folder.path + "/replays/../stats", folder.path + "/x.orbs"}) {
+        const Command exported = orbshift({"--home", folder.path, "--export", target});
+        EXPECT_EQ(exported.status, 1) << target;
+        EXPECT_NE(exported.err.find("cannot export into the saved state's own folder"),
+                  std::string::npos)
+            << exported.err;
+        EXPECT_EQ(filesOf(folder.path), before) << target;
+    }
+}
+
 TEST(Export, WhileAGameRunsItLeavesTheGameAndItsStateAlone)
 {
     e2e::StoreFolder folder;
@@ -332,7 +401,8 @@ TEST(Export, WhileAGameRunsItLeavesTheGameAndItsStateAlone)
               TopTenTable tables[TopTenLevels];
               std::memcpy(tables, topTenTables, sizeof tables);
               putU32(topTenTables[2].bytes + TopTenNameSize, 77);  // a change not yet saved
-              exported = transfer::exportProgress();
+              std::string message;
+              EXPECT_TRUE(transfer::exportProgress(exported, message)) << message;
               unchanged = std::memcmp(loadedRecord, loaded.data(), record::Size) == 0 &&
                           getU32(topTenTables[2].bytes + TopTenNameSize) == 77 &&
                           std::memcmp(topTenTables, tables, 2 * sizeof(TopTenTable)) == 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/engine/engine_fixture.h"
@@ -287,6 +290,97 @@ TEST_F(SceneTest, FullRepaintRedrawsEveryVisibleSprite)
     EXPECT_EQ(pixel(200, 200), gemBody(BigGem));
     EXPECT_EQ(pixel(120, 120), 0);
     EXPECT_EQ(scene.spriteCount, 2);
+}
+
+// A lone sprite's fields after each frame, from its spawn on: settled, then
+// changed by `change`, then through `frames` more frames. "freed" once the
+// scene has freed it.
+std::string framesOf(Scene& target, const SpriteTemplate* spawned,
+                     const std::function<void(Scene&, Sprite*)>& change, int frames)
+{
+    Sprite* slot[1] = {};
+    spawnSprite(slot, 0, target, spawned, 1, 40, 40);
+    Sprite* sprite = slot[0];
+    std::ostringstream states;
+    for (int frame = 0; frame < 2 * frames && target.spriteCount == 1; ++frame) {
+        if (frame == frames) {
+            change(target, sprite);
+        }
+        frameStep(&target);
+        if (target.spriteCount == 0) {
+            break;
+        }
+        states << sprite->x << ',' << sprite->prevX << ' ' << sprite->framePos << ','
+               << sprite->prevFramePos << " m" << int{sprite->mode} << " h" << int{sprite->held}
+               << " v" << int{sprite->visible} << " d" << int{sprite->dirty} << " c"
+               << sprite->colour << (sprite->frames == spawned->frames ? "" : " restyled")
+               << '\n';
+    }
+    if (target.spriteCount == 0) {
+        states << "freed\n";
+    }
+    while (target.spriteCount > 0) {
+        removeSprite(&target, target.spriteList[0]);
+    }
+    return states.str();
+}
+
+// An undrawn scene steps only the sprites on its step list: every way a
+// sprite changes puts it there, so each plays as in a drawn scene.
+TEST_F(SceneTest, UndrawnSceneStepsEveryChangedSpriteAsADrawnOne)
+{
+    const SpriteTemplate* settling = animatedTemplate(
+        {gemFrame(0, 0), gemFrame(0, 1), gemFrame(0, 2), gemFrame(0, 3), gemFrame(0, 4)},
+        {ModeAdvance, ModeAdvance, ModeAdvance, ModeHold, ModeDestroy});
+    const SpriteTemplate* looping = animatedTemplate(
+        {gemFrame(1, 0), gemFrame(1, 1), gemFrame(1, 2)}, {ModeAdvance, ModeAdvance, ModeJump},
+        {0, 0, 1});
+    // As a launcher takes another colour's images: as many positions.
+    SpriteTemplate* restyled = animatedTemplate(
+        {gemFrame(2, 0), gemFrame(2, 1), gemFrame(2, 2), gemFrame(2, 3), gemFrame(2, 4)},
+        {ModeAdvance, ModeAdvance, ModeAdvance, ModeHold, ModeDestroy});
+    restyled->colour = 2;
+    struct Case {
+        const char* name;
+        const SpriteTemplate* spawned;
+        std::function<void(Scene&, Sprite*)> change;
+    };
+    const Case cases[] = {
+        {"settled", settling, [](Scene&, Sprite*) {}},
+        {"moved", settling, [](Scene&, Sprite* s) { moveSprite(s, 50, 40); }},
+        {"set to a frame", settling, [](Scene&, Sprite* s) { setFrame(s, 1); }},
+        {"held at a frame", settling, [](Scene&, Sprite* s) { setFrameHeld(s, 0); }},
+        {"set to its end", settling, [](Scene&, Sprite* s) { setFrame(s, 4); }},
+        {"hidden and moved", settling,
+         [](Scene&, Sprite* s) {
+             hideSprite(s);
+             moveSprite(s, 60, 40);
+         }},
+        {"hidden, then shown", settling,
+         [](Scene& target, Sprite* s) {
+             hideSprite(s);
+             frameStep(&target);
+             showSprite(s);
+         }},
+        {"restyled", settling, [restyled](Scene&, Sprite* s) { restyleSprite(s, restyled); }},
+        {"repainted after its frame was set", settling,
+         [](Scene& target, Sprite* s) {
+             setFrame(s, 3);
+             target.dirtyRect = {0, 0, target.width, target.height};
+             collectOverlapping(&target);
+             redrawDirty(&target);
+         }},
+        {"looping, moved", looping, [](Scene&, Sprite* s) { moveSprite(s, 41, 41); }},
+    };
+    Scene undrawn{};
+    createScene(&undrawn, &bank, &screenDisplay, 4, 0, 0, 29, 240, 265);
+    undrawScene(&undrawn);
+    for (const Case& c : cases) {
+        const std::string drawnFrames = framesOf(scene, c.spawned, c.change, 6);
+        EXPECT_EQ(framesOf(undrawn, c.spawned, c.change, 6), drawnFrames) << c.name;
+        EXPECT_EQ(undrawn.stepCount, 0) << c.name << ": a freed sprite leaves the step list";
+    }
+    destroyScene(&undrawn);
 }
 
 // A full scene takes no more sprites, animates and destroys its own, and

@@ -2,6 +2,7 @@
 // on the test command's PostgreSQL when ORBSHIFT_TEST_POSTGRES_FILE is set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -86,6 +87,69 @@ TEST_F(ContestServer, RanksAcceptedResultsInTheirLevelsTable)
                               "<td>Bob</td><td>900</td>", "not verified", "No result yet."}) {
         EXPECT_NE(page.find(shown), std::string::npos) << shown;
     }
+}
+
+// The names of a level's table as the API gives them, in order.
+std::vector<std::string> namesIn(const std::string& json)
+{
+    std::vector<std::string> names;
+    const auto table = nlohmann::json::parse(json);
+    for (const auto& line : table["entries"]) {
+        names.push_back(line["name"]);
+    }
+    return names;
+}
+
+TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAcrossBuckets)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    // Scores over several buckets of the kept counts, with ties within and
+    // at their edges; each rank checked against the table held here.
+    std::vector<std::pair<std::uint32_t, std::string>> model;  // by score, then arrival
+    const std::uint32_t edges[] = {1023, 1024, 2047, 2048, 1, 5000};
+    for (std::uint32_t i = 0; i < 47; ++i) {
+        const std::uint32_t score = i < 12 ? edges[i % 6] : 1 + (i * 2654435761U) % 6000;
+        const std::string name = "p" + std::to_string(i);
+        const auto place = std::find_if(model.begin(), model.end(),
+                                        [&](const auto& line) { return line.first < score; });
+        const auto rank = static_cast<int>(place - model.begin()) + 1;
+        model.insert(place, {score, name});
+        const Answer answer = post(client, name, code(0, score));
+        ASSERT_EQ(answer.status, 200) << answer.body;
+        EXPECT_EQ(nlohmann::json::parse(answer.body)["rank"], rank) << name << " " << score;
+    }
+    std::vector<std::string> expected;
+    for (const auto& line : model) expected.push_back(line.second);
+
+    // Page after page by the Next links, and each page by its number.
+    std::vector<std::string> followed;
+    std::string path = "/api/tables?level=0";
+    for (int page = 1; page <= 3; ++page) {
+        const auto json = nlohmann::json::parse(get(client, path));
+        EXPECT_EQ(json["page"], page);
+        EXPECT_EQ(json["pages"], 3);
+        EXPECT_EQ(json["entries"][0]["rank"], 20 * (page - 1) + 1);
+        const auto names = namesIn(json.dump());
+        EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&page=" + std::to_string(page))), names);
+        followed.insert(followed.end(), names.begin(), names.end());
+        EXPECT_EQ(json.contains("next"), page < 3);
+        path = "/api/tables?level=0&after=" + json.value("next", std::string());
+    }
+    EXPECT_EQ(followed, expected);
+
+    // A Next link still starts after its line once better results came in.
+    const std::string second = get(client, "/?level=0");
+    const std::size_t link = second.find("&amp;after=");
+    ASSERT_NE(link, std::string::npos) << second;
+    const std::string after = second.substr(link + 11, second.find('"', link) - link - 11);
+    EXPECT_EQ(post(client, "top", code(0, 9000)).status, 200);
+    const auto json = nlohmann::json::parse(get(client, "/api/tables?level=0&after=" + after));
+    EXPECT_EQ(json["entries"][0]["name"], expected[20]);
+    EXPECT_EQ(json["entries"][0]["rank"], 22);
+    // A place that is not one is the first page.
+    EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&after=x.1"))[0], "top");
 }
 
 TEST_F(ContestServer, TheFormAcceptsMultipartAndUrlEncodedSubmissions)
@@ -327,7 +391,7 @@ TEST_F(ContestServer, TenSubmissionsAMinuteAnAddressThen429)
                                   "application/x-www-form-urlencoded");
     ASSERT_TRUE(form);
     EXPECT_EQ(form->status, 429);
-    // Reading the tables is not limited.
+    // Reading the tables has a limit of its own.
     EXPECT_EQ(client.Get("/api/tables?level=0")->status, 200);
     // A header the client wrote itself changes nothing without --behind-proxy.
     const auto claimed = client.Post("/api/submissions", {{"X-Forwarded-For", "10.0.0.9"}},
@@ -352,6 +416,27 @@ TEST_F(ContestServer, BehindAProxyEachForwardedAddressHasItsOwnLimit)
     // What the client claimed before the proxy's own entry does not count.
     EXPECT_EQ(from("10.0.0.2, 10.0.0.1", 4), 429);
     EXPECT_EQ(from("10.0.0.1, 10.0.0.2", 5), 200);
+    // An IPv6 host is given a whole /64: its addresses share one limit.
+    EXPECT_EQ(from("2001:db8:0:7::1", 6), 200);
+    EXPECT_EQ(from("2001:db8:0:7::2", 7), 200);
+    EXPECT_EQ(from("2001:db8:0:7:ffff::3", 8), 429);
+    EXPECT_EQ(from("2001:db8:0:8::1", 9), 200);
+}
+
+TEST_F(ContestServer, ReadsAreLimitedByAddressButTheStyleSheet)
+{
+    ServerProcess server(database, {"--read-rate-limit", "3"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    for (const char* path : {"/", "/api/tables?level=0", "/contest"}) {
+        EXPECT_EQ(client.Get(path)->status, 200) << path;
+    }
+    const auto limited = client.Get("/api/tables?level=1");
+    EXPECT_EQ(limited->status, 429);
+    EXPECT_EQ(limited->get_header_value("Retry-After"), "10");
+    EXPECT_EQ(client.Get("/")->status, 429);
+    EXPECT_EQ(client.Get("/style.css")->status, 200);
+    EXPECT_EQ(post(client, "Ann", code(0, 5)).status, 200);
 }
 
 TEST_F(ContestServer, ARestartKeepsEveryResult)
@@ -460,7 +545,9 @@ TEST_F(ContestServer, SigkillOrSigtermDuringABurstLosesNoAcceptedSubmission)
     for (const bool kill : {true, false}) {
         std::set<std::string> accepted;
         {
-            ServerProcess server(database);
+            // Eight clients at the cap of an address's connections would
+            // race a closing connection's slot when they open the next.
+            ServerProcess server(database, {"--per-address", "0"});
             ASSERT_TRUE(server.running());
             accepted = acceptedUntil(server, kill ? "k" : "t", [&] {
                 if (kill) {

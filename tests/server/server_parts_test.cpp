@@ -1,16 +1,24 @@
 // The contest server's parts alone: the codings it reads and writes, the
-// rules with a verifier's facts given, the rate limit's clock and the
-// database's connection pool (base64 and UTF-8: tests/codings).
+// rules with a verifier's facts given, the rate limit's clock, the
+// database's connection pool and the SQLite schema's migration (base64 and
+// UTF-8: tests/codings).
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "server/connection_pool.h"
+#include "server/database.h"
 #include "server/json.h"
 #include "server/rate_limit.h"
 #include "server/rules.h"
+#include "server/schema.h"
 #include "server/text.h"
+#include "server/throttled_log.h"
 #include "tests/server/game_replays.h"
 
 namespace {
@@ -156,6 +164,39 @@ TEST(ContestRateLimit, ForgetsAddressesWhoseBucketIsFullAgain)
     EXPECT_TRUE(server::RateLimiter(0).allow("a", 0.0));
 }
 
+TEST(ContestRateLimit, AnIpv6AddressCountsWithItsSlash64)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"::ffff:192.0.2.7", "192.0.2.7"},
+        {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::9", "2001:db8:1:2::/64"},
+        {"::1", "::/64"},
+        {"not an address", "not an address"},
+    };
+    for (const auto& [address, key] : cases) {
+        EXPECT_EQ(server::addressKey(address), key) << address;
+    }
+}
+
+TEST(ContestErrorLog, OneLineASecondThenTheCountHeldBack)
+{
+    std::FILE* out = std::tmpfile();
+    server::ThrottledLog log(out);
+    for (int i = 0; i < 500; ++i) {
+        log.write("down " + std::to_string(i), 10.0 + i * 0.004);
+    }
+    log.write("up", 12.5);
+    std::rewind(out);
+    std::string text(4096, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), out));
+    std::fclose(out);
+    EXPECT_EQ(text,
+              "orbshift-contest-server: down 0\n"
+              "orbshift-contest-server: down 250 (and 249 more errors held back)\n"
+              "orbshift-contest-server: up (and 249 more errors held back)\n");
+}
+
 TEST(ContestConnectionPool, WorkThatThrowsGivesItsConnectionBackOrDropsABrokenOne)
 {
     int opened = 0;
@@ -173,6 +214,53 @@ TEST(ContestConnectionPool, WorkThatThrowsGivesItsConnectionBackOrDropsABrokenOn
     broken = false;
     EXPECT_EQ(pool.with([](std::unique_ptr<int>& connection) { return *connection; }), 2);
     EXPECT_EQ(pool.idle(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A database of the first schema's version, with entries of its time.
+void makeFirstVersionDatabase(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "contest.sqlite3").c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        std::string(server::schema::VersionTable) + ";" + server::schema::Migrations[0].sqlite +
+        "INSERT INTO schema_version VALUES (1);"
+        "INSERT INTO submissions (level, name, code, score, verified, submitted_at) VALUES"
+        " (0, 'low', 'A', 10, 1, 1), (0, 'high', 'B', 90000, 0, 2), (0, 'mid', 'C', 3000, 1, 3),"
+        " (1, 'other', 'D', 5, 0, 4), (0, 'tie', 'E', 3000, 1, 5);";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST(ContestSqlite, ADatabaseOfTheFirstVersionKeepsItsOrderAndGainsItsCounts)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("orbshift-migration-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    makeFirstVersionDatabase(folder);
+    {
+        const auto database = server::openSqlite(folder.string());
+        EXPECT_EQ(database->entryCount(0), 4);
+        EXPECT_EQ(database->entryCount(1), 1);
+        std::vector<std::string> names;
+        for (const auto& line : database->table(0, 0, 10)) {
+            names.push_back(std::to_string(line.rank) + line.name);
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"1mid", "2tie", "3low", "4high"}));
+        server::Entry entry;
+        entry.name = "new";
+        entry.code = "F";
+        entry.score = 3000;
+        entry.verified = true;
+        EXPECT_EQ(database->store(entry, 6).rank, 3);
+        EXPECT_EQ(database->entryCount(0), 5);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "tests/server/server_process.h"
 
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 namespace contest_test {
 namespace {
@@ -49,9 +52,73 @@ std::string uniqueName()
     return "t" + std::to_string(getpid()) + "_" + std::to_string(counter++);
 }
 
+// A loopback port no one listens on now (a proxy takes it a moment later).
+int freePort()
+{
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        address.sin_port = 0;
+    }
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
 }  // namespace
 
+NginxProxy::NginxProxy(const std::vector<const ServerProcess*>& servers)
+    : folder_(std::filesystem::temp_directory_path() / ("orbshift-proxy-" + uniqueName())),
+      port_(freePort())
+{
+    std::string command = std::string(ORBSHIFT_NGINX_PROXY) + " start '" + folder_ + "' " +
+                          std::to_string(port_);
+    for (const ServerProcess* server : servers) {
+        command += " " + server->host() + ":" + std::to_string(server->port());
+    }
+    running_ = std::system(command.c_str()) == 0;
+    // Listening once it answers.
+    for (int tries = 0; running_ && tries < 100; ++tries) {
+        if (client().Get("/style.css")) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    running_ = false;
+}
+
+NginxProxy::~NginxProxy()
+{
+    const std::string command = std::string(ORBSHIFT_NGINX_PROXY) + " stop '" + folder_ + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "the proxy in %s did not stop\n", folder_.c_str());
+    }
+}
+
+httplib::Client NginxProxy::client() const
+{
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(30);
+    return client;
+}
+
 std::string serverProgram() { return ORBSHIFT_CONTEST_SERVER; }
+
+CommandRun runCommand(const std::string& command)
+{
+    CommandRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        run.output += buffer;
+    }
+    const int status = pipe != nullptr ? pclose(pipe) : -1;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 TestDatabase::TestDatabase() : TestDatabase(postgresConninfo()) {}
 
@@ -85,9 +152,11 @@ std::vector<std::string> TestDatabase::serverOptions() const
 
 ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra)
 {
+    // A stopped server cuts the connections a test may still be writing to.
+    signal(SIGPIPE, SIG_IGN);
     // No rate limit unless the test sets one.
     std::vector<std::string> arguments = {serverProgram(), "--listen", "127.0.0.1:0",
-                                          "--rate-limit", "0"};
+                                          "--rate-limit", "0", "--read-rate-limit", "0"};
     const auto options = database.serverOptions();
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -125,6 +194,20 @@ ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std
     const std::size_t colon = address.find(':');
     host_ = address.substr(0, colon);
     port_ = std::atoi(address.c_str() + colon + 1);
+    // Read as it comes, so that the server never waits on a full pipe.
+    reader_ = std::thread([this] {
+        char chunk[4096];
+        while (std::fgets(chunk, sizeof chunk, output_) != nullptr) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            written_ += chunk;
+        }
+    });
+}
+
+std::string ServerProcess::output() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
 }
 
 ServerProcess::~ServerProcess()
@@ -163,6 +246,9 @@ void ServerProcess::kill()
 
 void ServerProcess::closeOutput()
 {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
     if (output_ != nullptr) {
         std::fclose(output_);
         output_ = nullptr;

@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace contest_test {
@@ -52,16 +54,49 @@ public:
     // SIGKILL, then waits for it.
     void kill();
 
+    // What it wrote on standard output after the line that says where it listens.
+    std::string output() const;
+
 private:
     void closeOutput();
 
     pid_t pid_ = -1;
-    FILE* output_ = nullptr;  // its standard output, kept open until it ends
+    FILE* output_ = nullptr;  // its standard output, read until it ends
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::string written_;
     std::string host_;
     int port_ = 0;
 };
 
+// Debian's nginx in front of servers, balancing over them with
+// --behind-proxy's header, started as an unprivileged user on a loopback port.
+class NginxProxy {
+public:
+    explicit NginxProxy(const std::vector<const ServerProcess*>& servers);
+    ~NginxProxy();
+    NginxProxy(const NginxProxy&) = delete;
+    NginxProxy& operator=(const NginxProxy&) = delete;
+
+    bool running() const { return running_; }
+    int port() const { return port_; }
+    httplib::Client client() const;
+
+private:
+    std::string folder_;
+    int port_ = 0;
+    bool running_ = false;
+};
+
 // The program under test, from the build.
 std::string serverProgram();
+
+// A command run through the shell: its exit status and what it wrote on
+// standard output and standard error, together.
+struct CommandRun {
+    int status = -1;
+    std::string output;
+};
+CommandRun runCommand(const std::string& command);
 
 }  // namespace contest_test

@@ -1,7 +1,6 @@
 // orbshift-contest-submit against the real server: the best result of a
 // level from a saved state, with the replay the store kept for it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,23 +20,11 @@ namespace {
 
 using contest_test::PlayedGame;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = contest_test::CommandRun;
 
 Outcome submit(const std::string& arguments)
 {
-    Outcome run;
-    FILE* pipe =
-        popen((std::string(ORBSHIFT_CONTEST_SUBMIT) + " " + arguments + " 2>&1").c_str(), "r");
-    char buffer[512];
-    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        run.output += buffer;
-    }
-    const int status = pipe != nullptr ? pclose(pipe) : -1;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return contest_test::runCommand(std::string(ORBSHIFT_CONTEST_SUBMIT) + " " + arguments);
 }
 
 // An entry of a table: the name's bytes zero-filled to 16, the score.
@@ -149,10 +136,12 @@ TEST_F(ContestSubmit, SaysWhyWhenThereIsNothingToSend)
         {"bad level", options() + " --level 7", 2, "no level 7"},
         {"unknown option", "--colour red", 2, "unknown option --colour"},
         {"no server", "--home " + home.path + " --server http://127.0.0.1:1 --level 2", 1,
-         "cannot reach"},
+         "connection refused by http://127.0.0.1:1"},
+        {"no such host", "--home " + home.path + " --server http://no-such-host.invalid --level 2",
+         1, "no such host no-such-host.invalid"},
     };
     for (const Case& each : cases) {
-        if (std::string(each.what) == "no server") {
+        if (std::string(each.what) == "no server") {  // and the cases after it
             saveMasterResult(home.path, entryBytes("Cy", 500), nullptr, {});
         }
         const Outcome run = submit(each.arguments);

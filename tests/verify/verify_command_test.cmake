@@ -1,5 +1,6 @@
-# Runs orbshift-verify on a kept top-ten replay, on what is not a regular
-# file (a FIFO must be refused at once, not waited on) and on nothing.
+# Runs orbshift-verify on a kept top-ten replay, on one whose entry name is
+# forged, on what is not a regular file (a FIFO must be refused at once, not
+# waited on) and on nothing.
 set(work ${WORK}/verify_command)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
@@ -13,6 +14,15 @@ execute_process(COMMAND ${VERIFIER} ${SEEDS}/top_ten_entry.orbr
 if(NOT status EQUAL 0 OR NOT out MATCHES
    ": type (Unicolor|Quadcolor|SmartMix|AdvancedMix) level (Novice|Expert|Master) moves [0-9]+ .* entry Anonymous\n$")
   message(FATAL_ERROR "a kept entry's replay: status ${status}, output ${out}")
+endif()
+
+# A forged entry name's control characters are written out, never sent to
+# the terminal as they are.
+execute_process(COMMAND ${VERIFIER} ${SEEDS}/forged_name.orbr
+  RESULT_VARIABLE status OUTPUT_VARIABLE out)
+string(FIND "${out}" " entry Eve\\x1B[2J\\x0A\\x9B\\\\\n" at)
+if(NOT status EQUAL 0 OR at EQUAL -1)
+  message(FATAL_ERROR "a forged entry name: status ${status}, output ${out}")
 endif()
 
 foreach(case "fifo.orbr|cannot be read: not a regular file"

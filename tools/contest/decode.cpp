@@ -47,6 +47,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc < 2 || argv[1][0] == '-') {
+        if (argc >= 2) {
+            std::fprintf(stderr, "orbshift-contest-decode: unknown option %s\n", argv[1]);
+        }
         std::fputs(Usage, stderr);
         return 2;
     }

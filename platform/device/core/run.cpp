@@ -5,21 +5,18 @@
 
 namespace device {
 
-RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& options)
+RunEnd runCommand(Host& programHost, const Program& program, const RunOptions& options,
+                  const std::function<int()>& command)
 {
     setHost(&programHost);
     installResources(*program.resources);
     setKeyTargets(program.keyTargets);
     traceKeyCursor(options.traceCursor);
     RunEnd end;
-    wchar_t commandLine[] = L"";
     try {
         // The host may stop the run here already: a notice at the start waits for input.
         startDevice(options.start, options.launch);
-        if (options.beforeEntry) {
-            options.beforeEntry();
-        }
-        end.status = program.entry(programInstance(), nullptr, commandLine, SW_SHOW);
+        end.status = command();
     } catch (const RunStopped& stop) {
         end.status = stop.exitStatus;
         end.stopped = stop.reason;
@@ -30,6 +27,14 @@ RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& o
     setKeyTargets(nullptr);
     setHost(nullptr);
     return end;
+}
+
+RunEnd runProgram(Host& programHost, const Program& program, const RunOptions& options)
+{
+    return runCommand(programHost, program, options, [&program] {
+        wchar_t commandLine[] = L"";
+        return program.entry(programInstance(), nullptr, commandLine, SW_SHOW);
+    });
 }
 
 }  // namespace device

@@ -66,4 +66,6 @@ bool renameFile(const char* from, const char* to)
 
 bool writable() { return !device::storeFolder(true).empty(); }
 
+bool readable() { return !device::storeFolder(false).empty(); }
+
 }  // namespace savedfiles

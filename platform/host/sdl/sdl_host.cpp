@@ -663,8 +663,8 @@ bool SdlHost::panelKey(const SDL_KeyboardEvent& key)
         int height = 0;
         SDL_GetWindowSize(sdlWindow, &width, &height);
         const TableRows rows = statsTable();
-        SurfacePointer picture =
-            drawStatsPanel(rows, panelScaleFor(rows, viewportOf(width, height).scale, width));
+        SurfacePointer picture = drawStatsPanel(
+            rows, panelScaleFor(rows, viewportOf(width, height).scale, width), width);
         if (picture != nullptr) {
             statsPanel = std::make_unique<StatsPanel>(StatsPanel{std::move(picture)});
         }

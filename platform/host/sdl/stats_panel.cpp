@@ -1,6 +1,7 @@
 #include "platform/host/sdl/stats_panel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "platform/device/gdi/font.h"
@@ -44,15 +45,58 @@ std::vector<int> columnWidths(const TableRows& rows)
     return widths;
 }
 
-// The panel's size in font pixels.
-SDL_Point panelSize(const TableRows& rows)
+// Each part's columns, shown one part below the other.
+using Parts = std::vector<std::vector<std::size_t>>;
+
+int partWidth(const std::vector<int>& widths, const std::vector<std::size_t>& columns)
 {
-    int tableWidth = 0;
-    for (const int width : columnWidths(rows)) {
-        tableWidth += width + (tableWidth == 0 ? 0 : ColumnGap);
+    int width = 0;
+    for (const std::size_t column : columns) {
+        width += widths[column] + (width == 0 ? 0 : ColumnGap);
     }
-    const int textWide = std::max({tableWidth, textWidth(Closing), textWidth(NoGames)});
-    const int lines = static_cast<int>(rows.size()) + (rows.size() <= 1 ? 1 : 0) + 4;
+    return width;
+}
+
+// The columns in parts at most `limit` font pixels wide where they can be:
+// each part the first two columns (the game type and level) and as many of
+// the next as fit, one at least.
+Parts partsFor(const std::vector<int>& widths, int limit)
+{
+    const std::size_t keys = std::min<std::size_t>(2, widths.size());
+    std::vector<std::size_t> keyColumns;
+    for (std::size_t column = 0; column < keys; ++column) {
+        keyColumns.push_back(column);
+    }
+    Parts parts;
+    std::vector<std::size_t> part = keyColumns;
+    for (std::size_t column = keys; column < widths.size(); ++column) {
+        std::vector<std::size_t> wider = part;
+        wider.push_back(column);
+        if (part.size() > keys && partWidth(widths, wider) > limit) {
+            parts.push_back(part);
+            wider = keyColumns;
+            wider.push_back(column);
+        }
+        part = std::move(wider);
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+// The whole table in one part.
+Parts onePart(const TableRows& rows) { return partsFor(columnWidths(rows), INT_MAX); }
+
+// The panel's size in font pixels.
+SDL_Point panelSize(const TableRows& rows, const Parts& parts)
+{
+    const std::vector<int> widths = columnWidths(rows);
+    int textWide = std::max(textWidth(Closing), textWidth(NoGames));
+    for (const auto& part : parts) {
+        textWide = std::max(textWide, partWidth(widths, part));
+    }
+    const int tableLines =
+        static_cast<int>(parts.size() * rows.size() + parts.size()) - 1;  // a line between parts
+    const int lines = tableLines + (rows.size() <= 1 ? 1 : 0) + 4;
     return {textWide + 2 * (Padding + Frame), lines * lineHeight() + 2 * (Padding + Frame)};
 }
 
@@ -92,13 +136,15 @@ private:
 
 int panelScaleFor(const TableRows& rows, int scale, int windowWidth)
 {
-    const int width = panelSize(rows).x;
+    const int width = panelSize(rows, onePart(rows)).x;
     return std::max(1, std::min(scale, windowWidth / width));
 }
 
-SurfacePointer drawStatsPanel(const TableRows& rows, int scale)
+SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth)
 {
-    const SDL_Point size = panelSize(rows);
+    const std::vector<int> widths = columnWidths(rows);
+    const Parts parts = partsFor(widths, windowWidth / scale - 2 * (Padding + Frame));
+    const SDL_Point size = panelSize(rows, parts);
     SurfacePointer surface(SDL_CreateRGBSurfaceWithFormat(0, size.x * scale, size.y * scale, 32,
                                                           SDL_PIXELFORMAT_RGB888));
     if (surface == nullptr) {
@@ -111,18 +157,21 @@ SurfacePointer drawStatsPanel(const TableRows& rows, int scale)
     int top = Frame + Padding;
     paint.text(Title, left, top, Accent);
     top += 2 * lineHeight();
-    const std::vector<int> widths = columnWidths(rows);
-    for (std::size_t line = 0; line < rows.size(); ++line) {
-        int x = left;
-        for (std::size_t column = 0; column < rows[line].size(); ++column) {
-            const std::string& cell = rows[line][column];
-            const bool leftAligned = column < 2 || column + 1 == widths.size();
-            const int at = leftAligned ? x : x + widths[column] - textWidth(cell);
-            paint.text(cell, at, top, line == 0 ? Accent : Ink);
-            x += widths[column] + ColumnGap;
+    for (const auto& part : parts) {
+        for (std::size_t line = 0; line < rows.size(); ++line) {
+            int x = left;
+            for (const std::size_t column : part) {
+                const std::string cell = column < rows[line].size() ? rows[line][column] : "";
+                const bool leftAligned = column < 2 || column + 1 == widths.size();
+                const int at = leftAligned ? x : x + widths[column] - textWidth(cell);
+                paint.text(cell, at, top, line == 0 ? Accent : Ink);
+                x += widths[column] + ColumnGap;
+            }
+            top += lineHeight();
         }
         top += lineHeight();
     }
+    top -= lineHeight();
     if (rows.size() <= 1) {
         paint.text(NoGames, left, top, Ink);
         top += lineHeight();

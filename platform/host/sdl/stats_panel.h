@@ -23,8 +23,10 @@ struct StatsPanel {
 
 // The panel at `scale` window pixels a font pixel: a title, the rows (the
 // first the headings; the columns after the first two right-aligned but
-// the last), and how to close it. Null when SDL cannot make the surface.
-SurfacePointer drawStatsPanel(const TableRows& rows, int scale);
+// the last), and how to close it. A table wider than `windowWidth` shows in
+// parts one below the other, each with the first two columns. Null when SDL
+// cannot make the surface.
+SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth);
 
 // The largest scale, at most `scale`, at which the panel fits the window's
 // width; at least 1.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/api/warning.h"
+#include "platform/api/windows.h"
 #include "platform/device/run.h"
 #include "platform/host/main.h"
 #include "platform/host/options.h"
@@ -92,9 +93,15 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     }
     if (!launch.watching) {
         run.start.storeFolder = openPageStore(storeKind(options), options.home);
-        run.beforeEntry = [&program] { importPendingProgress(program.savedState); };
     }
-    const RunEnd end = runProgram(*host, program, run);
+    // The program's run, after an import the page asked for.
+    const RunEnd end = runCommand(*host, program, run, [&program, &launch] {
+        if (!launch.watching) {
+            importPendingProgress(program.savedState);
+        }
+        wchar_t commandLine[] = L"";
+        return program.entry(programInstance(), nullptr, commandLine, SW_SHOW);
+    });
     if (!end.stopped.empty()) {
         warning::line(end.stopped);
     }

@@ -55,12 +55,12 @@ protected:
     std::string home = "--home " + folder + "/home";
 };
 
-TEST_F(ProgramCommandLine, ABadOptionIsOneLineAndStatusTwo)
+TEST_F(ProgramCommandLine, ABadOptionIsOneLineThenTheUsageAndStatusTwo)
 {
     const Outcome outcome = run("--scale 0");
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err,
-              "orbshift: --scale needs a whole number from 1 to 8, not 0 (see --help)\n");
+    EXPECT_EQ(outcome.err, "orbshift: --scale needs a whole number from 1 to 8, not 0 (see --help)\n" +
+                               run("--help").out);
     EXPECT_EQ(outcome.out, "");
 }
 

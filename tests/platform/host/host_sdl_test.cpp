@@ -899,6 +899,33 @@ device::TableRows panelTable()
             {"Unicolor", "Novice", "3", "2", "120", "85", "41", "50 on 2000-01-01"}};
 }
 
+// Every column shows in the window: a table wider than it (large scores, a
+// window at scale 1) is shown in parts, one below the other.
+TEST(SdlStatsPanel, ATableWiderThanTheWindowFitsItInParts)
+{
+    device::TableRows wide = {panelTable().front()};
+    for (const char* type : {"Unicolor", "Quadcolor", "SmartMix", "AdvancedMix"}) {
+        for (const char* level : {"Novice", "Expert", "Master"}) {
+            wide.push_back({type, level, "1234", "1200", "1156400", "578100", "1520",
+                            "1156400 on 2027-01-04"});
+        }
+    }
+    const struct {
+        device::TableRows rows;
+        int scale, width, height;  // the window's
+    } cases[] = {{wide, 2, 480, 640}, {panelTable(), 1, 240, 320}};
+    for (const auto& c : cases) {
+        const int scale = device::panelScaleFor(c.rows, c.scale, c.width);
+        const device::SurfacePointer panel = device::drawStatsPanel(c.rows, scale, c.width);
+        const device::SurfacePointer whole = device::drawStatsPanel(c.rows, 1, 1 << 16);
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_GT(whole->w, c.width) << "the table in one part is wider than the window";
+        EXPECT_LE(panel->w, c.width) << c.width;
+        EXPECT_LE(panel->h, c.height) << c.width;
+    }
+}
+
 TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 {
     useDummyDrivers();
@@ -914,7 +941,7 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     host->idle(0);
     SDL_Surface* window = SDL_GetWindowSurface(host->window());
     ASSERT_NE(window, nullptr);
-    const device::SurfacePointer expected = device::drawStatsPanel(panelTable(), 1);
+    const device::SurfacePointer expected = device::drawStatsPanel(panelTable(), 1, window->w);
     ASSERT_NE(expected, nullptr);
     const SDL_Rect place = device::panelPlace(*expected, window->w, window->h);
     ASSERT_LE(place.x + place.w, window->w) << "it fits the window";

@@ -1,0 +1,155 @@
+// orbshift-contest-admin: the contest's moderation, on the server's own
+// database (chosen as the server chooses it): lists the latest submissions,
+// hides or deletes a result, bans a name or an address, and exports a
+// result's replay to watch with orbshift --replay.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "server/database_choice.h"
+#include "server/pages.h"
+#include "server/rate_limit.h"
+#include "store/names.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: orbshift-contest-admin [--data DIR | --database URL] COMMAND\n"
+    "The contest's moderation, on the database the server uses (chosen the same way:\n"
+    "--data, --database, ORBSHIFT_CONTEST_DATABASE, ORBSHIFT_CONTEST_DATA).\n"
+    "  list [N]             the N latest submissions (20), the latest first\n"
+    "  hide ID              takes a result off the tables; its entry and its replay\n"
+    "                       are refused if sent again\n"
+    "  delete ID            deletes a result, and refuses them the same way\n"
+    "  ban name NAME        refuses the name's submissions from now on\n"
+    "  ban address ADDRESS  refuses the address's (an IPv6 one's /64) submissions\n"
+    "  export ID FILE       writes a result's replay to FILE (orbshift --replay FILE)\n"
+    "  -h, --help           show this text\n"
+    "  --version            show the program's version\n"
+    "Exits 1 when the database fails or there is no such result, 2 for bad use.\n";
+
+int wrongUse(const std::string& problem)
+{
+    std::fprintf(stderr, "orbshift-contest-admin: %s\n%s", problem.c_str(), Usage);
+    return 2;
+}
+
+int failure(const std::string& problem)
+{
+    std::fprintf(stderr, "orbshift-contest-admin: %s\n", problem.c_str());
+    return 1;
+}
+
+std::int64_t now()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool parseId(const std::string& text, std::int64_t& id)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    id = std::stoll(text);
+    return true;
+}
+
+void list(server::Database& database, int count)
+{
+    for (const server::Submission& each : database.recent(count)) {
+        std::printf("%lld %s %s %u %s %s%s %s %s\n", static_cast<long long>(each.id),
+                    server::isoTime(each.submittedAt).c_str(), LevelNames[each.level % LevelCount],
+                    static_cast<unsigned>(each.score), each.name.c_str(),
+                    each.verified ? "verified" : "unverified", each.hidden ? ",hidden" : "",
+                    each.address.empty() ? "-" : each.address.c_str(),
+                    each.hasReplay ? "replay" : "no-replay");
+    }
+}
+
+int run(server::Database& database, const std::vector<std::string>& words)
+{
+    const std::string& command = words[0];
+    std::int64_t id = 0;
+    if (command == "list" && words.size() <= 2) {
+        std::int64_t count = 20;
+        if (words.size() == 2 && (!parseId(words[1], count) || count < 1 || count > 100000)) {
+            return wrongUse("list takes a count from 1 to 100000");
+        }
+        list(database, static_cast<int>(count));
+        return 0;
+    }
+    if ((command == "hide" || command == "delete") && words.size() == 2 && parseId(words[1], id)) {
+        if (!database.withdraw(id, command == "delete", now())) {
+            return failure("no submission " + words[1]);
+        }
+        std::printf("%s %s: its entry and replay are refused from now on\n",
+                    command == "hide" ? "hid" : "deleted", words[1].c_str());
+        return 0;
+    }
+    if (command == "ban" && words.size() == 3 && (words[1] == "name" || words[1] == "address")) {
+        const std::string value = words[1] == "address" ? server::addressKey(words[2]) : words[2];
+        database.ban(words[1], value, now());
+        std::printf("banned %s %s\n", words[1].c_str(), value.c_str());
+        return 0;
+    }
+    if (command == "export" && words.size() == 3 && parseId(words[1], id)) {
+        const auto replay = database.replayOf(id);
+        if (!replay) {
+            return failure("no submission " + words[1]);
+        }
+        if (replay->empty()) {
+            return failure("submission " + words[1] + " has no replay");
+        }
+        std::ofstream out(words[2], std::ios::binary | std::ios::trunc);
+        if (!out.write(replay->data(), static_cast<std::streamsize>(replay->size())) ||
+            !out.flush()) {
+            return failure("cannot write " + words[2]);
+        }
+        return 0;
+    }
+    return wrongUse("not a command: " + command + (words.size() > 1 ? " ..." : ""));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    server::DatabaseChoice choice;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        // Options come before the command; what follows it is its own.
+        const bool option = words.empty() && word[0] == '-';
+        if (!option) {
+            words.push_back(word);
+        } else if (word == "--help" || word == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (word == "--version") {
+            std::printf("orbshift-contest-admin %s\n", ORBSHIFT_VERSION);
+            return 0;
+        } else if ((word == "--data" || word == "--database") && i + 1 < argc) {
+            (word == "--data" ? choice.dataFolder : choice.database) = argv[++i];
+        } else {
+            return wrongUse("unknown option " + word);
+        }
+    }
+    std::string problem;
+    if (words.empty()) {
+        return wrongUse("no command");
+    }
+    if (!server::completeChoice(choice, problem)) {
+        return wrongUse(problem);
+    }
+    try {
+        const auto database = server::openChosen(choice, 1);
+        return run(*database, words);
+    } catch (const server::DatabaseError& error) {
+        return failure(error.what());
+    }
+}

@@ -1,0 +1,171 @@
+// Moderation and sight end to end: orbshift-contest-admin on the server's
+// database, the line logged for each submission, /health and /metrics.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "codings/base64.h"
+#include "server/json.h"
+#include "tests/server/game_replays.h"
+#include "tests/server/server_process.h"
+
+namespace contest_test {
+namespace {
+
+// The admin tool on `database`, its words quoted for the shell.
+CommandRun admin(const TestDatabase& database, const std::vector<std::string>& words)
+{
+    std::string command = ORBSHIFT_CONTEST_ADMIN;
+    for (const std::string& word : database.serverOptions()) command += " '" + word + "'";
+    for (const std::string& word : words) command += " '" + word + "'";
+    return runCommand(command);
+}
+
+int submit(httplib::Client& client, const std::string& name, const std::string& contestCode,
+           const std::string& replay = "")
+{
+    nlohmann::ordered_json body = {{"name", name}, {"code", contestCode}};
+    if (!replay.empty()) {
+        body["replay"] = codings::encodeBase64(replay);
+    }
+    const auto result = client.Post("/api/submissions", body.dump(), "application/json");
+    return result ? result->status : 0;
+}
+
+// The id the admin tool lists a name's latest submission under.
+std::string idOf(const std::string& listing, const std::string& name)
+{
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string id, time, level, score, shown;
+        words >> id >> time >> level >> score >> shown;
+        if (shown == name) {
+            return id;
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> masterNames(httplib::Client& client)
+{
+    std::vector<std::string> names;
+    const auto table = nlohmann::json::parse(client.Get("/api/tables?level=2")->body);
+    for (const auto& line : table["entries"]) names.push_back(line["name"]);
+    return names;
+}
+
+class ContestModeration : public ::testing::Test {
+protected:
+    TestDatabase database;
+};
+
+TEST_F(ContestModeration, HideDeleteBanAndExportAreSeenInTheTablesAndTheRefusals)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    static const PlayedGame game = playToTheEnd(5, 2);
+    ASSERT_EQ(submit(client, "Ann", game.code, game.bytes), 200);
+    ASSERT_EQ(submit(client, "Bob", code(2, 700)), 200);
+    ASSERT_EQ(submit(client, "Cy", code(2, 600)), 200);
+
+    const CommandRun listed = admin(database, {"list"});
+    ASSERT_EQ(listed.status, 0) << listed.output;
+    // The latest first.
+    EXPECT_LT(listed.output.find(" Cy "), listed.output.find('\n')) << listed.output;
+    EXPECT_NE(listed.output.find("Master " + std::to_string(game.score) +
+                                 " Ann verified 127.0.0.1 replay"),
+              std::string::npos)
+        << listed.output;
+    const std::string ann = idOf(listed.output, "Ann");
+    const std::string cy = idOf(listed.output, "Cy");
+
+    // The replay exported is the one sent.
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("orbshift-export-" + std::to_string(getpid()) + ".orbr");
+    EXPECT_EQ(admin(database, {"export", ann, file.string()}).status, 0);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), game.bytes);
+    std::filesystem::remove(file);
+    EXPECT_EQ(admin(database, {"export", "999999", file.string()}).status, 1);
+
+    // Hidden: off the table, and its replay refused again under any name.
+    EXPECT_EQ(admin(database, {"hide", ann}).status, 0);
+    EXPECT_EQ(masterNames(client), (std::vector<std::string>{"Bob", "Cy"}));
+    EXPECT_EQ(submit(client, "Ann", game.code, game.bytes), 422);
+    EXPECT_EQ(submit(client, "Anna", game.code, game.bytes), 422);
+    EXPECT_NE(admin(database, {"list"}).output.find("Ann verified,hidden"), std::string::npos);
+
+    EXPECT_EQ(admin(database, {"delete", cy}).status, 0);
+    EXPECT_EQ(masterNames(client), (std::vector<std::string>{"Bob"}));
+    EXPECT_EQ(submit(client, "Cy", code(2, 600)), 422);
+    EXPECT_EQ(admin(database, {"delete", cy}).status, 1);
+
+    EXPECT_EQ(submit(client, "Dee", code(2, 10)), 200);
+    EXPECT_EQ(admin(database, {"ban", "name", "Bob"}).status, 0);
+    EXPECT_EQ(submit(client, "Bob", code(2, 800)), 422);
+    EXPECT_EQ(admin(database, {"ban", "address", "127.0.0.1"}).status, 0);
+    EXPECT_EQ(submit(client, "Dee", code(2, 20)), 422);
+    EXPECT_EQ(masterNames(client), (std::vector<std::string>{"Bob", "Dee"}));
+    EXPECT_EQ(admin(database, {"ban", "colour", "red"}).status, 2);
+
+    const std::string log = server.output();
+    EXPECT_NE(log.find("submission {\"time\":\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"address\":\"127.0.0.1\",\"name\":\"Dee\",\"level\":\"\",\"score\":0,"
+                       "\"outcome\":\"refused\",\"reason\":\"the contest's moderators do not "
+                       "take this submission\",\"verify_ms\":0}"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\"name\":\"Ann\",\"level\":\"Master\",\"score\":" +
+                       std::to_string(game.score) + ",\"outcome\":\"accepted\""),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(ContestModeration, HealthAndMetricsTellTheServersState)
+{
+    ServerProcess server(database, {"--access-log"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(health->body, "{\"database\":\"ok\",\"workers\":\"ok\"}\n");
+    static const PlayedGame game = playToTheEnd(5, 2);
+    EXPECT_EQ(submit(client, "Ann", game.code, game.bytes), 200);
+    EXPECT_EQ(submit(client, "Ann", game.code, game.bytes), 409);
+    EXPECT_EQ(submit(client, "Bob", "0123456789AB"), 422);
+
+    const auto metrics = client.Get("/metrics");
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->status, 200);
+    for (const char* line :
+         {"orbshift_submissions_total{outcome=\"accepted\"} 1\n",
+          "orbshift_submissions_total{outcome=\"duplicate\"} 1\n",
+          "orbshift_submissions_total{outcome=\"refused\"} 1\n",
+          "orbshift_verify_seconds_bucket{le=\"+Inf\"} 2\n", "orbshift_verify_seconds_count 2\n",
+          "orbshift_database_errors_total 0\n", "orbshift_open_connections "}) {
+        EXPECT_NE(metrics->body.find(line), std::string::npos) << line << metrics->body;
+    }
+    // Asked through a proxy for someone elsewhere, there is no such page.
+    ServerProcess proxied(database, {"--behind-proxy"});
+    auto outside = proxied.client();
+    EXPECT_EQ(outside.Get("/metrics", {{"X-Forwarded-For", "192.0.2.1"}})->status, 404);
+
+    const std::string log = server.output();
+    EXPECT_NE(log.find("request {\"time\":\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"address\":\"127.0.0.1\",\"method\":\"GET\",\"target\":\"/health\","
+                       "\"status\":200"),
+              std::string::npos)
+        << log;
+}
+
+}  // namespace
+}  // namespace contest_test
