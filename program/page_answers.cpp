@@ -22,7 +22,8 @@ void orbshift_contest_entry(int level, const char* levelName, unsigned score, co
 // first; the headings first, with none.
 void orbshift_stats_row(const char* const* cells, int cellCount, const DWORD* scores,
                         const DWORD* dates, int scoreCount);
-void orbshift_progress_file(const BYTE* bytes, int size);
+// The progress file, or why it cannot be made (bytes empty).
+void orbshift_progress_file(const BYTE* bytes, int size, const char* problem);
 // The file the page holds for import: its size (-1: none) and its bytes.
 int orbshift_import_size();
 void orbshift_import_bytes(BYTE* bytes);
@@ -74,12 +75,16 @@ void orbshift_find_stats()
     }
 }
 
-// Hands the store's progress file, as `orbshift --export` writes it, to
-// orbshift_progress_file.
+// Hands the store's progress file, as `orbshift --export` writes it, or
+// why it cannot, to orbshift_progress_file.
 void orbshift_export_progress()
 {
-    const std::vector<BYTE> file = transfer::exportProgress();
-    orbshift_progress_file(file.data(), static_cast<int>(file.size()));
+    std::vector<BYTE> file;
+    std::string problem;
+    if (!transfer::exportProgress(file, problem)) {
+        file.clear();
+    }
+    orbshift_progress_file(file.data(), static_cast<int>(file.size()), problem.c_str());
 }
 
 // Why the file the page holds for import would be refused, as `orbshift

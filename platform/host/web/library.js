@@ -127,8 +127,8 @@ mergeInto(LibraryManager.library, {
                                Array.from(HEAPU32.subarray(dates >> 2, (dates >> 2) + scoreCount)));
   },
 
-  orbshift_progress_file: function (bytes, size) {
-    orbshiftPage.progressFileFound(HEAPU8.slice(bytes, bytes + size));
+  orbshift_progress_file: function (bytes, size, problem) {
+    orbshiftPage.progressFileFound(HEAPU8.slice(bytes, bytes + size), UTF8ToString(problem));
   },
 
   // The program's answer when the page asks for its contest entry.

@@ -119,7 +119,7 @@ export function contestEntryFound(entry) { answer = entry; }
 export function statsRowFound(cells, scores, dates) {
   answer.push({ cells, scores: scores.map((score, i) => ({ score, date: dates[i] })) });
 }
-export function progressFileFound(bytes) { answer = bytes; }
+export function progressFileFound(bytes, problem) { answer = { bytes, problem }; }
 
 // The statistics as `orbshift --stats` prints them: the headings, then a
 // row a game type and level with games, each with its last finished
@@ -131,7 +131,8 @@ export function statsTable() {
   return { headings: headings.cells, rows };
 }
 
-// The progress file of the store, as `orbshift --export` writes it.
+// The progress file of the store, as `orbshift --export` writes it: its
+// bytes, or the program's line on why it cannot (`problem`).
 export function progressFile() {
   answer = null;
   window.Module._orbshift_export_progress();

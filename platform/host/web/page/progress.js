@@ -22,9 +22,10 @@ function localDate() {
   return [now.getFullYear(), now.getMonth() + 1, now.getDate()].map((n) => String(n).padStart(2, '0')).join('-');
 }
 
-function download(bytes) {
+function download(file) {
+  if (file.problem) { say(file.problem[0].toUpperCase() + file.problem.slice(1) + '.'); return; }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+  link.href = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
   link.download = 'orbshift-progress-' + localDate() + '.orbs';
   document.body.append(link);
   link.click();
