@@ -31,20 +31,23 @@ export async function launchBrowser(executable = 'chromium') {
       return {
         newPage: () => openPage(connection, browserContextId),
         close: () => connection.send('Target.disposeBrowserContext', { browserContextId }),
-        // The next file a page of this context downloads, saved in `folder`:
-        // the name the page gave it and where it lies.
-        async nextDownload(folder) {
-          await connection.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', browserContextId, downloadPath: folder, eventsEnabled: true });
-          return new Promise((resolve) => {
-            let name = null;
+        // Downloads of this context's pages saved in `folder`, once this is
+        // done; `next` resolves with the next one's name, as the page gave
+        // it, and where it lies.
+        async downloadsTo(folder) {
+          const names = new Map();
+          const next = new Promise((resolve) => {
             const listener = (message) => {
-              if (message.method === 'Browser.downloadWillBegin') name = message.params.suggestedFilename;
-              if (message.method !== 'Browser.downloadProgress' || message.params.state !== 'completed') return;
+              const { guid, suggestedFilename, state } = message.params ?? {};
+              if (message.method === 'Browser.downloadWillBegin') names.set(guid, suggestedFilename);
+              if (message.method !== 'Browser.downloadProgress' || state !== 'completed') return;
               connection.listeners.delete(listener);
-              resolve({ name, path: join(folder, message.params.guid) });
+              resolve({ name: names.get(guid), path: join(folder, guid) });
             };
             connection.listeners.add(listener);
           });
+          await connection.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', browserContextId, downloadPath: folder, eventsEnabled: true });
+          return { next };
         },
       };
     },

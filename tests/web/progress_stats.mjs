@@ -144,9 +144,9 @@ test('progress exported on the page imports on the desktop and back: tables, rep
   const page = await livePage(context);
   await play(page, [...newGame, ...someMoves]);
   const played = await settledScreen(page);
-  const downloaded = context.nextDownload(scratch);
+  const downloads = await context.downloadsTo(scratch);
   await page.evaluate(() => document.getElementById('export-progress').click());
-  const file = await downloaded;
+  const file = await downloads.next;
   const exportedStats = await panelShows(page);
   await page.close();
   const onPage = await storeItems(context);
