@@ -77,6 +77,8 @@ export function imported(message) {
 }
 
 document.getElementById('export-progress').addEventListener('click', exportProgress);
+// A button, which the keyboard reaches, chooses the file.
+document.getElementById('import-progress').addEventListener('click', () => document.getElementById('import-file').click());
 document.getElementById('import-file').addEventListener('change', (event) => {
   const file = event.target.files[0];
   event.target.value = '';
