@@ -13,7 +13,7 @@ let afterSave = null, toImport = null;
 function whyNot() {
   if (page.status === null && !page.running) return 'Orbshift has not started yet.';
   if (!page.running) return 'Orbshift has ended: play again first.';
-  if (/(^|&)replay=/.test(location.search.slice(1))) return 'A replay is showing: play your own game first.';
+  if (page.watching) return 'A replay is showing: play your own game first.';
   return null;
 }
 
