@@ -109,17 +109,18 @@ test('Tab reaches every control of the page in the order they show, and never st
     }
     return visited;
   };
-  const order = await walk(3);
+  const order = await walk(6);
   const back = await walk(2, true);
-  const round = await walk(4);
+  const round = await walk(6);
   const edit = await page.evaluate(() => [document.getElementById('keyboard').tabIndex,
                                           document.getElementById('keyboard').getAttribute('aria-hidden')]);
   await context.close();
   assert.deepEqual(page.errors, []);
   assert.equal(first, 'screen');
   // The board for browsing shows only with a game: on the title the bar under the game comes next.
-  assert.deepEqual(order, ['share-start', 'replay-file', 'contest-submit']);
-  assert.deepEqual(back, ['replay-file', 'share-start']);
+  assert.deepEqual(order, ['share-start', 'replay-file', 'stats-toggle', 'export-progress',
+                           'import-progress', 'contest-submit']);
+  assert.deepEqual(back, ['import-progress', 'export-progress']);
   assert.ok(round.includes('screen'), `Tab went ${round.join(', ')}, never back to the game`);
   assert.ok(!round.includes('keyboard'), 'Tab reached the edit for typed text while no edit takes text');
   assert.deepEqual(edit, [-1, 'true']);
