@@ -106,6 +106,8 @@ void prepareAll(PGconn* connection)
         {"entry_of", schema::EntryOf},
         {"hide", schema::Hide},
         {"delete", schema::Delete},
+        {"hide_player", schema::HidePlayer},
+        {"bans", schema::Bans},
     };
     for (const Prepared& statement : statements) {
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
@@ -308,8 +310,9 @@ public:
     bool banned(const BanQuery& query) override
     {
         const char* values[] = {query.name.c_str(), query.address.c_str(),
-                                query.replayDigest.c_str(), query.entry.c_str()};
-        const Result result = run("banned", 4, values, nullptr, nullptr, "look up the bans");
+                                query.replayDigest.c_str(), query.entry.c_str(),
+                                query.player.c_str()};
+        const Result result = run("banned", 5, values, nullptr, nullptr, "look up the bans");
         return std::string(PQgetvalue(result.get(), 0, 0)) != "0";
     }
 
@@ -318,6 +321,20 @@ public:
         const std::string when = std::to_string(at);
         const char* values[] = {kind.c_str(), value.c_str(), when.c_str()};
         run("ban", 3, values, nullptr, nullptr, "ban");
+        if (kind == "key") {
+            run("hide_player", 1, &values[1], nullptr, nullptr, "hide a player's results");
+        }
+    }
+
+    std::vector<Ban> bans() override
+    {
+        const Result result = run("bans", 0, nullptr, nullptr, nullptr, "list the bans");
+        std::vector<Ban> listed;
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            listed.push_back({PQgetvalue(result.get(), row, 0), PQgetvalue(result.get(), row, 1),
+                              std::stoll(PQgetvalue(result.get(), row, 2))});
+        }
+        return listed;
     }
 
     std::vector<Submission> recent(int count) override

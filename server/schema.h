@@ -175,6 +175,10 @@ constexpr const char* KeepGame = "INSERT INTO games (hash, name, player) VALUES 
                                  " ON CONFLICT (hash) DO NOTHING RETURNING hash";
 constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $1";
 
+// A daily entry's player is not banned (its results leave the challenges' tables).
+#define ORBSHIFT_SCHEMA_UNBANNED \
+    "NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = daily_entries.player)"
+
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
 // score, $6 submitted_at, $7 streak); a row comes back when it is the
 // player's first there.
@@ -185,7 +189,7 @@ constexpr const char* StoreDaily =
 // How many of challenge $1's entries stand before score $2, submitted at $3 by player $4.
 constexpr const char* DailyBefore =
     "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND (score > $2 OR (score = $2 AND"
-    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4))))";
+    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4)))) AND " ORBSHIFT_SCHEMA_UNBANNED;
 // Player $1's days with a ranked daily result, newest first, from day $2 back.
 constexpr const char* PlayerDays =
     "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
@@ -193,8 +197,9 @@ constexpr const char* PlayerDays =
 // Lines of challenge $1's table, $2 of them from $3.
 constexpr const char* DailyTable =
     "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
-    " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
-constexpr const char* DailyCount = "SELECT count(*) FROM daily_entries WHERE challenge = $1";
+    " AND " ORBSHIFT_SCHEMA_UNBANNED " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
+constexpr const char* DailyCount =
+    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND " ORBSHIFT_SCHEMA_UNBANNED;
 
 // Entries of level `level` standing before a line of `standing` and `id`
 // (SQL expressions): the buckets above its own, those above it in its
@@ -252,11 +257,11 @@ inline const std::string StoreGivingRank =
     entriesBefore("stored.level", "stored.standing", "stored.id") + " FROM stored";
 
 // Moderation. Whether a submission's name ($1), address ($2), replay's
-// digest ($3) or entry ($4) is banned.
+// digest ($3), entry ($4) or player ($5) is banned.
 constexpr const char* Banned =
     "SELECT count(*) FROM bans WHERE (kind = 'name' AND value = $1) OR"
     " (kind = 'address' AND value = $2) OR (kind = 'replay' AND value = $3) OR"
-    " (kind = 'entry' AND value = $4)";
+    " (kind = 'entry' AND value = $4) OR (kind = 'key' AND value = $5)";
 constexpr const char* Ban =
     "INSERT INTO bans (kind, value, banned_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
 // The $1 latest submissions, the latest first.
@@ -266,7 +271,15 @@ constexpr const char* Recent =
 constexpr const char* EntryOf = "SELECT name, code, replay FROM submissions WHERE id = $1";
 constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
 constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
+// Hides the results under the names player $1 claimed.
+constexpr const char* HidePlayer =
+    "UPDATE submissions SET hidden = 1 WHERE hidden = 0 AND name IN"
+    " (SELECT name FROM player_names WHERE player = $1)";
+// Every ban, the latest first.
+constexpr const char* Bans =
+    "SELECT kind, value, banned_at FROM bans ORDER BY banned_at DESC, kind, value";
 
+#undef ORBSHIFT_SCHEMA_UNBANNED
 #undef ORBSHIFT_SCHEMA_STANDING
 #undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE

@@ -229,7 +229,8 @@ public:
         select->bind(1, query.name)
             .bind(2, query.address)
             .bind(3, query.replayDigest)
-            .bind(4, query.entry);
+            .bind(4, query.entry)
+            .bind(5, query.player);
         select->step();
         return select->integer(0) > 0;
     }
@@ -353,6 +354,21 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         Statement insert(db_, schema::Ban);
         insert.bind(1, kind).bind(2, value).bind(3, at).step();
+        if (kind == "key") {
+            Statement hide(db_, schema::HidePlayer);
+            hide.bind(1, value).step();
+        }
+    }
+
+    std::vector<Ban> bans() override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_, schema::Bans);
+        std::vector<Ban> listed;
+        while (select.step()) {
+            listed.push_back({select.text(0), select.text(1), select.integer(2)});
+        }
+        return listed;
     }
 
     std::vector<Submission> recent(int count) override
