@@ -57,6 +57,7 @@ struct Submission {
     std::uint32_t score = 0;
     bool verified = false;
     bool hidden = false;
+    bool superseded = false;  // its name's better result stands in its place
     bool hasReplay = false;
     std::string address;  // empty for one stored before addresses were kept
 };
@@ -164,7 +165,7 @@ public:
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 5;
+constexpr int SchemaVersion = 6;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

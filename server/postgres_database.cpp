@@ -108,6 +108,8 @@ void prepareAll(PGconn* connection)
         {"delete", schema::Delete},
         {"hide_player", schema::HidePlayer},
         {"bans", schema::Bans},
+        {"stand_again", schema::StandAgain},
+        {"lock_name", schema::LockName},
     };
     for (const Prepared& statement : statements) {
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
@@ -207,6 +209,9 @@ public:
             ConnectionQueries queries(connection);
             ::server::execute(connection.get(), "BEGIN", "begin a submission");
             try {
+                const char* name[] = {entry.name.c_str()};
+                execute(connection, "lock_name", 1, name, nullptr, nullptr,
+                        "wait for the name's other submissions", false);
                 const StoreOutcome outcome =
                     storeIn(queries, entry, submittedAt, [&]() -> std::optional<int> {
                         const Result result = execute(connection, "store", 8, values, lengths,
@@ -330,6 +335,7 @@ public:
     {
         const Result result = run("bans", 0, nullptr, nullptr, nullptr, "list the bans");
         std::vector<Ban> listed;
+        listed.reserve(static_cast<std::size_t>(PQntuples(result.get())));
         for (int row = 0; row < PQntuples(result.get()); ++row) {
             listed.push_back({PQgetvalue(result.get(), row, 0), PQgetvalue(result.get(), row, 1),
                               std::stoll(PQgetvalue(result.get(), row, 2))});
@@ -359,6 +365,7 @@ public:
             each.hidden = field(7) != "0";
             each.address = field(8);
             each.hasReplay = field(9) == "t";
+            each.superseded = field(10) != "0";
             submissions.push_back(std::move(each));
         }
         return submissions;
@@ -377,6 +384,9 @@ public:
         const std::string idText = std::to_string(id);
         const char* values[] = {idText.c_str()};
         run(remove ? "delete" : "hide", 1, values, nullptr, nullptr, "withdraw a submission");
+        const std::string levelText = std::to_string(entry->level);
+        const char* line[] = {levelText.c_str(), entry->name.c_str()};
+        run("stand_again", 2, line, nullptr, nullptr, "show a name's line again");
         return true;
     }
 
@@ -404,6 +414,7 @@ private:
         entry.name = bytes(0);
         entry.code = bytes(1);
         entry.replay = bytes(2);
+        entry.level = static_cast<std::uint8_t>(std::stoi(bytes(3)));
         return entry;
     }
 

@@ -68,10 +68,11 @@ bool parseId(const std::string& text, std::int64_t& id)
 void list(server::Database& database, int count)
 {
     for (const server::Submission& each : database.recent(count)) {
-        std::printf("%lld %s %s %u %s %s%s %s %s\n", static_cast<long long>(each.id),
+        std::printf("%lld %s %s %u %s %s%s%s %s %s\n", static_cast<long long>(each.id),
                     server::isoTime(each.submittedAt).c_str(), LevelNames[each.level % LevelCount],
                     static_cast<unsigned>(each.score), each.name.c_str(),
                     each.verified ? "verified" : "unverified", each.hidden ? ",hidden" : "",
+                    each.superseded ? ",superseded" : "",
                     each.address.empty() ? "-" : each.address.c_str(),
                     each.hasReplay ? "replay" : "no-replay");
     }
