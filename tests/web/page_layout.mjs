@@ -77,7 +77,9 @@ function boxes() {
     const { left, top, right, bottom } = element.getBoundingClientRect();
     return { name: element.id || element.textContent.trim(), left, top, right, bottom };
   };
-  const controls = [...document.querySelectorAll('button, a, label')].filter((element) => element.getClientRects().length > 0);
+  // The board for browsing is for a screen reader, out of sight.
+  const controls = [...document.querySelectorAll('button, a, label')]
+    .filter((element) => element.getClientRects().length > 0 && !element.closest('#mirror'));
   return { width: innerWidth, height: innerHeight, controls: controls.map(box),
            canvas: box(document.getElementById('screen')), above: box(document.getElementById('above')) };
 }

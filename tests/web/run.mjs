@@ -5,3 +5,4 @@ import './parity.mjs';
 import './storage_tabs.mjs';
 import './serving_offline.mjs';
 import './page_layout.mjs';
+import './reading.mjs';

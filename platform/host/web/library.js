@@ -82,8 +82,8 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
-  orbshift_cursor: function (shown, left, top, width, height, edge, colour) {
-    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour);
+  orbshift_cursor: function (shown, left, top, width, height, edge, colour, target) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour, target);
   },
 
   orbshift_traced: function (line) {
@@ -92,6 +92,10 @@ mergeInto(LibraryManager.library, {
 
   orbshift_dialog_shown: function (texts) {
     orbshiftPage.tell(UTF8ToString(texts));
+  },
+
+  orbshift_read_out: function (text) {
+    orbshiftPage.tell(UTF8ToString(text));
   },
 
   orbshift_leave_keyboard: function () {
@@ -104,6 +108,11 @@ mergeInto(LibraryManager.library, {
 
   orbshift_ended: function (status) {
     orbshiftPage.ended(status);
+  },
+
+  // The program's answer when the page reads the game (shell/game_view.h).
+  orbshift_game_viewed: function (view, size) {
+    orbshiftPage.gameViewed(HEAPU8.slice(view, view + size));
   },
 
   // The program's answer when the page asks for its contest entry.

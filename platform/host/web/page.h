@@ -47,14 +47,16 @@ int orbshift_set_item(const char* key, const char* bytes, int size);
 void orbshift_remove_item(const char* key);
 
 // The keyboard cursor over the canvas (shown 0: none), screen pixels, with
-// its look (KeyCursorEdge, KeyCursorColour as 0xRRGGBB); drawn again after
-// every present.
-void orbshift_cursor(int shown, int left, int top, int width, int height, int edge,
-                     int colour);
+// its look (KeyCursorEdge, KeyCursorColour as 0xRRGGBB) and the index of the
+// program's target it rests on; drawn again after every present.
+void orbshift_cursor(int shown, int left, int top, int width, int height, int edge, int colour,
+                     int target);
 // A trace line of the program, and the texts of a dialog that opened: the
 // page reads out how the game goes in its live region.
 void orbshift_traced(const char* line);
 void orbshift_dialog_shown(const char* texts);
+// A focused control or a menu, read out in the live region.
+void orbshift_read_out(const char* text);
 // Escape at the top level: the canvas gives the keyboard focus back to the page.
 void orbshift_leave_keyboard();
 // The program has saved as at a close, as the page asked with a Suspend event.

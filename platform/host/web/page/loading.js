@@ -127,3 +127,8 @@ export function levelName(level) {
 export function gameTypeName(type) {
   return window.Module.UTF8ToString(window.Module._orbshift_game_type_name(type)) || null;
 }
+
+// The game as it is now, handed to orbshiftPage.gameViewed.
+export function readGame() {
+  window.Module._orbshift_read_game();
+}
