@@ -169,6 +169,8 @@ constexpr Migration Migrations[] = {
      ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden, superseded")},
 };
 
+// A name's line is found by its index (level, name): "standing IS NOT NULL"
+// would lead SQLite to the standing's index, a scan of the level.
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
 // replay, $7 submitted_at, $8 address); an unverified entry of the same name and code
 // becomes verified. It comes superseded when the name's line in the level
@@ -176,25 +178,25 @@ constexpr Migration Migrations[] = {
 constexpr const char* Store =
     "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at, address,"
     " superseded) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, CASE WHEN EXISTS (SELECT 1 FROM"
-    " submissions WHERE level = $1 AND name = $2 AND standing IS NOT NULL AND (verified > $5 OR"
-    " (verified = $5 AND score >= $4))) THEN 1 ELSE 0 END)"
+    " submissions WHERE level = $1 AND name = $2 AND hidden = 0 AND superseded = 0 AND"
+    " (verified > $5 OR (verified = $5 AND score >= $4))) THEN 1 ELSE 0 END)"
     " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
     " replay = excluded.replay, superseded = excluded.superseded"
     " WHERE submissions.verified < excluded.verified";
 // Supersedes the line of name $2 in level $1 other than submission $3.
 constexpr const char* Supersede =
     "UPDATE submissions SET superseded = 1 WHERE level = $1 AND name = $2 AND id <> $3"
-    " AND standing IS NOT NULL";
-// The line of name $1 in level $2: its standing and id.
-constexpr const char* LineOfName =
-    "SELECT standing, id FROM submissions WHERE level = $1 AND name = $2 AND standing IS NOT NULL";
+    " AND hidden = 0 AND superseded = 0";
+// The line of name $2 in level $1: its standing and id.
+constexpr const char* LineOfName = "SELECT standing, id FROM submissions"
+                                   " WHERE level = $1 AND name = $2 AND hidden = 0 AND superseded = 0";
 // Name $2's best result in level $1 not hidden stands again, when the name
 // has no line there (its line was withdrawn).
 constexpr const char* StandAgain =
     "UPDATE submissions SET superseded = 0 WHERE id = (SELECT id FROM submissions WHERE"
     " level = $1 AND name = $2 AND hidden = 0 ORDER BY verified DESC, score DESC, id LIMIT 1)"
     " AND NOT EXISTS (SELECT 1 FROM submissions WHERE level = $1 AND name = $2 AND"
-    " standing IS NOT NULL)";
+    " hidden = 0 AND superseded = 0)";
 
 // A line's place in its table's order, as one number: verified entries
 // above unverified ones, then the higher score; NULL for a hidden entry.
@@ -319,11 +321,11 @@ inline const std::string StoreGivingRank =
     " superseding AS (UPDATE submissions SET superseded = 1 FROM stored WHERE"
     " stored.superseded = 0 AND submissions.level = stored.level AND"
     " submissions.name = stored.name AND submissions.id <> stored.id AND"
-    " submissions.standing IS NOT NULL),"
+    " submissions.hidden = 0 AND submissions.superseded = 0),"
     " line AS (SELECT level, standing, id FROM stored WHERE superseded = 0 UNION ALL"
     " SELECT kept.level, kept.standing, kept.id FROM submissions AS kept, stored WHERE"
     " stored.superseded = 1 AND kept.level = stored.level AND kept.name = stored.name AND"
-    " kept.standing IS NOT NULL)"
+    " kept.hidden = 0 AND kept.superseded = 0)"
     " SELECT 1 + " +
     entriesBefore("line.level", "line.standing", "line.id") + " FROM line";
 
