@@ -6,3 +6,4 @@ import './storage_tabs.mjs';
 import './serving_offline.mjs';
 import './page_layout.mjs';
 import './reading.mjs';
+import './progress_stats.mjs';

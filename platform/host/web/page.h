@@ -62,6 +62,13 @@ void orbshift_leave_keyboard();
 // The program has saved as at a close, as the page asked with a Suspend event.
 void orbshift_saved();
 
+// A progress file the page took for import (size -1: none), and the line
+// for the player of what became of it: merged into the store before the
+// program's run, as `--import` does, or refused.
+int orbshift_import_size();
+void orbshift_import_bytes(std::uint8_t* bytes);
+void orbshift_imported(const char* message);
+
 // The program ended with `status`: the page shows it and tests read it.
 void orbshift_ended(int status);
 }

@@ -3,11 +3,13 @@
 import { play } from './audio.js';
 import { leaveKeyboard, waitForInput, wake, wantText } from './input.js';
 import { cursor, present, tell, traced } from './layout.js';
-import { contestEntryFound, ended, load, saved } from './loading.js';
+import { contestEntryFound, ended, load, progressFileFound, saved, statsRowFound } from './loading.js';
 import './offline.js';
 import * as reader from './reader.js';
+import { fileToImport, imported, saved as savedForExport } from './progress.js';
 import { shareStart } from './sharing.js';
 import { page } from './state.js';
+import { statisticsMayChange } from './statistics.js';
 import { base64, claimStore, item, removeItem, setItem } from './storage.js';
 import { replayTraced } from './watching.js';
 
@@ -17,15 +19,19 @@ function traceRead(line) {
   reader.traced(line);
 }
 
+// The statistics change as the program traces its moves and opens its dialogs.
+const followed = (show) => (text) => { show(text); statisticsMayChange(); };
+
 Object.assign(page, {
   present: (...picture) => { present(...picture); reader.screenChanged(); },
   cursor: (shown, left, top, width, height, edge, colour, target) => {
     cursor(shown, left, top, width, height, edge, colour);
     reader.cursorMoved(shown, target);
   },
-  traced: traceRead, gameViewed: reader.gameViewed,
-  tell, leaveKeyboard, wantText, waitForInput, wake, play,
-  claimStore, item, setItem, removeItem, base64, shareStart, saved, ended, contestEntryFound,
+  traced: followed(traceRead), gameViewed: reader.gameViewed,
+  tell: followed(tell), leaveKeyboard, wantText, waitForInput, wake, play,
+  claimStore, item, setItem, removeItem, base64, shareStart, ended, contestEntryFound, statsRowFound,
+  progressFileFound, fileToImport, imported, saved: () => { saved(); savedForExport(); },
 });
 window.orbshiftPage = page;
 load();
