@@ -67,7 +67,7 @@ struct BanQuery {
     std::string name;
     std::string address;  // addressKey's
     std::string replayDigest;
-    std::string entry;  // entryKey's
+    std::string entry;   // entryKey's
     std::string player;  // SHA-256 of the player's key (playerOfKey's)
 };
 
