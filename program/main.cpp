@@ -8,14 +8,10 @@
 
 namespace {
 
-// The page has neither a command line nor a statistics panel: it runs none
-// of them, and leaving them out keeps their code out of what it downloads.
-#ifdef __EMSCRIPTEN__
-constexpr device::SavedStateCommands savedStateCommands{};
-#else
+// The desktop's --stats, --export and --import; the page imports through
+// the same merge (web_main.cpp) and asks for the rest in page_answers.cpp.
 constexpr device::SavedStateCommands savedStateCommands{statsTableRows, transfer::exportProgress,
                                                         transfer::importProgress};
-#endif
 
 }  // namespace
 

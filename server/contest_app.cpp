@@ -485,7 +485,7 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
     }
     if (database_.banned({input.name, address,
                           input.replay.empty() ? std::string() : replayDigest(input.replay),
-                          entryKey(input.name, code)})) {
+                          entryKey(input.name, code), playerOfKey(input.key).value_or("")})) {
         Verdict banned;
         banned.reason = "the contest's moderators do not take this submission";
         return banned;
@@ -663,6 +663,9 @@ Response ContestApp::apiAttempt(const Request& request)
         Response response = jsonError(429, LimitedReason);
         response.headers.emplace_back("Retry-After", "60");
         return response;
+    }
+    if (database_.banned({"", addressKey(request.remoteAddress), "", "", *player})) {
+        return jsonError(403, "the contest's moderators do not take this player's attempts");
     }
     const Attempt attempt = database_.startAttempt(*player, challenge->id, now);
     return {200,

@@ -57,6 +57,7 @@ struct Submission {
     std::uint32_t score = 0;
     bool verified = false;
     bool hidden = false;
+    bool superseded = false;  // its name's better result stands in its place
     bool hasReplay = false;
     std::string address;  // empty for one stored before addresses were kept
 };
@@ -66,12 +67,21 @@ struct BanQuery {
     std::string name;
     std::string address;  // addressKey's
     std::string replayDigest;
-    std::string entry;  // entryKey's
+    std::string entry;   // entryKey's
+    std::string player;  // SHA-256 of the player's key (playerOfKey's)
+};
+
+// A moderator's ban, as listed.
+struct Ban {
+    std::string kind;
+    std::string value;
+    std::int64_t bannedAt = 0;
 };
 
 // The kinds of a ban: a name, an address (an IPv6 one's /64), a replay (by
-// its digest) or an entry (a name and code: what a withdrawn result was).
-constexpr const char* BanKinds[] = {"name", "address", "replay", "entry"};
+// its digest), an entry (a name and code: what a withdrawn result was) or
+// a player (by its key's SHA-256).
+constexpr const char* BanKinds[] = {"name", "address", "replay", "entry", "key"};
 
 inline std::string entryKey(const std::string& name, const std::string& code)
 {
@@ -134,9 +144,12 @@ public:
     virtual int replayedCount(int level) = 0;
 
     // Moderation: whether any of the query's is banned; a ban (of
-    // BanKinds) from `at` (seconds since 1970) on.
+    // BanKinds) from `at` (seconds since 1970) on, a player's hiding the
+    // results under the names it claimed (and leaving its daily results out).
     virtual bool banned(const BanQuery& query) = 0;
     virtual void ban(const std::string& kind, const std::string& value, std::int64_t at) = 0;
+    // Every ban, the latest first.
+    virtual std::vector<Ban> bans() = 0;
     // The `count` latest submissions, the latest first.
     virtual std::vector<Submission> recent(int count) = 0;
     // Hides submission `id` from the tables, or deletes it when `remove`,
@@ -167,7 +180,7 @@ public:
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 6;
+constexpr int SchemaVersion = 7;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

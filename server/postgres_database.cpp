@@ -106,6 +106,10 @@ void prepareAll(PGconn* connection)
         {"entry_of", schema::EntryOf},
         {"hide", schema::Hide},
         {"delete", schema::Delete},
+        {"hide_player", schema::HidePlayer},
+        {"bans", schema::Bans},
+        {"stand_again", schema::StandAgain},
+        {"lock_name", schema::LockName},
     };
     for (const Prepared& statement : statements) {
         check(connection, PQprepare(connection, statement.name, statement.sql, 0, nullptr),
@@ -205,6 +209,9 @@ public:
             ConnectionQueries queries(connection);
             ::server::execute(connection.get(), "BEGIN", "begin a submission");
             try {
+                const char* name[] = {entry.name.c_str()};
+                execute(connection, "lock_name", 1, name, nullptr, nullptr,
+                        "wait for the name's other submissions", false);
                 const StoreOutcome outcome =
                     storeIn(queries, entry, submittedAt, [&]() -> std::optional<int> {
                         const Result result = execute(connection, "store", 8, values, lengths,
@@ -329,8 +336,9 @@ public:
     bool banned(const BanQuery& query) override
     {
         const char* values[] = {query.name.c_str(), query.address.c_str(),
-                                query.replayDigest.c_str(), query.entry.c_str()};
-        const Result result = run("banned", 4, values, nullptr, nullptr, "look up the bans");
+                                query.replayDigest.c_str(), query.entry.c_str(),
+                                query.player.c_str()};
+        const Result result = run("banned", 5, values, nullptr, nullptr, "look up the bans");
         return std::string(PQgetvalue(result.get(), 0, 0)) != "0";
     }
 
@@ -339,6 +347,21 @@ public:
         const std::string when = std::to_string(at);
         const char* values[] = {kind.c_str(), value.c_str(), when.c_str()};
         run("ban", 3, values, nullptr, nullptr, "ban");
+        if (kind == "key") {
+            run("hide_player", 1, &values[1], nullptr, nullptr, "hide a player's results");
+        }
+    }
+
+    std::vector<Ban> bans() override
+    {
+        const Result result = run("bans", 0, nullptr, nullptr, nullptr, "list the bans");
+        std::vector<Ban> listed;
+        listed.reserve(static_cast<std::size_t>(PQntuples(result.get())));
+        for (int row = 0; row < PQntuples(result.get()); ++row) {
+            listed.push_back({PQgetvalue(result.get(), row, 0), PQgetvalue(result.get(), row, 1),
+                              std::stoll(PQgetvalue(result.get(), row, 2))});
+        }
+        return listed;
     }
 
     std::vector<Submission> recent(int count) override
@@ -363,6 +386,7 @@ public:
             each.hidden = field(7) != "0";
             each.address = field(8);
             each.hasReplay = field(9) == "t";
+            each.superseded = field(10) != "0";
             submissions.push_back(std::move(each));
         }
         return submissions;
@@ -381,6 +405,9 @@ public:
         const std::string idText = std::to_string(id);
         const char* values[] = {idText.c_str()};
         run(remove ? "delete" : "hide", 1, values, nullptr, nullptr, "withdraw a submission");
+        const std::string levelText = std::to_string(entry->level);
+        const char* line[] = {levelText.c_str(), entry->name.c_str()};
+        run("stand_again", 2, line, nullptr, nullptr, "show a name's line again");
         return true;
     }
 
@@ -408,6 +435,7 @@ private:
         entry.name = bytes(0);
         entry.code = bytes(1);
         entry.replay = bytes(2);
+        entry.level = static_cast<std::uint8_t>(std::stoi(bytes(3)));
         return entry;
     }
 

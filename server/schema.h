@@ -68,6 +68,47 @@ constexpr const char* AnsweredRequests =
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
+// SQLite's triggers that keep standing_counts as the standing of a line
+// comes, goes or moves (an update of COLUMNS).
+#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS)                                                \
+    "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"   \
+    " BEGIN INSERT INTO standing_counts (level, bucket, entries)"                               \
+    " VALUES (new.level, new.standing / 1024, 1)"                                               \
+    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"                   \
+    "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL" \
+    " BEGIN UPDATE standing_counts SET entries = entries - 1"                                   \
+    " WHERE level = old.level AND bucket = old.standing / 1024; END;"                          \
+    "CREATE TRIGGER standing_moved AFTER UPDATE OF " COLUMNS " ON submissions"                 \
+    " BEGIN UPDATE standing_counts SET entries = entries - 1"                                   \
+    " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"  \
+    " INSERT INTO standing_counts (level, bucket, entries)"                                     \
+    " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"                  \
+    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
+// PostgreSQL's, on its function standing_count.
+#define ORBSHIFT_SCHEMA_POSTGRES_COUNTING(COLUMNS)                                     \
+    "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF " COLUMNS       \
+    " ON submissions FOR EACH ROW EXECUTE FUNCTION standing_count();"
+
+// A name's results but its best (by standing's order, among those not
+// hidden) are superseded: kept, left out of the tables and their counts.
+// The standing is made again to say so, in each dialect's storage
+// (STORAGE); the results already kept are marked, the counts made again.
+#define ORBSHIFT_SCHEMA_SUPERSEDED(STORAGE)                                                       \
+    "ALTER TABLE submissions DROP COLUMN standing;"                                                \
+    "ALTER TABLE submissions ADD COLUMN superseded SMALLINT NOT NULL DEFAULT 0;"                 \
+    "CREATE INDEX submissions_player ON submissions (level, name);"                               \
+    "UPDATE submissions SET superseded = 1 WHERE hidden = 0 AND EXISTS (SELECT 1 FROM"            \
+    " submissions AS better WHERE better.level = submissions.level AND"                           \
+    " better.name = submissions.name AND better.hidden = 0 AND (better.verified >"               \
+    " submissions.verified OR (better.verified = submissions.verified AND (better.score >"       \
+    " submissions.score OR (better.score = submissions.score AND better.id < submissions.id)))));" \
+    "ALTER TABLE submissions ADD COLUMN standing BIGINT GENERATED ALWAYS AS (CASE WHEN"           \
+    " hidden = 0 AND superseded = 0 THEN verified * 4294967296 + score END) " STORAGE ";"        \
+    "CREATE INDEX submissions_standing ON submissions (level, standing DESC, id);"               \
+    "DELETE FROM standing_counts;"                                                                \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -97,19 +138,7 @@ constexpr Migration Migrations[] = {
     // address each came from and what the moderators banned.
     {2,
      ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
-     "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"
-     " BEGIN INSERT INTO standing_counts (level, bucket, entries)"
-     " VALUES (new.level, new.standing / 1024, 1)"
-     " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
-     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL"
-     " BEGIN UPDATE standing_counts SET entries = entries - 1"
-     " WHERE level = old.level AND bucket = old.standing / 1024; END;"
-     "CREATE TRIGGER standing_moved AFTER UPDATE OF level, score, verified, hidden ON submissions"
-     " BEGIN UPDATE standing_counts SET entries = entries - 1"
-     " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"
-     " INSERT INTO standing_counts (level, bucket, entries)"
-     " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"
-     " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;",
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden"),
      ORBSHIFT_SCHEMA_STANDING("STORED")
      "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
      " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
@@ -120,8 +149,7 @@ constexpr Migration Migrations[] = {
      " VALUES (NEW.level, NEW.standing / 1024, 1) ON CONFLICT (level, bucket)"
      " DO UPDATE SET entries = standing_counts.entries + 1; END IF;"
      " RETURN NULL; END $$;"
-     "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF level, score, verified,"
-     " hidden ON submissions FOR EACH ROW EXECUTE FUNCTION standing_count();"},
+     ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden")},
     // The daily challenges (above), the same in both dialects; then the
     // attempts, whose numbers each dialect spells its own way, and their index.
     {3, DailyTables, DailyTables},
@@ -132,20 +160,50 @@ constexpr Migration Migrations[] = {
      " player TEXT NOT NULL, challenge BIGINT NOT NULL, started_at BIGINT NOT NULL,"
      " ranked SMALLINT NOT NULL)"},
     {5, RankedAttempts, RankedAttempts},
+    // Each name's best once (above); the triggers, which name the standing,
+    // are made again with the superseded mark among what moves it.
+    {6,
+     "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
+     "DROP INDEX submissions_standing;"
+     ORBSHIFT_SCHEMA_SUPERSEDED("VIRTUAL")
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded"),
+     "DROP TRIGGER standing_count ON submissions;"
+     ORBSHIFT_SCHEMA_SUPERSEDED("STORED")
+     ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden, superseded")},
     // The answers given to requests sent with an idempotency key, so that a
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
-    {6, AnsweredRequests, AnsweredRequests},
+    {7, AnsweredRequests, AnsweredRequests},
 };
 
+// A name's line is found by its index (level, name): "standing IS NOT NULL"
+// would lead SQLite to the standing's index, a scan of the level.
 // Stores an entry ($1 level, $2 name, $3 code, $4 score, $5 verified, $6
 // replay, $7 submitted_at, $8 address); an unverified entry of the same name and code
-// becomes verified. A row comes back only when it stored something.
+// becomes verified. It comes superseded when the name's line in the level
+// stands as high or higher. A row comes back only when it stored something.
 constexpr const char* Store =
-    "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at, address)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8)"
+    "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at, address,"
+    " superseded) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, CASE WHEN EXISTS (SELECT 1 FROM"
+    " submissions WHERE level = $1 AND name = $2 AND hidden = 0 AND superseded = 0 AND"
+    " (verified > $5 OR (verified = $5 AND score >= $4))) THEN 1 ELSE 0 END)"
     " ON CONFLICT (name, code) DO UPDATE SET verified = excluded.verified,"
-    " replay = excluded.replay WHERE submissions.verified < excluded.verified";
+    " replay = excluded.replay, superseded = excluded.superseded"
+    " WHERE submissions.verified < excluded.verified";
+// Supersedes the line of name $2 in level $1 other than submission $3.
+constexpr const char* Supersede =
+    "UPDATE submissions SET superseded = 1 WHERE level = $1 AND name = $2 AND id <> $3"
+    " AND hidden = 0 AND superseded = 0";
+// The line of name $2 in level $1: its standing and id.
+constexpr const char* LineOfName = "SELECT standing, id FROM submissions"
+                                   " WHERE level = $1 AND name = $2 AND hidden = 0 AND superseded = 0";
+// Name $2's best result in level $1 not hidden stands again, when the name
+// has no line there (its line was withdrawn).
+constexpr const char* StandAgain =
+    "UPDATE submissions SET superseded = 0 WHERE id = (SELECT id FROM submissions WHERE"
+    " level = $1 AND name = $2 AND hidden = 0 ORDER BY verified DESC, score DESC, id LIMIT 1)"
+    " AND NOT EXISTS (SELECT 1 FROM submissions WHERE level = $1 AND name = $2 AND"
+    " hidden = 0 AND superseded = 0)";
 
 // A line's place in its table's order, as one number: verified entries
 // above unverified ones, then the higher score; NULL for a hidden entry.
@@ -182,6 +240,10 @@ constexpr const char* KeepGame = "INSERT INTO games (hash, name, player) VALUES 
                                  " ON CONFLICT (hash) DO NOTHING RETURNING hash";
 constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $1";
 
+// A daily entry's player is not banned (its results leave the challenges' tables).
+#define ORBSHIFT_SCHEMA_UNBANNED \
+    "NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = daily_entries.player)"
+
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
 // score, $6 submitted_at, $7 streak); a row comes back when it is the
 // player's first there.
@@ -192,7 +254,7 @@ constexpr const char* StoreDaily =
 // How many of challenge $1's entries stand before score $2, submitted at $3 by player $4.
 constexpr const char* DailyBefore =
     "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND (score > $2 OR (score = $2 AND"
-    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4))))";
+    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4)))) AND " ORBSHIFT_SCHEMA_UNBANNED;
 // Player $1's days with a ranked daily result, newest first, from day $2 back.
 constexpr const char* PlayerDays =
     "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
@@ -200,8 +262,9 @@ constexpr const char* PlayerDays =
 // Lines of challenge $1's table, $2 of them from $3.
 constexpr const char* DailyTable =
     "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
-    " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
-constexpr const char* DailyCount = "SELECT count(*) FROM daily_entries WHERE challenge = $1";
+    " AND " ORBSHIFT_SCHEMA_UNBANNED " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
+constexpr const char* DailyCount =
+    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND " ORBSHIFT_SCHEMA_UNBANNED;
 
 // Entries of level `level` standing before a line of `standing` and `id`
 // (SQL expressions): the buckets above its own, those above it in its
@@ -265,30 +328,60 @@ constexpr const char* ForgetRequest =
 // SQLite: Store giving the new row's id and standing, for EntriesBefore.
 inline const std::string StoreGivingPlace = std::string(Store) + " RETURNING id, standing";
 
-// PostgreSQL: Store and the stored entry's rank in one round trip; the count
-// sees the table as it was before this statement, without the new entry.
+// PostgreSQL: a name's submissions one at a time ($1 the name), to its
+// transaction's end, so that two at once cannot both stand as its line.
+constexpr const char* LockName = "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))";
+
+// SQLite: Store giving the new row's id and whether it is superseded; then
+// Supersede when it is not, and its name's line, for EntriesBefore.
+inline const std::string StoreGivingId = std::string(Store) + " RETURNING id, superseded";
+
+// PostgreSQL: Store, Supersede and the rank of the stored entry's name's
+// line in one round trip: the entry's own, or the line that supersedes it.
+// Each part sees the table as it was before this statement: without the
+// new entry, and with its name's old line (below it when it is superseded).
 inline const std::string StoreGivingRank =
     "WITH stored AS (" + std::string(Store) +
-    " RETURNING id, level, standing)"
+    " RETURNING id, level, name, standing, superseded),"
+    " superseding AS (UPDATE submissions SET superseded = 1 FROM stored WHERE"
+    " stored.superseded = 0 AND submissions.level = stored.level AND"
+    " submissions.name = stored.name AND submissions.id <> stored.id AND"
+    " submissions.hidden = 0 AND submissions.superseded = 0),"
+    " line AS (SELECT level, standing, id FROM stored WHERE superseded = 0 UNION ALL"
+    " SELECT kept.level, kept.standing, kept.id FROM submissions AS kept, stored WHERE"
+    " stored.superseded = 1 AND kept.level = stored.level AND kept.name = stored.name AND"
+    " kept.hidden = 0 AND kept.superseded = 0)"
     " SELECT 1 + " +
-    entriesBefore("stored.level", "stored.standing", "stored.id") + " FROM stored";
+    entriesBefore("line.level", "line.standing", "line.id") + " FROM line";
 
 // Moderation. Whether a submission's name ($1), address ($2), replay's
-// digest ($3) or entry ($4) is banned.
+// digest ($3), entry ($4) or player ($5) is banned.
 constexpr const char* Banned =
     "SELECT count(*) FROM bans WHERE (kind = 'name' AND value = $1) OR"
     " (kind = 'address' AND value = $2) OR (kind = 'replay' AND value = $3) OR"
-    " (kind = 'entry' AND value = $4)";
+    " (kind = 'entry' AND value = $4) OR (kind = 'key' AND value = $5)";
 constexpr const char* Ban =
     "INSERT INTO bans (kind, value, banned_at) VALUES ($1, $2, $3) ON CONFLICT DO NOTHING";
 // The $1 latest submissions, the latest first.
 constexpr const char* Recent =
     "SELECT id, submitted_at, level, name, code, score, verified, hidden, address,"
-    " replay IS NOT NULL FROM submissions ORDER BY id DESC LIMIT $1";
-constexpr const char* EntryOf = "SELECT name, code, replay FROM submissions WHERE id = $1";
+    " replay IS NOT NULL, superseded FROM submissions ORDER BY id DESC LIMIT $1";
+constexpr const char* EntryOf =
+    "SELECT name, code, replay, CAST(level AS TEXT) FROM submissions WHERE id = $1";
 constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
 constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
+// Hides the results under the names player $1 claimed.
+constexpr const char* HidePlayer =
+    "UPDATE submissions SET hidden = 1 WHERE hidden = 0 AND name IN"
+    " (SELECT name FROM player_names WHERE player = $1)";
+// Every ban, the latest first.
+constexpr const char* Bans =
+    "SELECT kind, value, banned_at FROM bans ORDER BY banned_at DESC, kind, value";
 
+#undef ORBSHIFT_SCHEMA_UNBANNED
+#undef ORBSHIFT_SCHEMA_SUPERSEDED
+#undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
+#undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
 #undef ORBSHIFT_SCHEMA_STANDING
 #undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE

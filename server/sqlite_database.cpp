@@ -229,7 +229,8 @@ public:
         select->bind(1, query.name)
             .bind(2, query.address)
             .bind(3, query.replayDigest)
-            .bind(4, query.entry);
+            .bind(4, query.entry)
+            .bind(5, query.player);
         select->step();
         return select->integer(0) > 0;
     }
@@ -371,6 +372,21 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         Statement insert(db_, schema::Ban);
         insert.bind(1, kind).bind(2, value).bind(3, at).step();
+        if (kind == "key") {
+            Statement hide(db_, schema::HidePlayer);
+            hide.bind(1, value).step();
+        }
+    }
+
+    std::vector<Ban> bans() override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        Statement select(db_, schema::Bans);
+        std::vector<Ban> listed;
+        while (select.step()) {
+            listed.push_back({select.text(0), select.text(1), select.integer(2)});
+        }
+        return listed;
     }
 
     std::vector<Submission> recent(int count) override
@@ -391,6 +407,7 @@ public:
             each.hidden = select.integer(7) != 0;
             each.address = select.text(8);
             each.hasReplay = select.integer(9) != 0;
+            each.superseded = select.integer(10) != 0;
             submissions.push_back(std::move(each));
         }
         return submissions;
@@ -399,6 +416,7 @@ public:
     bool withdraw(std::int64_t id, bool remove, std::int64_t at) override
     {
         std::string name, code, replay;
+        std::int64_t level = 0;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             Statement select(db_, schema::EntryOf);
@@ -409,14 +427,24 @@ public:
             name = select.text(0);
             code = select.text(1);
             replay = select.text(2);
+            level = select.integer(3);
         }
         ban("entry", entryKey(name, code), at);
         if (!replay.empty()) {
             ban("replay", replayDigest(replay), at);
         }
         const std::lock_guard<std::mutex> lock(mutex_);
-        Statement change(db_, remove ? schema::Delete : schema::Hide);
-        change.bind(1, id).step();
+        execute(db_, "BEGIN IMMEDIATE");
+        try {
+            Statement change(db_, remove ? schema::Delete : schema::Hide);
+            change.bind(1, id).step();
+            Statement standAgain(db_, schema::StandAgain);
+            standAgain.bind(1, level).bind(2, name).step();
+            execute(db_, "COMMIT");
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
         return true;
     }
 
@@ -497,15 +525,25 @@ private:
         if (!insert->step()) {
             return std::nullopt;
         }
-        const Place place = {insert->integer(1), insert->integer(0)};
+        const std::int64_t id = insert->integer(0);
+        const bool superseded = insert->integer(1) != 0;
         while (insert->step()) {
         }
-        return place;
+        if (!superseded) {
+            Use supersede(*supersede_);
+            supersede->bind(1, entry.level).bind(2, entry.name).bind(3, id).step();
+        }
+        Use line(*lineOfName_);
+        line->bind(1, entry.level).bind(2, entry.name);
+        line->step();
+        return Place{line->integer(0), line->integer(1)};
     }
 
     void prepare()
     {
-        insert_ = std::make_unique<Statement>(db_, schema::StoreGivingPlace.c_str());
+        insert_ = std::make_unique<Statement>(db_, schema::StoreGivingId.c_str());
+        supersede_ = std::make_unique<Statement>(db_, schema::Supersede);
+        lineOfName_ = std::make_unique<Statement>(db_, schema::LineOfName);
         for (const char* statement : schema::DailyStatements) {
             daily_[statement] = std::make_unique<Statement>(db_, statement);
         }
@@ -514,6 +552,8 @@ private:
     void close()
     {
         insert_.reset();
+        supersede_.reset();
+        lineOfName_.reset();
         daily_.clear();
         sqlite3_close(db_);
         db_ = nullptr;
@@ -521,7 +561,7 @@ private:
 
     std::mutex mutex_;
     sqlite3* db_;
-    std::unique_ptr<Statement> insert_;
+    std::unique_ptr<Statement> insert_, supersede_, lineOfName_;
     // By their text: each file that names a statement may hold its own copy.
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> daily_;
     ConnectionPool<std::unique_ptr<Reader>> readers_;

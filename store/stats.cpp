@@ -215,25 +215,34 @@ bool merge(Stats& into, const Stats& from)
     return true;
 }
 
+std::vector<CellPlace> playedCells(const Stats& stats)
+{
+    std::vector<CellPlace> places;
+    for (int type = 1; type <= GameTypes; ++type) {
+        for (int gameLevel = 0; gameLevel < Levels; ++gameLevel) {
+            const Cell cell = total(stats, type, gameLevel);
+            if (cell.started != 0 || cell.finished != 0) {
+                places.push_back({type, gameLevel});
+            }
+        }
+    }
+    return places;
+}
+
 std::vector<std::vector<std::string>> tableRows(const Stats& stats)
 {
     std::vector<std::vector<std::string>> rows = {
         {"type", "level", "started", "finished", "best", "mean", "longest", "last"}};
-    for (int type = 1; type <= GameTypes; ++type) {
-        for (int gameLevel = 0; gameLevel < Levels; ++gameLevel) {
-            const Cell cell = total(stats, type, gameLevel);
-            if (cell.started == 0 && cell.finished == 0) {
-                continue;
-            }
-            const std::string last = cell.recent.empty()
-                                         ? std::string("-")
-                                         : std::to_string(cell.recent.back().score) + " on " +
-                                               dateText(cell.recent.back().date);
-            rows.push_back({GameTypeNames[type], LevelNames[gameLevel],
-                            std::to_string(cell.started), std::to_string(cell.finished),
-                            std::to_string(cell.best), std::to_string(cell.mean()),
-                            std::to_string(cell.longestMoves), last});
-        }
+    for (const CellPlace& place : playedCells(stats)) {
+        const Cell cell = total(stats, place.gameType, place.gameLevel);
+        const std::string last = cell.recent.empty()
+                                     ? std::string("-")
+                                     : std::to_string(cell.recent.back().score) + " on " +
+                                           dateText(cell.recent.back().date);
+        rows.push_back({GameTypeNames[place.gameType], LevelNames[place.gameLevel],
+                        std::to_string(cell.started), std::to_string(cell.finished),
+                        std::to_string(cell.best), std::to_string(cell.mean()),
+                        std::to_string(cell.longestMoves), last});
     }
     return rows;
 }

@@ -106,6 +106,14 @@ Cell total(const Stats& stats, int gameType, int gameLevel);
 // the sources would be more than MaxSources.
 bool merge(Stats& into, const Stats& from);
 
+// The game types and levels with a game started or finished, in the order
+// of tableRows' rows: type 1..4, level 0..2.
+struct CellPlace {
+    int gameType;
+    int gameLevel;
+};
+std::vector<CellPlace> playedCells(const Stats& stats);
+
 // The table `orbshift --stats` prints and the window's panel shows, as rows
 // of cells: the headings, then a row for each game type and level with a
 // game: type, level, started, finished, best, mean, longest, the last score

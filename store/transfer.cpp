@@ -19,6 +19,7 @@ namespace transfer {
 namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'S'};
+constexpr BYTE StoreFileLetter = 'H';
 constexpr std::size_t ChecksumSize = 4;
 constexpr unsigned MaxItems = 64;
 constexpr unsigned MaxNameLength = 32;
@@ -138,7 +139,10 @@ bool readProgress(const std::vector<BYTE>& file, Progress& progress, std::string
 {
     const BYTE* bytes = file.data();
     const std::size_t size = file.size();
-    if (size < sizeof Magic || !std::equal(Magic, Magic + sizeof Magic, bytes)) {
+    // The store file begins with the same letters ("ORBSHIFT-REGISTRY"):
+    // its next one is no version.
+    if (size < sizeof Magic || !std::equal(Magic, Magic + sizeof Magic, bytes) ||
+        (size > sizeof Magic && bytes[sizeof Magic] == StoreFileLetter)) {
         problem = "it is not an Orbshift progress file";
         return false;
     }

@@ -33,6 +33,8 @@ struct InputEvent {
         FocusGained,  // and came back
         Suspend,      // the host may be ended without a Close (the page hidden or left):
                       // the program saves as at a close, then goes on
+        TargetTap,    // the keyboard cursor goes to the program's target `key` and taps
+                      // it, as Enter there would (the page's board for browsing)
     };
     Kind kind;
     int x = 0;
@@ -78,6 +80,9 @@ public:
     virtual bool readsTrace() const { return false; }
     virtual void traced(const char* /*line*/) {}
     virtual void dialogShown(const std::string& /*texts*/) {}
+    // Read out too: the control the keys gave a dialog's focus, a menu that
+    // opened, the item the keys highlight in it (UTF-8, one line).
+    virtual void readOut(const std::string& /*text*/) {}
     // Escape reached the main window: a host inside a page gives the
     // keyboard focus back to the page (web host only).
     virtual void leaveKeyboard() {}

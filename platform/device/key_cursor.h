@@ -23,6 +23,7 @@ constexpr Rgb KeyCursorColour = {255, 216, 0};
 struct KeyCursor {
     bool shown = false;  // false while hidden or while the main window does not take the keys
     RECT rect{};
+    int target = -1;  // the index of the program's target it rests on, for a reader
 };
 KeyCursor keyCursor();
 

@@ -1,17 +1,20 @@
 // orbshift-contest-admin: the contest's moderation, on the server's own
 // database (chosen as the server chooses it): lists the latest submissions,
-// hides or deletes a result, bans a name or an address, and exports a
+// hides or deletes a result, bans a name, an address or a player's key,
+// lists the bans, and exports a
 // result's replay to watch with orbshift --replay.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "server/database_choice.h"
 #include "server/pages.h"
 #include "server/rate_limit.h"
+#include "server/rules.h"
 #include "store/names.h"
 
 namespace {
@@ -21,11 +24,14 @@ constexpr const char* Usage =
     "The contest's moderation, on the database the server uses (chosen the same way:\n"
     "--data, --database, ORBSHIFT_CONTEST_DATABASE, ORBSHIFT_CONTEST_DATA).\n"
     "  list [N]             the N latest submissions (20), the latest first\n"
+    "  list bans            every ban, the latest first\n"
     "  hide ID              takes a result off the tables; its entry and its replay\n"
     "                       are refused if sent again\n"
     "  delete ID            deletes a result, and refuses them the same way\n"
     "  ban name NAME        refuses the name's submissions from now on\n"
     "  ban address ADDRESS  refuses the address's (an IPv6 one's /64) submissions\n"
+    "  ban key KEY          refuses the player's (its 32 hexadecimal digits) submissions\n"
+    "                       and attempts, and takes its results off the tables\n"
     "  export ID FILE       writes a result's replay to FILE (orbshift --replay FILE)\n"
     "  -h, --help           show this text\n"
     "  --version            show the program's version\n"
@@ -62,19 +68,45 @@ bool parseId(const std::string& text, std::int64_t& id)
 void list(server::Database& database, int count)
 {
     for (const server::Submission& each : database.recent(count)) {
-        std::printf("%lld %s %s %u %s %s%s %s %s\n", static_cast<long long>(each.id),
+        std::printf("%lld %s %s %u %s %s%s%s %s %s\n", static_cast<long long>(each.id),
                     server::isoTime(each.submittedAt).c_str(), LevelNames[each.level % LevelCount],
                     static_cast<unsigned>(each.score), each.name.c_str(),
                     each.verified ? "verified" : "unverified", each.hidden ? ",hidden" : "",
+                    each.superseded ? ",superseded" : "",
                     each.address.empty() ? "-" : each.address.c_str(),
                     each.hasReplay ? "replay" : "no-replay");
     }
+}
+
+void listBans(server::Database& database)
+{
+    for (const server::Ban& each : database.bans()) {
+        std::printf("%s %s %s\n", server::isoTime(each.bannedAt).c_str(), each.kind.c_str(),
+                    each.value.c_str());
+    }
+}
+
+// The value a ban of `kind` keeps for `word`: an address's key, a player's
+// key's SHA-256; nothing when it cannot be one.
+std::optional<std::string> banValue(const std::string& kind, const std::string& word)
+{
+    if (word.empty()) {
+        return std::nullopt;
+    }
+    if (kind == "key") {
+        return server::playerOfKey(word);
+    }
+    return kind == "address" ? server::addressKey(word) : word;
 }
 
 int run(server::Database& database, const std::vector<std::string>& words)
 {
     const std::string& command = words[0];
     std::int64_t id = 0;
+    if (command == "list" && words.size() == 2 && words[1] == "bans") {
+        listBans(database);
+        return 0;
+    }
     if (command == "list" && words.size() <= 2) {
         std::int64_t count = 20;
         if (words.size() == 2 && (!parseId(words[1], count) || count < 1 || count > 100000)) {
@@ -91,10 +123,14 @@ int run(server::Database& database, const std::vector<std::string>& words)
                     command == "hide" ? "hid" : "deleted", words[1].c_str());
         return 0;
     }
-    if (command == "ban" && words.size() == 3 && (words[1] == "name" || words[1] == "address")) {
-        const std::string value = words[1] == "address" ? server::addressKey(words[2]) : words[2];
-        database.ban(words[1], value, now());
-        std::printf("banned %s %s\n", words[1].c_str(), value.c_str());
+    if (command == "ban" && words.size() == 3 &&
+        (words[1] == "name" || words[1] == "address" || words[1] == "key")) {
+        const auto value = banValue(words[1], words[2]);
+        if (!value) {
+            return wrongUse("not a " + words[1] + ": " + words[2]);
+        }
+        database.ban(words[1], *value, now());
+        std::printf("banned %s %s\n", words[1].c_str(), value->c_str());
         return 0;
     }
     if (command == "export" && words.size() == 3 && parseId(words[1], id)) {

@@ -64,12 +64,15 @@ int clockwiseKey(int launcher)
     return Keys[launcher / LaunchersPerSide];
 }
 
-// Plays the game on screen to its end, each move on the first launcher shown:
-// by tapping it, or by walking the cursor there and pressing Enter. Runs as a
-// step's condition, one piece of input each time the game waits for it.
-std::function<bool()> playToTheEnd(bool byKeys)
+// How a move reaches the game: a tap, the cursor walked there and Enter, or
+// the page's target tap (the cursor taken to the launcher, Enter's tap).
+enum class Moves { Tapped, Keyed, TargetTapped };
+
+// Plays the game on screen to its end, each move on the first launcher shown.
+// Runs as a step's condition, one piece of input each time the game waits for it.
+std::function<bool()> playToTheEnd(Moves moves)
 {
-    return [byKeys] {
+    return [moves] {
         device::HeadlessHost& host = driver::runningHost();
         if (dialogUp()) {
             return showsControl(IDC_GAME_OVER_SCORE);
@@ -78,9 +81,15 @@ std::function<bool()> playToTheEnd(bool byKeys)
             return false;
         }
         const int target = firstShownLauncher();
-        if (!byKeys) {
+        // The cursor tells its host the target it frames.
+        EXPECT_EQ(device::keyCursor().target, cursorLauncher() < 0 ? -1 : cursorLauncher());
+        if (moves == Moves::Tapped) {
             host.tap(launcherX(static_cast<BYTE>(target)),
                      screenY(launcherY(static_cast<BYTE>(target)) + SceneClientY));
+        } else if (moves == Moves::TargetTapped) {
+            device::InputEvent event{device::InputEvent::Kind::TargetTap};
+            event.key = target;
+            host.push(event);
         } else if (cursorLauncher() == target) {
             host.key(VK_RETURN);
         } else {
@@ -90,12 +99,12 @@ std::function<bool()> playToTheEnd(bool byKeys)
     };
 }
 
-std::string tracedGame(bool byKeys)
+std::string tracedGame(Moves moves)
 {
     testing::internal::CaptureStdout();
     const driver::RunResult result = driver::runProgram(
         gameProgram(),
-        join({fromTitleToGame(), {{"game over", playToTheEnd(byKeys), driver::close(), 3600000}}}),
+        join({fromTitleToGame(), {{"game over", playToTheEnd(moves), driver::close(), 3600000}}}),
         {{}, true});
     expectRunEnded(result);
     return testing::internal::GetCapturedStdout();
@@ -103,10 +112,10 @@ std::string tracedGame(bool byKeys)
 
 TEST(KeyboardCursor, AGamePlayedFromTheKeysTracesAsTheSameGameTapped)
 {
-    const std::string tapped = tracedGame(false);
-    const std::string keyed = tracedGame(true);
+    const std::string tapped = tracedGame(Moves::Tapped);
     EXPECT_NE(tapped.find("move 20 "), std::string::npos) << tapped;
-    EXPECT_EQ(keyed, tapped);
+    EXPECT_EQ(tracedGame(Moves::Keyed), tapped);
+    EXPECT_EQ(tracedGame(Moves::TargetTapped), tapped);
 }
 
 // The ring's walk: along each side, round its corners, across the board,
@@ -476,7 +485,7 @@ TEST(KeyboardDialogs, FillTheNameAndPressTheTopTenLevelButton)
     const driver::RunResult result = driver::runProgram(
         gameProgram(),
         join({fromTitleToGame(),
-              {{"game over", playToTheEnd(true), driver::key(VK_RETURN), 3600000},
+              {{"game over", playToTheEnd(Moves::Keyed), driver::key(VK_RETURN), 3600000},
                {"name", [] { return dialogUp() && showsControl(IDC_PLAYER_NAME); },
                 driver::type("Ada")},
                {"typed", [] { return dialogUp() && controlText(IDC_PLAYER_NAME) == L"Ada"; },

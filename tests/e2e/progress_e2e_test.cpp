@@ -294,6 +294,9 @@ TEST(Merge, ADamagedTruncatedForeignOrNewerFileIsRefusedAndChangesNothing)
          "it is damaged (truncated)"},
         {"cut to its head", std::vector<BYTE>(good.begin(), good.begin() + 7), "it is truncated"},
         {"foreign", {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6}, "it is not an Orbshift progress file"},
+        // Its first four letters are the progress file's.
+        {"the store file", readBytes(local.path + "/registry"),
+         "it is not an Orbshift progress file"},
         {"newer", withChecksum(newer), "it was made by a newer Orbshift (format 2)"},
         {"a damaged replay inside", withChecksum(badReplay), "its replay "},
     };

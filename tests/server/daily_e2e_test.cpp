@@ -12,6 +12,8 @@
 #include "codings/base64.h"
 #include "server/daily.h"
 #include "server/json.h"
+#include "server/rules.h"
+#include "tests/server/admin_tool.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
@@ -311,6 +313,52 @@ TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
         setClock((Day + day + 1) * server::SecondsADay + 3600);
     }
     EXPECT_EQ(streak, 2);
+}
+
+// A banned key: its submissions and attempts refused, its results off the
+// all-time and the challenges' tables, the ban listed; others' stay.
+TEST_F(DailyServer, ABannedKeyIsRefusedAndItsResultsLeaveTheTables)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json master = challengeOf(today(client), 1, 2);
+    const auto masterId = master["id"].get<std::uint32_t>();
+    const PlayedGame annsGame = gameFor(master);
+    const PlayedGame beasGame = gameFor(master, 11, annsGame.score);
+    const Answer annsTry = attempt(client, KeyA, masterId);
+    const Answer beasTry = attempt(client, KeyB, masterId);
+    advance(playTime(annsGame) + playTime(beasGame));
+    ASSERT_EQ(submit(client, "Ann", KeyA, attemptIdOf(annsTry), annsGame.bytes).status, 200);
+    ASSERT_EQ(submit(client, "Annie", KeyA, "", "", code(2, 50)).status, 200);
+    ASSERT_EQ(submit(client, "Bea", KeyB, attemptIdOf(beasTry), beasGame.bytes).status, 200);
+
+    const CommandRun banned = admin(database, {"ban", "key", KeyA});
+    ASSERT_EQ(banned.status, 0) << banned.output;
+    EXPECT_EQ(admin(database, {"ban", "key", "not a key"}).status, 2);
+    const CommandRun listed = admin(database, {"list", "bans"});
+    EXPECT_NE(listed.output.find(" key " + *server::playerOfKey(KeyA) + "\n"), std::string::npos)
+        << listed.output;
+
+    const Answer refused = submit(client, "Ann", KeyA, "", "", code(2, 60));
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(refused.body["reason"], "the contest's moderators do not take this submission");
+    const Answer underNewName = submit(client, "Anew", KeyA, "", "", code(2, 70));
+    EXPECT_EQ(underNewName.status, 422);
+    const Answer noTry = attempt(client, KeyA, masterId);
+    EXPECT_EQ(noTry.status, 403);
+    EXPECT_EQ(noTry.body["reason"], "the contest's moderators do not take this player's attempts");
+    EXPECT_EQ(attempt(client, KeyC, masterId).status, 200);
+
+    const Json allTime = answerOf(client.Get("/api/tables?level=2&codes=1")).body;
+    ASSERT_EQ(allTime["entries"].size(), 1U) << allTime;
+    EXPECT_EQ(allTime["entries"][0]["name"], "Bea");
+    const Json daily =
+        answerOf(client.Get("/api/challenges/table?id=" + std::to_string(masterId))).body;
+    ASSERT_EQ(daily["entries"].size(), 1U) << daily;
+    EXPECT_EQ(daily["entries"][0]["name"], "Bea");
+    EXPECT_EQ(daily["entries"][0]["rank"], 1);
+    EXPECT_EQ(daily["pages"], 1);
 }
 
 // The mixed-level replay, the one that plays on after its end and a code

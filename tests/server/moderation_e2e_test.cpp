@@ -11,20 +11,12 @@
 
 #include "codings/base64.h"
 #include "server/json.h"
+#include "tests/server/admin_tool.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
 namespace contest_test {
 namespace {
-
-// The admin tool on `database`, its words quoted for the shell.
-CommandRun admin(const TestDatabase& database, const std::vector<std::string>& words)
-{
-    std::string command = ORBSHIFT_CONTEST_ADMIN;
-    for (const std::string& word : database.serverOptions()) command += " '" + word + "'";
-    for (const std::string& word : words) command += " '" + word + "'";
-    return runCommand(command);
-}
 
 int submit(httplib::Client& client, const std::string& name, const std::string& contestCode,
            const std::string& replay = "")

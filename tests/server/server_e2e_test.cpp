@@ -13,6 +13,7 @@
 #include "server/json.h"
 #include "server/text.h"
 #include "store/contest_code.h"
+#include "tests/server/admin_tool.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
 
@@ -154,6 +155,94 @@ TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAcrossBuckets)
     EXPECT_EQ(json["entries"][0]["rank"], 22);
     // A place that is not one is the first page.
     EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&codes=1&after=x.1"))[0], "top");
+}
+
+// The lines of a level's table, "name score", walked by the Next links.
+std::vector<std::string> linesFollowed(httplib::Client& client, int level)
+{
+    std::vector<std::string> lines;
+    std::string path = "/api/tables?level=" + std::to_string(level) + "&codes=1";
+    for (int page = 1; page <= 10; ++page) {
+        const auto json = nlohmann::json::parse(get(client, path));
+        for (const auto& line : json["entries"]) {
+            EXPECT_EQ(line["rank"], lines.size() + 1) << line;
+            lines.push_back(line["name"].get<std::string>() + " " +
+                            std::to_string(line["score"].get<int>()));
+        }
+        if (!json.contains("next")) {
+            EXPECT_EQ(json["pages"], page);
+            break;
+        }
+        path = "/api/tables?level=" + std::to_string(level) +
+               "&codes=1&after=" + json["next"].get<std::string>();
+    }
+    return lines;
+}
+
+int rankOf(const Answer& answer)
+{
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    return answer.status == 200 ? nlohmann::json::parse(answer.body)["rank"].get<int>() : 0;
+}
+
+TEST_F(ContestServer, EachNameStandsOnceAtItsBest)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    ASSERT_EQ(rankOf(post(client, "Ann", code(1, 500))), 1);
+    ASSERT_EQ(rankOf(post(client, "Bob", code(1, 400))), 2);
+    ASSERT_EQ(rankOf(post(client, "Cy", code(1, 300))), 3);
+    // A worse result is kept below the name's line: the answer gives the
+    // line's rank, and no one else moves.
+    EXPECT_EQ(rankOf(post(client, "Ann", code(1, 450))), 1);
+    EXPECT_EQ(rankOf(post(client, "Bob", code(1, 100))), 2);
+    EXPECT_EQ(rankOf(post(client, "Dee", code(1, 350))), 3);
+    EXPECT_EQ(linesFollowed(client, 1),
+              (std::vector<std::string>{"Ann 500", "Bob 400", "Dee 350", "Cy 300"}));
+    // A better one takes the line's place.
+    EXPECT_EQ(rankOf(post(client, "Cy", code(1, 600))), 1);
+    EXPECT_EQ(linesFollowed(client, 1),
+              (std::vector<std::string>{"Cy 600", "Ann 500", "Bob 400", "Dee 350"}));
+
+    // Withdrawn, a name's line gives way to its next best.
+    const CommandRun listed = admin(database, {"list"});
+    EXPECT_NE(listed.output.find(" 300 Cy unverified,superseded "), std::string::npos)
+        << listed.output;
+    EXPECT_EQ(admin(database, {"hide", listed.output.substr(0, listed.output.find(' '))}).status,
+              0);
+    EXPECT_EQ(linesFollowed(client, 1),
+              (std::vector<std::string>{"Ann 500", "Bob 400", "Dee 350", "Cy 300"}));
+
+    // Over several buckets and pages: each name's second result, better
+    // or worse, leaves one line a name and the pages walk each once.
+    struct Line {
+        std::uint32_t score = 0;
+        int arrival = 0;
+        std::string name;
+    };
+    std::vector<Line> best(30);
+    int arrivals = 0;
+    for (std::uint32_t round = 0; round < 2; ++round) {
+        for (std::uint32_t i = 0; i < 30; ++i) {
+            Line& line = best[i];
+            line.name = "p" + std::to_string(i);
+            const std::uint32_t score =
+                round == 0 ? 2 + (i * 2654435761U) % 6000 : line.score + (i % 2 ? 1500 : -1U);
+            ASSERT_EQ(post(client, line.name, code(0, score)).status, 200) << line.name;
+            ++arrivals;
+            if (score > line.score) {
+                line.score = score;
+                line.arrival = arrivals;
+            }
+        }
+    }
+    std::sort(best.begin(), best.end(), [](const Line& a, const Line& b) {
+        return a.score != b.score ? a.score > b.score : a.arrival < b.arrival;
+    });
+    std::vector<std::string> expected;
+    for (const Line& line : best) expected.push_back(line.name + " " + std::to_string(line.score));
+    EXPECT_EQ(linesFollowed(client, 0), expected);
 }
 
 TEST_F(ContestServer, TheFormAcceptsMultipartAndUrlEncodedSubmissions)

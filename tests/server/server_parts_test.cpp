@@ -411,12 +411,14 @@ void makeFirstVersionDatabase(const std::filesystem::path& folder)
         "INSERT INTO schema_version VALUES (1);"
         "INSERT INTO submissions (level, name, code, score, verified, submitted_at) VALUES"
         " (0, 'low', 'A', 10, 1, 1), (0, 'high', 'B', 90000, 0, 2), (0, 'mid', 'C', 3000, 1, 3),"
-        " (1, 'other', 'D', 5, 0, 4), (0, 'tie', 'E', 3000, 1, 5);";
+        " (1, 'other', 'D', 5, 0, 4), (0, 'tie', 'E', 3000, 1, 5),"
+        " (0, 'mid', 'G', 100, 1, 6), (0, 'low', 'H', 2000, 1, 7), (0, 'high', 'I', 90000, 0, 8);";
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
+// Each name's best stands once: mid's and high's later ones no higher, low's better.
 TEST(ContestSqlite, ADatabaseOfTheFirstVersionKeepsItsOrderAndGainsItsCounts)
 {
     const auto folder = std::filesystem::temp_directory_path() /
@@ -432,6 +434,7 @@ TEST(ContestSqlite, ADatabaseOfTheFirstVersionKeepsItsOrderAndGainsItsCounts)
             names.push_back(std::to_string(line.rank) + line.name);
         }
         EXPECT_EQ(names, (std::vector<std::string>{"1mid", "2tie", "3low", "4high"}));
+        EXPECT_EQ(database->table(0, 2, 1).at(0).score, 2000U);
         server::Entry entry;
         entry.name = "new";
         entry.code = "F";

@@ -31,6 +31,24 @@ export async function launchBrowser(executable = 'chromium') {
       return {
         newPage: () => openPage(connection, browserContextId),
         close: () => connection.send('Target.disposeBrowserContext', { browserContextId }),
+        // Downloads of this context's pages saved in `folder`, once this is
+        // done; `next` resolves with the next one's name, as the page gave
+        // it, and where it lies.
+        async downloadsTo(folder) {
+          const names = new Map();
+          const next = new Promise((resolve) => {
+            const listener = (message) => {
+              const { guid, suggestedFilename, state } = message.params ?? {};
+              if (message.method === 'Browser.downloadWillBegin') names.set(guid, suggestedFilename);
+              if (message.method !== 'Browser.downloadProgress' || state !== 'completed') return;
+              connection.listeners.delete(listener);
+              resolve({ name: names.get(guid), path: join(folder, guid) });
+            };
+            connection.listeners.add(listener);
+          });
+          await connection.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', browserContextId, downloadPath: folder, eventsEnabled: true });
+          return { next };
+        },
       };
     },
     // The browser's own profile, which (unlike a new context) may install the page.

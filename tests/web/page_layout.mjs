@@ -5,20 +5,28 @@
 //     node page_layout.mjs PAGE_FOLDER NATIVE_PROGRAM
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { sleep } from './browser.mjs';
 import { decodePng } from './png.mjs';
-import { address, browser, choosePlay, nativeHome, runNative, someMoves } from './support.mjs';
+import { finishedGameStore } from './store.mjs';
+import { address, browser, choosePlay, nativeHome, runNative, someMoves, tapOk } from './support.mjs';
+
+function writeStore(home, store) {
+  mkdirSync(home, { recursive: true });
+  writeFileSync(join(home, 'registry'), store);
+  return home;
+}
 
 async function resize(page, width, height, ratio) {
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: width <= 500 });
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 }
 
-async function openAt(query, width, height, ratio) {
+async function openAt(query, width, height, ratio, beforeLoad = null) {
   const context = await browser.newContext();
   const page = await context.newPage();
+  if (beforeLoad) await page.beforeScripts(...beforeLoad);
   await resize(page, width, height, ratio);
   await page.goto(address + query);
   await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null);
@@ -77,9 +85,21 @@ function boxes() {
     const { left, top, right, bottom } = element.getBoundingClientRect();
     return { name: element.id || element.textContent.trim(), left, top, right, bottom };
   };
-  const controls = [...document.querySelectorAll('button, a, label')].filter((element) => element.getClientRects().length > 0);
-  return { width: innerWidth, height: innerHeight, controls: controls.map(box),
-           canvas: box(document.getElementById('screen')), above: box(document.getElementById('above')) };
+  // The board for browsing is for a screen reader, out of sight.
+  const controls = [...document.querySelectorAll('button, a, label')]
+    .filter((element) => element.getClientRects().length > 0 && !element.closest('#mirror'));
+  // What the statistics panel holds shows only inside it: it scrolls.
+  const panel = document.getElementById('stats-panel'), panelBox = box(panel);
+  const shownPart = (element) => {
+    const whole = box(element);
+    if (!panel.contains(element)) return whole;
+    const part = { ...whole, left: Math.max(whole.left, panelBox.left), top: Math.max(whole.top, panelBox.top),
+                   right: Math.min(whole.right, panelBox.right), bottom: Math.min(whole.bottom, panelBox.bottom) };
+    return part.left < part.right && part.top < part.bottom ? part : null;
+  };
+  return { width: innerWidth, height: innerHeight, controls: controls.map(shownPart).filter(Boolean),
+           canvas: box(document.getElementById('screen')), above: box(document.getElementById('above')),
+           panel: panel.hidden ? null : { ...panelBox, holds: controls.filter((control) => panel.contains(control)).map(box) } };
 }
 
 const apart = (a, b) => a.right <= b.left + 0.5 || b.right <= a.left + 0.5 || a.bottom <= b.top + 0.5 || b.bottom <= a.top + 0.5;
@@ -90,10 +110,20 @@ test('every link and button lies inside the window, apart from the others and fr
   const home = nativeHome('layout');
   runNative([...choosePlay, ...someMoves], home);
   const replay = readFileSync(join(home, 'replays', 'game.orbr')).toString('base64url');
-  // The player's page, and a replay watched, whose line above the game has five buttons more.
-  for (const [name, query] of Object.entries({ player: '', 'replay watched': '?replay=' + replay })) {
+  // Statistics of a finished game and of the game in progress, for a panel with a table and a chart.
+  runNative([...choosePlay, ...tapOk, 'type Eve', ...tapOk, 'wait 1000'], writeStore(home, finishedGameStore(500)));
+  const stats = ([key, value]) => localStorage.setItem(key, value);
+  const statsItem = ['orbshift/stats', readFileSync(join(home, 'stats')).toString('base64')];
+  // The player's page, a replay watched, whose line above the game has five buttons more,
+  // and the statistics panel open beside the game or below it.
+  const cases = { player: ['', null], 'replay watched': ['?replay=' + replay, null], 'statistics shown': ['', [stats, statsItem]] };
+  for (const [name, [query, beforeLoad]] of Object.entries(cases)) {
     await t.test(name, async () => {
-      const { context, page } = await openAt(query, 320, 480, 1);
+      const { context, page } = await openAt(query, 320, 480, 1, beforeLoad);
+      if (beforeLoad) {
+        await page.evaluate(() => document.getElementById('stats-toggle').click());
+        await page.waitFor(() => !document.getElementById('stats-table').hidden && !document.getElementById('stats-chart').hidden);
+      }
       const problems = [];
       for (const ratio of ratios) {
         for (const [width, height] of sizes) {
@@ -110,6 +140,15 @@ test('every link and button lies inside the window, apart from the others and fr
             }
           }
           if (!apart(shown.above, shown.canvas)) problems.push(`${size}: the lines above over the game`);
+          const { panel } = shown;
+          if (panel) {
+            const inside = panel.left >= 0 && panel.top >= 0 && panel.right <= shown.width && panel.bottom <= shown.height;
+            if (!inside) problems.push(`${size}: the statistics off screen`);
+            if (!apart(panel, shown.canvas)) problems.push(`${size}: the statistics over the game`);
+            if (!apart(panel, shown.above)) problems.push(`${size}: the statistics over the lines above`);
+            const outside = shown.controls.filter((control) => !panel.holds.some((held) => held.name === control.name));
+            for (const control of outside) if (!apart(panel, control)) problems.push(`${size}: the statistics over ${control.name}`);
+          }
         }
       }
       await context.close();

@@ -173,7 +173,7 @@ test('from the keys alone: the canvas takes the focus, the cursor plays, the liv
   await page.press('ArrowDown', 0x28);
   await cursorAt(192, 253);
   await page.press('Enter', 0x0D);
-  await page.waitFor(() => document.getElementById('status').textContent !== '', undefined, 10000);
+  await page.waitFor(() => document.getElementById('status').textContent.startsWith('Score'), undefined, 10000);
   await page.press('Tab', 9);
   const played = await page.evaluate(state);
   await page.press('Escape', 0x1B);

@@ -59,7 +59,11 @@ test('no link reaches the player\'s store: a headless run keeps to a store of it
       assert.equal(after[PlayerStoreKey], before[PlayerStoreKey]);
       const added = Object.keys(after).filter((key) => !(key in before));
       if (!query.home) assert.deepEqual(added, []);
-      else assert.ok(added.includes(storeKey({ headless: '1', ...query })), `the run wrote ${added}`);
+      else {
+        // The game it ended is counted beside its own store.
+        const own = storeKey({ headless: '1', ...query });
+        assert.ok(added.includes(own) && added.includes(own.replace(/registry$/, 'stats')), `the run wrote ${added}`);
+      }
     });
   }
 });

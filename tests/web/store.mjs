@@ -25,10 +25,15 @@ export function finishedGameStore(score) {
   return Buffer.concat([Buffer.from(header), body]);
 }
 
-// The first name of the first top-ten table in a store file, as Latin-1 text.
-export function firstTopTenName(store) {
+// The saved-state record a store file holds.
+export function storedRecord(store) {
   const value = /\nvalue Screen 3 768 ([0-9a-f]+)\n/.exec(store.toString('latin1'));
   if (!value) throw new Error('the store holds no record');
-  const name = Buffer.from(value[1], 'hex').subarray(Tables, Tables + TopTenNameSize);
+  return Buffer.from(value[1], 'hex');
+}
+
+// The first name of the first top-ten table in a store file, as Latin-1 text.
+export function firstTopTenName(store) {
+  const name = storedRecord(store).subarray(Tables, Tables + TopTenNameSize);
   return name.toString('latin1').replace(/\0.*$/s, '');
 }

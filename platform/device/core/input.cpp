@@ -259,6 +259,13 @@ void routeInput(const InputEvent& event)
         routeFocus(event.kind == InputEvent::Kind::FocusGained);
         break;
     case InputEvent::Kind::Suspend: state().suspendRequested = true; break;
+    case InputEvent::Kind::TargetTap: {
+        POINT point{};
+        if (mainWindowTakesKeys() && keyCursorTarget(event.key, point)) {
+            tapAt(point);
+        }
+        break;
+    }
     }
 }
 

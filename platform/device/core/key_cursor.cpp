@@ -181,6 +181,21 @@ bool keyCursorKey(int key, unsigned modifiers, bool& tap, POINT& point)
     return true;
 }
 
+bool keyCursorTarget(int target, POINT& point)
+{
+    const KeyTargets targets = currentTargets();
+    if (target < 0 || target >= targets.count) {
+        return false;
+    }
+    CursorState& state = cursor().state;
+    state.shown = true;
+    restOn(targets, target);
+    point = state.at;
+    touchScreen();
+    traceCursor();
+    return true;
+}
+
 void keyCursorPointer(POINT point, bool pressed)
 {
     CursorState& state = cursor().state;
@@ -217,7 +232,8 @@ KeyCursor keyCursor()
     if (!drawn(targets)) {
         return {};
     }
-    return {true, onScreen(targets.targets[restingTarget(targets)].rect)};
+    const int target = restingTarget(targets);
+    return {true, onScreen(targets.targets[target].rect), target};
 }
 
 }  // namespace device

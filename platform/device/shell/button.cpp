@@ -6,6 +6,7 @@
 #include "platform/device/shell/dialog.h"
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/pictures.h"
+#include "platform/device/shell/reading.h"
 #include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
@@ -102,6 +103,21 @@ void click(Control& control)
                  reinterpret_cast<LPARAM>(control.window));
 }
 
+// Space pressed it and the dialog stays: a choice reads its new state, a
+// push button the whole dialog, whose texts it may have changed.
+void toldAfterClick(const Control& control)
+{
+    const Dialog& dialog = *control.dialog;
+    if (dialog.ended || !IsWindow(dialog.window)) {
+        return;
+    }
+    if (control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton) {
+        tellControl(control);
+    } else {
+        tellDialog(dialog);
+    }
+}
+
 }  // namespace
 
 void clickButton(Control& control) { click(control); }
@@ -164,6 +180,7 @@ LRESULT buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam == VK_SPACE && control->kind != ControlKind::GroupBox) {
             click(*control);
+            toldAfterClick(*control);
         }
         return 0;
     case WM_SETFOCUS:

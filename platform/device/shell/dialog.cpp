@@ -17,6 +17,7 @@
 #include "platform/device/shell/menu_bar.h"
 #include "platform/device/shell/modal.h"
 #include "platform/device/shell/navigation_bar.h"
+#include "platform/device/shell/reading.h"
 #include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
@@ -183,14 +184,22 @@ void showFocusMark(Dialog& dialog)
 }
 
 // Tab and Shift+Tab move the focus, the arrow keys move it in a radio group.
+// The control that took the focus is read out.
 bool focusKey(Dialog& dialog, const MSG& message)
 {
+    bool moved = false;
     if (message.wParam == VK_TAB) {
         moveFocus(dialog, (currentKeyState() & MOD_SHIFT) != 0 ? -1 : 1);
-        return true;
+        moved = true;
+    } else if (Control* focused = focusedControl(dialog)) {
+        moved = moveInGroup(dialog, *focused, message.wParam);
     }
-    Control* focused = focusedControl(dialog);
-    return focused != nullptr && moveInGroup(dialog, *focused, message.wParam);
+    if (moved) {
+        if (const Control* focused = focusedControl(dialog)) {
+            tellControl(*focused);
+        }
+    }
+    return moved;
 }
 
 // Enter presses the default push button (IDOK without one). Escape does what
@@ -225,44 +234,6 @@ bool dialogKey(Dialog& dialog, const MSG& message)
         return true;
     }
     return false;
-}
-
-std::string utf8Of(const std::wstring& text)
-{
-    std::string out;
-    for (const wchar_t c : text) {
-        const auto code = static_cast<std::uint32_t>(c);
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
-
-// What the dialog says, for a host that reads it out: its group boxes' and
-// static texts', in template order.
-void tellTexts(const Dialog& dialog)
-{
-    if (!hasHost()) {
-        return;
-    }
-    std::string texts;
-    for (const auto& control : dialog.controls) {
-        if (control->kind == ControlKind::Text || control->kind == ControlKind::GroupBox) {
-            const std::string text = utf8Of(windowText(control->window));
-            if (!text.empty()) {
-                texts += (texts.empty() ? "" : " ") + text;
-            }
-        }
-    }
-    host().dialogShown(texts);
 }
 
 void runLoop(Dialog& dialog)
@@ -391,10 +362,10 @@ INT_PTR runModal(Dialog& dialog, LPARAM initParam, INT_PTR quitResult)
             HWND chosen = defaultFocusWanted ? (focus ? focus : dialog.window) : GetFocus();
             ShowWindow(dialog.window, SW_SHOW);
             SetForegroundWindow(dialog.window);
-            tellTexts(dialog);
             if (chosen && belongsTo(chosen, dialog)) {
                 SetFocus(chosen);
             }
+            tellDialog(dialog);
             runLoop(dialog);
         }
     } catch (...) {

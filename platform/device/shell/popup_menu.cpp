@@ -7,6 +7,7 @@
 #include "platform/device/shell/look.h"
 #include "platform/device/shell/menu.h"
 #include "platform/device/shell/menu_bar.h"
+#include "platform/device/shell/reading.h"
 #include "platform/device/shell/shell_window.h"
 
 namespace device::shell {
@@ -22,6 +23,7 @@ struct PopupMenu {
     HWND owner;
     HMENU menu;
     int highlight = -1;
+    bool highlighted = false;  // an item was highlighted since it opened
 };
 
 std::vector<HWND>& openPopups()
@@ -104,6 +106,10 @@ void setHighlight(HWND window, PopupMenu& popup, int index)
     popup.highlight = index;
     WindowDC dc(window);
     paint(window, dc.dc());
+    if (const Menu* menu = findMenu(popup.menu); menu && index >= 0) {
+        tellMenu(*menu, index, !popup.highlighted);
+        popup.highlighted = true;
+    }
 }
 
 void choose(HWND window, const PopupMenu& popup, int index)
@@ -258,6 +264,7 @@ HWND openPopupMenu(HWND bar, HWND owner, HMENU menu, int left)
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     SetCapture(window);
+    tellMenu(*found, -1, true);
     return window;
 }
 

@@ -82,8 +82,8 @@ mergeInto(LibraryManager.library, {
     orbshiftPage.removeItem(UTF8ToString(key));
   },
 
-  orbshift_cursor: function (shown, left, top, width, height, edge, colour) {
-    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour);
+  orbshift_cursor: function (shown, left, top, width, height, edge, colour, target) {
+    orbshiftPage.cursor(shown !== 0, left, top, width, height, edge, colour, target);
   },
 
   orbshift_traced: function (line) {
@@ -92,6 +92,10 @@ mergeInto(LibraryManager.library, {
 
   orbshift_dialog_shown: function (texts) {
     orbshiftPage.tell(UTF8ToString(texts));
+  },
+
+  orbshift_read_out: function (text) {
+    orbshiftPage.tell(UTF8ToString(text));
   },
 
   orbshift_leave_keyboard: function () {
@@ -115,6 +119,36 @@ mergeInto(LibraryManager.library, {
 
   orbshift_ended: function (status) {
     orbshiftPage.ended(status);
+  },
+
+  // The program's answer when the page reads the game (shell/game_view.h).
+  orbshift_game_viewed: function (view, size) {
+    orbshiftPage.gameViewed(HEAPU8.slice(view, view + size));
+  },
+
+  orbshift_import_size: function () {
+    var file = orbshiftPage.fileToImport();
+    return file ? file.length : -1;
+  },
+
+  orbshift_import_bytes: function (bytes) {
+    HEAPU8.set(orbshiftPage.fileToImport(), bytes);
+  },
+
+  orbshift_imported: function (message) {
+    orbshiftPage.imported(UTF8ToString(message));
+  },
+
+  // The program's answers when the page asks for the statistics and the progress file.
+  orbshift_stats_row: function (cells, cellCount, scores, dates, scoreCount) {
+    var texts = [];
+    for (var i = 0; i < cellCount; i++) texts.push(UTF8ToString(HEAPU32[(cells >> 2) + i]));
+    orbshiftPage.statsRowFound(texts, Array.from(HEAPU32.subarray(scores >> 2, (scores >> 2) + scoreCount)),
+                               Array.from(HEAPU32.subarray(dates >> 2, (dates >> 2) + scoreCount)));
+  },
+
+  orbshift_progress_file: function (bytes, size, problem) {
+    orbshiftPage.progressFileFound(HEAPU8.slice(bytes, bytes + size), UTF8ToString(problem));
   },
 
   // The program's answer when the page asks for its contest entry.

@@ -47,19 +47,27 @@ int orbshift_set_item(const char* key, const char* bytes, int size);
 void orbshift_remove_item(const char* key);
 
 // The keyboard cursor over the canvas (shown 0: none), screen pixels, with
-// its look (KeyCursorEdge, KeyCursorColour as 0xRRGGBB); drawn again after
-// every present.
-void orbshift_cursor(int shown, int left, int top, int width, int height, int edge,
-                     int colour);
+// its look (KeyCursorEdge, KeyCursorColour as 0xRRGGBB) and the index of the
+// program's target it rests on; drawn again after every present.
+void orbshift_cursor(int shown, int left, int top, int width, int height, int edge, int colour,
+                     int target);
 // A trace line of the program, and the texts of a dialog that opened: the
 // page reads out how the game goes in its live region.
 void orbshift_traced(const char* line);
 void orbshift_dialog_shown(const char* texts);
+// A focused control or a menu, read out in the live region.
+void orbshift_read_out(const char* text);
 // Escape at the top level: the canvas gives the keyboard focus back to the page.
 void orbshift_leave_keyboard();
 // The program has saved as at a close, as the page asked with a Suspend event.
 void orbshift_saved();
 
+// A progress file the page took for import (size -1: none), and the line
+// for the player of what became of it: merged into the store before the
+// program's run, as `--import` does, or refused.
+int orbshift_import_size();
+void orbshift_import_bytes(std::uint8_t* bytes);
+void orbshift_imported(const char* message);
 // The daily challenge the page's "Daily game" started this run to play:
 // fields id, day, game type, level, seed; 0 when none (the page then has
 // none left: each is played once).

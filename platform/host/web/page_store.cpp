@@ -63,8 +63,9 @@ std::string escapedName(const std::string& name)
 std::string openPageStore(PageStoreKind kind, const std::string& name)
 {
     Claim& store = claim();
+    // A store in memory lasts as long as the page, for every run on it (an
+    // import runs the program again on what it merged).
     store.inMemory = kind == PageStoreKind::HeadlessInMemory;
-    store.memoryItems.clear();
     switch (kind) {
     case PageStoreKind::Player: store.folder = PlayerPrefix + pageFolder(); break;
     case PageStoreKind::HeadlessNamed:

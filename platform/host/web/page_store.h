@@ -1,6 +1,6 @@
 // The store of a page: its files are items of local storage, one item a
 // file under the file's path, the content as on disk; or, for a headless run
-// that names no store, items in memory that go with the run.
+// that names no store, items in memory that last as long as the page.
 #pragma once
 
 #include <string>

@@ -114,12 +114,15 @@ void showScreen(const Screen& screenShown, bool everything)
     orbshift_cursor(cursor.shown ? 1 : 0, cursor.rect.left, cursor.rect.top,
                     cursor.rect.right - cursor.rect.left, cursor.rect.bottom - cursor.rect.top,
                     KeyCursorEdge,
-                    KeyCursorColour.red << 16 | KeyCursorColour.green << 8 | KeyCursorColour.blue);
+                    KeyCursorColour.red << 16 | KeyCursorColour.green << 8 | KeyCursorColour.blue,
+                    cursor.target);
 }
 
 void PageReader::traced(const char* line) { orbshift_traced(line); }
 
 void PageReader::dialogShown(const std::string& texts) { orbshift_dialog_shown(texts.c_str()); }
+
+void PageReader::readOut(const std::string& text) { orbshift_read_out(text.c_str()); }
 
 void PageReader::leaveKeyboard() { orbshift_leave_keyboard(); }
 
@@ -168,7 +171,7 @@ bool WebHost::pollEvent(InputEvent& event)
         InputEvent::Kind::PointerDown, InputEvent::Kind::PointerUp, InputEvent::Kind::PointerMove,
         InputEvent::Kind::KeyDown,     InputEvent::Kind::KeyUp,     InputEvent::Kind::Text,
         InputEvent::Kind::Wheel,       InputEvent::Kind::FocusLost, InputEvent::Kind::FocusGained,
-        InputEvent::Kind::Suspend,     InputEvent::Kind::Close,
+        InputEvent::Kind::Suspend,     InputEvent::Kind::Close,     InputEvent::Kind::TargetTap,
     };
     if (fields[0] < 0 || fields[0] >= static_cast<int>(std::size(Kinds))) {
         return false;

@@ -44,6 +44,7 @@ public:
     bool readsTrace() const override { return true; }
     void traced(const char* line) override;
     void dialogShown(const std::string& texts) override;
+    void readOut(const std::string& text) override;
     void leaveKeyboard() override;
 };
 

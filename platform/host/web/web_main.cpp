@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/api/warning.h"
+#include "platform/api/windows.h"
 #include "platform/device/run.h"
 #include "platform/host/main.h"
 #include "platform/host/options.h"
@@ -45,6 +46,22 @@ void takePageChallenge(device::LaunchOptions& launch)
     launch.challengeEnded = [](const std::vector<BYTE>& replay) {
         orbshift_challenge_ended(replay.data(), static_cast<int>(replay.size()));
     };
+}
+
+// A progress file the page took for import goes into the store before the
+// program reads it, so that the run plays with what was merged (the page
+// ended the run before, which saved the game in progress).
+void importPendingProgress(const device::SavedStateCommands& commands)
+{
+    const int size = orbshift_import_size();
+    if (size < 0 || commands.importProgress == nullptr) {
+        return;
+    }
+    std::vector<BYTE> file(static_cast<std::size_t>(size));
+    orbshift_import_bytes(file.data());
+    std::string message;
+    commands.importProgress(file, message);
+    orbshift_imported(message.c_str());
 }
 
 }  // namespace
@@ -98,7 +115,14 @@ int device::hostMain(int /*argc*/, char** /*argv*/, const Program& program)
     if (!launch.watching) {
         run.start.storeFolder = openPageStore(storeKind(options), options.home);
     }
-    const RunEnd end = runProgram(*host, program, run);
+    // The program's run, after an import the page asked for.
+    const RunEnd end = runCommand(*host, program, run, [&program, &launch] {
+        if (!launch.watching) {
+            importPendingProgress(program.savedState);
+        }
+        wchar_t commandLine[] = L"";
+        return program.entry(programInstance(), nullptr, commandLine, SW_SHOW);
+    });
     if (!end.stopped.empty()) {
         warning::line(end.stopped);
     }

@@ -6,7 +6,7 @@ import { page } from './state.js';
 
 // Event kinds in the order of the web host's PageEventKind.
 export const PointerDown = 0, PointerUp = 1, PointerMove = 2, KeyDown = 3, KeyUp = 4, Text = 5, Wheel = 6,
-  FocusLost = 7, FocusGained = 8, Suspend = 9, Close = 10;
+  FocusLost = 7, FocusGained = 8, Suspend = 9, Close = 10, TargetTap = 11;
 // Modifier bits of the device.
 const ModAlt = 1, ModControl = 2, ModShift = 4;
 const VirtualKeys = {
@@ -87,9 +87,12 @@ function virtualKey(event) {
 function key(kind, event) {
   if (event.isComposing || event.keyCode === 229) return;  // an input method's, typed through it
   // Outside the game Tab moves the page's focus (onto the canvas first);
-  // once Escape gave the keyboard back, every key is the page's.
-  const inGame = document.activeElement === canvas || document.activeElement === keyboard;
-  if (!inGame && (keysLeft || event.key === 'Tab')) return;
+  // once Escape gave the keyboard back, every key is the page's, and so is
+  // every key while another control of the page has the focus.
+  const focus = document.activeElement;
+  const inGame = focus === canvas || focus === keyboard;
+  const nowhere = !focus || focus === document.body;
+  if (!inGame && (keysLeft || event.key === 'Tab' || !nowhere)) return;
   const code = virtualKey(event);
   if (code) queue([kind, 0, 0, code, modifiers(event), 0, 0]);
   const typed = kind === KeyDown && [...event.key].length === 1 && !event.ctrlKey && !event.metaKey;
@@ -187,9 +190,12 @@ export function leaveKeyboard() {
   canvas.blur();
 }
 
+// The edit is in the tab order and the accessibility tree only while it takes text.
 export function wantText(wanted) {
   textWanted = wanted;
   given = KeyboardBlank;
+  keyboard.tabIndex = wanted ? 0 : -1;
+  keyboard.setAttribute('aria-hidden', String(!wanted));
   keepScaleForText(wanted);
   if (wanted) {
     keyboard.value = KeyboardBlank;

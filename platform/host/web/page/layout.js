@@ -13,6 +13,8 @@ const noticeText = document.getElementById('notice-text');
 const noticeAction = document.getElementById('notice-action');
 export const loading = document.getElementById('loading');
 const status = document.getElementById('status');
+const panel = document.getElementById('stats-panel');
+const PanelGap = 8;
 // The picture last presented and the keyboard cursor drawn over it.
 let picture = null, cursorShown = null;
 let textWanted = false, fitted = null;
@@ -38,15 +40,47 @@ export function fit() {
   const insetLeft = parseFloat(style.paddingLeft) || 0, insetTop = (parseFloat(style.paddingTop) || 0) + above.offsetHeight;
   const width = root.clientWidth - insetLeft - (parseFloat(style.paddingRight) || 0);
   const height = root.clientHeight - insetTop - (parseFloat(style.paddingBottom) || 0) - controls.offsetHeight;
-  let scale = Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
+  const room = panelRoom(width, height, ratio);
+  let scale = scaleIn(width - room.width, height - room.height, ratio);
   const keyboardShown = textWanted && fitted && fitted.width === width && height < fitted.height;
   if (keyboardShown) scale = Math.max(scale, fitted.scale);
   else fitted = { width, height, scale };
-  const freeWidth = width * ratio - Width * scale, freeHeight = height * ratio - Height * scale;
+  const freeWidth = (width - room.width) * ratio - Width * scale, freeHeight = (height - room.height) * ratio - Height * scale;
   const left = placed(insetLeft * ratio, freeWidth, insetLeft * ratio + freeWidth / 2);
   const top = placed(insetTop * ratio, keyboardShown ? 0 : freeHeight, insetTop * ratio + freeHeight / 2);
   canvas.style.transform = 'translate(' + left / ratio + 'px, ' + top / ratio + 'px) scale(' + scale / ratio + ')';
+  placePanel({ left: left / ratio, top: top / ratio, width: Width * scale / ratio, height: Height * scale / ratio },
+             room, insetTop + height);
   controls.style.visibility = keyboardShown ? 'hidden' : '';
+}
+
+function scaleIn(width, height, ratio) {
+  return Math.max(1, Math.floor(Math.min(width * ratio / Width, height * ratio / Height)));
+}
+
+// The open statistics panel takes room beside the game where the game
+// keeps as large a scale there as below it, else below it (a phone upright).
+function panelRoom(width, height, ratio) {
+  if (panel.hidden) return { width: 0, height: 0 };
+  const beside = { width: panel.offsetWidth + PanelGap, height: 0 };
+  const below = { width: 0, height: panel.scrollHeight + PanelGap };
+  const besideScale = scaleIn(width - beside.width, height, ratio);
+  const besideFits = Width * besideScale / ratio + beside.width <= width;
+  return besideFits && besideScale >= scaleIn(width, height - below.height, ratio) ? beside : below;
+}
+
+// Beside the game, as high as it; or below it, down to the controls.
+function placePanel(game, room, bottom) {
+  if (panel.hidden) return;
+  if (room.width) {
+    panel.style.left = (game.left + game.width + PanelGap) + 'px';
+    panel.style.top = game.top + 'px';
+    panel.style.maxHeight = game.height + 'px';
+  } else {
+    panel.style.left = Math.max(0, game.left + (game.width - panel.offsetWidth) / 2) + 'px';
+    panel.style.top = (game.top + game.height + PanelGap) + 'px';
+    panel.style.maxHeight = Math.max(0, bottom - game.top - game.height - PanelGap) + 'px';
+  }
 }
 
 // While an edit takes text the scale stays as the window shortens.

@@ -21,7 +21,9 @@ function run() {
   window.Module.callMain([]);
 }
 
-export function takeOver() {
+// A run of the program again, ending the one under way first (its close
+// saves): to take a closed tab's store over, or to import into the store.
+export function runAgain() {
   if (!page.running) { run(); return; }
   restartWanted = true;
   queue([Close, 0, 0, 0, 0, 0, 0]);
@@ -40,12 +42,15 @@ export function ended(status) {
 
 export function saved() { page.saves++; }
 
+// A run of the headless host, driven by its script, not by the page's input.
+export const headless = /(^|&)headless=1(&|$)/.test(location.search.slice(1));
+
 function started() {
   runStarts();
   page.running = true;
   page.runStartedAt = performance.now();
   loading.hidden = true;
-  if (!/(^|&)headless=1(&|$)/.test(location.search.slice(1)) && navigator.storage && navigator.storage.persist) {
+  if (!headless && navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().then((granted) => { page.persisted = granted; }, () => {});
   }
 }
@@ -111,6 +116,33 @@ export function load() {
 // What the page asks the running program (program/page_answers.cpp).
 let answer = null;
 export function contestEntryFound(entry) { answer = entry; }
+export function statsRowFound(cells, scores, dates) {
+  answer.push({ cells, scores: scores.map((score, i) => ({ score, date: dates[i] })) });
+}
+export function progressFileFound(bytes, problem) { answer = { bytes, problem }; }
+
+// The statistics as `orbshift --stats` prints them: the headings, then a
+// row a game type and level with games, each with its last finished
+// scores, oldest first ({ score, date: YYYYMMDD }).
+export function statsTable() {
+  answer = [];
+  window.Module._orbshift_find_stats();
+  const [headings, ...rows] = answer;
+  return { headings: headings.cells, rows };
+}
+
+// The progress file of the store, as `orbshift --export` writes it: its
+// bytes, or the program's line on why it cannot (`problem`).
+export function progressFile() {
+  answer = null;
+  window.Module._orbshift_export_progress();
+  return answer;
+}
+
+// Why the program would refuse the file held for import; '' when it takes it.
+export function importProblem() {
+  return window.Module.UTF8ToString(window.Module._orbshift_import_problem());
+}
 
 // The best result of the level the game is set to: level, levelName, score
 // (0: none yet), code, name and the replay kept for it (empty: none).
@@ -126,4 +158,9 @@ export function levelName(level) {
 }
 export function gameTypeName(type) {
   return window.Module.UTF8ToString(window.Module._orbshift_game_type_name(type)) || null;
+}
+
+// The game as it is now, handed to orbshiftPage.gameViewed.
+export function readGame() {
+  window.Module._orbshift_read_game();
 }

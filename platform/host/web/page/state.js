@@ -7,7 +7,7 @@ export const page = {
   status: null,        // the program's exit status once it ended
   endedAt: null,       // and when
   running: false,      // a run of the program is under way
-  saves: 0,            // saves made because the page hid or went
+  saves: 0,            // saves as at a close the page asked for: hidden, left, an export
   storageProblem: null,  // 'blocked', 'refused' or 'full' once storage failed
   replayNotKept: null,   // the same once a replay's item could not be written
   watching: false,     // the run shows the replay in the address

@@ -1,7 +1,7 @@
 // The store in local storage, one page a store (the other tabs), and what
 // the page says when storage cannot keep the game.
 import { say } from './layout.js';
-import { takeOver } from './loading.js';
+import { runAgain } from './loading.js';
 import { page } from './state.js';
 
 const heldLocks = {}, waitingLocks = {};
@@ -50,7 +50,7 @@ export function claimStore(key, done) {
         if (waitingLocks[name]) return undefined;
         waitingLocks[name] = true;
         navigator.locks.request(name, () => {
-          say('The other tab of Orbshift has closed.', 'Play here with its saved game', takeOver);
+          say('The other tab of Orbshift has closed.', 'Play here with its saved game', runAgain);
           return hold();
         });
         return undefined;

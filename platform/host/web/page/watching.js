@@ -3,7 +3,7 @@
 // score), offers its speeds and the way back to the player's own game; a
 // replay that cannot be shown says why there.
 import { say } from './layout.js';
-import { gameTypeName, levelName, takeOver } from './loading.js';
+import { gameTypeName, levelName, runAgain } from './loading.js';
 import { page } from './state.js';
 
 const bar = document.getElementById('replay');
@@ -25,7 +25,7 @@ for (const button of speeds) button.addEventListener('click', () => chooseSpeed(
 // The address without the replay: the player's own game, run in place of it.
 function playOwnGame() {
   history.replaceState(null, '', location.pathname);
-  takeOver();
+  runAgain();
 }
 document.getElementById('replay-leave').addEventListener('click', playOwnGame);
 
