@@ -4,7 +4,7 @@
 // through the outbox when it ends; the mark, place and streak show beside
 // the game. The player's key shows once made, to copy to another device.
 import { playerKey, server, showAnswers, submit, usePlayerKey } from './contest_server.js';
-import { takeOver } from './loading.js';
+import { runAgain } from './loading.js';
 import { page } from './state.js';
 import { base64 } from './storage.js';
 
@@ -74,7 +74,7 @@ function start() {
                        level: challenge.level, seed: challenge.seed };
     shown.textContent = 'Daily game, ' + label + (attempt.ranked ? ': your first try, it ranks.' : ': practice, never ranked.') +
       ' Tap PLAY.';
-    takeOver();
+    runAgain();
   }).catch((error) => { shown.textContent = 'No daily game: ' + unreachable(error) + '.'; });
 }
 
