@@ -441,7 +441,7 @@ async function seriousIssues(page) {
   });
 }
 
-test('the accessibility audit finds no serious issue on the title, a game or a dialog', async () => {
+test('the accessibility audit finds no serious issue on the title, a game, a dialog or the statistics', async () => {
   const context = await browser.newContext();
   const page = await playerPage(context);
   const found = {};
@@ -454,9 +454,14 @@ test('the accessibility audit finds no serious issue on the title, a game or a d
   found.game = await seriousIssues(page);
   await chooseFromMenu(page, 'Options', /^Options/);
   found.dialog = await seriousIssues(page);
+  await page.key('Escape');
+  await page.evaluate(() => document.getElementById('stats-toggle').click());
+  await page.waitFor(() => !document.getElementById('stats-panel').hidden &&
+                           !document.getElementById('stats-table').hidden, undefined, 10000);
+  found.statistics = await seriousIssues(page);
   await context.close();
   assert.deepEqual(page.errors, []);
-  assert.deepEqual(found, { title: [], game: [], dialog: [] });
+  assert.deepEqual(found, { title: [], game: [], dialog: [], statistics: [] });
 });
 
 test('the Help menu and its dialogs are read as their templates write them', async (t) => {
