@@ -37,6 +37,8 @@ export function runStarts() {
   shown = { type: null, level: null, score: null };
   showLabel();
   bar.hidden = !page.watching;
+  // What acts on the player's own game waits until it is back.
+  document.getElementById('controls').classList.toggle('watching', page.watching);
 }
 
 // The game's type and level as it starts, its score after each move.
