@@ -88,13 +88,16 @@ void prepareAll(PGconn* connection)
     execute(connection,
             ("SET statement_timeout = " + std::to_string(StatementSeconds * 1000)).c_str(),
             "set the statement timeout");
+    // Each statement planned once for any values: planning a rank's nine
+    // index ranges anew for each request costs more than running them.
+    execute(connection, "SET plan_cache_mode = force_generic_plan", "set the plans' caching");
     struct Prepared {
         const char* name;
         const char* sql;
     };
     const Prepared statements[] = {
         {"store", schema::StoreGivingRank.c_str()},
-        {"seek", schema::SeekLine},
+        {"from_line", schema::LinesFromLine},
         {"from_bucket", schema::LinesFromBucket},
         {"after", schema::LinesAfter},
         {"before", schema::EntriesBefore.c_str()},
@@ -236,18 +239,15 @@ public:
     std::vector<Standing> table(int level, int offset, int count) override
     {
         const std::string levelText = std::to_string(level);
-        const std::string offsetText = std::to_string(offset);
-        const char* seekValues[] = {levelText.c_str(), offsetText.c_str()};
-        const Result seek = run("seek", 2, seekValues, nullptr, nullptr, "read a table");
-        if (PQntuples(seek.get()) == 0) {
-            return {};
-        }
-        const std::string bucket = PQgetvalue(seek.get(), 0, 0);
-        const std::string within = std::to_string(offset - std::stoll(PQgetvalue(seek.get(), 0, 1)));
         const std::string countText = std::to_string(count);
-        const char* values[] = {levelText.c_str(), bucket.c_str(), countText.c_str(),
-                                within.c_str()};
-        return lines(run("from_bucket", 4, values, nullptr, nullptr, "read a table"), offset + 1);
+        if (offset == 0) {
+            const std::string top = std::to_string(schema::TopBucket);
+            const char* values[] = {levelText.c_str(), top.c_str(), countText.c_str(), "0"};
+            return lines(run("from_bucket", 4, values, nullptr, nullptr, "read a table"), 1);
+        }
+        const std::string offsetText = std::to_string(offset);
+        const char* values[] = {levelText.c_str(), offsetText.c_str(), countText.c_str()};
+        return lines(run("from_line", 3, values, nullptr, nullptr, "read a table"), offset + 1);
     }
 
     std::vector<Standing> tableAfter(int level, const Place& after, int count) override

@@ -109,6 +109,64 @@ constexpr const char* AnsweredRequests =
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
+// The counts in tiers: tier 0 counts each bucket of 1024 standings, each
+// tier above it buckets of 64 of the tier below's (the top's 2^28 standings,
+// 32 of them over every standing), so that a rank adds at most 63 buckets a
+// tier and a page's start descends through one bucket a tier. A bucket's
+// count is the sum of its slots' (its entries, less those gone): a
+// transaction counts in one slot (SLOT), so that several at once on
+// PostgreSQL, each holding the rows it changed to its commit, wait for
+// another only where tier 0's buckets meet; SQLite, one writer, counts in
+// slot 0. A line's standing is counted once a tier; ROW's (new or old) by
+// CHANGE (1 or -1), the top tier first. A submission only ever raises its
+// name's line, and the new standing is counted before the old one goes: so
+// every transaction locks the counts from the top down, and none waits for
+// another that waits for it.
+#define ORBSHIFT_SCHEMA_TIERS                                                                \
+    "CREATE TABLE standing_tiers (tier SMALLINT PRIMARY KEY, size BIGINT NOT NULL);"        \
+    "INSERT INTO standing_tiers (tier, size) VALUES (0, 1024), (1, 65536), (2, 4194304),"   \
+    " (3, 268435456);"                                                                       \
+    "DROP TABLE standing_counts;"                                                            \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, tier SMALLINT NOT NULL,"        \
+    " bucket BIGINT NOT NULL, slot SMALLINT NOT NULL, entries BIGINT NOT NULL,"             \
+    " PRIMARY KEY (level, tier, bucket, slot));"
+#define ORBSHIFT_SCHEMA_RECOUNT                                                              \
+    "DELETE FROM standing_counts;"                                                           \
+    "INSERT INTO standing_counts (level, tier, bucket, slot, entries) SELECT level, tier,"  \
+    " standing / size, 0, count(*) FROM submissions, standing_tiers"                         \
+    " WHERE standing IS NOT NULL GROUP BY level, tier, standing / size;"
+#define ORBSHIFT_SCHEMA_COUNT(ROW, CHANGE, SLOT)                                             \
+    "INSERT INTO standing_counts (level, tier, bucket, slot, entries) SELECT " ROW ".level," \
+    " tier, " ROW ".standing / size, " SLOT ", " CHANGE " FROM standing_tiers"               \
+    " WHERE " ROW ".standing IS NOT NULL ORDER BY tier DESC"                                 \
+    " ON CONFLICT (level, tier, bucket, slot)"                                               \
+    " DO UPDATE SET entries = standing_counts.entries + excluded.entries;"
+#define ORBSHIFT_SCHEMA_FAN_OUT "64"
+// PostgreSQL's walk down the tiers for LinesFromLine (as SQLite's reader
+// walks TierBuckets): in each tier from the top, within the bucket picked above,
+// the bucket that has no more than `line` entries above it and more below
+// its top; nothing when the table is shorter.
+#define ORBSHIFT_SCHEMA_SEEK                                                                 \
+    "CREATE FUNCTION standing_seek(seek_level SMALLINT, line BIGINT, OUT bucket BIGINT,"     \
+    " OUT above BIGINT) LANGUAGE plpgsql STABLE AS $$ DECLARE low BIGINT := 0;"             \
+    " high BIGINT := 32; counted RECORD; BEGIN above := 0;"                                  \
+    " FOR seek_tier IN REVERSE 3..0 LOOP bucket := NULL;"                                    \
+    " FOR counted IN SELECT c.bucket AS b, sum(c.entries) AS e FROM standing_counts AS c"   \
+    " WHERE c.level = seek_level AND c.tier = seek_tier AND c.bucket >= low"                \
+    " AND c.bucket < high GROUP BY c.bucket ORDER BY c.bucket DESC LOOP"                     \
+    " IF above + counted.e > line THEN bucket := counted.b; EXIT; END IF;"                   \
+    " above := above + counted.e; END LOOP;"                                                 \
+    " IF bucket IS NULL THEN above := NULL; RETURN; END IF;"                                 \
+    " low := bucket * " ORBSHIFT_SCHEMA_FAN_OUT "; high := low + " ORBSHIFT_SCHEMA_FAN_OUT ";" \
+    " END LOOP; END $$;"
+// PostgreSQL's slot: tier 0's is 0, so that a rank reads no more of it.
+#define ORBSHIFT_SCHEMA_SLOT "CASE WHEN tier = 0 THEN 0 ELSE txid_current() % 8 END"
+#define ORBSHIFT_SCHEMA_MOVES "level, score, verified, hidden, superseded"
+
+// The counts made again from the submissions (after a bulk load that
+// bypassed the triggers).
+constexpr const char* Recount = ORBSHIFT_SCHEMA_RECOUNT;
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -174,6 +232,30 @@ constexpr Migration Migrations[] = {
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
     {7, AnsweredRequests, AnsweredRequests},
+    // The counts in tiers (above), kept by the same triggers made again;
+    // PostgreSQL's counts at the commit, so that a transaction holds the
+    // locks of the counts it changes for no longer than its commit.
+    {8,
+     "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
+     ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
+     "CREATE TRIGGER standing_added AFTER INSERT ON submissions BEGIN "
+     ORBSHIFT_SCHEMA_COUNT("new", "1", "0") " END;"
+     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions BEGIN "
+     ORBSHIFT_SCHEMA_COUNT("old", "-1", "0") " END;"
+     "CREATE TRIGGER standing_moved AFTER UPDATE OF " ORBSHIFT_SCHEMA_MOVES " ON submissions BEGIN "
+     ORBSHIFT_SCHEMA_COUNT("new", "1", "0") ORBSHIFT_SCHEMA_COUNT("old", "-1", "0") " END;",
+     ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'DELETE' THEN "
+     ORBSHIFT_SCHEMA_COUNT("NEW", "1", ORBSHIFT_SCHEMA_SLOT) " END IF;"
+     " IF TG_OP <> 'INSERT' THEN "
+     ORBSHIFT_SCHEMA_COUNT("OLD", "-1", ORBSHIFT_SCHEMA_SLOT) " END IF;"
+     " RETURN NULL; END $$;"
+     ORBSHIFT_SCHEMA_SEEK
+     "DROP TRIGGER standing_count ON submissions;"
+     "CREATE CONSTRAINT TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF "
+     ORBSHIFT_SCHEMA_MOVES " ON submissions DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"
+     " EXECUTE FUNCTION standing_count();"},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -209,8 +291,9 @@ constexpr const char* StandAgain =
 // above unverified ones, then the higher score; NULL for a hidden entry.
 // Lines are ordered by standing, then the earlier submission (lower id).
 // The counts of each level's entries are kept per bucket of 1024
-// standings, so that a rank and a page's start are found by adding a few
-// buckets and searching the index within one, never by a scan.
+// standings and in tiers above them, so that a rank and a page's start are
+// found by adding a few buckets a tier and searching the index within one,
+// never by a scan.
 #define ORBSHIFT_SCHEMA_BUCKET "1024"
 
 // The server's secret, and its first start's keeping one ($1).
@@ -266,18 +349,40 @@ constexpr const char* DailyTable =
 constexpr const char* DailyCount =
     "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND " ORBSHIFT_SCHEMA_UNBANNED;
 
+// The tiers of the counts (see ORBSHIFT_SCHEMA_TIERS), and the size in
+// standings of a bucket of `tier`.
+constexpr int TopTier = 3;
+constexpr int TierFanOut = 64;
+constexpr int TopTierBuckets = 32;
+inline std::string tierSize(int tier) { return std::to_string(1024LL << (6 * tier)); }
+// The bucket of `standing` (an SQL expression) in `tier`.
+inline std::string bucketOf(const std::string& standing, int tier)
+{
+    return "(" + standing + ") / " + tierSize(tier);
+}
+
 // Entries of level `level` standing before a line of `standing` and `id`
-// (SQL expressions): the buckets above its own, those above it in its
-// bucket, then those of its standing submitted earlier.
+// (SQL expressions): in each tier from the top, the buckets above its own
+// within its bucket of the tier above; then those above it in its bucket,
+// and those of its standing submitted earlier.
 inline std::string entriesBefore(const std::string& level, const std::string& standing,
                                  const std::string& id)
 {
-    const std::string bucket = standing + " / " ORBSHIFT_SCHEMA_BUCKET;
-    return "CAST(COALESCE((SELECT sum(entries) FROM standing_counts WHERE level = " + level +
-           " AND bucket > " + bucket + "), 0) + (SELECT count(*) FROM submissions WHERE level = " +
-           level + " AND standing > " + standing + " AND standing < (" + bucket + " + 1) * " +
-           ORBSHIFT_SCHEMA_BUCKET + ") + (SELECT count(*) FROM submissions WHERE level = " + level +
-           " AND standing = " + standing + " AND id < " + id + ") AS BIGINT)";
+    std::string sum;
+    for (int tier = TopTier; tier >= 0; --tier) {
+        std::string buckets = "bucket > " + bucketOf(standing, tier);
+        if (tier < TopTier) {
+            buckets += " AND bucket < (" + bucketOf(standing, tier + 1) +
+                       " + 1) * " ORBSHIFT_SCHEMA_FAN_OUT;
+        }
+        sum += "COALESCE((SELECT sum(entries) FROM standing_counts WHERE level = " + level +
+               " AND tier = " + std::to_string(tier) + " AND " + buckets + "), 0) + ";
+    }
+    return "CAST(" + sum + "(SELECT count(*) FROM submissions WHERE level = " + level +
+           " AND standing > " + standing + " AND standing < (" + bucketOf(standing, 0) +
+           " + 1) * " ORBSHIFT_SCHEMA_BUCKET
+           ") + (SELECT count(*) FROM submissions WHERE level = " +
+           level + " AND standing = " + standing + " AND id < " + id + ") AS BIGINT)";
 }
 
 // How many entries of level $1 stand before standing $2 and id $3.
@@ -287,13 +392,22 @@ inline const std::string EntriesBefore =
 // The columns of a table's line, as Standing reads them.
 #define ORBSHIFT_SCHEMA_LINE "SELECT name, score, submitted_at, verified, standing, id FROM submissions"
 
-// Where line $2 (from 0) of level $1's table falls: a bucket to start in
-// and the entries above it (then the line is the first below that
-// bucket's top, after that many); no row when the table is shorter.
-constexpr const char* SeekLine =
-    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(entries) OVER (ORDER BY bucket DESC)"
-    " - entries AS BIGINT) AS above FROM standing_counts WHERE level = $1) AS buckets"
-    " WHERE above <= $2 ORDER BY bucket LIMIT 1";
+// $3 lines of level $1's table from line $2 (from 0) on: the walk down the
+// tiers (PostgreSQL's function) gives a bucket of tier 0 and the entries
+// above it, then the lines are those below that bucket's top, after that
+// many; none when the table is shorter.
+constexpr const char* LinesFromLine =
+    "WITH start AS (SELECT bucket, above FROM standing_seek($1, $2)) " ORBSHIFT_SCHEMA_LINE
+    " WHERE level = $1 AND standing < ((SELECT bucket FROM start) + 1) * " ORBSHIFT_SCHEMA_BUCKET
+    " ORDER BY standing DESC, id LIMIT $3 OFFSET $2 - (SELECT above FROM start)";
+// SQLite's walk: the buckets of tier $2 of level $1 from $3 up to $4 (not
+// included), the highest first.
+constexpr const char* TierBuckets =
+    "SELECT bucket, sum(entries) FROM standing_counts WHERE level = $1 AND tier = $2"
+    " AND bucket >= $3 AND bucket < $4 GROUP BY bucket ORDER BY bucket DESC";
+// The bucket of tier 0 that the highest standing (2^33 - 1) falls in: the
+// first line of a table is the first below its top.
+constexpr long long TopBucket = (1LL << 33) / 1024 - 1;
 // $3 lines of level $1 from below the top of bucket $2, after $4 of them.
 constexpr const char* LinesFromBucket =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
@@ -303,12 +417,13 @@ constexpr const char* LinesAfter =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing <= CAST($2 AS BIGINT) AND"
     " (standing < CAST($2 AS BIGINT) OR id > CAST($3 AS BIGINT))"
     " ORDER BY standing DESC, id LIMIT $4";
-constexpr const char* Count =
-    "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts WHERE level = $1";
-// The replayed entries of level $1 (a verified standing is 2^32 and more).
+constexpr const char* Count = "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM"
+                             " standing_counts WHERE level = $1 AND tier = 3";
+// The replayed entries of level $1 (a verified standing is 2^32 and more:
+// the top tier's buckets from 2^32 / 2^28).
 constexpr const char* CountReplayed =
-    "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts WHERE level = $1"
-    " AND bucket >= 4294967296 / " ORBSHIFT_SCHEMA_BUCKET;
+    "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts"
+    " WHERE level = $1 AND tier = 3 AND bucket >= 16";
 
 // Request key $1 claimed at $2 when no request had it, or when its first
 // was left unanswered for a minute (its server stopped); a row comes back
@@ -379,6 +494,12 @@ constexpr const char* Bans =
     "SELECT kind, value, banned_at FROM bans ORDER BY banned_at DESC, kind, value";
 
 #undef ORBSHIFT_SCHEMA_UNBANNED
+#undef ORBSHIFT_SCHEMA_TIERS
+#undef ORBSHIFT_SCHEMA_RECOUNT
+#undef ORBSHIFT_SCHEMA_COUNT
+#undef ORBSHIFT_SCHEMA_MOVES
+#undef ORBSHIFT_SCHEMA_SLOT
+#undef ORBSHIFT_SCHEMA_SEEK
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
 #undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
@@ -386,6 +507,7 @@ constexpr const char* Bans =
 #undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE
 #undef ORBSHIFT_SCHEMA_BUCKET
+#undef ORBSHIFT_SCHEMA_FAN_OUT
 
 // The daily challenges' statements, which each database prepares once
 // (daily_store.h runs them).

@@ -168,7 +168,7 @@ class Reader {
 public:
     explicit Reader(const std::string& folder)
         : db_(openFile(folder)),
-          seek_(db_, schema::SeekLine),
+          tierBuckets_(db_, schema::TierBuckets),
           fromBucket_(db_, schema::LinesFromBucket),
           after_(db_, schema::LinesAfter),
           before_(db_, schema::EntriesBefore.c_str()),
@@ -185,19 +185,16 @@ public:
 
     std::vector<Standing> table(int level, int offset, int count)
     {
-        std::int64_t bucket = 0;
-        std::int64_t above = 0;
-        {
-            Use seek(seek_);
-            seek->bind(1, level).bind(2, offset);
-            if (!seek->step()) {
+        Seek start{schema::TopBucket, 0};
+        if (offset > 0) {
+            const auto found = seekLine(level, offset);
+            if (!found) {
                 return {};
             }
-            bucket = seek->integer(0);
-            above = seek->integer(1);
+            start = *found;
         }
         Use select(fromBucket_);
-        select->bind(1, level).bind(2, bucket).bind(3, count).bind(4, offset - above);
+        select->bind(1, level).bind(2, start.bucket).bind(3, count).bind(4, offset - start.above);
         return readLines(select.statement(), offset + 1);
     }
 
@@ -236,8 +233,42 @@ public:
     }
 
 private:
+    // Where a line falls, as schema::LinesFromLine's walk finds it.
+    struct Seek {
+        std::int64_t bucket = 0;  // of tier 0: the line is the first below its top
+        std::int64_t above = 0;   // after this many
+    };
+
+    // From the top tier down, the bucket (within the one picked above) that
+    // has no more than `line` entries above it and more below its top;
+    // nothing when the table is shorter.
+    std::optional<Seek> seekLine(int level, std::int64_t line)
+    {
+        Seek seek;
+        std::int64_t from = 0;
+        std::int64_t to = schema::TopTierBuckets;
+        for (int tier = schema::TopTier; tier >= 0; --tier) {
+            Use buckets(tierBuckets_);
+            buckets->bind(1, level).bind(2, tier).bind(3, from).bind(4, to);
+            for (;;) {
+                if (!buckets->step()) {
+                    return std::nullopt;
+                }
+                const std::int64_t entries = buckets->integer(1);
+                if (seek.above + entries > line) {
+                    break;
+                }
+                seek.above += entries;
+            }
+            seek.bucket = buckets->integer(0);
+            from = seek.bucket * schema::TierFanOut;
+            to = from + schema::TierFanOut;
+        }
+        return seek;
+    }
+
     sqlite3* db_;
-    Statement seek_, fromBucket_, after_, before_, count_, replayed_, banned_;
+    Statement tierBuckets_, fromBucket_, after_, before_, count_, replayed_, banned_;
 };
 
 constexpr int ReaderCount = 4;

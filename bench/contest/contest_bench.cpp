@@ -44,6 +44,7 @@
 #include "codings/base64.h"
 #include "server/daily.h"
 #include "server/replay_check.h"
+#include "server/schema.h"
 #include "server/text.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
@@ -334,11 +335,8 @@ void seed(const contest_test::TestDatabase& database, int rows)
         " (i % 5 = 0)::int, 1700000000 + i, '10.0.0.1' FROM generate_series(0, " +
         last +
         ") AS i;"
-        "SET session_replication_role = origin;"
-        "DELETE FROM standing_counts;"
-        "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
-        " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY 1, 2;"
-        "ANALYZE submissions; ANALYZE standing_counts;";
+        "SET session_replication_role = origin;" +
+        std::string(server::schema::Recount) + "ANALYZE submissions; ANALYZE standing_counts;";
     PGconn* connection = PQconnectdb(options[1].c_str());
     PGresult* result = PQexec(connection, sql.c_str());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "codings/base64.h"
+#include "server/database.h"
 #include "server/json.h"
 #include "server/text.h"
 #include "store/contest_code.h"
@@ -155,6 +156,122 @@ TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAcrossBuckets)
     EXPECT_EQ(json["entries"][0]["rank"], 22);
     // A place that is not one is the first page.
     EXPECT_EQ(namesIn(get(client, "/api/tables?level=0&codes=1&after=x.1"))[0], "top");
+}
+
+// The database the fixture's server would use, opened here.
+std::unique_ptr<server::Database> openDatabase(const TestDatabase& database)
+{
+    const std::vector<std::string> options = database.serverOptions();
+    return database.isPostgres() ? server::openPostgres(options[1], 2)
+                                 : server::openSqlite(options[1]);
+}
+
+// A line of the table held here: replayed first, then by score, then arrival.
+struct ModelLine {
+    bool verified = false;
+    std::uint32_t score = 0;
+    int arrival = 0;
+    std::string name;
+    bool operator<(const ModelLine& other) const
+    {
+        return verified != other.verified ? verified
+               : score != other.score     ? score > other.score
+                                          : arrival < other.arrival;
+    }
+};
+
+// The line put in its place in `model`, and its rank there.
+int placed(std::vector<ModelLine>& model, const ModelLine& line)
+{
+    const auto place = model.insert(std::upper_bound(model.begin(), model.end(), line), line);
+    return static_cast<int>(place - model.begin()) + 1;
+}
+
+std::vector<ModelLine>::iterator lineNamed(std::vector<ModelLine>& model, const std::string& name)
+{
+    return std::find_if(model.begin(), model.end(),
+                        [&](const ModelLine& line) { return line.name == name; });
+}
+
+// Every line as each page by number and each page after a line gives it,
+// and the counts, against the table held here.
+void expectTable(server::Database& database, const std::vector<ModelLine>& model)
+{
+    const auto names = [](const std::vector<server::Standing>& lines) {
+        std::vector<std::string> shown;
+        for (const auto& line : lines) shown.push_back(std::to_string(line.rank) + " " + line.name);
+        return shown;
+    };
+    const auto expected = [&](std::size_t from, std::size_t count) {
+        std::vector<std::string> shown;
+        for (std::size_t i = from; i < std::min(model.size(), from + count); ++i) {
+            shown.push_back(std::to_string(i + 1) + " " + model[i].name);
+        }
+        return shown;
+    };
+    EXPECT_EQ(database.entryCount(0), static_cast<int>(model.size()));
+    EXPECT_EQ(
+        database.replayedCount(0),
+        std::count_if(model.begin(), model.end(), [](const auto& line) { return line.verified; }));
+    for (std::size_t offset = 0; offset <= model.size(); ++offset) {
+        const auto lines = database.table(0, static_cast<int>(offset), 3);
+        EXPECT_EQ(names(lines), expected(offset, 3)) << "from line " << offset;
+        if (!lines.empty()) {
+            EXPECT_EQ(names(database.tableAfter(0, lines[0].place, 2)), expected(offset + 1, 2))
+                << "after line " << offset;
+        }
+    }
+}
+
+// Standings at and beside the edges of every tier of the kept counts (1024,
+// 2^16, 2^22 and 2^28 standings a bucket), the highest there is, ties at
+// the edges, replayed and code-only; then lines withdrawn and superseded
+// across them.
+TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAtEveryTiersEdges)
+{
+    const auto db = openDatabase(database);
+    std::vector<ModelLine> model;
+    int arrival = 0;
+    const auto store = [&](const std::string& name, bool verified, std::uint32_t score) {
+        server::Entry entry;
+        entry.name = name;
+        entry.code = "C" + std::to_string(++arrival);
+        entry.score = score;
+        entry.verified = verified;
+        const int rank = placed(model, {verified, score, arrival, name});
+        EXPECT_EQ(db->store(entry, arrival).rank, rank) << name << " " << score;
+    };
+    std::vector<std::pair<bool, std::uint32_t>> results = {
+        {false, 1}, {false, 4294967295U}, {true, 0}, {true, 4294967295U}, {true, 4294967295U}};
+    for (const std::uint32_t edge : {1024U, 65536U, 4194304U, 268435456U}) {
+        for (const std::uint32_t score : {edge - 1, edge, edge, edge + 1, edge * 2 - 1}) {
+            results.emplace_back(false, score);
+            results.emplace_back(true, score);
+        }
+    }
+    for (const auto& result : results) {
+        store("p" + std::to_string(arrival + 1), result.first, result.second);
+    }
+    expectTable(*db, model);
+
+    // Hidden, deleted and superseded lines leave their places, at the edges too.
+    const auto withdraw = [&](const std::string& name, bool remove) {
+        std::int64_t id = 0;
+        for (const auto& each : db->recent(1000)) {
+            id = each.name == name ? each.id : id;
+        }
+        EXPECT_TRUE(db->withdraw(id, remove, 0)) << name;
+        model.erase(lineNamed(model, name));
+    };
+    withdraw("p4", false);   // the highest, tied with p5
+    withdraw("p9", true);    // 1024 replayed, tied with p11
+    withdraw("p26", false);  // 4194303 code-only
+    // 1023 and 65535 code-only, raised over the edges of the tiers above.
+    model.erase(lineNamed(model, "p6"));
+    store("p6", false, 4194304);
+    model.erase(lineNamed(model, "p16"));
+    store("p16", false, 268435456);
+    expectTable(*db, model);
 }
 
 // The lines of a level's table, "name score", walked by the Next links.
