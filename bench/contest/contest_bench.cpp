@@ -402,8 +402,10 @@ void tables(benchmark::State& state, bool postgres, bool seeded)
             {"place", "/?level=1&after=" + place}};
         const auto start = std::chrono::steady_clock::now();
         for (const auto& [name, path] : paths) {
+            // Asked first until every pooled connection has planned its statements.
+            readLatencies(server, path, 100);
             state.counters[std::string(name) + "_p95_ms"] =
-                percentile(readLatencies(server, path, 200), 95);
+                percentile(readLatencies(server, path, 1000), 95);
         }
         const Load load = submitTo(server.host(), server.port(), false);
         server.terminate();
