@@ -69,12 +69,12 @@ constexpr const char* AnsweredRequests =
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
 // SQLite's triggers that keep standing_counts as the standing of a line
-// comes, goes or moves (an update of COLUMNS).
-#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS)                                                \
+// comes, goes or moves (an update of COLUMNS); KEY is the counts' key.
+#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS, KEY)                                           \
     "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"   \
     " BEGIN INSERT INTO standing_counts (level, bucket, entries)"                               \
     " VALUES (new.level, new.standing / 1024, 1)"                                               \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"                   \
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"                         \
     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL" \
     " BEGIN UPDATE standing_counts SET entries = entries - 1"                                   \
     " WHERE level = old.level AND bucket = old.standing / 1024; END;"                          \
@@ -83,7 +83,7 @@ constexpr const char* AnsweredRequests =
     " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"  \
     " INSERT INTO standing_counts (level, bucket, entries)"                                     \
     " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"                  \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"
 // PostgreSQL's, on its function standing_count.
 #define ORBSHIFT_SCHEMA_POSTGRES_COUNTING(COLUMNS)                                     \
     "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF " COLUMNS       \
@@ -107,6 +107,20 @@ constexpr const char* AnsweredRequests =
     "CREATE INDEX submissions_standing ON submissions (level, standing DESC, id);"               \
     "DELETE FROM standing_counts;"                                                                \
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+
+// The counts of a bucket kept in any number of rows (shards), made again
+// from the entries. SQLite, one writer, keeps shard 0 only; PostgreSQL's
+// count_standing changes a shard no other transaction holds, the first
+// free one, or adds a shard of its own (its process's number) when all are
+// held: a bucket has as many shards as submissions ever counted in it at
+// once, and one while they come one at a time.
+#define ORBSHIFT_SCHEMA_SHARDED_COUNTS                                                     \
+    "DROP TABLE standing_counts;"                                                          \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                           \
+    " PRIMARY KEY (level, bucket, shard));"                                                \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
 constexpr Migration Migrations[] = {
@@ -138,7 +152,7 @@ constexpr Migration Migrations[] = {
     // address each came from and what the moderators banned.
     {2,
      ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden", "level, bucket"),
      ORBSHIFT_SCHEMA_STANDING("STORED")
      "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
      " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
@@ -166,7 +180,7 @@ constexpr Migration Migrations[] = {
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
      "DROP INDEX submissions_standing;"
      ORBSHIFT_SCHEMA_SUPERSEDED("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded", "level, bucket"),
      "DROP TRIGGER standing_count ON submissions;"
      ORBSHIFT_SCHEMA_SUPERSEDED("STORED")
      ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden, superseded")},
@@ -174,6 +188,29 @@ constexpr Migration Migrations[] = {
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
     {7, AnsweredRequests, AnsweredRequests},
+    // A bucket's count in shards, so that submissions at once to one bucket
+    // do not wait on one row to the end of each other's transaction: see
+    // ORBSHIFT_SCHEMA_SHARDED_COUNTS.
+    {8,
+     "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded",
+                                     "level, bucket, shard"),
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
+     " PERFORM count_standing(OLD.level, OLD.standing / 1024, -1); END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN"
+     " PERFORM count_standing(NEW.level, NEW.standing / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE FUNCTION count_standing(counted SMALLINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE standing_counts SET entries = entries + change WHERE level = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM standing_counts WHERE level = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO standing_counts (level, bucket, shard, entries)"
+     " VALUES (counted, within, pg_backend_pid(), change) ON CONFLICT (level, bucket, shard)"
+     " DO UPDATE SET entries = standing_counts.entries + change; END IF; END $$;"},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -288,12 +325,12 @@ inline const std::string EntriesBefore =
 #define ORBSHIFT_SCHEMA_LINE "SELECT name, score, submitted_at, verified, standing, id FROM submissions"
 
 // Where line $2 (from 0) of level $1's table falls: a bucket to start in
-// and the entries above it (then the line is the first below that
+// (its shards added up) and the entries above it (then the line is the first below that
 // bucket's top, after that many); no row when the table is shorter.
 constexpr const char* SeekLine =
-    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(entries) OVER (ORDER BY bucket DESC)"
-    " - entries AS BIGINT) AS above FROM standing_counts WHERE level = $1) AS buckets"
-    " WHERE above <= $2 ORDER BY bucket LIMIT 1";
+    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(sum(entries)) OVER (ORDER BY bucket DESC)"
+    " - sum(entries) AS BIGINT) AS above FROM standing_counts WHERE level = $1 GROUP BY bucket)"
+    " AS buckets WHERE above <= $2 ORDER BY bucket LIMIT 1";
 // $3 lines of level $1 from below the top of bucket $2, after $4 of them.
 constexpr const char* LinesFromBucket =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
@@ -380,6 +417,7 @@ constexpr const char* Bans =
 
 #undef ORBSHIFT_SCHEMA_UNBANNED
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
+#undef ORBSHIFT_SCHEMA_SHARDED_COUNTS
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
 #undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
 #undef ORBSHIFT_SCHEMA_STANDING

@@ -185,6 +185,36 @@ int rankOf(const Answer& answer)
     return answer.status == 200 ? nlohmann::json::parse(answer.body)["rank"].get<int>() : 0;
 }
 
+// Many submissions at once into one bucket of the kept counts (on
+// PostgreSQL, counted in shards), then the table page after page.
+TEST_F(ContestServer, SubmissionsAtOnceIntoOneBucketRankAndPageAsOne)
+{
+    ServerProcess server(database, {"--per-address", "0"});
+    ASSERT_TRUE(server.running());
+    constexpr int Senders = 8, Each = 12;
+    std::vector<std::thread> senders;
+    for (int s = 0; s < Senders; ++s) {
+        senders.emplace_back([&, s] {
+            auto client = server.client();
+            for (int i = 0; i < Each; ++i) {
+                const int n = s * Each + i;
+                EXPECT_EQ(post(client, "c" + std::to_string(n), code(2, 1000 - n)).status, 200);
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    auto client = server.client();
+    const std::vector<std::string> lines = linesFollowed(client, 2);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Senders * Each));
+    for (int n = 0; n < Senders * Each; ++n) {
+        EXPECT_EQ(lines[n], "c" + std::to_string(n) + " " + std::to_string(1000 - n));
+    }
+    const auto json = nlohmann::json::parse(get(client, "/api/tables?level=2&codes=1&page=4"));
+    EXPECT_EQ(json["entries"][0]["name"], "c60");
+    // Below c50, of the same score and earlier.
+    EXPECT_EQ(rankOf(post(client, "late", code(2, 950))), 52);
+}
+
 TEST_F(ContestServer, EachNameStandsOnceAtItsBest)
 {
     ServerProcess server(database);
