@@ -1,9 +1,13 @@
 // The contest server end to end over HTTP: the real program on SQLite, and
 // on the test command's PostgreSQL when ORBSHIFT_TEST_POSTGRES_FILE is set.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -573,6 +577,35 @@ TEST_F(ContestServer, ReadsAreLimitedByAddressButTheStyleSheet)
     EXPECT_EQ(client.Get("/")->status, 429);
     EXPECT_EQ(client.Get("/style.css")->status, 200);
     EXPECT_EQ(post(client, "Ann", code(0, 5)).status, 200);
+}
+
+// A server allowed one core (an affinity, a container's share) starts one
+// replay worker, not one for each of the machine's cores.
+TEST_F(ContestServer, StartsAReplayWorkerForEachCoreItMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &all)) {
+            CPU_SET(core, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    ServerProcess server(database);
+    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+    ASSERT_TRUE(server.running());
+    std::vector<pid_t> children;
+    for (const auto& task : std::filesystem::directory_iterator(
+             "/proc/" + std::to_string(server.pid()) + "/task")) {
+        std::ifstream listed(task.path() / "children");
+        for (pid_t child = 0; listed >> child;) children.push_back(child);
+    }
+    EXPECT_EQ(children.size(), 1U);
+    auto client = server.client();
+    EXPECT_EQ(client.Get("/health")->status, 200);
 }
 
 TEST_F(ContestServer, ARestartKeepsEveryResult)
