@@ -598,8 +598,8 @@ TEST_F(ContestServer, StartsAReplayWorkerForEachCoreItMayRunOn)
     pthread_setaffinity_np(pthread_self(), sizeof all, &all);
     ASSERT_TRUE(server.running());
     std::vector<pid_t> children;
-    for (const auto& task : std::filesystem::directory_iterator(
-             "/proc/" + std::to_string(server.pid()) + "/task")) {
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/task")) {
         std::ifstream listed(task.path() / "children");
         for (pid_t child = 0; listed >> child;) children.push_back(child);
     }

@@ -455,8 +455,8 @@ namespace {
 // counts add the shards up. Here SQLite's counts are split by hand.
 TEST(ContestSqlite, ABucketsCountSplitOverShardsRanksAndPagesAsOne)
 {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("orbshift-shards-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("orbshift-shards-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     {
         const auto database = server::openSqlite(folder.string());
@@ -470,12 +470,11 @@ TEST(ContestSqlite, ABucketsCountSplitOverShardsRanksAndPagesAsOne)
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((folder / "contest.sqlite3").c_str(), &db), SQLITE_OK);
-        const char* split =
-            "UPDATE standing_counts SET entries = entries + 5;"
-            "INSERT INTO standing_counts (level, bucket, shard, entries)"
-            " SELECT level, bucket, 7, -7 FROM standing_counts WHERE shard = 0;"
-            "INSERT INTO standing_counts (level, bucket, shard, entries)"
-            " SELECT level, bucket, 9, 2 FROM standing_counts WHERE shard = 0;";
+        const char* split = "UPDATE standing_counts SET entries = entries + 5;"
+                            "INSERT INTO standing_counts (level, bucket, shard, entries)"
+                            " SELECT level, bucket, 7, -7 FROM standing_counts WHERE shard = 0;"
+                            "INSERT INTO standing_counts (level, bucket, shard, entries)"
+                            " SELECT level, bucket, 9, 2 FROM standing_counts WHERE shard = 0;";
         EXPECT_EQ(sqlite3_exec(db, split, nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
