@@ -295,6 +295,7 @@ Load submitTo(const std::string& host, int port, bool withReplay, double rate = 
               int count = Submissions)
 {
     std::vector<std::string> bodies;
+    bodies.reserve(count);
     for (int n = first; n < first + count; ++n) {
         bodies.push_back(body(n, withReplay));
     }
@@ -566,6 +567,7 @@ void threeBehindAProxy(benchmark::State& state)
         std::vector<std::string> options = LoadOptions;
         options.push_back("--behind-proxy");
         std::vector<std::unique_ptr<contest_test::ServerProcess>> servers;
+        servers.reserve(3);
         for (int i = 0; i < 3; ++i) {
             servers.push_back(serverOn(shared, options, i * cores, cores));
         }
@@ -703,6 +705,7 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
         }
         const int count = static_cast<int>(games.size()) / Clients * Clients;
         std::vector<std::string> bodies;
+        bodies.reserve(count);
         for (int n = 0; n < count; ++n) {
             bodies.push_back("{\"key\":\"" + keyOf(n) + "\",\"challenge\":\"" +
                              std::to_string(challengeOfGame[n]) + "\"}");
