@@ -112,9 +112,11 @@ constexpr const char* AnsweredRequests =
 // The counts of a bucket kept in any number of rows (shards), made again
 // from the entries. SQLite, one writer, keeps shard 0 only; PostgreSQL's
 // count_standing changes a shard no other transaction holds, the first
-// free one, or adds a shard of its own (its process's number) when all are
-// held: a bucket has as many shards as submissions ever counted in it at
-// once, and one while they come one at a time.
+// free one (or one it holds itself), or adds a shard of its own (its
+// transaction's number, which no other can hold) when all are held: a
+// count never waits for another transaction, a bucket has as many shards
+// as submissions ever counted in it at once, and one while they come one
+// at a time.
 #define ORBSHIFT_SCHEMA_SHARDED_COUNTS                                                     \
     "DROP TABLE standing_counts;"                                                          \
     "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
@@ -209,8 +211,7 @@ constexpr Migration Migrations[] = {
      " bucket = within AND shard = (SELECT shard FROM standing_counts WHERE level = counted"
      " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
      " IF NOT FOUND THEN INSERT INTO standing_counts (level, bucket, shard, entries)"
-     " VALUES (counted, within, pg_backend_pid(), change) ON CONFLICT (level, bucket, shard)"
-     " DO UPDATE SET entries = standing_counts.entries + change; END IF; END $$;"},
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
