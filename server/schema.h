@@ -69,12 +69,12 @@ constexpr const char* AnsweredRequests =
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
 // SQLite's triggers that keep standing_counts as the standing of a line
-// comes, goes or moves (an update of COLUMNS).
-#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS)                                                \
+// comes, goes or moves (an update of COLUMNS); KEY is the counts' key.
+#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS, KEY)                                           \
     "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"   \
     " BEGIN INSERT INTO standing_counts (level, bucket, entries)"                               \
     " VALUES (new.level, new.standing / 1024, 1)"                                               \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"                   \
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"                         \
     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL" \
     " BEGIN UPDATE standing_counts SET entries = entries - 1"                                   \
     " WHERE level = old.level AND bucket = old.standing / 1024; END;"                          \
@@ -83,7 +83,7 @@ constexpr const char* AnsweredRequests =
     " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"  \
     " INSERT INTO standing_counts (level, bucket, entries)"                                     \
     " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"                  \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"
 // PostgreSQL's, on its function standing_count.
 #define ORBSHIFT_SCHEMA_POSTGRES_COUNTING(COLUMNS)                                     \
     "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF " COLUMNS       \
@@ -109,43 +109,51 @@ constexpr const char* AnsweredRequests =
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
+// The counts of a bucket kept in any number of rows (shards), made again
+// from the entries. SQLite, one writer, keeps shard 0 only; PostgreSQL's
+// count_standing changes a shard no other transaction holds, the first
+// free one (or one it holds itself), or adds a shard of its own (its
+// transaction's number, which no other can hold) when all are held: a
+// count never waits for another transaction, a bucket has as many shards
+// as submissions ever counted in it at once, and one while they come one
+// at a time.
+#define ORBSHIFT_SCHEMA_SHARDED_COUNTS                                                     \
+    "DROP TABLE standing_counts;"                                                          \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                           \
+    " PRIMARY KEY (level, bucket, shard));"                                                \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+
 // The counts in tiers: tier 0 counts each bucket of 1024 standings, each
 // tier above it buckets of 64 of the tier below's (the top's 2^28 standings,
 // 32 of them over every standing), so that a rank adds at most 63 buckets a
-// tier and a page's start descends through one bucket a tier. A bucket's
-// count is the sum of its slots' (its entries, less those gone): a
-// transaction counts in one slot (SLOT), so that several at once on
-// PostgreSQL, each holding the rows it changed to its commit, wait for
-// another only where tier 0's buckets meet; SQLite, one writer, counts in
-// slot 0. A line's standing is counted once a tier; ROW's (new or old) by
-// CHANGE (1 or -1), the top tier first. A submission only ever raises its
-// name's line, and the new standing is counted before the old one goes: so
-// every transaction locks the counts from the top down, and none waits for
-// another that waits for it.
+// tier and a page's start descends through one bucket a tier; each bucket's
+// count in shards as above. A line's standing is counted once a tier.
 #define ORBSHIFT_SCHEMA_TIERS                                                                \
     "CREATE TABLE standing_tiers (tier SMALLINT PRIMARY KEY, size BIGINT NOT NULL);"        \
     "INSERT INTO standing_tiers (tier, size) VALUES (0, 1024), (1, 65536), (2, 4194304),"   \
     " (3, 268435456);"                                                                       \
     "DROP TABLE standing_counts;"                                                            \
     "CREATE TABLE standing_counts (level SMALLINT NOT NULL, tier SMALLINT NOT NULL,"        \
-    " bucket BIGINT NOT NULL, slot SMALLINT NOT NULL, entries BIGINT NOT NULL,"             \
-    " PRIMARY KEY (level, tier, bucket, slot));"
+    " bucket BIGINT NOT NULL, shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"    \
+    " PRIMARY KEY (level, tier, bucket, shard));"
 #define ORBSHIFT_SCHEMA_RECOUNT                                                              \
     "DELETE FROM standing_counts;"                                                           \
-    "INSERT INTO standing_counts (level, tier, bucket, slot, entries) SELECT level, tier,"  \
-    " standing / size, 0, count(*) FROM submissions, standing_tiers"                         \
+    "INSERT INTO standing_counts (level, tier, bucket, entries) SELECT level, tier,"        \
+    " standing / size, count(*) FROM submissions, standing_tiers"                            \
     " WHERE standing IS NOT NULL GROUP BY level, tier, standing / size;"
-#define ORBSHIFT_SCHEMA_COUNT(ROW, CHANGE, SLOT)                                             \
-    "INSERT INTO standing_counts (level, tier, bucket, slot, entries) SELECT " ROW ".level," \
-    " tier, " ROW ".standing / size, " SLOT ", " CHANGE " FROM standing_tiers"               \
-    " WHERE " ROW ".standing IS NOT NULL ORDER BY tier DESC"                                 \
-    " ON CONFLICT (level, tier, bucket, slot)"                                               \
+// SQLite's count of ROW's standing (new or old) by CHANGE (1 or -1), in shard 0.
+#define ORBSHIFT_SCHEMA_COUNT(ROW, CHANGE)                                                   \
+    "INSERT INTO standing_counts (level, tier, bucket, entries) SELECT " ROW ".level, tier," \
+    " " ROW ".standing / size, " CHANGE " FROM standing_tiers"                               \
+    " WHERE " ROW ".standing IS NOT NULL ON CONFLICT (level, tier, bucket, shard)"          \
     " DO UPDATE SET entries = standing_counts.entries + excluded.entries;"
 #define ORBSHIFT_SCHEMA_FAN_OUT "64"
 // PostgreSQL's walk down the tiers for LinesFromLine (as SQLite's reader
-// walks TierBuckets): in each tier from the top, within the bucket picked above,
-// the bucket that has no more than `line` entries above it and more below
-// its top; nothing when the table is shorter.
+// walks TierBuckets): in each tier from the top, within the bucket picked
+// above, the bucket that has no more than `line` entries above it and more
+// below its top; nothing when the table is shorter.
 #define ORBSHIFT_SCHEMA_SEEK                                                                 \
     "CREATE FUNCTION standing_seek(seek_level SMALLINT, line BIGINT, OUT bucket BIGINT,"     \
     " OUT above BIGINT) LANGUAGE plpgsql STABLE AS $$ DECLARE low BIGINT := 0;"             \
@@ -159,8 +167,6 @@ constexpr const char* AnsweredRequests =
     " IF bucket IS NULL THEN above := NULL; RETURN; END IF;"                                 \
     " low := bucket * " ORBSHIFT_SCHEMA_FAN_OUT "; high := low + " ORBSHIFT_SCHEMA_FAN_OUT ";" \
     " END LOOP; END $$;"
-// PostgreSQL's slot: tier 0's is 0, so that a rank reads no more of it.
-#define ORBSHIFT_SCHEMA_SLOT "CASE WHEN tier = 0 THEN 0 ELSE txid_current() % 8 END"
 #define ORBSHIFT_SCHEMA_MOVES "level, score, verified, hidden, superseded"
 
 // The counts made again from the submissions (after a bulk load that
@@ -196,7 +202,7 @@ constexpr Migration Migrations[] = {
     // address each came from and what the moderators banned.
     {2,
      ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden", "level, bucket"),
      ORBSHIFT_SCHEMA_STANDING("STORED")
      "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
      " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
@@ -224,7 +230,7 @@ constexpr Migration Migrations[] = {
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
      "DROP INDEX submissions_standing;"
      ORBSHIFT_SCHEMA_SUPERSEDED("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded", "level, bucket"),
      "DROP TRIGGER standing_count ON submissions;"
      ORBSHIFT_SCHEMA_SUPERSEDED("STORED")
      ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden, superseded")},
@@ -232,30 +238,56 @@ constexpr Migration Migrations[] = {
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
     {7, AnsweredRequests, AnsweredRequests},
-    // The counts in tiers (above), kept by the same triggers made again;
-    // PostgreSQL's counts at the commit, so that a transaction holds the
-    // locks of the counts it changes for no longer than its commit.
+    // A bucket's count in shards, so that submissions at once to one bucket
+    // do not wait on one row to the end of each other's transaction: see
+    // ORBSHIFT_SCHEMA_SHARDED_COUNTS.
     {8,
+     "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded",
+                                     "level, bucket, shard"),
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
+     " PERFORM count_standing(OLD.level, OLD.standing / 1024, -1); END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN"
+     " PERFORM count_standing(NEW.level, NEW.standing / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE FUNCTION count_standing(counted SMALLINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE standing_counts SET entries = entries + change WHERE level = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM standing_counts WHERE level = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO standing_counts (level, bucket, shard, entries)"
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"},
+    // The counts in tiers (above), each bucket's in shards as in step 8.
+    {9,
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
      ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
      "CREATE TRIGGER standing_added AFTER INSERT ON submissions BEGIN "
-     ORBSHIFT_SCHEMA_COUNT("new", "1", "0") " END;"
+     ORBSHIFT_SCHEMA_COUNT("new", "1") " END;"
      "CREATE TRIGGER standing_removed AFTER DELETE ON submissions BEGIN "
-     ORBSHIFT_SCHEMA_COUNT("old", "-1", "0") " END;"
+     ORBSHIFT_SCHEMA_COUNT("old", "-1") " END;"
      "CREATE TRIGGER standing_moved AFTER UPDATE OF " ORBSHIFT_SCHEMA_MOVES " ON submissions BEGIN "
-     ORBSHIFT_SCHEMA_COUNT("new", "1", "0") ORBSHIFT_SCHEMA_COUNT("old", "-1", "0") " END;",
+     ORBSHIFT_SCHEMA_COUNT("old", "-1") ORBSHIFT_SCHEMA_COUNT("new", "1") " END;",
      ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
-     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-     " IF TG_OP <> 'DELETE' THEN "
-     ORBSHIFT_SCHEMA_COUNT("NEW", "1", ORBSHIFT_SCHEMA_SLOT) " END IF;"
-     " IF TG_OP <> 'INSERT' THEN "
-     ORBSHIFT_SCHEMA_COUNT("OLD", "-1", ORBSHIFT_SCHEMA_SLOT) " END IF;"
-     " RETURN NULL; END $$;"
-     ORBSHIFT_SCHEMA_SEEK
-     "DROP TRIGGER standing_count ON submissions;"
-     "CREATE CONSTRAINT TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF "
-     ORBSHIFT_SCHEMA_MOVES " ON submissions DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"
-     " EXECUTE FUNCTION standing_count();"},
+     "DROP FUNCTION count_standing(SMALLINT, BIGINT, INTEGER);"
+     "CREATE FUNCTION count_standing(counted SMALLINT, counted_tier SMALLINT, within BIGINT,"
+     " change INTEGER) RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE standing_counts SET entries = entries + change WHERE level = counted AND"
+     " tier = counted_tier AND bucket = within AND shard = (SELECT shard FROM standing_counts"
+     " WHERE level = counted AND tier = counted_tier AND bucket = within ORDER BY shard LIMIT 1"
+     " FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO standing_counts (level, tier, bucket, shard, entries)"
+     " VALUES (counted, counted_tier, within, txid_current(), change); END IF; END $$;"
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$"
+     " DECLARE counted RECORD; BEGIN FOR counted IN SELECT tier, size FROM standing_tiers LOOP"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN PERFORM count_standing(OLD.level,"
+     " counted.tier, OLD.standing / counted.size, -1); END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN PERFORM count_standing(NEW.level,"
+     " counted.tier, NEW.standing / counted.size, 1); END IF;"
+     " END LOOP; RETURN NULL; END $$;"
+     ORBSHIFT_SCHEMA_SEEK},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -498,9 +530,9 @@ constexpr const char* Bans =
 #undef ORBSHIFT_SCHEMA_RECOUNT
 #undef ORBSHIFT_SCHEMA_COUNT
 #undef ORBSHIFT_SCHEMA_MOVES
-#undef ORBSHIFT_SCHEMA_SLOT
 #undef ORBSHIFT_SCHEMA_SEEK
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
+#undef ORBSHIFT_SCHEMA_SHARDED_COUNTS
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
 #undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
 #undef ORBSHIFT_SCHEMA_STANDING
