@@ -98,7 +98,7 @@ void prepareAll(PGconn* connection)
     const Prepared statements[] = {
         {"store", schema::StoreGivingRank.c_str()},
         {"from_line", schema::LinesFromLine},
-        {"from_bucket", schema::LinesFromBucket},
+        {"from_standing", schema::LinesFromStanding},
         {"after", schema::LinesAfter},
         {"before", schema::EntriesBefore.c_str()},
         {"count", schema::Count},
@@ -241,9 +241,9 @@ public:
         const std::string levelText = std::to_string(level);
         const std::string countText = std::to_string(count);
         if (offset == 0) {
-            const std::string top = std::to_string(schema::TopBucket);
+            const std::string top = std::to_string(schema::TopStanding);
             const char* values[] = {levelText.c_str(), top.c_str(), countText.c_str(), "0"};
-            return lines(run("from_bucket", 4, values, nullptr, nullptr, "read a table"), 1);
+            return lines(run("from_standing", 4, values, nullptr, nullptr, "read a table"), 1);
         }
         const std::string offsetText = std::to_string(offset);
         const char* values[] = {levelText.c_str(), offsetText.c_str(), countText.c_str()};

@@ -125,15 +125,15 @@ constexpr const char* AnsweredRequests =
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
-// The counts in tiers: tier 0 counts each bucket of 1024 standings, each
-// tier above it buckets of 64 of the tier below's (the top's 2^28 standings,
-// 32 of them over every standing), so that a rank adds at most 63 buckets a
-// tier and a page's start descends through one bucket a tier; each bucket's
-// count in shards as above. A line's standing is counted once a tier.
+// The counts in tiers: tier 0 counts each standing, each tier above it
+// buckets of 64 of the tier below's (the top's 2^30 standings, 8 of them over
+// every standing), so that a rank adds at most 63 buckets a tier and a
+// page's start descends through one bucket a tier; each bucket's count in
+// shards as above. A line's standing is counted once a tier.
 #define ORBSHIFT_SCHEMA_TIERS                                                                \
     "CREATE TABLE standing_tiers (tier SMALLINT PRIMARY KEY, size BIGINT NOT NULL);"        \
-    "INSERT INTO standing_tiers (tier, size) VALUES (0, 1024), (1, 65536), (2, 4194304),"   \
-    " (3, 268435456);"                                                                       \
+    "INSERT INTO standing_tiers (tier, size) VALUES (0, 1), (1, 64), (2, 4096), (3, 262144),"\
+    " (4, 16777216), (5, 1073741824);"                                                       \
     "DROP TABLE standing_counts;"                                                            \
     "CREATE TABLE standing_counts (level SMALLINT NOT NULL, tier SMALLINT NOT NULL,"        \
     " bucket BIGINT NOT NULL, shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"    \
@@ -157,8 +157,8 @@ constexpr const char* AnsweredRequests =
 #define ORBSHIFT_SCHEMA_SEEK                                                                 \
     "CREATE FUNCTION standing_seek(seek_level SMALLINT, line BIGINT, OUT bucket BIGINT,"     \
     " OUT above BIGINT) LANGUAGE plpgsql STABLE AS $$ DECLARE low BIGINT := 0;"             \
-    " high BIGINT := 32; counted RECORD; BEGIN above := 0;"                                  \
-    " FOR seek_tier IN REVERSE 3..0 LOOP bucket := NULL;"                                    \
+    " high BIGINT := 8; counted RECORD; BEGIN above := 0;"                                   \
+    " FOR seek_tier IN REVERSE 5..0 LOOP bucket := NULL;"                                    \
     " FOR counted IN SELECT c.bucket AS b, sum(c.entries) AS e FROM standing_counts AS c"   \
     " WHERE c.level = seek_level AND c.tier = seek_tier AND c.bucket >= low"                \
     " AND c.bucket < high GROUP BY c.bucket ORDER BY c.bucket DESC LOOP"                     \
@@ -322,11 +322,9 @@ constexpr const char* StandAgain =
 // A line's place in its table's order, as one number: verified entries
 // above unverified ones, then the higher score; NULL for a hidden entry.
 // Lines are ordered by standing, then the earlier submission (lower id).
-// The counts of each level's entries are kept per bucket of 1024
-// standings and in tiers above them, so that a rank and a page's start are
-// found by adding a few buckets a tier and searching the index within one,
-// never by a scan.
-#define ORBSHIFT_SCHEMA_BUCKET "1024"
+// The counts of each level's entries are kept per standing and in tiers
+// of buckets above them, so that a rank and a page's start are found by
+// adding a few buckets a tier, never by a scan.
 
 // The server's secret, and its first start's keeping one ($1).
 constexpr const char* ReadSecret = "SELECT secret FROM server_secret WHERE id = 1";
@@ -383,10 +381,10 @@ constexpr const char* DailyCount =
 
 // The tiers of the counts (see ORBSHIFT_SCHEMA_TIERS), and the size in
 // standings of a bucket of `tier`.
-constexpr int TopTier = 3;
+constexpr int TopTier = 5;
 constexpr int TierFanOut = 64;
-constexpr int TopTierBuckets = 32;
-inline std::string tierSize(int tier) { return std::to_string(1024LL << (6 * tier)); }
+constexpr int TopTierBuckets = 8;
+inline std::string tierSize(int tier) { return std::to_string(1LL << (6 * tier)); }
 // The bucket of `standing` (an SQL expression) in `tier`.
 inline std::string bucketOf(const std::string& standing, int tier)
 {
@@ -395,8 +393,8 @@ inline std::string bucketOf(const std::string& standing, int tier)
 
 // Entries of level `level` standing before a line of `standing` and `id`
 // (SQL expressions): in each tier from the top, the buckets above its own
-// within its bucket of the tier above; then those above it in its bucket,
-// and those of its standing submitted earlier.
+// within its bucket of the tier above; then those of its standing submitted
+// earlier.
 inline std::string entriesBefore(const std::string& level, const std::string& standing,
                                  const std::string& id)
 {
@@ -411,10 +409,7 @@ inline std::string entriesBefore(const std::string& level, const std::string& st
                " AND tier = " + std::to_string(tier) + " AND " + buckets + "), 0) + ";
     }
     return "CAST(" + sum + "(SELECT count(*) FROM submissions WHERE level = " + level +
-           " AND standing > " + standing + " AND standing < (" + bucketOf(standing, 0) +
-           " + 1) * " ORBSHIFT_SCHEMA_BUCKET
-           ") + (SELECT count(*) FROM submissions WHERE level = " +
-           level + " AND standing = " + standing + " AND id < " + id + ") AS BIGINT)";
+           " AND standing = " + standing + " AND id < " + id + ") AS BIGINT)";
 }
 
 // How many entries of level $1 stand before standing $2 and id $3.
@@ -425,37 +420,36 @@ inline const std::string EntriesBefore =
 #define ORBSHIFT_SCHEMA_LINE "SELECT name, score, submitted_at, verified, standing, id FROM submissions"
 
 // $3 lines of level $1's table from line $2 (from 0) on: the walk down the
-// tiers (PostgreSQL's function) gives a bucket of tier 0 and the entries
-// above it, then the lines are those below that bucket's top, after that
-// many; none when the table is shorter.
+// tiers (PostgreSQL's function) gives the standing it is of (a bucket of
+// tier 0) and the entries above it, then the lines are those of that
+// standing and below, after that many; none when the table is shorter.
 constexpr const char* LinesFromLine =
     "WITH start AS (SELECT bucket, above FROM standing_seek($1, $2)) " ORBSHIFT_SCHEMA_LINE
-    " WHERE level = $1 AND standing < ((SELECT bucket FROM start) + 1) * " ORBSHIFT_SCHEMA_BUCKET
+    " WHERE level = $1 AND standing <= (SELECT bucket FROM start)"
     " ORDER BY standing DESC, id LIMIT $3 OFFSET $2 - (SELECT above FROM start)";
 // SQLite's walk: the buckets of tier $2 of level $1 from $3 up to $4 (not
 // included), the highest first.
 constexpr const char* TierBuckets =
     "SELECT bucket, sum(entries) FROM standing_counts WHERE level = $1 AND tier = $2"
     " AND bucket >= $3 AND bucket < $4 GROUP BY bucket ORDER BY bucket DESC";
-// The bucket of tier 0 that the highest standing (2^33 - 1) falls in: the
-// first line of a table is the first below its top.
-constexpr long long TopBucket = (1LL << 33) / 1024 - 1;
-// $3 lines of level $1 from below the top of bucket $2, after $4 of them.
-constexpr const char* LinesFromBucket =
-    ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
-    ORBSHIFT_SCHEMA_BUCKET " ORDER BY standing DESC, id LIMIT $3 OFFSET $4";
+// The highest standing there is: a table's first line is of it or below.
+constexpr long long TopStanding = (1LL << 33) - 1;
+// $3 lines of level $1 of standing $2 and below, after $4 of them.
+constexpr const char* LinesFromStanding =
+    ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing <= CAST($2 AS BIGINT)"
+    " ORDER BY standing DESC, id LIMIT $3 OFFSET $4";
 // $4 lines of level $1 after the line of standing $2 and id $3.
 constexpr const char* LinesAfter =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing <= CAST($2 AS BIGINT) AND"
     " (standing < CAST($2 AS BIGINT) OR id > CAST($3 AS BIGINT))"
     " ORDER BY standing DESC, id LIMIT $4";
 constexpr const char* Count = "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM"
-                             " standing_counts WHERE level = $1 AND tier = 3";
+                             " standing_counts WHERE level = $1 AND tier = 5";
 // The replayed entries of level $1 (a verified standing is 2^32 and more:
-// the top tier's buckets from 2^32 / 2^28).
+// the top tier's buckets from 2^32 / 2^30).
 constexpr const char* CountReplayed =
     "SELECT CAST(COALESCE(sum(entries), 0) AS BIGINT) FROM standing_counts"
-    " WHERE level = $1 AND tier = 3 AND bucket >= 16";
+    " WHERE level = $1 AND tier = 5 AND bucket >= 4";
 
 // Request key $1 claimed at $2 when no request had it, or when its first
 // was left unanswered for a minute (its server stopped); a row comes back
@@ -538,7 +532,6 @@ constexpr const char* Bans =
 #undef ORBSHIFT_SCHEMA_STANDING
 #undef ORBSHIFT_SCHEMA_MODERATION
 #undef ORBSHIFT_SCHEMA_LINE
-#undef ORBSHIFT_SCHEMA_BUCKET
 #undef ORBSHIFT_SCHEMA_FAN_OUT
 
 // The daily challenges' statements, which each database prepares once

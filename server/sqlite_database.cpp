@@ -169,7 +169,7 @@ public:
     explicit Reader(const std::string& folder)
         : db_(openFile(folder)),
           tierBuckets_(db_, schema::TierBuckets),
-          fromBucket_(db_, schema::LinesFromBucket),
+          fromStanding_(db_, schema::LinesFromStanding),
           after_(db_, schema::LinesAfter),
           before_(db_, schema::EntriesBefore.c_str()),
           count_(db_, schema::Count),
@@ -185,7 +185,7 @@ public:
 
     std::vector<Standing> table(int level, int offset, int count)
     {
-        Seek start{schema::TopBucket, 0};
+        Seek start{schema::TopStanding, 0};
         if (offset > 0) {
             const auto found = seekLine(level, offset);
             if (!found) {
@@ -193,7 +193,7 @@ public:
             }
             start = *found;
         }
-        Use select(fromBucket_);
+        Use select(fromStanding_);
         select->bind(1, level).bind(2, start.bucket).bind(3, count).bind(4, offset - start.above);
         return readLines(select.statement(), offset + 1);
     }
@@ -235,8 +235,8 @@ public:
 private:
     // Where a line falls, as schema::LinesFromLine's walk finds it.
     struct Seek {
-        std::int64_t bucket = 0;  // of tier 0: the line is the first below its top
-        std::int64_t above = 0;   // after this many
+        std::int64_t bucket = 0;  // of tier 0: the standing the line is of
+        std::int64_t above = 0;   // the lines above it
     };
 
     // From the top tier down, the bucket (within the one picked above) that
@@ -268,7 +268,7 @@ private:
     }
 
     sqlite3* db_;
-    Statement tierBuckets_, fromBucket_, after_, before_, count_, replayed_, banned_;
+    Statement tierBuckets_, fromStanding_, after_, before_, count_, replayed_, banned_;
 };
 
 constexpr int ReaderCount = 4;

@@ -227,9 +227,9 @@ void expectTable(server::Database& database, const std::vector<ModelLine>& model
     }
 }
 
-// Standings at and beside the edges of every tier of the kept counts (1024,
-// 2^16, 2^22 and 2^28 standings a bucket), the highest there is, ties at
-// the edges, replayed and code-only; then lines withdrawn and superseded
+// Standings at and beside the edges of every tier of the kept counts (2^6,
+// 2^12, 2^18, 2^24 and 2^30 standings a bucket), the highest there is, ties
+// at the edges, replayed and code-only; then lines withdrawn and superseded
 // across them.
 TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAtEveryTiersEdges)
 {
@@ -247,7 +247,7 @@ TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAtEveryTiersEdges)
     };
     std::vector<std::pair<bool, std::uint32_t>> results = {
         {false, 1}, {false, 4294967295U}, {true, 0}, {true, 4294967295U}, {true, 4294967295U}};
-    for (const std::uint32_t edge : {1024U, 65536U, 4194304U, 268435456U}) {
+    for (const std::uint32_t edge : {64U, 4096U, 262144U, 16777216U, 1073741824U}) {
         for (const std::uint32_t score : {edge - 1, edge, edge, edge + 1, edge * 2 - 1}) {
             results.emplace_back(false, score);
             results.emplace_back(true, score);
@@ -268,13 +268,13 @@ TEST_F(ContestServer, RanksAndPagesAgreeWithTheTablesOrderAtEveryTiersEdges)
         model.erase(lineNamed(model, name));
     };
     withdraw("p4", false);   // the highest, tied with p5
-    withdraw("p9", true);    // 1024 replayed, tied with p11
-    withdraw("p26", false);  // 4194303 code-only
-    // 1023 and 65535 code-only, raised over the edges of the tiers above.
+    withdraw("p9", true);    // 64 replayed, tied with p11
+    withdraw("p26", false);  // 262143 code-only
+    // 63 and 4095 code-only, raised over the edges of the tiers above.
     model.erase(lineNamed(model, "p6"));
-    store("p6", false, 4194304);
+    store("p6", false, 262144);
     model.erase(lineNamed(model, "p16"));
-    store("p16", false, 268435456);
+    store("p16", false, 16777216);
     expectTable(*db, model);
 }
 
