@@ -470,11 +470,12 @@ TEST(ContestSqlite, ABucketsCountSplitOverShardsRanksAndPagesAsOne)
         }
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((folder / "contest.sqlite3").c_str(), &db), SQLITE_OK);
-        const char* split = "UPDATE standing_counts SET entries = entries + 5;"
-                            "INSERT INTO standing_counts (level, tier, bucket, shard, entries)"
-                            " SELECT level, tier, bucket, 7, -7 FROM standing_counts WHERE shard = 0;"
-                            "INSERT INTO standing_counts (level, tier, bucket, shard, entries)"
-                            " SELECT level, tier, bucket, 9, 2 FROM standing_counts WHERE shard = 0;";
+        const char* split =
+            "UPDATE standing_counts SET entries = entries + 5;"
+            "INSERT INTO standing_counts (level, tier, bucket, shard, entries)"
+            " SELECT level, tier, bucket, 7, -7 FROM standing_counts WHERE shard = 0;"
+            "INSERT INTO standing_counts (level, tier, bucket, shard, entries)"
+            " SELECT level, tier, bucket, 9, 2 FROM standing_counts WHERE shard = 0;";
         EXPECT_EQ(sqlite3_exec(db, split, nullptr, nullptr, nullptr), SQLITE_OK)
             << sqlite3_errmsg(db);
         sqlite3_close(db);
