@@ -109,6 +109,32 @@ constexpr const char* AnsweredRequests =
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
+// PostgreSQL's shard of a count that TEXT (a name or a player) adds to: one
+// of 8, always the same for the same text.
+#define ORBSHIFT_SCHEMA_SHARD(TEXT) "(hashtextextended(" TEXT ", 0) & 7)"
+// PostgreSQL's: CHANGE (1 or -1) added to the count of ROW's (NEW or OLD)
+// shard of its bucket, a row of its own when the shard has none yet (a
+// shard's count may go below 0: a bucket's is the sum of its shards').
+#define ORBSHIFT_SCHEMA_ADD_STANDING(ROW, CHANGE)                                              \
+    "INSERT INTO standing_counts (level, bucket, shard, entries) VALUES (" ROW ".level, "      \
+    ROW ".standing / 1024, " ORBSHIFT_SCHEMA_SHARD(ROW ".name") ", " CHANGE ")"                 \
+    " ON CONFLICT (level, bucket, shard) DO UPDATE SET entries = standing_counts.entries + "   \
+    CHANGE ";"
+#define ORBSHIFT_SCHEMA_ADD_DAILY(ROW, CHANGE)                                                 \
+    "INSERT INTO daily_counts (challenge, bucket, shard, entries) VALUES (" ROW ".challenge, "  \
+    ROW ".score / 1024, " ORBSHIFT_SCHEMA_SHARD(ROW ".player") ", " CHANGE ")"                  \
+    " ON CONFLICT (challenge, bucket, shard) DO UPDATE SET entries = daily_counts.entries + "   \
+    CHANGE ";"
+// The entries of each challenge by bucket of 1024 scores, in shards (SHARD,
+// an SQL expression of the entry), made from the entries there are, so
+// that a place is found by adding the buckets above and searching the
+// index within one (see StoreDaily).
+#define ORBSHIFT_SCHEMA_DAILY_COUNTS(SHARD)                                                  \
+    "CREATE TABLE daily_counts (challenge BIGINT NOT NULL, bucket BIGINT NOT NULL,"         \
+    " shard SMALLINT NOT NULL, entries BIGINT NOT NULL, PRIMARY KEY (challenge, bucket, shard));" \
+    "INSERT INTO daily_counts (challenge, bucket, shard, entries) SELECT challenge,"        \
+    " score / 1024, " SHARD ", count(*) FROM daily_entries GROUP BY 1, 2, 3;"
+
 constexpr Migration Migrations[] = {
     {1,
      "CREATE TABLE submissions ("
@@ -174,6 +200,36 @@ constexpr Migration Migrations[] = {
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
     {7, AnsweredRequests, AnsweredRequests},
+    // The daily counts (above); PostgreSQL's standing counts in shards of
+    // a bucket, a name's in its own one (those counted before in shard 0):
+    // each submission adds to its bucket's row, which it holds until it
+    // commits, and a day's games score alike, so that one row a bucket
+    // would let one commit at a time. A transaction still locks its
+    // shard's rows from the highest bucket down. SQLite writes one at a
+    // time: one row a bucket there.
+    {8,
+     ORBSHIFT_SCHEMA_DAILY_COUNTS("0")
+     "CREATE TRIGGER daily_added AFTER INSERT ON daily_entries BEGIN"
+     " INSERT INTO daily_counts (challenge, bucket, shard, entries)"
+     " VALUES (new.challenge, new.score / 1024, 0, 1)"
+     " ON CONFLICT (challenge, bucket, shard) DO UPDATE SET entries = entries + 1; END;"
+     "CREATE TRIGGER daily_removed AFTER DELETE ON daily_entries BEGIN"
+     " UPDATE daily_counts SET entries = entries - 1"
+     " WHERE challenge = old.challenge AND bucket = old.score / 1024 AND shard = 0; END;",
+     ORBSHIFT_SCHEMA_DAILY_COUNTS(ORBSHIFT_SCHEMA_SHARD("player"))
+     "CREATE FUNCTION daily_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP = 'DELETE' THEN " ORBSHIFT_SCHEMA_ADD_DAILY("OLD", "-1")
+     " ELSE " ORBSHIFT_SCHEMA_ADD_DAILY("NEW", "1") " END IF; RETURN NULL; END $$;"
+     "CREATE TRIGGER daily_count AFTER INSERT OR DELETE ON daily_entries"
+     " FOR EACH ROW EXECUTE FUNCTION daily_count();"
+     "ALTER TABLE standing_counts ADD COLUMN shard SMALLINT NOT NULL DEFAULT 0;"
+     "ALTER TABLE standing_counts DROP CONSTRAINT standing_counts_pkey;"
+     "ALTER TABLE standing_counts ADD PRIMARY KEY (level, bucket, shard);"
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN "
+     ORBSHIFT_SCHEMA_ADD_STANDING("OLD", "-1") " END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN "
+     ORBSHIFT_SCHEMA_ADD_STANDING("NEW", "1") " END IF; RETURN NULL; END $$;"},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -244,17 +300,26 @@ constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $
 #define ORBSHIFT_SCHEMA_UNBANNED \
     "NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = daily_entries.player)"
 
+// Key-banned players' entries of challenge $1 from score $2 up (they
+// are in the counts, not in the tables).
+#define ORBSHIFT_SCHEMA_BANNED_FROM(SCORE)                                                     \
+    "(SELECT count(*) FROM bans JOIN daily_entries AS banned ON banned.challenge = $1 AND"   \
+    " banned.player = bans.value WHERE bans.kind = 'key' AND banned.score >= " SCORE ")"
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
-// score, $6 submitted_at, $7 streak); a row comes back when it is the
-// player's first there.
+// score, $6 submitted_at, $7 streak); when it is the player's first there
+// a row comes back: how many of the challenge's entries stand before it
+// (a higher score, or the same sent earlier, or at once by a lower
+// player): the counts of the buckets above its own and those above it in
+// its bucket, but the banned.
 constexpr const char* StoreDaily =
     "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
     " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (challenge, player) DO NOTHING"
-    " RETURNING score";
-// How many of challenge $1's entries stand before score $2, submitted at $3 by player $4.
-constexpr const char* DailyBefore =
-    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND (score > $2 OR (score = $2 AND"
-    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4)))) AND " ORBSHIFT_SCHEMA_UNBANNED;
+    " RETURNING CAST(COALESCE((SELECT sum(entries) FROM daily_counts WHERE challenge = $1"
+    " AND bucket > $5 / 1024), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("($5 / 1024 + 1) * 1024")
+    " + (SELECT count(*) FROM daily_entries AS other WHERE other.challenge = $1 AND"
+    " other.score < ($5 / 1024 + 1) * 1024 AND (other.score > $5 OR (other.score = $5 AND"
+    " (other.submitted_at < $6 OR (other.submitted_at = $6 AND other.player < $2)))) AND"
+    " NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = other.player)) AS BIGINT)";
 // Player $1's days with a ranked daily result, newest first, from day $2 back.
 constexpr const char* PlayerDays =
     "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
@@ -264,7 +329,8 @@ constexpr const char* DailyTable =
     "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
     " AND " ORBSHIFT_SCHEMA_UNBANNED " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
 constexpr const char* DailyCount =
-    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND " ORBSHIFT_SCHEMA_UNBANNED;
+    "SELECT CAST(COALESCE(sum(entries), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("0")
+    " AS BIGINT) FROM daily_counts WHERE challenge = $1";
 
 // Entries of level `level` standing before a line of `standing` and `id`
 // (SQL expressions): the buckets above its own, those above it in its
@@ -289,11 +355,12 @@ inline const std::string EntriesBefore =
 
 // Where line $2 (from 0) of level $1's table falls: a bucket to start in
 // and the entries above it (then the line is the first below that
-// bucket's top, after that many); no row when the table is shorter.
+// bucket's top, after that many); no row when the table is shorter. A
+// bucket's count is the sum of its shards'.
 constexpr const char* SeekLine =
-    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(entries) OVER (ORDER BY bucket DESC)"
-    " - entries AS BIGINT) AS above FROM standing_counts WHERE level = $1) AS buckets"
-    " WHERE above <= $2 ORDER BY bucket LIMIT 1";
+    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(sum(entries)) OVER (ORDER BY bucket"
+    " DESC) - sum(entries) AS BIGINT) AS above FROM standing_counts WHERE level = $1"
+    " GROUP BY bucket) AS buckets WHERE above <= $2 ORDER BY bucket LIMIT 1";
 // $3 lines of level $1 from below the top of bucket $2, after $4 of them.
 constexpr const char* LinesFromBucket =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
@@ -379,6 +446,11 @@ constexpr const char* Bans =
     "SELECT kind, value, banned_at FROM bans ORDER BY banned_at DESC, kind, value";
 
 #undef ORBSHIFT_SCHEMA_UNBANNED
+#undef ORBSHIFT_SCHEMA_BANNED_FROM
+#undef ORBSHIFT_SCHEMA_DAILY_COUNTS
+#undef ORBSHIFT_SCHEMA_SHARD
+#undef ORBSHIFT_SCHEMA_ADD_STANDING
+#undef ORBSHIFT_SCHEMA_ADD_DAILY
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
 #undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
@@ -392,7 +464,7 @@ constexpr const char* Bans =
 constexpr const char* const DailyStatements[] = {
     ReadSecret,  KeepSecret, StartRankedAttempt, StartPracticeAttempt, ReadAttempt,
     ClaimName,   NameOwner,  KeepGame,           GameOwner,            StoreDaily,
-    DailyBefore, PlayerDays, DailyTable,         DailyCount,
+    PlayerDays,  DailyTable, DailyCount,
     ClaimRequest, ReadAnswer, KeepAnswer, ForgetRequest,
 };
 

@@ -106,13 +106,14 @@ const contest_test::PlayedGame& game()
 }
 
 // A game to play to its end: its start, its replay's challenge, the first
-// launcher its moves start after.
+// launcher its moves start after and the count to each next one.
 struct Wanted {
     DWORD seed;
     BYTE level;
     BYTE gameType;
     ReplayChallenge challenge;
     BYTE firstLauncher;
+    BYTE stride = 1;
 };
 
 constexpr int Players = 8;
@@ -135,7 +136,7 @@ std::vector<std::string> played(const std::vector<Wanted>& wanted)
                 const Wanted& w = wanted[i];
                 const auto game =
                     contest_test::playToTheEnd(w.seed, w.level, w.gameType, w.challenge,
-                                               w.firstLauncher);
+                                               w.firstLauncher, w.stride);
                 const auto size = static_cast<std::uint32_t>(game.bytes.size());
                 if (game.score > 0 && (write(ends[1], &size, sizeof size) != sizeof size ||
                                        write(ends[1], game.bytes.data(), size) != size)) {
@@ -303,6 +304,21 @@ int seededRows()
     return rows != nullptr ? std::max(1, std::atoi(rows)) : 1000000;
 }
 
+// PostgreSQL's rows in bulk: without the counting triggers, the counts
+// then made at once, as a million updates of a few thousand rows in one
+// transaction would leave each row's versions spread over the table (a
+// server's own transactions let the old ones go as they come).
+constexpr const char* WithoutCounting = "SET session_replication_role = replica;";
+constexpr const char* CountedAtOnce =
+    "SET session_replication_role = origin;"
+    "DELETE FROM standing_counts;"
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY 1, 2;"
+    "DELETE FROM daily_counts;"
+    "INSERT INTO daily_counts (challenge, bucket, shard, entries) SELECT challenge,"
+    " score / 1024, 0, count(*) FROM daily_entries GROUP BY 1, 2;"
+    "ANALYZE;";
+
 // Fills the tables a running server made with `rows` entries in bulk: a
 // third a level, one in five verified, scores spread over two million.
 void seed(const contest_test::TestDatabase& database, int rows)
@@ -326,19 +342,12 @@ void seed(const contest_test::TestDatabase& database, int rows)
         sqlite3_close(db);
         return;
     }
-    // In bulk without the counting trigger, the counts then made at once.
     const std::string sql =
-        "SET session_replication_role = replica;"
+        std::string(WithoutCounting) +
         "INSERT INTO submissions (level, name, code, score, verified, submitted_at, address)"
         " SELECT i % 3, 's' || i, 'S' || lpad(i::text, 11, '0'), (i::bigint * 7919) % 2000003,"
         " (i % 5 = 0)::int, 1700000000 + i, '10.0.0.1' FROM generate_series(0, " +
-        last +
-        ") AS i;"
-        "SET session_replication_role = origin;"
-        "DELETE FROM standing_counts;"
-        "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
-        " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY 1, 2;"
-        "ANALYZE submissions; ANALYZE standing_counts;";
+        last + ") AS i;" + CountedAtOnce;
     PGconn* connection = PQconnectdb(options[1].c_str());
     PGresult* result = PQexec(connection, sql.c_str());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
@@ -492,14 +501,14 @@ struct DailyRun {
     int refused = 0;
 };
 
-void reportDaily(benchmark::State& state, DailyRun& run, const char* unit)
+// The run's figures as counters named after `what`; its latencies sorted.
+void reportDaily(benchmark::State& state, DailyRun& run, const std::string& what)
 {
     std::sort(run.latencies.begin(), run.latencies.end());
-    state.SetIterationTime(run.seconds);
-    state.counters[unit] = static_cast<double>(run.latencies.size()) / run.seconds;
-    state.counters["requests"] = static_cast<double>(run.latencies.size());
-    state.counters["p50_ms"] = run.latencies[run.latencies.size() / 2];
-    state.counters["p99_ms"] = run.latencies[run.latencies.size() * 99 / 100];
+    state.counters[what + "/s"] = static_cast<double>(run.latencies.size()) / run.seconds;
+    state.counters[what + "_requests"] = static_cast<double>(run.latencies.size());
+    state.counters[what + "_p50_ms"] = percentile(run.latencies, 50);
+    state.counters[what + "_p99_ms"] = percentile(run.latencies, 99);
 }
 
 // `requests` POSTs to `path` from 50 clients at once, request `n`'s body
@@ -545,7 +554,8 @@ constexpr int BulkRows = 1000000;
 constexpr std::int64_t Day = 20822;
 
 // A million rows in each of the contest's tables, by one statement each
-// (generate_series, or SQLite's counting CTE), and a known secret, so that
+// (generate_series, or SQLite's counting CTE; PostgreSQL's submissions
+// counted at once), and a known secret, so that
 // the day's boards can be played before the server runs.
 std::string bulkRows(bool postgres)
 {
@@ -557,7 +567,7 @@ std::string bulkRows(bool postgres)
                             n + ") ";
     const std::string text = postgres ? "::text" : "";
     const std::string join = " || ";
-    return with +
+    return (postgres ? WithoutCounting : "") + with +
            "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
            " SELECT i % 3, 'bulk'" + join + "i" + text + ", 'C'" + join + "i" + text +
            ", i, i % 2, NULL, 0" + series + ";" + with +
@@ -572,7 +582,7 @@ std::string bulkRows(bool postgres)
            " SELECT c, 'p'" + join + "i" + text + ", (c - 1) / 12, 'bulk'" + join + "i" + text +
            ", i, 0, 1 FROM (SELECT i, 1 + (i % 360) + " +
            std::to_string((Day - 30) * server::ChallengesADay) + " AS c" + series +
-           ") AS d;UPDATE server_secret SET secret = 'bench';";
+           ") AS d;UPDATE server_secret SET secret = 'bench';" + (postgres ? CountedAtOnce : "");
 }
 
 // A daily key of its own for request `n`: 32 hexadecimal digits.
@@ -583,10 +593,42 @@ std::string keyOf(int n)
     return key;
 }
 
-// Attempts and then daily games sent on them, on a database that holds a
-// million rows in each table first; `attempts` picks which is reported.
-void daily(benchmark::State& state, bool postgres, bool attempts)
+// The games of the day's challenges the daily runs send, played once for
+// both databases: each challenge's from each first launcher and several
+// strides, each game once, at least DailyRequests of them.
+constexpr int DailyRequests = 3000;
+
+const std::vector<std::string>& dailyGames()
 {
+    static const std::vector<std::string> games = [] {
+        std::vector<Wanted> wanted;
+        for (const int stride : {1, 3, 5, 7, 9, 13, 15, 17, 19, 21}) {
+            for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
+                for (BYTE first = 0; first < 44; ++first) {
+                    wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
+                                      static_cast<BYTE>(challenge.gameType),
+                                      {challenge.id, static_cast<DWORD>(Day)},
+                                      first,
+                                      static_cast<BYTE>(stride)});
+                }
+            }
+        }
+        return played(wanted);
+    }();
+    return games;
+}
+
+// Attempts and then daily games sent on them, side by side, on a database
+// that holds a million rows in each table first.
+void daily(benchmark::State& state, bool postgres)
+{
+    const std::vector<std::string>& games = dailyGames();
+    const int count = std::min(static_cast<int>(games.size()), DailyRequests * 4 / 3) /
+                      Clients * Clients;
+    if (count < DailyRequests) {
+        state.SkipWithError("too few daily games were played");
+        return;
+    }
     for (auto _ : state) {
         const contest_test::TestDatabase database(postgres ? cluster().conninfo() : "");
         {
@@ -594,15 +636,6 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             first.terminate();
         }
         database.execute(bulkRows(postgres));
-        std::vector<Wanted> wanted;
-        for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
-            for (BYTE first = 0; first < 44; ++first) {
-                wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
-                                  static_cast<BYTE>(challenge.gameType),
-                                  {challenge.id, static_cast<DWORD>(Day)}, first});
-            }
-        }
-        const std::vector<std::string> games = played(wanted);
         std::vector<std::uint32_t> challengeOfGame;
         for (const std::string& file : games) {
             std::uint32_t id = 0;
@@ -618,7 +651,6 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             state.SkipWithError("the server did not start");
             return;
         }
-        const int count = static_cast<int>(games.size()) / Clients * Clients;
         std::vector<std::string> attemptIds(count);
         DailyRun begun = posted(
             server, "/api/attempts", count,
@@ -635,7 +667,8 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
                 const std::size_t from = at + marker.size();
                 attemptIds[n] = body.substr(from, body.find('"', from) - from);
                 return body.find("\"ranked\":true") != std::string::npos;
-            });        std::ofstream(clockFile) << Day * server::SecondsADay + 3600 << "\n";
+            });
+        std::ofstream(clockFile) << Day * server::SecondsADay + 3600 << "\n";
         DailyRun sent = posted(
             server, "/api/submissions", count,
             [&](int n) {
@@ -653,7 +686,9 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             state.SkipWithError("a request was not answered as expected");
             return;
         }
-        reportDaily(state, attempts ? begun : sent, attempts ? "attempts/s" : "submissions/s");
+        state.SetIterationTime(begun.seconds + sent.seconds);
+        reportDaily(state, begun, "attempts");
+        reportDaily(state, sent, "daily_submissions");
     }
 }
 
@@ -673,11 +708,9 @@ BENCHMARK_CAPTURE(tables, PostgreSQL_empty, true, false)->UseManualTime()->Itera
 BENCHMARK_CAPTURE(tables, PostgreSQL_seeded, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(threeBehindAProxy)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(slowClients)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, SQLite_attempts, false, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, SQLite_daily_submissions, false, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, PostgreSQL_attempts, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, SQLite, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // The goal: 1,000 verified daily submissions a second, p99 under 50 ms.
-BENCHMARK_CAPTURE(daily, PostgreSQL_daily_submissions, true, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, PostgreSQL, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // clang-format on
 
 BENCHMARK_MAIN();
