@@ -150,7 +150,8 @@ void forgetRequestIn(Queries& queries, const std::string& key)
 }
 
 StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submittedAt,
-                     const std::function<std::optional<int>()>& storeEntry)
+                     const std::function<std::optional<int>()>& storeEntry,
+                     const KeptAnswer& answer)
 {
     StoreOutcome outcome;
     if (!nameIsTheEntrys(queries, entry)) {
@@ -177,6 +178,10 @@ StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submitte
     }
     outcome.stored = true;
     outcome.rank = rank.value_or(0);
+    if (!answer.key.empty()) {
+        const auto [status, body] = answer.answerOf(outcome);
+        keepAnswerIn(queries, answer.key, status, body);
+    }
     return outcome;
 }
 
