@@ -300,11 +300,13 @@ constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $
 #define ORBSHIFT_SCHEMA_UNBANNED \
     "NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = daily_entries.player)"
 
-// Key-banned players' entries of challenge $1 from score $2 up (they
-// are in the counts, not in the tables).
-#define ORBSHIFT_SCHEMA_BANNED_FROM(SCORE)                                                     \
-    "(SELECT count(*) FROM bans JOIN daily_entries AS banned ON banned.challenge = $1 AND"   \
-    " banned.player = bans.value WHERE bans.kind = 'key' AND banned.score >= " SCORE ")"
+// Key-banned players' entries of challenge $1 from SCORE up (they are in
+// the counts, not in the tables), taken ban by ban: there are few, and a
+// challenge's entries many.
+#define ORBSHIFT_SCHEMA_BANNED_FROM(SCORE)                                                   \
+    "(SELECT count(*) FROM bans WHERE kind = 'key' AND EXISTS (SELECT 1 FROM daily_entries" \
+    " AS banned WHERE banned.challenge = $1 AND banned.player = bans.value AND"            \
+    " banned.score >= " SCORE "))"
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
 // score, $6 submitted_at, $7 streak); when it is the player's first there
 // a row comes back: how many of the challenge's entries stand before it

@@ -16,8 +16,9 @@
 //
 // Each replayed submission is another game, as one game makes one entry.
 // Then the daily challenges on a million rows in each of their tables:
-// attempts, and daily games sent on them (goal on PostgreSQL: at least 1,000
-// verified daily submissions a second with p99 under 50 ms).
+// attempts, and daily games sent on them, 4,000 of each, with the mean
+// time a verification took (goal on PostgreSQL: at least 1,000 verified
+// daily submissions a second with p99 under 50 ms).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -593,6 +594,20 @@ std::string keyOf(int n)
     return key;
 }
 
+// The mean time the server's verifications took, in milliseconds, from
+// its metrics.
+double meanVerifyMs(const contest_test::ServerProcess& server)
+{
+    auto client = server.client();
+    const auto result = client.Get("/metrics");
+    const auto value = [&](const std::string& name) {
+        const std::size_t at = result ? result->body.find("\n" + name + " ") : std::string::npos;
+        return at == std::string::npos ? 0.0 : std::atof(result->body.c_str() + at + name.size() + 2);
+    };
+    const double count = value("orbshift_verify_seconds_count");
+    return count > 0 ? value("orbshift_verify_seconds_sum") / count * 1000 : 0.0;
+}
+
 // The games of the day's challenges the daily runs send, played once for
 // both databases: each challenge's from each first launcher and several
 // strides, each game once, at least DailyRequests of them.
@@ -680,6 +695,7 @@ void daily(benchmark::State& state, bool postgres)
                 return body.find("\"mark\":\"daily game, first try, in time\"") !=
                        std::string::npos;
             });
+        state.counters["verify_ms"] = meanVerifyMs(server);
         server.terminate();
         std::remove(clockFile.c_str());
         if (begun.refused > 0 || sent.refused > 0) {
