@@ -11,7 +11,6 @@
 
 #include "codings/base64.h"
 #include "server/daily.h"
-#include "server/database_choice.h"
 #include "server/json.h"
 #include "server/rules.h"
 #include "server/schema.h"
@@ -322,11 +321,7 @@ TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
 // at once by a lower player), but a banned player's; the table agrees.
 TEST_F(DailyServer, APlaceCountsTheEntriesBeforeItAcrossBucketsTiesAndBans)
 {
-    const std::vector<std::string> where = database.serverOptions();
-    const auto store = server::openChosen(
-        database.isPostgres() ? server::DatabaseChoice{"", where[1]}
-                              : server::DatabaseChoice{where[1], ""},
-        2);
+    const auto store = database.open();
     constexpr std::uint32_t Challenge = 249865;
     struct Sent {
         const char* player;
@@ -387,7 +382,7 @@ TEST_F(DailyServer, APostgresDatabaseOfVersion7KeepsItsCountsRight)
               " (1, 'a', 'A', 3000, 1, 1), (1, 'b', 'B', 2000, 1, 1), (1, 'c', 'C', 2500, 1, 1);"
               "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at,"
               " streak) VALUES (5, 'pa', 1, 'a', 9000, 1, 1), (5, 'pb', 1, 'b', 2000, 1, 1);");
-    const auto store = server::openChosen({"", database.serverOptions()[1]}, 2);
+    const auto store = database.open();
     server::Entry better;
     better.name = "a";
     better.code = code(1, 4000);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "codings/base64.h"
-#include "server/database_choice.h"
 #include "server/json.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
@@ -107,11 +106,7 @@ TEST_F(RequestKey, AnAnswerOfTryAgainIsNotKeptSoTheSameKeyIsRecordedLater)
 // the entry took. A refused entry keeps nothing: its key may be claimed again.
 TEST_F(RequestKey, AStoredEntrysAnswerIsKeptWithItAndARefusedOnesIsNot)
 {
-    const std::vector<std::string> where = database.serverOptions();
-    const auto store = server::openChosen(
-        database.isPostgres() ? server::DatabaseChoice{"", where[1]}
-                              : server::DatabaseChoice{where[1], ""},
-        2);
+    const auto store = database.open();
     const auto entry = [](const char* name, std::uint32_t score) {
         server::Entry made;
         made.name = name;
