@@ -69,12 +69,12 @@ constexpr const char* AnsweredRequests =
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
 // SQLite's triggers that keep standing_counts as the standing of a line
-// comes, goes or moves (an update of COLUMNS).
-#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS)                                                \
+// comes, goes or moves (an update of COLUMNS); KEY is the counts' key.
+#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS, KEY)                                           \
     "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"   \
     " BEGIN INSERT INTO standing_counts (level, bucket, entries)"                               \
     " VALUES (new.level, new.standing / 1024, 1)"                                               \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"                   \
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"                         \
     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL" \
     " BEGIN UPDATE standing_counts SET entries = entries - 1"                                   \
     " WHERE level = old.level AND bucket = old.standing / 1024; END;"                          \
@@ -83,7 +83,7 @@ constexpr const char* AnsweredRequests =
     " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"  \
     " INSERT INTO standing_counts (level, bucket, entries)"                                     \
     " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"                  \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"
 // PostgreSQL's, on its function standing_count.
 #define ORBSHIFT_SCHEMA_POSTGRES_COUNTING(COLUMNS)                                     \
     "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF " COLUMNS       \
@@ -109,31 +109,31 @@ constexpr const char* AnsweredRequests =
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
-// PostgreSQL's shard of a count that TEXT (a name or a player) adds to: one
-// of 8, always the same for the same text.
-#define ORBSHIFT_SCHEMA_SHARD(TEXT) "(hashtextextended(" TEXT ", 0) & 7)"
-// PostgreSQL's: CHANGE (1 or -1) added to the count of ROW's (NEW or OLD)
-// shard of its bucket, a row of its own when the shard has none yet (a
-// shard's count may go below 0: a bucket's is the sum of its shards').
-#define ORBSHIFT_SCHEMA_ADD_STANDING(ROW, CHANGE)                                              \
-    "INSERT INTO standing_counts (level, bucket, shard, entries) VALUES (" ROW ".level, "      \
-    ROW ".standing / 1024, " ORBSHIFT_SCHEMA_SHARD(ROW ".name") ", " CHANGE ")"                 \
-    " ON CONFLICT (level, bucket, shard) DO UPDATE SET entries = standing_counts.entries + "   \
-    CHANGE ";"
-#define ORBSHIFT_SCHEMA_ADD_DAILY(ROW, CHANGE)                                                 \
-    "INSERT INTO daily_counts (challenge, bucket, shard, entries) VALUES (" ROW ".challenge, "  \
-    ROW ".score / 1024, " ORBSHIFT_SCHEMA_SHARD(ROW ".player") ", " CHANGE ")"                  \
-    " ON CONFLICT (challenge, bucket, shard) DO UPDATE SET entries = daily_counts.entries + "   \
-    CHANGE ";"
-// The entries of each challenge by bucket of 1024 scores, in shards (SHARD,
-// an SQL expression of the entry), made from the entries there are, so
-// that a place is found by adding the buckets above and searching the
-// index within one (see StoreDaily).
-#define ORBSHIFT_SCHEMA_DAILY_COUNTS(SHARD)                                                  \
+// The counts of a bucket kept in any number of rows (shards), made again
+// from the entries. SQLite, one writer, keeps shard 0 only; PostgreSQL's
+// count_standing changes a shard no other transaction holds, the first
+// free one (or one it holds itself), or adds a shard of its own (its
+// transaction's number, which no other can hold) when all are held: a
+// count never waits for another transaction, a bucket has as many shards
+// as submissions ever counted in it at once, and one while they come one
+// at a time.
+#define ORBSHIFT_SCHEMA_SHARDED_COUNTS                                                     \
+    "DROP TABLE standing_counts;"                                                          \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                           \
+    " PRIMARY KEY (level, bucket, shard));"                                                \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+// The entries of each challenge by bucket of 1024 scores, in shards as the
+// standing counts are, made from the entries there are, so that a place is
+// found by adding the buckets above and searching the index within one
+// (see StoreDaily).
+#define ORBSHIFT_SCHEMA_DAILY_COUNTS                                                         \
     "CREATE TABLE daily_counts (challenge BIGINT NOT NULL, bucket BIGINT NOT NULL,"         \
-    " shard SMALLINT NOT NULL, entries BIGINT NOT NULL, PRIMARY KEY (challenge, bucket, shard));" \
-    "INSERT INTO daily_counts (challenge, bucket, shard, entries) SELECT challenge,"        \
-    " score / 1024, " SHARD ", count(*) FROM daily_entries GROUP BY 1, 2, 3;"
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                             \
+    " PRIMARY KEY (challenge, bucket, shard));"                                              \
+    "INSERT INTO daily_counts (challenge, bucket, entries) SELECT challenge, score / 1024,"  \
+    " count(*) FROM daily_entries GROUP BY challenge, score / 1024;"
 
 constexpr Migration Migrations[] = {
     {1,
@@ -164,7 +164,7 @@ constexpr Migration Migrations[] = {
     // address each came from and what the moderators banned.
     {2,
      ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden", "level, bucket"),
      ORBSHIFT_SCHEMA_STANDING("STORED")
      "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
      " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
@@ -192,7 +192,7 @@ constexpr Migration Migrations[] = {
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
      "DROP INDEX submissions_standing;"
      ORBSHIFT_SCHEMA_SUPERSEDED("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded", "level, bucket"),
      "DROP TRIGGER standing_count ON submissions;"
      ORBSHIFT_SCHEMA_SUPERSEDED("STORED")
      ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden, superseded")},
@@ -200,36 +200,52 @@ constexpr Migration Migrations[] = {
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
     {7, AnsweredRequests, AnsweredRequests},
-    // The daily counts (above); PostgreSQL's standing counts in shards of
-    // a bucket, a name's in its own one (those counted before in shard 0):
-    // each submission adds to its bucket's row, which it holds until it
-    // commits, and a day's games score alike, so that one row a bucket
-    // would let one commit at a time. A transaction still locks its
-    // shard's rows from the highest bucket down. SQLite writes one at a
-    // time: one row a bucket there.
+    // A bucket's count in shards, so that submissions at once to one bucket
+    // do not wait on one row to the end of each other's transaction: see
+    // ORBSHIFT_SCHEMA_SHARDED_COUNTS.
     {8,
-     ORBSHIFT_SCHEMA_DAILY_COUNTS("0")
+     "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded",
+                                     "level, bucket, shard"),
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
+     " PERFORM count_standing(OLD.level, OLD.standing / 1024, -1); END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN"
+     " PERFORM count_standing(NEW.level, NEW.standing / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE FUNCTION count_standing(counted SMALLINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE standing_counts SET entries = entries + change WHERE level = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM standing_counts WHERE level = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO standing_counts (level, bucket, shard, entries)"
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"},
+    // The daily counts (above), kept by triggers as the standing counts are.
+    {9,
+     ORBSHIFT_SCHEMA_DAILY_COUNTS
      "CREATE TRIGGER daily_added AFTER INSERT ON daily_entries BEGIN"
-     " INSERT INTO daily_counts (challenge, bucket, shard, entries)"
-     " VALUES (new.challenge, new.score / 1024, 0, 1)"
+     " INSERT INTO daily_counts (challenge, bucket, entries)"
+     " VALUES (new.challenge, new.score / 1024, 1)"
      " ON CONFLICT (challenge, bucket, shard) DO UPDATE SET entries = entries + 1; END;"
      "CREATE TRIGGER daily_removed AFTER DELETE ON daily_entries BEGIN"
      " UPDATE daily_counts SET entries = entries - 1"
-     " WHERE challenge = old.challenge AND bucket = old.score / 1024 AND shard = 0; END;",
-     ORBSHIFT_SCHEMA_DAILY_COUNTS(ORBSHIFT_SCHEMA_SHARD("player"))
+     " WHERE challenge = old.challenge AND bucket = old.score / 1024; END;",
+     ORBSHIFT_SCHEMA_DAILY_COUNTS
+     "CREATE FUNCTION count_daily(counted BIGINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE daily_counts SET entries = entries + change WHERE challenge = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM daily_counts WHERE challenge = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO daily_counts (challenge, bucket, shard, entries)"
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"
      "CREATE FUNCTION daily_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-     " IF TG_OP = 'DELETE' THEN " ORBSHIFT_SCHEMA_ADD_DAILY("OLD", "-1")
-     " ELSE " ORBSHIFT_SCHEMA_ADD_DAILY("NEW", "1") " END IF; RETURN NULL; END $$;"
+     " IF TG_OP = 'DELETE' THEN PERFORM count_daily(OLD.challenge, OLD.score / 1024, -1);"
+     " ELSE PERFORM count_daily(NEW.challenge, NEW.score / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
      "CREATE TRIGGER daily_count AFTER INSERT OR DELETE ON daily_entries"
-     " FOR EACH ROW EXECUTE FUNCTION daily_count();"
-     "ALTER TABLE standing_counts ADD COLUMN shard SMALLINT NOT NULL DEFAULT 0;"
-     "ALTER TABLE standing_counts DROP CONSTRAINT standing_counts_pkey;"
-     "ALTER TABLE standing_counts ADD PRIMARY KEY (level, bucket, shard);"
-     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN "
-     ORBSHIFT_SCHEMA_ADD_STANDING("OLD", "-1") " END IF;"
-     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN "
-     ORBSHIFT_SCHEMA_ADD_STANDING("NEW", "1") " END IF; RETURN NULL; END $$;"},
+     " FOR EACH ROW EXECUTE FUNCTION daily_count();"},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -356,13 +372,12 @@ inline const std::string EntriesBefore =
 #define ORBSHIFT_SCHEMA_LINE "SELECT name, score, submitted_at, verified, standing, id FROM submissions"
 
 // Where line $2 (from 0) of level $1's table falls: a bucket to start in
-// and the entries above it (then the line is the first below that
-// bucket's top, after that many); no row when the table is shorter. A
-// bucket's count is the sum of its shards'.
+// (its shards added up) and the entries above it (then the line is the first below that
+// bucket's top, after that many); no row when the table is shorter.
 constexpr const char* SeekLine =
-    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(sum(entries)) OVER (ORDER BY bucket"
-    " DESC) - sum(entries) AS BIGINT) AS above FROM standing_counts WHERE level = $1"
-    " GROUP BY bucket) AS buckets WHERE above <= $2 ORDER BY bucket LIMIT 1";
+    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(sum(entries)) OVER (ORDER BY bucket DESC)"
+    " - sum(entries) AS BIGINT) AS above FROM standing_counts WHERE level = $1 GROUP BY bucket)"
+    " AS buckets WHERE above <= $2 ORDER BY bucket LIMIT 1";
 // $3 lines of level $1 from below the top of bucket $2, after $4 of them.
 constexpr const char* LinesFromBucket =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
@@ -450,10 +465,8 @@ constexpr const char* Bans =
 #undef ORBSHIFT_SCHEMA_UNBANNED
 #undef ORBSHIFT_SCHEMA_BANNED_FROM
 #undef ORBSHIFT_SCHEMA_DAILY_COUNTS
-#undef ORBSHIFT_SCHEMA_SHARD
-#undef ORBSHIFT_SCHEMA_ADD_STANDING
-#undef ORBSHIFT_SCHEMA_ADD_DAILY
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
+#undef ORBSHIFT_SCHEMA_SHARDED_COUNTS
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
 #undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
 #undef ORBSHIFT_SCHEMA_STANDING

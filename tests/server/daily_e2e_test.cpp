@@ -362,22 +362,22 @@ TEST_F(DailyServer, APlaceCountsTheEntriesBeforeItAcrossBucketsTiesAndBans)
     EXPECT_EQ(table, "1npf 2npg 3npc 4npd 5npa 6npe 7npi 8nph ");
 }
 
-// A PostgreSQL database of version 7 with results: the counts its
+// A PostgreSQL database of version 8 with results: the counts its
 // triggers kept go on adding up as names' lines move, and the daily counts
 // are made from the entries there are (SQLite's: the parts' test).
-TEST_F(DailyServer, APostgresDatabaseOfVersion7KeepsItsCountsRight)
+TEST_F(DailyServer, APostgresDatabaseOfVersion8KeepsItsCountsRight)
 {
     if (!database.isPostgres()) {
         GTEST_SKIP() << "PostgreSQL's migration";
     }
     std::string sql = std::string(server::schema::VersionTable) + ";";
     for (const server::schema::Migration& migration : server::schema::Migrations) {
-        if (migration.version <= 7) {
+        if (migration.version <= 8) {
             sql += std::string(migration.postgres) + ";";
         }
     }
     database.execute(
-        sql + "INSERT INTO schema_version VALUES (7);"
+        sql + "INSERT INTO schema_version VALUES (8);"
               "INSERT INTO submissions (level, name, code, score, verified, submitted_at) VALUES"
               " (1, 'a', 'A', 3000, 1, 1), (1, 'b', 'B', 2000, 1, 1), (1, 'c', 'C', 2500, 1, 1);"
               "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at,"

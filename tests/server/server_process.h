@@ -54,6 +54,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     const std::string& host() const { return host_; }
     int port() const { return port_; }
     httplib::Client client() const;
