@@ -51,10 +51,9 @@ void storeDaily(Queries& queries, const Entry& entry, std::int64_t submittedAt,
 {
     const DailyEntry& daily = entry.challenge;
     const int streak = streakWith(queries, entry.player, daily.day);
-    const std::vector<Row> before =
-        queries.rows(schema::StoreDaily,
-                     {std::int64_t{daily.challengeId}, entry.player, daily.day, entry.name,
-                      std::int64_t{entry.score}, submittedAt, std::int64_t{streak}});
+    const std::vector<Row> before = queries.rows(
+        schema::StoreDaily, {std::int64_t{daily.challengeId}, entry.player, daily.day, entry.name,
+                             std::int64_t{entry.score}, submittedAt, std::int64_t{streak}});
     if (before.empty()) {
         return;
     }

@@ -282,8 +282,9 @@ public:
                     if (!place) {
                         return std::nullopt;
                     }
-                    return rankNow ? static_cast<int>(countBefore(*before_, entry.level, *place)) + 1
-                                   : 0;
+                    return rankNow
+                               ? static_cast<int>(countBefore(*before_, entry.level, *place)) + 1
+                               : 0;
                 };
                 outcome = storeIn(*this, entry, submittedAt, storeEntry, answer);
                 execute(db_, outcome.stored ? "COMMIT" : "ROLLBACK");

@@ -329,11 +329,11 @@ TEST_F(DailyServer, APlaceCountsTheEntriesBeforeItAcrossBucketsTiesAndBans)
         std::int64_t at;
         int place;
     };
+    // Place 0: pb's key banned, out of the places from there on.
     const Sent sent[] = {
-        {"pa", 3000, 100, 1},    {"pb", 5000, 100, 1}, {"pc", 3000, 90, 2},
-        {"pd", 3000, 90, 3},     {"pe", 2100, 50, 5},  {"pf", 100000, 200, 1},
-        {"banned", 0, 0, 0},  // pb's key banned: out of the places from here on
-        {"pg", 4000, 100, 2},    {"ph", 1023, 10, 7},  {"pi", 1024, 10, 7},
+        {"pa", 3000, 100, 1}, {"pb", 5000, 100, 1},   {"pc", 3000, 90, 2}, {"pd", 3000, 90, 3},
+        {"pe", 2100, 50, 5},  {"pf", 100000, 200, 1}, {"banned", 0, 0, 0}, {"pg", 4000, 100, 2},
+        {"ph", 1023, 10, 7},  {"pi", 1024, 10, 7},
     };
     for (const Sent& each : sent) {
         if (each.place == 0) {

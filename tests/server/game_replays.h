@@ -22,8 +22,8 @@ struct PlayedGame {
 // that can shoot counting `stride` on from the last one (from
 // `firstLauncher` on), until the game ends; its replay records `challenge`.
 // A stride that shares no factor with 44 tries every launcher.
-PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType = 1,
-                        ReplayChallenge challenge = {}, BYTE firstLauncher = 0, BYTE stride = 1);
+PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType = 1, ReplayChallenge challenge = {},
+                        BYTE firstLauncher = 0, BYTE stride = 1);
 
 // The replay file of `replay`, its checksum made for it.
 std::string fileOf(const Replay& replay);

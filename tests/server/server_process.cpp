@@ -173,7 +173,8 @@ void TestDatabase::execute(const std::string& sql) const
 
 std::unique_ptr<server::Database> TestDatabase::open() const
 {
-    return isPostgres() ? server::openPostgres(conninfo_, 2) : server::openSqlite(folder_ + "/data");
+    return isPostgres() ? server::openPostgres(conninfo_, 2)
+                        : server::openSqlite(folder_ + "/data");
 }
 
 ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra)
