@@ -124,6 +124,16 @@ constexpr const char* AnsweredRequests =
     " PRIMARY KEY (level, bucket, shard));"                                                \
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+// The entries of each challenge by bucket of 1024 scores, in shards as the
+// standing counts are, made from the entries there are, so that a place is
+// found by adding the buckets above and searching the index within one
+// (see StoreDaily).
+#define ORBSHIFT_SCHEMA_DAILY_COUNTS                                                         \
+    "CREATE TABLE daily_counts (challenge BIGINT NOT NULL, bucket BIGINT NOT NULL,"         \
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                             \
+    " PRIMARY KEY (challenge, bucket, shard));"                                              \
+    "INSERT INTO daily_counts (challenge, bucket, entries) SELECT challenge, score / 1024,"  \
+    " count(*) FROM daily_entries GROUP BY challenge, score / 1024;"
 
 // The counts in tiers: tier 0 counts each standing, each tier above it
 // buckets of 64 of the tier below's (the top's 2^30 standings, 8 of them over
@@ -260,8 +270,32 @@ constexpr Migration Migrations[] = {
      " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
      " IF NOT FOUND THEN INSERT INTO standing_counts (level, bucket, shard, entries)"
      " VALUES (counted, within, txid_current(), change); END IF; END $$;"},
-    // The counts in tiers (above), each bucket's in shards as in step 8.
+    // The daily counts (above), kept by triggers as the standing counts are.
     {9,
+     ORBSHIFT_SCHEMA_DAILY_COUNTS
+     "CREATE TRIGGER daily_added AFTER INSERT ON daily_entries BEGIN"
+     " INSERT INTO daily_counts (challenge, bucket, entries)"
+     " VALUES (new.challenge, new.score / 1024, 1)"
+     " ON CONFLICT (challenge, bucket, shard) DO UPDATE SET entries = entries + 1; END;"
+     "CREATE TRIGGER daily_removed AFTER DELETE ON daily_entries BEGIN"
+     " UPDATE daily_counts SET entries = entries - 1"
+     " WHERE challenge = old.challenge AND bucket = old.score / 1024; END;",
+     ORBSHIFT_SCHEMA_DAILY_COUNTS
+     "CREATE FUNCTION count_daily(counted BIGINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE daily_counts SET entries = entries + change WHERE challenge = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM daily_counts WHERE challenge = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO daily_counts (challenge, bucket, shard, entries)"
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"
+     "CREATE FUNCTION daily_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP = 'DELETE' THEN PERFORM count_daily(OLD.challenge, OLD.score / 1024, -1);"
+     " ELSE PERFORM count_daily(NEW.challenge, NEW.score / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE TRIGGER daily_count AFTER INSERT OR DELETE ON daily_entries"
+     " FOR EACH ROW EXECUTE FUNCTION daily_count();"},
+    // The counts in tiers (above), each bucket's in shards as in step 8.
+    {10,
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
      ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
      "CREATE TRIGGER standing_added AFTER INSERT ON submissions BEGIN "
@@ -357,17 +391,28 @@ constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $
 #define ORBSHIFT_SCHEMA_UNBANNED \
     "NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = daily_entries.player)"
 
+// Key-banned players' entries of challenge $1 from SCORE up (they are in
+// the counts, not in the tables), taken ban by ban: there are few, and a
+// challenge's entries many.
+#define ORBSHIFT_SCHEMA_BANNED_FROM(SCORE)                                                   \
+    "(SELECT count(*) FROM bans WHERE kind = 'key' AND EXISTS (SELECT 1 FROM daily_entries" \
+    " AS banned WHERE banned.challenge = $1 AND banned.player = bans.value AND"            \
+    " banned.score >= " SCORE "))"
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
-// score, $6 submitted_at, $7 streak); a row comes back when it is the
-// player's first there.
+// score, $6 submitted_at, $7 streak); when it is the player's first there
+// a row comes back: how many of the challenge's entries stand before it
+// (a higher score, or the same sent earlier, or at once by a lower
+// player): the counts of the buckets above its own and those above it in
+// its bucket, but the banned.
 constexpr const char* StoreDaily =
     "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
     " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (challenge, player) DO NOTHING"
-    " RETURNING score";
-// How many of challenge $1's entries stand before score $2, submitted at $3 by player $4.
-constexpr const char* DailyBefore =
-    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND (score > $2 OR (score = $2 AND"
-    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4)))) AND " ORBSHIFT_SCHEMA_UNBANNED;
+    " RETURNING CAST(COALESCE((SELECT sum(entries) FROM daily_counts WHERE challenge = $1"
+    " AND bucket > $5 / 1024), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("($5 / 1024 + 1) * 1024")
+    " + (SELECT count(*) FROM daily_entries AS other WHERE other.challenge = $1 AND"
+    " other.score < ($5 / 1024 + 1) * 1024 AND (other.score > $5 OR (other.score = $5 AND"
+    " (other.submitted_at < $6 OR (other.submitted_at = $6 AND other.player < $2)))) AND"
+    " NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = other.player)) AS BIGINT)";
 // Player $1's days with a ranked daily result, newest first, from day $2 back.
 constexpr const char* PlayerDays =
     "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
@@ -377,7 +422,8 @@ constexpr const char* DailyTable =
     "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
     " AND " ORBSHIFT_SCHEMA_UNBANNED " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
 constexpr const char* DailyCount =
-    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND " ORBSHIFT_SCHEMA_UNBANNED;
+    "SELECT CAST(COALESCE(sum(entries), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("0")
+    " AS BIGINT) FROM daily_counts WHERE challenge = $1";
 
 // The tiers of the counts (see ORBSHIFT_SCHEMA_TIERS), and the size in
 // standings of a bucket of `tier`.
@@ -525,6 +571,8 @@ constexpr const char* Bans =
 #undef ORBSHIFT_SCHEMA_COUNT
 #undef ORBSHIFT_SCHEMA_MOVES
 #undef ORBSHIFT_SCHEMA_SEEK
+#undef ORBSHIFT_SCHEMA_BANNED_FROM
+#undef ORBSHIFT_SCHEMA_DAILY_COUNTS
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
 #undef ORBSHIFT_SCHEMA_SHARDED_COUNTS
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
@@ -539,7 +587,7 @@ constexpr const char* Bans =
 constexpr const char* const DailyStatements[] = {
     ReadSecret,  KeepSecret, StartRankedAttempt, StartPracticeAttempt, ReadAttempt,
     ClaimName,   NameOwner,  KeepGame,           GameOwner,            StoreDaily,
-    DailyBefore, PlayerDays, DailyTable,         DailyCount,
+    PlayerDays,  DailyTable, DailyCount,
     ClaimRequest, ReadAnswer, KeepAnswer, ForgetRequest,
 };
 

@@ -18,8 +18,9 @@
 //
 // Each replayed submission is another game, as one game makes one entry.
 // Then the daily challenges on a million rows in each of their tables:
-// attempts, and daily games sent on them (goal on PostgreSQL: at least 1,000
-// verified daily submissions a second with p99 under 50 ms).
+// attempts, and daily games sent on them, 4,000 of each, with the mean
+// time a verification took (goal on PostgreSQL: at least 1,000 verified
+// daily submissions a second with p99 under 50 ms).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -126,13 +127,14 @@ const contest_test::PlayedGame& game()
 }
 
 // A game to play to its end: its start, its replay's challenge, the first
-// launcher its moves start after.
+// launcher its moves start after and the count to each next one.
 struct Wanted {
     DWORD seed;
     BYTE level;
     BYTE gameType;
     ReplayChallenge challenge;
     BYTE firstLauncher;
+    BYTE stride = 1;
 };
 
 constexpr int Players = 8;
@@ -155,7 +157,7 @@ std::vector<std::string> played(const std::vector<Wanted>& wanted)
                 const Wanted& w = wanted[i];
                 const auto game =
                     contest_test::playToTheEnd(w.seed, w.level, w.gameType, w.challenge,
-                                               w.firstLauncher);
+                                               w.firstLauncher, w.stride);
                 const auto size = static_cast<std::uint32_t>(game.bytes.size());
                 if (game.score > 0 && (write(ends[1], &size, sizeof size) != sizeof size ||
                                        write(ends[1], game.bytes.data(), size) != size)) {
@@ -345,6 +347,18 @@ int seededRows()
     return rows != nullptr ? std::max(1, std::atoi(rows)) : 1000000;
 }
 
+// PostgreSQL's rows in bulk: without the counting triggers, the counts
+// then made at once, as a million updates of a few thousand rows in one
+// transaction would leave each row's versions spread over the table (a
+// server's own transactions let the old ones go as they come).
+constexpr const char* WithoutCounting = "SET session_replication_role = replica;";
+const std::string CountedAtOnce =
+    std::string("SET session_replication_role = origin;") + server::schema::Recount +
+    "DELETE FROM daily_counts;"
+    "INSERT INTO daily_counts (challenge, bucket, entries) SELECT challenge, score / 1024,"
+    " count(*) FROM daily_entries GROUP BY 1, 2;"
+    "ANALYZE;";
+
 // Fills the tables a running server made with `rows` entries in bulk: a
 // third a level, one in five verified, scores spread over two million.
 void seed(const contest_test::TestDatabase& database, int rows)
@@ -368,16 +382,12 @@ void seed(const contest_test::TestDatabase& database, int rows)
         sqlite3_close(db);
         return;
     }
-    // In bulk without the counting trigger, the counts then made at once.
     const std::string sql =
-        "SET session_replication_role = replica;"
+        std::string(WithoutCounting) +
         "INSERT INTO submissions (level, name, code, score, verified, submitted_at, address)"
         " SELECT i % 3, 's' || i, 'S' || lpad(i::text, 11, '0'), (i::bigint * 7919) % 2000003,"
         " (i % 5 = 0)::int, 1700000000 + i, '10.0.0.1' FROM generate_series(0, " +
-        last +
-        ") AS i;"
-        "SET session_replication_role = origin;" +
-        std::string(server::schema::Recount) + "ANALYZE submissions; ANALYZE standing_counts;";
+        last + ") AS i;" + CountedAtOnce;
     PGconn* connection = PQconnectdb(options[1].c_str());
     PGresult* result = PQexec(connection, sql.c_str());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
@@ -630,7 +640,8 @@ constexpr int BulkRows = 1000000;
 constexpr std::int64_t Day = 20822;
 
 // A million rows in each of the contest's tables, by one statement each
-// (generate_series, or SQLite's counting CTE), and a known secret, so that
+// (generate_series, or SQLite's counting CTE; PostgreSQL's counted at
+// once), and a known secret, so that
 // the day's boards can be played before the server runs.
 std::string bulkRows(bool postgres)
 {
@@ -642,7 +653,7 @@ std::string bulkRows(bool postgres)
                             n + ") ";
     const std::string text = postgres ? "::text" : "";
     const std::string join = " || ";
-    return with +
+    return (postgres ? WithoutCounting : "") + with +
            "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
            " SELECT i % 3, 'bulk'" + join + "i" + text + ", 'C'" + join + "i" + text +
            ", i, i % 2, NULL, 0" + series + ";" + with +
@@ -657,7 +668,7 @@ std::string bulkRows(bool postgres)
            " SELECT c, 'p'" + join + "i" + text + ", (c - 1) / 12, 'bulk'" + join + "i" + text +
            ", i, 0, 1 FROM (SELECT i, 1 + (i % 360) + " +
            std::to_string((Day - 30) * server::ChallengesADay) + " AS c" + series +
-           ") AS d;UPDATE server_secret SET secret = 'bench';";
+           ") AS d;UPDATE server_secret SET secret = 'bench';" + (postgres ? CountedAtOnce : "");
 }
 
 // A daily key of its own for request `n`: 32 hexadecimal digits.
@@ -668,10 +679,56 @@ std::string keyOf(int n)
     return key;
 }
 
-// Attempts and then daily games sent on them, on a database that holds a
-// million rows in each table first; `attempts` picks which is reported.
-void daily(benchmark::State& state, bool postgres, bool attempts)
+// The mean time the server's verifications took, in milliseconds, from
+// its metrics.
+double meanVerifyMs(const contest_test::ServerProcess& server)
 {
+    auto client = server.client();
+    const auto result = client.Get("/metrics");
+    const auto value = [&](const std::string& name) {
+        const std::size_t at = result ? result->body.find("\n" + name + " ") : std::string::npos;
+        return at == std::string::npos ? 0.0 : std::atof(result->body.c_str() + at + name.size() + 2);
+    };
+    const double count = value("orbshift_verify_seconds_count");
+    return count > 0 ? value("orbshift_verify_seconds_sum") / count * 1000 : 0.0;
+}
+
+// The games of the day's challenges the daily runs send, played once for
+// both databases: each challenge's from each first launcher and several
+// strides, each game once, at least DailyRequests of them.
+constexpr int DailyRequests = 3000;
+
+const std::vector<std::string>& dailyGames()
+{
+    static const std::vector<std::string> games = [] {
+        std::vector<Wanted> wanted;
+        for (const int stride : {1, 3, 5, 7, 9, 13, 15, 17, 19, 21}) {
+            for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
+                for (BYTE first = 0; first < 44; ++first) {
+                    wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
+                                      static_cast<BYTE>(challenge.gameType),
+                                      {challenge.id, static_cast<DWORD>(Day)},
+                                      first,
+                                      static_cast<BYTE>(stride)});
+                }
+            }
+        }
+        return played(wanted);
+    }();
+    return games;
+}
+
+// Attempts and then daily games sent on them, side by side, on a database
+// that holds a million rows in each table first.
+void daily(benchmark::State& state, bool postgres)
+{
+    const std::vector<std::string>& games = dailyGames();
+    const int count =
+        std::min(static_cast<int>(games.size()), DailyRequests * 4 / 3) / Clients * Clients;
+    if (count < DailyRequests) {
+        state.SkipWithError("too few daily games were played");
+        return;
+    }
     for (auto _ : state) {
         const contest_test::TestDatabase database(postgres ? cluster().conninfo() : "");
         {
@@ -679,15 +736,6 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             first.terminate();
         }
         database.execute(bulkRows(postgres));
-        std::vector<Wanted> wanted;
-        for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
-            for (BYTE first = 0; first < 44; ++first) {
-                wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
-                                  static_cast<BYTE>(challenge.gameType),
-                                  {challenge.id, static_cast<DWORD>(Day)}, first});
-            }
-        }
-        const std::vector<std::string> games = played(wanted);
         std::vector<std::uint32_t> challengeOfGame;
         for (const std::string& file : games) {
             std::uint32_t id = 0;
@@ -703,7 +751,6 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             state.SkipWithError("the server did not start");
             return;
         }
-        const int count = static_cast<int>(games.size()) / Clients * Clients;
         std::vector<std::string> bodies;
         bodies.reserve(count);
         for (int n = 0; n < count; ++n) {
@@ -734,16 +781,14 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
                      return body.find("\"mark\":\"daily game, first try, in time\"") !=
                             std::string::npos;
                  });
+        state.counters["verify_ms"] = meanVerifyMs(server);
         server.terminate();
         std::remove(clockFile.c_str());
-        const Load& reported = attempts ? begun : sent;
-        state.SetIterationTime(reported.seconds);
-        if (begun.refused > 0 || sent.refused > 0) {
-            state.SkipWithError("a request was not answered as expected");
-            return;
+        state.SetIterationTime(begun.seconds + sent.seconds);
+        if (report(state, begun, "attempts_", "requests/s") &&
+            report(state, sent, "daily_", "submissions/s")) {
+            state.counters["requests"] = count;
         }
-        report(state, reported, "", attempts ? "attempts/s" : "submissions/s");
-        state.counters["requests"] = count;
     }
 }
 
@@ -763,11 +808,9 @@ BENCHMARK_CAPTURE(tables, PostgreSQL_empty, true, false)->UseManualTime()->Itera
 BENCHMARK_CAPTURE(tables, PostgreSQL_seeded, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(threeBehindAProxy)->ArgName("cores_each")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(slowClients)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, SQLite_attempts, false, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, SQLite_daily_submissions, false, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, PostgreSQL_attempts, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, SQLite, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // The goal: 1,000 verified daily submissions a second, p99 under 50 ms.
-BENCHMARK_CAPTURE(daily, PostgreSQL_daily_submissions, true, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, PostgreSQL, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // clang-format on
 
 BENCHMARK_MAIN();

@@ -446,6 +446,47 @@ TEST(ContestSqlite, ADatabaseOfTheFirstVersionKeepsItsOrderAndGainsItsCounts)
     std::filesystem::remove_all(folder);
 }
 
+// A database of version 8, whose challenge holds entries: the counts that
+// rank a daily result are made from them.
+TEST(ContestSqlite, ADatabaseOfVersion8CountsItsDailyEntries)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("orbshift-migration-8-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string sql = std::string(server::schema::VersionTable) + ";";
+    for (const server::schema::Migration& migration : server::schema::Migrations) {
+        if (migration.version <= 8) {
+            sql += std::string(migration.sqlite) + ";";
+        }
+    }
+    sql += "INSERT INTO schema_version VALUES (8);"
+           "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
+           " VALUES (5, 'pa', 1, 'a', 9000, 1, 1), (5, 'pb', 1, 'b', 2000, 1, 1),"
+           " (5, 'pc', 1, 'c', 2100, 1, 1), (6, 'pa', 1, 'a', 50, 1, 1);";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "contest.sqlite3").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    {
+        const auto database = server::openSqlite(folder.string());
+        EXPECT_EQ(database->dailyCount(5), 3);
+        EXPECT_EQ(database->dailyCount(6), 1);
+        server::Entry entry;
+        entry.name = "d";
+        entry.player = "pd";
+        entry.code = code(0, 3000);
+        entry.score = 3000;
+        entry.verified = true;
+        entry.daily = true;
+        entry.challenge = {5, 1, true, "", 0, 0};
+        EXPECT_EQ(database->store(entry, 2).place, 2);
+        EXPECT_EQ(database->dailyCount(5), 4);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 
 namespace {
