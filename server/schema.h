@@ -139,15 +139,17 @@ constexpr const char* AnsweredRequests =
 // buckets of 64 of the tier below's (the top's 2^30 standings, 8 of them over
 // every standing), so that a rank adds at most 63 buckets a tier and a
 // page's start descends through one bucket a tier; each bucket's count in
-// shards as above. A line's standing is counted once a tier.
-#define ORBSHIFT_SCHEMA_TIERS                                                                \
+// shards as above. A line's standing is counted once a tier. TABLE is how
+// each dialect keeps the counts: SQLite's in their key's order, so that
+// reading a range of them reads no other table.
+#define ORBSHIFT_SCHEMA_TIERS(TABLE)                                                         \
     "CREATE TABLE standing_tiers (tier SMALLINT PRIMARY KEY, size BIGINT NOT NULL);"        \
     "INSERT INTO standing_tiers (tier, size) VALUES (0, 1), (1, 64), (2, 4096), (3, 262144),"\
     " (4, 16777216), (5, 1073741824);"                                                       \
     "DROP TABLE standing_counts;"                                                            \
     "CREATE TABLE standing_counts (level SMALLINT NOT NULL, tier SMALLINT NOT NULL,"        \
     " bucket BIGINT NOT NULL, shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"    \
-    " PRIMARY KEY (level, tier, bucket, shard));"
+    " PRIMARY KEY (level, tier, bucket, shard))" TABLE ";"
 #define ORBSHIFT_SCHEMA_RECOUNT                                                              \
     "DELETE FROM standing_counts;"                                                           \
     "INSERT INTO standing_counts (level, tier, bucket, entries) SELECT level, tier,"        \
@@ -297,14 +299,14 @@ constexpr Migration Migrations[] = {
     // The counts in tiers (above), each bucket's in shards as in step 8.
     {10,
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
-     ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
+     ORBSHIFT_SCHEMA_TIERS(" WITHOUT ROWID") ORBSHIFT_SCHEMA_RECOUNT
      "CREATE TRIGGER standing_added AFTER INSERT ON submissions BEGIN "
      ORBSHIFT_SCHEMA_COUNT("new", "1") " END;"
      "CREATE TRIGGER standing_removed AFTER DELETE ON submissions BEGIN "
      ORBSHIFT_SCHEMA_COUNT("old", "-1") " END;"
      "CREATE TRIGGER standing_moved AFTER UPDATE OF " ORBSHIFT_SCHEMA_MOVES " ON submissions BEGIN "
      ORBSHIFT_SCHEMA_COUNT("old", "-1") ORBSHIFT_SCHEMA_COUNT("new", "1") " END;",
-     ORBSHIFT_SCHEMA_TIERS ORBSHIFT_SCHEMA_RECOUNT
+     ORBSHIFT_SCHEMA_TIERS("") ORBSHIFT_SCHEMA_RECOUNT
      "DROP FUNCTION count_standing(SMALLINT, BIGINT, INTEGER);"
      "CREATE FUNCTION count_standing(counted SMALLINT, counted_tier SMALLINT, within BIGINT,"
      " change INTEGER) RETURNS void LANGUAGE plpgsql AS $$ BEGIN"

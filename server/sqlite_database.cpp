@@ -168,6 +168,8 @@ class Reader {
 public:
     explicit Reader(const std::string& folder)
         : db_(openFile(folder)),
+          begin_(db_, "BEGIN"),
+          commit_(db_, "COMMIT"),
           tierBuckets_(db_, schema::TierBuckets),
           fromStanding_(db_, schema::LinesFromStanding),
           after_(db_, schema::LinesAfter),
@@ -185,26 +187,32 @@ public:
 
     std::vector<Standing> table(int level, int offset, int count)
     {
-        Seek start{schema::TopStanding, 0};
-        if (offset > 0) {
-            const auto found = seekLine(level, offset);
-            if (!found) {
-                return {};
+        return inOneRead([&]() -> std::vector<Standing> {
+            Seek start{schema::TopStanding, 0};
+            if (offset > 0) {
+                const auto found = seekLine(level, offset);
+                if (!found) {
+                    return {};
+                }
+                start = *found;
             }
-            start = *found;
-        }
-        Use select(fromStanding_);
-        select->bind(1, level).bind(2, start.bucket).bind(3, count).bind(4, offset - start.above);
-        return readLines(select.statement(), offset + 1);
+            const std::int64_t within = offset - start.above;
+            Use select(fromStanding_);
+            select->bind(1, level).bind(2, start.bucket).bind(3, count).bind(4, within);
+            return readLines(select.statement(), offset + 1);
+        });
     }
 
     std::vector<Standing> tableAfter(int level, const Place& after, int count)
     {
-        // The first line after is ranked after every entry up to `after` itself.
-        const auto firstRank = countBefore(before_, level, {after.standing, after.id + 1}) + 1;
-        Use select(after_);
-        select->bind(1, level).bind(2, after.standing).bind(3, after.id).bind(4, count);
-        return readLines(select.statement(), static_cast<int>(firstRank));
+        return inOneRead([&] {
+            // The first line after is ranked after every entry up to `after` itself.
+            const auto firstRank =
+                countBefore(before_, level, {after.standing, after.id + 1}) + 1;
+            Use select(after_);
+            select->bind(1, level).bind(2, after.standing).bind(3, after.id).bind(4, count);
+            return readLines(select.statement(), static_cast<int>(firstRank));
+        });
     }
 
     int entryCount(int level, bool replayedOnly)
@@ -233,6 +241,22 @@ public:
     }
 
 private:
+    // The work's statements in one read transaction: one snapshot, and the
+    // file's lock taken once rather than a statement at a time.
+    template <typename Work>
+    auto inOneRead(Work work) -> decltype(work())
+    {
+        Use(begin_).statement().step();
+        try {
+            auto result = work();
+            Use(commit_).statement().step();
+            return result;
+        } catch (...) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
     // Where a line falls, as schema::LinesFromLine's walk finds it.
     struct Seek {
         std::int64_t bucket = 0;  // of tier 0: the standing the line is of
@@ -268,7 +292,7 @@ private:
     }
 
     sqlite3* db_;
-    Statement tierBuckets_, fromStanding_, after_, before_, count_, replayed_, banned_;
+    Statement begin_, commit_, tierBuckets_, fromStanding_, after_, before_, count_, replayed_, banned_;
 };
 
 constexpr int ReaderCount = 4;
