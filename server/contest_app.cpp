@@ -546,7 +546,7 @@ void ContestApp::logSubmission(const Request& request, const SubmissionInput& in
                                    {"outcome", Outcomes[static_cast<int>(verdict.kind)]},
                                    {"reason", verdict.reason},
                                    {"verify_ms", std::lround(verifySeconds * 1000)}};
-    const std::string text = "submission " + line.dump() + "\n";
+    const std::string text = logLine("submission", line);
     std::fputs(text.c_str(), submissionLog_);
     std::fflush(submissionLog_);
 }

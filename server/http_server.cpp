@@ -114,7 +114,7 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
                 {"target", request.target},
                 {"status", response.status},
                 {"bytes", response.body.size()}};
-            const std::string text = "request " + line.dump() + "\n";
+            const std::string text = logLine("request", line);
             std::fputs(text.c_str(), log);
             std::fflush(log);
         });

@@ -159,5 +159,35 @@ TEST_F(ContestModeration, HealthAndMetricsTellTheServersState)
         << log;
 }
 
+// A client's bytes that are not UTF-8, in a path or a form's name, are
+// logged with a replacement character: the request is answered as any
+// other, and the server goes on.
+TEST_F(ContestModeration, LogLinesTakeBytesThatAreNotUtf8)
+{
+    ServerProcess server(database, {"--access-log"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    client.set_url_encode(false);
+    const auto odd = client.Get("/\xff\xfe");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->status, 404);
+    const auto form = client.Post("/contest", "name=%FF&code=" + code(2, 500),
+                                  "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 422);
+    EXPECT_NE(form->body.find("the name is not UTF-8 text"), std::string::npos) << form->body;
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+
+    const std::string log = server.output();
+    EXPECT_NE(log.find("\"target\":\"/\xEF\xBF\xBD\xEF\xBF\xBD\",\"status\":404"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("\"name\":\"\xEF\xBF\xBD\",\"level\":\"\",\"score\":0,\"outcome\":\"refused\","
+                       "\"reason\":\"the name is not UTF-8 text\""),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
 }  // namespace contest_test
