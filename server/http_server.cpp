@@ -1,5 +1,6 @@
 #include "server/http_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
@@ -16,8 +17,16 @@
 namespace server {
 namespace {
 
+bool isAddress(const std::string& text)
+{
+    in6_addr v6{};
+    in_addr v4{};
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+}
+
 // The last address of X-Forwarded-For: the one the proxy in front saw
-// (those before it are what the client claimed).
+// (those before it are what the client claimed); empty when it is not an
+// address, as from a client that sent the header past the proxy.
 std::string forwardedFor(const httplib::Request& http)
 {
     const std::string list = http.get_header_value("X-Forwarded-For");
@@ -25,7 +34,7 @@ std::string forwardedFor(const httplib::Request& http)
     std::string last = list.substr(comma == std::string::npos ? 0 : comma + 1);
     last.erase(0, last.find_first_not_of(" \t"));
     last.erase(last.find_last_not_of(" \t") + 1);
-    return last;
+    return isAddress(last) ? last : std::string();
 }
 
 Request fromHttp(const httplib::Request& http, bool behindProxy)
