@@ -417,6 +417,8 @@ public:
     {
         std::string name, code, replay;
         std::int64_t level = 0;
+        std::int64_t score = 0;
+        std::int64_t submittedAt = 0;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             Statement select(db_, schema::EntryOf);
@@ -428,6 +430,8 @@ public:
             code = select.text(1);
             replay = select.text(2);
             level = select.integer(3);
+            score = select.integer(4);
+            submittedAt = select.integer(5);
         }
         ban("entry", entryKey(name, code), at);
         if (!replay.empty()) {
@@ -438,6 +442,8 @@ public:
         try {
             Statement change(db_, remove ? schema::Delete : schema::Hide);
             change.bind(1, id).step();
+            Statement daily(db_, schema::WithdrawDaily);
+            daily.bind(1, name).bind(2, score).bind(3, submittedAt).step();
             Statement standAgain(db_, schema::StandAgain);
             standAgain.bind(1, level).bind(2, name).step();
             execute(db_, "COMMIT");

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "codings/base64.h"
@@ -359,6 +360,40 @@ TEST_F(DailyServer, ABannedKeyIsRefusedAndItsResultsLeaveTheTables)
     EXPECT_EQ(daily["entries"][0]["name"], "Bea");
     EXPECT_EQ(daily["entries"][0]["rank"], 1);
     EXPECT_EQ(daily["pages"], 1);
+}
+
+// A daily result hidden or deleted by the moderators leaves its challenge's
+// table as it leaves the all-time one.
+TEST_F(DailyServer, AWithdrawnDailyResultLeavesItsChallengesTable)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json master = challengeOf(today(client), 1, 2);
+    const auto masterId = master["id"].get<std::uint32_t>();
+    const PlayedGame annsGame = gameFor(master);
+    const PlayedGame beasGame = gameFor(master, 11, annsGame.score);
+    const PlayedGame cysGame = gameFor(master, 23);
+    const Answer annsTry = attempt(client, KeyA, masterId);
+    const Answer beasTry = attempt(client, KeyB, masterId);
+    const Answer cysTry = attempt(client, KeyC, masterId);
+    advance(playTime(annsGame) + playTime(beasGame) + playTime(cysGame));
+    ASSERT_EQ(submit(client, "Ann", KeyA, attemptIdOf(annsTry), annsGame.bytes).status, 200);
+    ASSERT_EQ(submit(client, "Bea", KeyB, attemptIdOf(beasTry), beasGame.bytes).status, 200);
+    ASSERT_EQ(submit(client, "Cy", KeyC, attemptIdOf(cysTry), cysGame.bytes).status, 200);
+
+    // The list's latest first: Cy's, Bea's, Ann's.
+    std::istringstream listed(admin(database, {"list"}).output);
+    std::string cy, bea;
+    listed >> cy;
+    listed.ignore(1000, '\n');
+    listed >> bea;
+    ASSERT_EQ(admin(database, {"hide", bea}).status, 0);
+    ASSERT_EQ(admin(database, {"delete", cy}).status, 0);
+    const Json daily =
+        answerOf(client.Get("/api/challenges/table?id=" + std::to_string(masterId))).body;
+    ASSERT_EQ(daily["entries"].size(), 1U) << daily;
+    EXPECT_EQ(daily["entries"][0]["name"], "Ann");
 }
 
 // The mixed-level replay, the one that plays on after its end and a code
