@@ -479,17 +479,6 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
         limitedVerdict.reason = LimitedReason;
         return limitedVerdict;
     }
-    std::string code = input.code;
-    for (char& digit : code) {
-        digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
-    }
-    if (database_.banned({input.name, address,
-                          input.replay.empty() ? std::string() : replayDigest(input.replay),
-                          entryKey(input.name, code), playerOfKey(input.key).value_or("")})) {
-        Verdict banned;
-        banned.reason = "the contest's moderators do not take this submission";
-        return banned;
-    }
     const auto timedVerify = [&](const std::string& replay) {
         const double start = steadySeconds();
         ReplayFacts facts = verify_(replay);
@@ -498,6 +487,16 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
         return facts;
     };
     Verdict verdict = judge(input, timedVerify);
+    // The bans are looked up by what the rules took: text the database can hold.
+    const Entry& judged = verdict.entry;
+    if (verdict.kind == Verdict::Kind::Accepted &&
+        database_.banned({judged.name, address,
+                          judged.replay.empty() ? std::string() : replayDigest(judged.replay),
+                          entryKey(judged.name, judged.code), judged.player})) {
+        Verdict banned;
+        banned.reason = "the contest's moderators do not take this submission";
+        return banned;
+    }
     const std::int64_t now = clock_();
     if (verdict.kind == Verdict::Kind::Accepted && !input.attempt.empty()) {
         judgeDaily(input, now, verdict);
