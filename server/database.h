@@ -191,8 +191,10 @@ inline void refuseNewerSchema(int version)
     }
 }
 
-// Opens (creating when needed) `folder`/contest.sqlite3, migrated to SchemaVersion.
+// Opens (creating when needed) sqliteFile(folder), migrated to SchemaVersion.
 std::unique_ptr<Database> openSqlite(const std::string& folder);
+// The SQLite database's file in a data folder: `folder`/contest.sqlite3.
+std::string sqliteFile(const std::string& folder);
 // Connects to PostgreSQL (a libpq connection string or postgresql:// URI),
 // migrated to SchemaVersion; at most `connections` at once.
 std::unique_ptr<Database> openPostgres(const std::string& connection, int connections);

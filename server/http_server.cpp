@@ -1,6 +1,5 @@
 #include "server/http_server.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
@@ -12,17 +11,11 @@
 
 #include "server/json.h"
 #include "server/pages.h"
+#include "server/rate_limit.h"
 #include "server/text.h"
 
 namespace server {
 namespace {
-
-bool isAddress(const std::string& text)
-{
-    in6_addr v6{};
-    in_addr v4{};
-    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
-}
 
 // The last address of X-Forwarded-For: the one the proxy in front saw
 // (those before it are what the client claimed); empty when it is not an

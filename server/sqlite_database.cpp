@@ -126,7 +126,7 @@ sqlite3* openFile(const std::string& folder)
         throw DatabaseError("cannot make the data folder " + folder + ": " +
                             (error ? error.message() : "not a folder"));
     }
-    const std::string path = folder + "/contest.sqlite3";
+    const std::string path = sqliteFile(folder);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -579,5 +579,7 @@ std::unique_ptr<Database> openSqlite(const std::string& folder)
 {
     return std::make_unique<SqliteDatabase>(folder);
 }
+
+std::string sqliteFile(const std::string& folder) { return folder + "/contest.sqlite3"; }
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -86,6 +87,20 @@ void listBans(server::Database& database)
     }
 }
 
+// An address's key, from an address or an IPv6 one's /64; nothing for
+// anything else (a ban that no submission could meet).
+std::optional<std::string> addressBan(std::string word)
+{
+    const bool whole64 = word.size() > 3 && word.compare(word.size() - 3, 3, "/64") == 0;
+    if (whole64) {
+        word.resize(word.size() - 3);
+    }
+    if (!server::isAddress(word) || (whole64 && word.find(':') == std::string::npos)) {
+        return std::nullopt;
+    }
+    return server::addressKey(word);
+}
+
 // The value a ban of `kind` keeps for `word`: an address's key, a player's
 // key's SHA-256; nothing when it cannot be one.
 std::optional<std::string> banValue(const std::string& kind, const std::string& word)
@@ -96,7 +111,7 @@ std::optional<std::string> banValue(const std::string& kind, const std::string& 
     if (kind == "key") {
         return server::playerOfKey(word);
     }
-    return kind == "address" ? server::addressKey(word) : word;
+    return kind == "address" ? addressBan(word) : word;
 }
 
 int run(server::Database& database, const std::vector<std::string>& words)
@@ -127,7 +142,8 @@ int run(server::Database& database, const std::vector<std::string>& words)
         (words[1] == "name" || words[1] == "address" || words[1] == "key")) {
         const auto value = banValue(words[1], words[2]);
         if (!value) {
-            return wrongUse("not a " + words[1] + ": " + words[2]);
+            return wrongUse((words[1] == "address" ? "not an address: " : "not a " + words[1] + ": ") +
+                            words[2]);
         }
         database.ban(words[1], *value, now());
         std::printf("banned %s %s\n", words[1].c_str(), value->c_str());
@@ -169,7 +185,10 @@ int main(int argc, char** argv)
         } else if (word == "--version") {
             std::printf("orbshift-contest-admin %s\n", ORBSHIFT_VERSION);
             return 0;
-        } else if ((word == "--data" || word == "--database") && i + 1 < argc) {
+        } else if (word == "--data" || word == "--database") {
+            if (i + 1 == argc) {
+                return wrongUse(word + " needs a value");
+            }
             (word == "--data" ? choice.dataFolder : choice.database) = argv[++i];
         } else {
             return wrongUse("unknown option " + word);
@@ -181,6 +200,11 @@ int main(int argc, char** argv)
     }
     if (!server::completeChoice(choice, problem)) {
         return wrongUse(problem);
+    }
+    // A mistyped folder must not get a database of its own, where bans meet no one.
+    if (choice.database.empty() && !std::filesystem::exists(server::sqliteFile(choice.dataFolder))) {
+        return failure("no contest database in " + choice.dataFolder +
+                       " (give the server's with --data DIR or --database URL)");
     }
     try {
         const auto database = server::openChosen(choice, 1);

@@ -159,6 +159,47 @@ TEST_F(ContestModeration, HealthAndMetricsTellTheServersState)
         << log;
 }
 
+// What could only ban no one, or work on a database no server uses, is
+// refused with its reason rather than done.
+TEST_F(ContestModeration, TheAdminToolRefusesWhatWouldMeetNoOne)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"ban", "address", "not an address"}, 2,
+         "orbshift-contest-admin: not an address: not an address\n"},
+        {{"ban", "address", "203.0.113.0/24"}, 2,
+         "orbshift-contest-admin: not an address: 203.0.113.0/24\n"},
+        {{"ban", "address", "203.0.113.7/64"}, 2,
+         "orbshift-contest-admin: not an address: 203.0.113.7/64\n"},
+        {{"ban", "address", "2001:db8:0:7:0::/64"}, 0, "banned address 2001:db8:0:7::/64\n"},
+        {{"ban", "address", "2001:db8:0:7::9"}, 0, "banned address 2001:db8:0:7::/64\n"},
+        {{"ban", "address", "::ffff:192.0.2.5"}, 0, "banned address 192.0.2.5\n"},
+        {{"--data"}, 2, "orbshift-contest-admin: --data needs a value\n"},
+    };
+    for (const Case& each : cases) {
+        const CommandRun run = admin(database, each.words);
+        EXPECT_EQ(run.status, each.status) << each.words.back() << run.output;
+        EXPECT_EQ(run.output.rfind(each.says, 0), 0U) << each.words.back() << run.output;
+    }
+
+    // A folder without the server's database: refused, and none is made there.
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("orbshift-admin-" + std::to_string(getpid()));
+    const CommandRun elsewhere = runCommand(std::string(ORBSHIFT_CONTEST_ADMIN) + " --data '" +
+                                            folder.string() + "' ban name Bob");
+    EXPECT_EQ(elsewhere.status, 1) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("no contest database in " + folder.string()),
+              std::string::npos)
+        << elsewhere.output;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 // A client's bytes that are not UTF-8, in a path or a form's name, are
 // logged with a replacement character: the request is answered as any
 // other, and the server goes on.
