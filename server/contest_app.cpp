@@ -9,6 +9,7 @@
 
 #include "codings/base64.h"
 #include "server/json.h"
+#include "server/sha256.h"
 #include "server/text.h"
 
 namespace server {
@@ -367,17 +368,18 @@ Response ContestApp::formSubmission(const Request& request)
 }
 
 // A submission sent with a key is answered once: a later one of that key
-// gets the first's answer, and nothing is stored again. An answer that asks
-// for the request again later (503, 429) is not kept.
+// and body gets the first's answer, and nothing is stored again; one of
+// another body is a request of its own. An answer that asks for the
+// request again later (503, 429) is not kept.
 Response ContestApp::apiSubmissionOnce(const Request& request)
 {
-    const std::string& key = request.idempotencyKey;
-    if (key.empty()) {
+    if (request.idempotencyKey.empty()) {
         return apiSubmission(request);
     }
-    if (!isRequestKey(key)) {
+    if (!isRequestKey(request.idempotencyKey)) {
         return jsonError(400, "the Idempotency-Key is not 16 to 64 letters, digits, - or _");
     }
+    const std::string key = request.idempotencyKey + " " + hexDigest(sha256(request.body));
     const RequestClaim claim = database_.claimRequest(key, clock_());
     if (!claim.claimed) {
         if (claim.status == 0) {
