@@ -708,11 +708,13 @@ void ContestApp::judgeDaily(const SubmissionInput& input, std::int64_t now, Verd
         entry.level != challenge.level) {
         return refuse("the replay is not the challenge's game (its seed, type and level)");
     }
-    const std::int64_t elapsedMs = (now - attempt.startedAt) * 1000;
+    // Both times are whole seconds: the attempt may have begun almost a
+    // second after its own, so only the seconds between them less one are sure.
+    const std::int64_t elapsedMs = std::max<std::int64_t>(0, now - attempt.startedAt - 1) * 1000;
     if (elapsedMs < entry.playTimeMs) {
         return refuse("the replay came " + seconds(elapsedMs) +
-                      " after its attempt began, but its game alone takes " +
-                      seconds(entry.playTimeMs) + " to play");
+                      " or more after its attempt began (times are whole seconds), but its game "
+                      "alone takes " + seconds(entry.playTimeMs) + " to play");
     }
     DailyEntry& daily = entry.challenge;
     entry.daily = true;

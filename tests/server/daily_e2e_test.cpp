@@ -125,10 +125,11 @@ protected:
         return game;
     }
 
-    // Seconds enough to play `game` at the game's own speed.
+    // Seconds enough to play `game` at the game's own speed, as the
+    // server counts them (whole seconds, one less to be sure).
     static std::int64_t playTime(const PlayedGame& game)
     {
-        return static_cast<std::int64_t>(game.playTimeMs / 1000 + 1);
+        return static_cast<std::int64_t>(game.playTimeMs / 1000 + 2);
     }
 
     TestDatabase database;
@@ -291,6 +292,28 @@ TEST_F(DailyServer, OneRankedTryAChallengeAndWhatDoesNotRank)
     const std::string allTime = answerOf(client.Get("/api/tables?level=2")).body.dump();
     EXPECT_NE(allTime.find("\"Bea\""), std::string::npos) << allTime;
     EXPECT_EQ(allTime.find("\"Annie\""), std::string::npos) << allTime;
+}
+
+// The server's times are whole seconds: a replay sent as many seconds after
+// its attempt as its game takes, rounded up, may have come sooner than it
+// can be played; a second more, and it cannot have.
+TEST_F(DailyServer, AReplayRanksOnlyOnceItsGameCanSurelyHaveBeenPlayed)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json master = challengeOf(today(client), 1, 2);
+    const PlayedGame game = gameFor(master);
+    const Answer begun = attempt(client, KeyA, master["id"].get<std::uint32_t>());
+    advance(static_cast<std::int64_t>((game.playTimeMs + 999) / 1000));
+    const Answer early = submit(client, "Ann", KeyA, attemptIdOf(begun), game.bytes);
+    EXPECT_EQ(early.status, 422) << early.body;
+    EXPECT_NE(early.body.value("reason", "").find("its game alone takes"), std::string::npos)
+        << early.body;
+    advance(1);
+    const Answer sure = submit(client, "Ann", KeyA, attemptIdOf(begun), game.bytes);
+    EXPECT_EQ(sure.status, 200) << sure.body;
+    EXPECT_EQ(sure.body["mark"], "daily game, first try, in time");
 }
 
 TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
