@@ -252,3 +252,43 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     await context.close();
     gamePage.close();
   });
+
+test('"Daily game" past 00:00 UTC plays the new day\'s board, and one sent late says it is not ranked and why',
+  { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
+    // The page is opened a minute before the day ends; the game is asked for after it.
+    const evening = Date.UTC(2027, 0, 7, 23, 59) / 1000;
+    setClock(evening);
+    const gamePage = await serveGamePage();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const script = ['wait 500', 'tap 200 272', 'wait 1000', 'key enter', 'wait 500', ...playToTheEnd('Late', 2000)];
+    await page.goto(`http://127.0.0.1:${gamePage.address().port}/?` +
+      new URLSearchParams({ headless: '1', home: 'late', script: script.join(';') }));
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null &&
+                             !document.getElementById('daily-challenge').disabled, undefined, 300000);
+    await page.evaluate(() => {
+      const fetched = window.fetch;
+      window.fetch = (url, options) => fetched(url, options).then((response) => {
+        if (!String(url).endsWith('/api/attempts')) return response;
+        window.attemptAnswered = true;
+        return new Promise((resolve) => {
+          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+        });
+      });
+    });
+    setClock(evening + 90);
+    const name = await centreOf(page, 'daily-name');
+    await page.click(name.x, name.y);
+    await page.insertText('Lee');
+    const start = await centreOf(page, 'daily-start');
+    await page.click(start.x, start.y);
+    await page.waitFor(() => window.attemptAnswered);
+    // Sent after the new day's challenge closed and its grace ended.
+    setClock(Date.UTC(2027, 0, 9, 0, 10, 1) / 1000);
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.match(await dailyAnswer(page, /not ranked|No daily game/),
+      /^Daily game, Unicolor Novice of 2027-01-08: score \d+, replayed \(not ranked: sent after the challenge closed at 2027-01-09T00:00:00Z\)\.$/);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    gamePage.close();
+  });

@@ -30,11 +30,14 @@ function fetchJson(path, options) {
   }));
 }
 
+// The day's challenges, in the same order every day, so that the one chosen stays chosen.
 function loadChallenges() {
   return fetchJson('/api/challenges/today', { cache: 'no-store' }).then((today) => {
+    const chosen = choice.value;
     challenges = today.challenges;
     choice.replaceChildren(...challenges.map((challenge, index) =>
       new Option(challenge.type_name + ' ' + challenge.level_name, String(index))));
+    if (chosen) choice.value = chosen;
     choice.disabled = false;
   });
 }
@@ -60,7 +63,8 @@ function start() {
   const key = playerKey(true);
   showKey();
   shown.textContent = 'Asking for today\'s game…';
-  (challenges.length ? Promise.resolve() : loadChallenges()).then(() => {
+  // Asked again each time: a page left open past 00:00 UTC has yesterday's.
+  loadChallenges().then(() => {
     const challenge = challenges[Number(choice.value) || 0];
     return fetchJson('/api/attempts', {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
@@ -82,7 +86,9 @@ function answerText(answer, entry) {
   const game = 'Daily game, ' + entry.label + ': ';
   if (!answer.accepted) return game + 'not accepted: ' + answer.reason + '.';
   const daily = answer.daily || {};
-  if (!daily.ranked) return game + 'score ' + answer.score + ', practice (' + (daily.why || 'not ranked') + ').';
+  if (!daily.ranked) {
+    return game + 'score ' + answer.score + ', ' + answer.mark + ' (not ranked' + (daily.why ? ': ' + daily.why : '') + ').';
+  }
   return game + 'score ' + answer.score + ', ' + answer.mark + ': place ' + daily.place + ', streak ' +
     daily.streak + (daily.streak === 1 ? ' day.' : ' days.');
 }
