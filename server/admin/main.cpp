@@ -66,12 +66,32 @@ bool parseId(const std::string& text, std::int64_t& id)
     return true;
 }
 
+// A name as a terminal can show it: the control characters a name may hold
+// (U+0080 to U+009F, which a terminal may act on) written as \u escapes.
+std::string shown(const std::string& name)
+{
+    std::string text;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", next);
+            text += escape;
+            ++i;
+        } else {
+            text += name[i];
+        }
+    }
+    return text;
+}
+
 void list(server::Database& database, int count)
 {
     for (const server::Submission& each : database.recent(count)) {
         std::printf("%lld %s %s %u %s %s%s%s %s %s\n", static_cast<long long>(each.id),
                     server::isoTime(each.submittedAt).c_str(), LevelNames[each.level % LevelCount],
-                    static_cast<unsigned>(each.score), each.name.c_str(),
+                    static_cast<unsigned>(each.score), shown(each.name).c_str(),
                     each.verified ? "verified" : "unverified", each.hidden ? ",hidden" : "",
                     each.superseded ? ",superseded" : "",
                     each.address.empty() ? "-" : each.address.c_str(),

@@ -200,6 +200,19 @@ TEST_F(ContestModeration, TheAdminToolRefusesWhatWouldMeetNoOne)
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
+// A name may hold U+0080 to U+009F, which a terminal may take for controls:
+// the list writes them escaped.
+TEST_F(ContestModeration, TheListShowsANamesControlCharactersEscaped)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    ASSERT_EQ(submit(client, "A\xC2\x9B" "2J\xC2\x85\xC3\xA9", code(2, 500)), 200);
+    const CommandRun listed = admin(database, {"list"});
+    EXPECT_NE(listed.output.find(" A\\u009b2J\\u0085\xC3\xA9 unverified "), std::string::npos)
+        << listed.output;
+}
+
 // A client's bytes that are not UTF-8, in a path or a form's name, are
 // logged with a replacement character: the request is answered as any
 // other, and the server goes on.
