@@ -253,7 +253,7 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     gamePage.close();
   });
 
-test('"Daily game" past 00:00 UTC plays the new day\'s board, and one sent late says it is not ranked and why',
+test('"Daily game" past 00:00 UTC plays the new day\'s board, sends it with the attempt\'s key, and one sent late says it is not ranked and why',
   { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
     // The page is opened a minute before the day ends; the game is asked for after it.
     const evening = Date.UTC(2027, 0, 7, 23, 59) / 1000;
@@ -283,10 +283,13 @@ test('"Daily game" past 00:00 UTC plays the new day\'s board, and one sent late 
     const start = await centreOf(page, 'daily-start');
     await page.click(start.x, start.y);
     await page.waitFor(() => window.attemptAnswered);
+    // Another key put in place meanwhile (another tab's "Use another") is
+    // not the attempt's; the game goes with the attempt's key.
+    await page.evaluate(() => localStorage.setItem('orbshift-contest/player-key', 'e'.repeat(32)));
     // Sent after the new day's challenge closed and its grace ended.
     setClock(Date.UTC(2027, 0, 9, 0, 10, 1) / 1000);
     await page.evaluate(() => { window.attemptGoesOn = true; });
-    assert.match(await dailyAnswer(page, /not ranked|No daily game/),
+    assert.match(await dailyAnswer(page, /not ranked|not accepted|No daily game/),
       /^Daily game, Unicolor Novice of 2027-01-08: score \d+, replayed \(not ranked: sent after the challenge closed at 2027-01-09T00:00:00Z\)\.$/);
     assert.deepEqual(page.errors, []);
     await context.close();

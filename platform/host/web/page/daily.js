@@ -15,7 +15,7 @@ const shown = document.getElementById('daily-answer');
 const keyLine = document.getElementById('player-key');
 const keyText = document.getElementById('player-key-text');
 let challenges = [];
-let playing = null;  // the attempt whose game the program was run for
+let playing = null;  // the attempt whose game the program was run for, and its key
 
 function dayOf(date) { return Math.round(Date.parse(date + 'T00:00:00Z') / 86400000); }
 
@@ -73,7 +73,7 @@ function start() {
   }).then((attempt) => {
     const challenge = attempt.challenge;
     const label = challenge.type_name + ' ' + challenge.level_name + ' of ' + challenge.date;
-    playing = { attempt: attempt.attempt, name, label };
+    playing = { attempt: attempt.attempt, key, name, label };
     page.challenge = { id: challenge.id, day: dayOf(challenge.date), type: challenge.type,
                        level: challenge.level, seed: challenge.seed };
     shown.textContent = 'Daily game, ' + label + (attempt.ranked ? ': your first try, it ranks.' : ': practice, never ranked.') +
@@ -110,7 +110,8 @@ export function challengeEnded(replay) {
   const game = playing;
   playing = null;
   shown.textContent = 'Daily game, ' + game.label + ': sending…';
-  submit('daily', { name: game.name, key: playerKey(true), attempt: game.attempt, replay: base64(replay) },
+  // The attempt's key, whatever key this page or another tab took meanwhile.
+  submit('daily', { name: game.name, key: game.key, attempt: game.attempt, replay: base64(replay) },
          { label: game.label });
 }
 
