@@ -121,17 +121,18 @@ std::optional<std::string> addressBan(std::string word)
     return server::addressKey(word);
 }
 
-// The value a ban of `kind` keeps for `word`: an address's key, a player's
-// key's SHA-256; nothing when it cannot be one.
+// The value a ban of `kind` keeps for `word`: a name the rules take, an
+// address's key, a player's key's SHA-256; nothing when it cannot be one.
 std::optional<std::string> banValue(const std::string& kind, const std::string& word)
 {
-    if (word.empty()) {
-        return std::nullopt;
-    }
     if (kind == "key") {
         return server::playerOfKey(word);
     }
-    return kind == "address" ? addressBan(word) : word;
+    if (kind == "address") {
+        return addressBan(word);
+    }
+    std::string reason;
+    return server::isValidName(word, reason) ? std::optional<std::string>(word) : std::nullopt;
 }
 
 int run(server::Database& database, const std::vector<std::string>& words)

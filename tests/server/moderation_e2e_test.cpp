@@ -180,6 +180,9 @@ TEST_F(ContestModeration, TheAdminToolRefusesWhatWouldMeetNoOne)
         {{"ban", "address", "2001:db8:0:7:0::/64"}, 0, "banned address 2001:db8:0:7::/64\n"},
         {{"ban", "address", "2001:db8:0:7::9"}, 0, "banned address 2001:db8:0:7::/64\n"},
         {{"ban", "address", "::ffff:192.0.2.5"}, 0, "banned address 192.0.2.5\n"},
+        {{"ban", "name", "Thirteen char"}, 2, "orbshift-contest-admin: not a name: Thirteen char\n"},
+        {{"ban", "name", ""}, 2, "orbshift-contest-admin: not a name: \n"},
+        {{"ban", "name", "Tw\xC3\xA9lve chars"}, 0, "banned name Tw\xC3\xA9lve chars\n"},
         {{"--data"}, 2, "orbshift-contest-admin: --data needs a value\n"},
     };
     for (const Case& each : cases) {
