@@ -186,6 +186,31 @@ async function dailyAnswer(page, pattern) {
   }, pattern.source, 300000);
 }
 
+// "Daily game" started under `name` as a player does, until its attempt is answered.
+async function startDailyGame(page, name) {
+  const field = await centreOf(page, 'daily-name');
+  await page.click(field.x, field.y);
+  await page.insertText(name);
+  const start = await centreOf(page, 'daily-start');
+  await page.click(start.x, start.y);
+  await page.waitFor(() => window.attemptAnswered);
+}
+
+// The attempt's answer waits in the page (window.attemptAnswered says it
+// came) until the test lets it go on (window.attemptGoesOn).
+function holdAttempts(page) {
+  return page.evaluate(() => {
+    const fetched = window.fetch;
+    window.fetch = (url, options) => fetched(url, options).then((response) => {
+      if (!String(url).endsWith('/api/attempts')) return response;
+      window.attemptAnswered = true;
+      return new Promise((resolve) => {
+        const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+      });
+    });
+  });
+}
+
 test('"Daily game" plays the day\'s board and, sent once the network returns, is ranked once with its place and streak',
   { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
     const morning = Date.UTC(2027, 0, 4, 10) / 1000;
@@ -207,22 +232,8 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     const linesBefore = page.lines.length;
     // The attempt's answer waits in the page until the test has moved the
     // server's clock past the game's own play time and taken the network away.
-    await page.evaluate(() => {
-      const fetched = window.fetch;
-      window.fetch = (url, options) => fetched(url, options).then((response) => {
-        if (!String(url).endsWith('/api/attempts')) return response;
-        window.attemptAnswered = true;
-        return new Promise((resolve) => {
-          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
-        });
-      });
-    });
-    const name = await centreOf(page, 'daily-name');
-    await page.click(name.x, name.y);
-    await page.insertText('Dee');
-    const start = await centreOf(page, 'daily-start');
-    await page.click(start.x, start.y);
-    await page.waitFor(() => window.attemptAnswered);
+    await holdAttempts(page);
+    await startDailyGame(page, 'Dee');
     setClock(morning + 3 * 3600);
     await page.send('Network.enable');
     await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -266,23 +277,9 @@ test('"Daily game" past 00:00 UTC plays the new day\'s board, sends it with the 
       new URLSearchParams({ headless: '1', home: 'late', script: script.join(';') }));
     await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null &&
                              !document.getElementById('daily-challenge').disabled, undefined, 300000);
-    await page.evaluate(() => {
-      const fetched = window.fetch;
-      window.fetch = (url, options) => fetched(url, options).then((response) => {
-        if (!String(url).endsWith('/api/attempts')) return response;
-        window.attemptAnswered = true;
-        return new Promise((resolve) => {
-          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
-        });
-      });
-    });
+    await holdAttempts(page);
     setClock(evening + 90);
-    const name = await centreOf(page, 'daily-name');
-    await page.click(name.x, name.y);
-    await page.insertText('Lee');
-    const start = await centreOf(page, 'daily-start');
-    await page.click(start.x, start.y);
-    await page.waitFor(() => window.attemptAnswered);
+    await startDailyGame(page, 'Lee');
     // Another key put in place meanwhile (another tab's "Use another") is
     // not the attempt's; the game goes with the attempt's key.
     await page.evaluate(() => localStorage.setItem('orbshift-contest/player-key', 'e'.repeat(32)));

@@ -132,6 +132,30 @@ protected:
         return static_cast<std::int64_t>(game.playTimeMs / 1000 + 2);
     }
 
+    struct RankedTry {
+        std::string name;
+        std::string key;
+        const PlayedGame* game;
+    };
+    // Each player's ranked attempt at the challenge, then its game sent once
+    // every one of them can have been played.
+    void sendRankedTries(httplib::Client& client, std::uint32_t challenge,
+                         const std::vector<RankedTry>& tries)
+    {
+        std::vector<std::string> attempts;
+        std::int64_t longest = 0;
+        for (const RankedTry& each : tries) {
+            attempts.push_back(attempt(client, each.key, challenge).body.value("attempt", ""));
+            longest += playTime(*each.game);
+        }
+        advance(longest);
+        for (std::size_t i = 0; i < tries.size(); ++i) {
+            const Answer sent =
+                submit(client, tries[i].name, tries[i].key, attempts[i], tries[i].game->bytes);
+            ASSERT_EQ(sent.status, 200) << tries[i].name << sent.body;
+        }
+    }
+
     TestDatabase database;
     std::string clockFile_;
     std::int64_t now_ = 0;
@@ -350,12 +374,8 @@ TEST_F(DailyServer, ABannedKeyIsRefusedAndItsResultsLeaveTheTables)
     const auto masterId = master["id"].get<std::uint32_t>();
     const PlayedGame annsGame = gameFor(master);
     const PlayedGame beasGame = gameFor(master, 11, annsGame.score);
-    const Answer annsTry = attempt(client, KeyA, masterId);
-    const Answer beasTry = attempt(client, KeyB, masterId);
-    advance(playTime(annsGame) + playTime(beasGame));
-    ASSERT_EQ(submit(client, "Ann", KeyA, attemptIdOf(annsTry), annsGame.bytes).status, 200);
+    sendRankedTries(client, masterId, {{"Ann", KeyA, &annsGame}, {"Bea", KeyB, &beasGame}});
     ASSERT_EQ(submit(client, "Annie", KeyA, "", "", code(2, 50)).status, 200);
-    ASSERT_EQ(submit(client, "Bea", KeyB, attemptIdOf(beasTry), beasGame.bytes).status, 200);
 
     const CommandRun banned = admin(database, {"ban", "key", KeyA});
     ASSERT_EQ(banned.status, 0) << banned.output;
@@ -397,13 +417,8 @@ TEST_F(DailyServer, AWithdrawnDailyResultLeavesItsChallengesTable)
     const PlayedGame annsGame = gameFor(master);
     const PlayedGame beasGame = gameFor(master, 11, annsGame.score);
     const PlayedGame cysGame = gameFor(master, 23);
-    const Answer annsTry = attempt(client, KeyA, masterId);
-    const Answer beasTry = attempt(client, KeyB, masterId);
-    const Answer cysTry = attempt(client, KeyC, masterId);
-    advance(playTime(annsGame) + playTime(beasGame) + playTime(cysGame));
-    ASSERT_EQ(submit(client, "Ann", KeyA, attemptIdOf(annsTry), annsGame.bytes).status, 200);
-    ASSERT_EQ(submit(client, "Bea", KeyB, attemptIdOf(beasTry), beasGame.bytes).status, 200);
-    ASSERT_EQ(submit(client, "Cy", KeyC, attemptIdOf(cysTry), cysGame.bytes).status, 200);
+    sendRankedTries(client, masterId,
+                    {{"Ann", KeyA, &annsGame}, {"Bea", KeyB, &beasGame}, {"Cy", KeyC, &cysGame}});
 
     // The list's latest first: Cy's, Bea's, Ann's.
     std::istringstream listed(admin(database, {"list"}).output);

@@ -527,23 +527,11 @@ TEST_F(ContestServer, BehindAProxyEachForwardedAddressHasItsOwnLimit)
     EXPECT_EQ(from("2001:db8:0:7::2", 7), 200);
     EXPECT_EQ(from("2001:db8:0:7:ffff::3", 8), 429);
     EXPECT_EQ(from("2001:db8:0:8::1", 9), 200);
-}
-
-// A last forwarded entry that is not an address (a client that reached the
-// server past its proxy) is not taken: the request is the peer's.
-TEST_F(ContestServer, BehindAProxyAForwardedEntryThatIsNoAddressCountsAsThePeer)
-{
-    ServerProcess server(database, {"--rate-limit", "2", "--behind-proxy"});
-    ASSERT_TRUE(server.running());
-    auto client = server.client();
-    const auto from = [&](const char* forwarded, std::uint32_t score) {
-        const auto result = client.Post("/api/submissions", {{"X-Forwarded-For", forwarded}},
-                                        submissionJson("Ann", code(0, score)), "application/json");
-        return result ? result->status : 0;
-    };
-    EXPECT_EQ(from("\x1b[2Jjunk", 1), 200);
-    EXPECT_EQ(from("10.0.0.1, unknown", 2), 200);
-    EXPECT_EQ(from("10.0.0.1:80", 3), 429);
+    // A last entry that is not an address (a client that reached the server
+    // past its proxy) is not taken: the request is its peer's.
+    EXPECT_EQ(from("\x1b[2Jjunk", 10), 200);
+    EXPECT_EQ(from("10.0.0.1, unknown", 11), 200);
+    EXPECT_EQ(from("10.0.0.1:80", 12), 429);
     const CommandRun listed = admin(database, {"list"});
     EXPECT_EQ(listed.output.find('\x1b'), std::string::npos) << listed.output;
     EXPECT_NE(listed.output.find(" 127.0.0.1 no-replay\n"), std::string::npos) << listed.output;
