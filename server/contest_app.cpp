@@ -714,7 +714,8 @@ void ContestApp::judgeDaily(const SubmissionInput& input, std::int64_t now, Verd
     if (elapsedMs < entry.playTimeMs) {
         return refuse("the replay came " + seconds(elapsedMs) +
                       " or more after its attempt began (times are whole seconds), but its game "
-                      "alone takes " + seconds(entry.playTimeMs) + " to play");
+                      "alone takes " +
+                      seconds(entry.playTimeMs) + " to play");
     }
     DailyEntry& daily = entry.challenge;
     entry.daily = true;

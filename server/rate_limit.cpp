@@ -27,7 +27,8 @@ bool isAddress(const std::string& text)
 {
     in6_addr v6{};
     in_addr v4{};
-    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), &v6) == 1;
 }
 
 bool RateLimiter::allow(const std::string& address, double nowSeconds)

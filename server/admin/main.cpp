@@ -163,8 +163,9 @@ int run(server::Database& database, const std::vector<std::string>& words)
         (words[1] == "name" || words[1] == "address" || words[1] == "key")) {
         const auto value = banValue(words[1], words[2]);
         if (!value) {
-            return wrongUse((words[1] == "address" ? "not an address: " : "not a " + words[1] + ": ") +
-                            words[2]);
+            return wrongUse(
+                (words[1] == "address" ? "not an address: " : "not a " + words[1] + ": ") +
+                words[2]);
         }
         database.ban(words[1], *value, now());
         std::printf("banned %s %s\n", words[1].c_str(), value->c_str());
@@ -223,7 +224,8 @@ int main(int argc, char** argv)
         return wrongUse(problem);
     }
     // A mistyped folder must not get a database of its own, where bans meet no one.
-    if (choice.database.empty() && !std::filesystem::exists(server::sqliteFile(choice.dataFolder))) {
+    if (choice.database.empty() &&
+        !std::filesystem::exists(server::sqliteFile(choice.dataFolder))) {
         return failure("no contest database in " + choice.dataFolder +
                        " (give the server's with --data DIR or --database URL)");
     }

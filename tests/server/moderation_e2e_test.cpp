@@ -171,16 +171,21 @@ TEST_F(ContestModeration, TheAdminToolRefusesWhatWouldMeetNoOne)
         const char* says;
     };
     const Case cases[] = {
-        {{"ban", "address", "not an address"}, 2,
+        {{"ban", "address", "not an address"},
+         2,
          "orbshift-contest-admin: not an address: not an address\n"},
-        {{"ban", "address", "203.0.113.0/24"}, 2,
+        {{"ban", "address", "203.0.113.0/24"},
+         2,
          "orbshift-contest-admin: not an address: 203.0.113.0/24\n"},
-        {{"ban", "address", "203.0.113.7/64"}, 2,
+        {{"ban", "address", "203.0.113.7/64"},
+         2,
          "orbshift-contest-admin: not an address: 203.0.113.7/64\n"},
         {{"ban", "address", "2001:db8:0:7:0::/64"}, 0, "banned address 2001:db8:0:7::/64\n"},
         {{"ban", "address", "2001:db8:0:7::9"}, 0, "banned address 2001:db8:0:7::/64\n"},
         {{"ban", "address", "::ffff:192.0.2.5"}, 0, "banned address 192.0.2.5\n"},
-        {{"ban", "name", "Thirteen char"}, 2, "orbshift-contest-admin: not a name: Thirteen char\n"},
+        {{"ban", "name", "Thirteen char"},
+         2,
+         "orbshift-contest-admin: not a name: Thirteen char\n"},
         {{"ban", "name", ""}, 2, "orbshift-contest-admin: not a name: \n"},
         {{"ban", "name", "Tw\xC3\xA9lve chars"}, 0, "banned name Tw\xC3\xA9lve chars\n"},
         {{"--data"}, 2, "orbshift-contest-admin: --data needs a value\n"},
@@ -192,13 +197,12 @@ TEST_F(ContestModeration, TheAdminToolRefusesWhatWouldMeetNoOne)
     }
 
     // A folder without the server's database: refused, and none is made there.
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("orbshift-admin-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("orbshift-admin-" + std::to_string(getpid()));
     const CommandRun elsewhere = runCommand(std::string(ORBSHIFT_CONTEST_ADMIN) + " --data '" +
                                             folder.string() + "' ban name Bob");
     EXPECT_EQ(elsewhere.status, 1) << elsewhere.output;
-    EXPECT_NE(elsewhere.output.find("no contest database in " + folder.string()),
-              std::string::npos)
+    EXPECT_NE(elsewhere.output.find("no contest database in " + folder.string()), std::string::npos)
         << elsewhere.output;
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
@@ -210,7 +214,11 @@ TEST_F(ContestModeration, TheListShowsANamesControlCharactersEscaped)
     ServerProcess server(database);
     ASSERT_TRUE(server.running());
     auto client = server.client();
-    ASSERT_EQ(submit(client, "A\xC2\x9B" "2J\xC2\x85\xC3\xA9", code(2, 500)), 200);
+    ASSERT_EQ(submit(client,
+                     "A\xC2\x9B"
+                     "2J\xC2\x85\xC3\xA9",
+                     code(2, 500)),
+              200);
     const CommandRun listed = admin(database, {"list"});
     EXPECT_NE(listed.output.find(" A\\u009b2J\\u0085\xC3\xA9 unverified "), std::string::npos)
         << listed.output;
@@ -238,11 +246,13 @@ TEST_F(ContestModeration, LogLinesTakeBytesThatAreNotUtf8)
     EXPECT_EQ(health->status, 200);
 
     const std::string log = server.output();
-    EXPECT_NE(log.find("\"target\":\"/\xEF\xBF\xBD\xEF\xBF\xBD\",\"status\":404"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("\"name\":\"\xEF\xBF\xBD\",\"level\":\"\",\"score\":0,\"outcome\":\"refused\","
-                       "\"reason\":\"the name is not UTF-8 text\""),
+    EXPECT_NE(log.find("\"target\":\"/\xEF\xBF\xBD\xEF\xBF\xBD\",\"status\":404"),
               std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find("\"name\":\"\xEF\xBF\xBD\",\"level\":\"\",\"score\":0,\"outcome\":\"refused\","
+                 "\"reason\":\"the name is not UTF-8 text\""),
+        std::string::npos)
         << log;
 }
 
