@@ -668,6 +668,18 @@ Response ContestApp::apiAttempt(const Request& request)
     if (database_.banned({"", addressKey(request.remoteAddress), "", "", *player})) {
         return jsonError(403, "the contest's moderators do not take this player's attempts");
     }
+    // A name given is the one the game is to rank under: refused now, not
+    // once the try is spent.
+    const std::string name = valueOf(*members, "name");
+    if (!name.empty()) {
+        if (!isValidName(name, problem)) {
+            return jsonError(422, problem);
+        }
+        const std::string owner = database_.nameOwner(name);
+        if (!owner.empty() && owner != *player) {
+            return jsonError(409, refusalReason(StoreOutcome::Refusal::NameClaimed));
+        }
+    }
     const Attempt attempt = database_.startAttempt(*player, challenge->id, now);
     return {200,
             JsonType,

@@ -166,6 +166,8 @@ public:
                                  std::int64_t startedAt) = 0;
     // The attempt of that number; id 0 when there is none.
     virtual Attempt attempt(std::int64_t id) = 0;
+    // The player (its key's SHA-256) that claimed a name; empty when none has.
+    virtual std::string nameOwner(const std::string& name) = 0;
     // Lines `offset`.. of a challenge's table, best score first, the earlier first among equals.
     virtual std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset,
                                                   int count) = 0;

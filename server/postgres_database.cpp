@@ -302,6 +302,11 @@ public:
         return withQueries([&](Queries& queries) { return attemptIn(queries, id); });
     }
 
+    std::string nameOwner(const std::string& name) override
+    {
+        return withQueries([&](Queries& queries) { return nameOwnerIn(queries, name); });
+    }
+
     std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
     {
         return withQueries(

@@ -332,6 +332,12 @@ public:
         return attemptIn(*this, id);
     }
 
+    std::string nameOwner(const std::string& name) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return nameOwnerIn(*this, name);
+    }
+
     std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
     {
         const std::lock_guard<std::mutex> lock(mutex_);

@@ -22,8 +22,9 @@ function setClock(seconds) { writeFileSync(clockFile, String(seconds)); }
 
 before(async () => {
   setClock(Math.floor(Date.now() / 1000));
+  // Every request comes from one address: no limit on it, so that one test's don't end another's.
   server = spawn(resolve(serverProgram), ['--listen', '127.0.0.1:0', '--data', join(scratch, 'data'),
-                                          '--clock-file', clockFile],
+                                          '--clock-file', clockFile, '--rate-limit', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   address = await new Promise((resolveAddress, reject) => {
     server.stdout.setEncoding('utf8');
@@ -264,7 +265,7 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     gamePage.close();
   });
 
-test('"Daily game" past 00:00 UTC plays the new day\'s board, sends it with the attempt\'s key, and one sent late says it is not ranked and why',
+test('"Daily game" refuses a name another player holds before its game, past 00:00 UTC plays the new day\'s board, sends it with the attempt\'s key, and one sent late says it is not ranked and why',
   { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
     // The page is opened a minute before the day ends; the game is asked for after it.
     const evening = Date.UTC(2027, 0, 7, 23, 59) / 1000;
@@ -279,6 +280,18 @@ test('"Daily game" past 00:00 UTC plays the new day\'s board, sends it with the 
                              !document.getElementById('daily-challenge').disabled, undefined, 300000);
     await holdAttempts(page);
     setClock(evening + 90);
+    // A name another player holds is refused before the game, which is not played.
+    const claimed = await fetch(`${address}/api/submissions`, {
+      method: 'POST', body: JSON.stringify({ name: 'Kim', code: expertCode, key: 'f'.repeat(32) }) });
+    assert.equal(claimed.status, 200);
+    await startDailyGame(page, 'Kim');
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.equal(await dailyAnswer(page, /No daily game|not accepted/),
+      'No daily game: this name is another player\'s.');
+    await page.evaluate(() => {
+      Object.assign(window, { attemptAnswered: false, attemptGoesOn: false });
+      document.getElementById('daily-name').value = '';
+    });
     await startDailyGame(page, 'Lee');
     // Another key put in place meanwhile (another tab's "Use another") is
     // not the attempt's; the game goes with the attempt's key.

@@ -68,11 +68,14 @@ protected:
         return extra;
     }
 
-    static Answer attempt(httplib::Client& client, const std::string& key, std::uint32_t challenge)
+    static Answer attempt(httplib::Client& client, const std::string& key, std::uint32_t challenge,
+                          const std::string& name = "")
     {
-        return answerOf(client.Post(
-            "/api/attempts", Json{{"key", key}, {"challenge", std::to_string(challenge)}}.dump(),
-            "application/json"));
+        Json body = {{"key", key}, {"challenge", std::to_string(challenge)}};
+        if (!name.empty()) {
+            body["name"] = name;
+        }
+        return answerOf(client.Post("/api/attempts", body.dump(), "application/json"));
     }
 
     static Answer submit(httplib::Client& client, const std::string& name, const std::string& key,
@@ -316,6 +319,33 @@ TEST_F(DailyServer, OneRankedTryAChallengeAndWhatDoesNotRank)
     const std::string allTime = answerOf(client.Get("/api/tables?level=2")).body.dump();
     EXPECT_NE(allTime.find("\"Bea\""), std::string::npos) << allTime;
     EXPECT_EQ(allTime.find("\"Annie\""), std::string::npos) << allTime;
+}
+
+// An attempt sent with the name its game is to rank under is refused when
+// the game could not rank under it, before the try is spent on it.
+TEST_F(DailyServer, AnAttemptUnderANameItCannotRankUnderIsRefusedBeforeItsGame)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const auto masterId = challengeOf(today(client), 1, 2)["id"].get<std::uint32_t>();
+    ASSERT_EQ(submit(client, "Ann", KeyA, "", "", code(2, 100)).status, 200);
+    const struct {
+        const char* name;
+        int status;
+        const char* reason;
+    } refusals[] = {
+        {"Ann", 409, "this name is another player's"},
+        {"Thirteen char", 422, "the name is longer than 12 characters"},
+    };
+    for (const auto& each : refusals) {
+        const Answer refused = attempt(client, KeyB, masterId, each.name);
+        EXPECT_EQ(refused.status, each.status) << each.name << refused.body;
+        EXPECT_EQ(refused.body.value("reason", ""), each.reason) << each.name;
+    }
+    // Neither was a try: the next is still the ranked one.
+    EXPECT_EQ(attempt(client, KeyB, masterId, "Bea").body["ranked"], true);
+    EXPECT_EQ(attempt(client, KeyA, masterId, "Ann").body["ranked"], true);
 }
 
 // The server's times are whole seconds: a replay sent as many seconds after

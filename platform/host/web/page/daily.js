@@ -68,7 +68,8 @@ function start() {
     const challenge = challenges[Number(choice.value) || 0];
     return fetchJson('/api/attempts', {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ key, challenge: String(challenge.id) }),
+      // With the name, so that one the game could not rank under is refused before it is played.
+      body: JSON.stringify({ key, challenge: String(challenge.id), name }),
     });
   }).then((attempt) => {
     const challenge = attempt.challenge;
