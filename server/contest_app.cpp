@@ -9,6 +9,7 @@
 
 #include "codings/base64.h"
 #include "server/json.h"
+#include "server/sha256.h"
 #include "server/text.h"
 
 namespace server {
@@ -385,17 +386,18 @@ Response ContestApp::formSubmission(const Request& request)
 }
 
 // A submission sent with a key is answered once: a later one of that key
-// gets the first's answer, and nothing is stored again. An answer that asks
-// for the request again later (503, 429) is not kept.
+// and body gets the first's answer, and nothing is stored again; one of
+// another body is a request of its own. An answer that asks for the
+// request again later (503, 429) is not kept.
 Response ContestApp::apiSubmissionOnce(const Request& request)
 {
-    const std::string& key = request.idempotencyKey;
-    if (key.empty()) {
+    if (request.idempotencyKey.empty()) {
         return apiSubmission(request, nullptr);
     }
-    if (!isRequestKey(key)) {
+    if (!isRequestKey(request.idempotencyKey)) {
         return jsonError(400, "the Idempotency-Key is not 16 to 64 letters, digits, - or _");
     }
+    const std::string key = request.idempotencyKey + " " + hexDigest(sha256(request.body));
     const RequestClaim claim = database_.claimRequest(key, clock_());
     if (!claim.claimed) {
         if (claim.status == 0) {
@@ -500,17 +502,6 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
         limitedVerdict.reason = LimitedReason;
         return limitedVerdict;
     }
-    std::string code = input.code;
-    for (char& digit : code) {
-        digit = static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
-    }
-    if (database_.banned({input.name, address,
-                          input.replay.empty() ? std::string() : replayDigest(input.replay),
-                          entryKey(input.name, code), playerOfKey(input.key).value_or("")})) {
-        Verdict banned;
-        banned.reason = "the contest's moderators do not take this submission";
-        return banned;
-    }
     const auto timedVerify = [&](const std::string& replay) {
         const double start = steadySeconds();
         ReplayFacts facts = verify_(replay);
@@ -519,6 +510,16 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
         return facts;
     };
     Verdict verdict = judge(input, timedVerify);
+    // The bans are looked up by what the rules took: text the database can hold.
+    const Entry& judged = verdict.entry;
+    if (verdict.kind == Verdict::Kind::Accepted &&
+        database_.banned({judged.name, address,
+                          judged.replay.empty() ? std::string() : replayDigest(judged.replay),
+                          entryKey(judged.name, judged.code), judged.player})) {
+        Verdict banned;
+        banned.reason = "the contest's moderators do not take this submission";
+        return banned;
+    }
     const std::int64_t now = clock_();
     if (verdict.kind == Verdict::Kind::Accepted && !input.attempt.empty()) {
         judgeDaily(input, now, verdict);
@@ -564,7 +565,7 @@ void ContestApp::logSubmission(const Request& request, const SubmissionInput& in
                                    {"outcome", Outcomes[static_cast<int>(verdict.kind)]},
                                    {"reason", verdict.reason},
                                    {"verify_ms", std::lround(verifySeconds * 1000)}};
-    const std::string text = "submission " + line.dump() + "\n";
+    const std::string text = logLine("submission", line);
     std::fputs(text.c_str(), submissionLog_);
     std::fflush(submissionLog_);
 }
@@ -685,6 +686,18 @@ Response ContestApp::apiAttempt(const Request& request)
     if (database_.banned({"", addressKey(request.remoteAddress), "", "", *player})) {
         return jsonError(403, "the contest's moderators do not take this player's attempts");
     }
+    // A name given is the one the game is to rank under: refused now, not
+    // once the try is spent.
+    const std::string name = valueOf(*members, "name");
+    if (!name.empty()) {
+        if (!isValidName(name, problem)) {
+            return jsonError(422, problem);
+        }
+        const std::string owner = database_.nameOwner(name);
+        if (!owner.empty() && owner != *player) {
+            return jsonError(409, refusalReason(StoreOutcome::Refusal::NameClaimed));
+        }
+    }
     const Attempt attempt = database_.startAttempt(*player, challenge->id, now);
     return {200,
             JsonType,
@@ -725,10 +738,13 @@ void ContestApp::judgeDaily(const SubmissionInput& input, std::int64_t now, Verd
         entry.level != challenge.level) {
         return refuse("the replay is not the challenge's game (its seed, type and level)");
     }
-    const std::int64_t elapsedMs = (now - attempt.startedAt) * 1000;
+    // Both times are whole seconds: the attempt may have begun almost a
+    // second after its own, so only the seconds between them less one are sure.
+    const std::int64_t elapsedMs = std::max<std::int64_t>(0, now - attempt.startedAt - 1) * 1000;
     if (elapsedMs < entry.playTimeMs) {
         return refuse("the replay came " + seconds(elapsedMs) +
-                      " after its attempt began, but its game alone takes " +
+                      " or more after its attempt began (times are whole seconds), but its game "
+                      "alone takes " +
                       seconds(entry.playTimeMs) + " to play");
     }
     DailyEntry& daily = entry.challenge;

@@ -100,6 +100,12 @@ Attempt attemptIn(Queries& queries, std::int64_t id)
     return found.empty() ? Attempt() : attemptOf(found[0], id);
 }
 
+std::string nameOwnerIn(Queries& queries, const std::string& name)
+{
+    const std::vector<Row> owner = queries.rows(schema::NameOwner, {name});
+    return owner.empty() ? std::string() : owner[0][0];
+}
+
 std::vector<DailyStanding> dailyTableIn(Queries& queries, std::uint32_t challenge, int offset,
                                         int count)
 {

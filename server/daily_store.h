@@ -38,6 +38,7 @@ std::string keptSecret(Queries& queries, const std::string& candidate);
 Attempt startAttemptIn(Queries& queries, const std::string& player, std::uint32_t challenge,
                        std::int64_t startedAt);
 Attempt attemptIn(Queries& queries, std::int64_t id);
+std::string nameOwnerIn(Queries& queries, const std::string& name);
 std::vector<DailyStanding> dailyTableIn(Queries& queries, std::uint32_t challenge, int offset,
                                         int count);
 int dailyCountIn(Queries& queries, std::uint32_t challenge);

@@ -181,6 +181,8 @@ public:
                                  std::int64_t startedAt) = 0;
     // The attempt of that number; id 0 when there is none.
     virtual Attempt attempt(std::int64_t id) = 0;
+    // The player (its key's SHA-256) that claimed a name; empty when none has.
+    virtual std::string nameOwner(const std::string& name) = 0;
     // Lines `offset`.. of a challenge's table, best score first, the earlier first among equals.
     virtual std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset,
                                                   int count) = 0;
@@ -206,8 +208,10 @@ inline void refuseNewerSchema(int version)
     }
 }
 
-// Opens (creating when needed) `folder`/contest.sqlite3, migrated to SchemaVersion.
+// Opens (creating when needed) sqliteFile(folder), migrated to SchemaVersion.
 std::unique_ptr<Database> openSqlite(const std::string& folder);
+// The SQLite database's file in a data folder: `folder`/contest.sqlite3.
+std::string sqliteFile(const std::string& folder);
 // Connects to PostgreSQL (a libpq connection string or postgresql:// URI),
 // migrated to SchemaVersion; at most `connections` at once.
 std::unique_ptr<Database> openPostgres(const std::string& connection, int connections);

@@ -11,13 +11,15 @@
 
 #include "server/json.h"
 #include "server/pages.h"
+#include "server/rate_limit.h"
 #include "server/text.h"
 
 namespace server {
 namespace {
 
 // The last address of X-Forwarded-For: the one the proxy in front saw
-// (those before it are what the client claimed).
+// (those before it are what the client claimed); empty when it is not an
+// address, as from a client that sent the header past the proxy.
 std::string forwardedFor(const httplib::Request& http)
 {
     const std::string list = http.get_header_value("X-Forwarded-For");
@@ -25,7 +27,7 @@ std::string forwardedFor(const httplib::Request& http)
     std::string last = list.substr(comma == std::string::npos ? 0 : comma + 1);
     last.erase(0, last.find_first_not_of(" \t"));
     last.erase(last.find_last_not_of(" \t") + 1);
-    return last;
+    return isAddress(last) ? last : std::string();
 }
 
 Request fromHttp(const httplib::Request& http, bool behindProxy)
@@ -114,7 +116,7 @@ bool serveUntilSignalled(ContestApp& app, const ListenOptions& options,
                 {"target", request.target},
                 {"status", response.status},
                 {"bytes", response.body.size()}};
-            const std::string text = "request " + line.dump() + "\n";
+            const std::string text = logLine("request", line);
             std::fputs(text.c_str(), log);
             std::fflush(log);
         });

@@ -88,4 +88,10 @@ std::string writeJson(const nlohmann::ordered_json& value)
     return escaped + '\n';
 }
 
+std::string logLine(const char* kind, const nlohmann::ordered_json& fields)
+{
+    return std::string(kind) + " " +
+           fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace server

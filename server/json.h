@@ -19,4 +19,8 @@ std::optional<std::map<std::string, std::string>> parseStringObject(const std::s
 // a browser ever read it as HTML; text that is not UTF-8 is replaced.
 std::string writeJson(const nlohmann::ordered_json& value);
 
+// A log's line: `kind`, a space, `fields` as compact JSON and a newline;
+// text that is not UTF-8 (a client's bytes) is replaced.
+std::string logLine(const char* kind, const nlohmann::ordered_json& fields);
+
 }  // namespace server

@@ -109,6 +109,7 @@ void prepareAll(PGconn* connection)
         {"entry_of", schema::EntryOf},
         {"hide", schema::Hide},
         {"delete", schema::Delete},
+        {"withdraw_daily", schema::WithdrawDaily},
         {"hide_player", schema::HidePlayer},
         {"bans", schema::Bans},
         {"stand_again", schema::StandAgain},
@@ -302,6 +303,11 @@ public:
         return withQueries([&](Queries& queries) { return attemptIn(queries, id); });
     }
 
+    std::string nameOwner(const std::string& name) override
+    {
+        return withQueries([&](Queries& queries) { return nameOwnerIn(queries, name); });
+    }
+
     std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
     {
         return withQueries(
@@ -406,8 +412,10 @@ public:
         const std::string idText = std::to_string(id);
         const char* values[] = {idText.c_str()};
         run(remove ? "delete" : "hide", 1, values, nullptr, nullptr, "withdraw a submission");
-        const std::string levelText = std::to_string(entry->level);
-        const char* line[] = {levelText.c_str(), entry->name.c_str()};
+        const char* daily[] = {entry->name.c_str(), entry->score.c_str(),
+                               entry->submittedAt.c_str()};
+        run("withdraw_daily", 3, daily, nullptr, nullptr, "withdraw a daily result");
+        const char* line[] = {entry->level.c_str(), entry->name.c_str()};
         run("stand_again", 2, line, nullptr, nullptr, "show a name's line again");
         return true;
     }
@@ -419,7 +427,17 @@ public:
     }
 
 private:
-    std::optional<Entry> entryOf(std::int64_t id)
+    // A submission as withdraw reads it, its numbers as text.
+    struct StoredEntry {
+        std::string name;
+        std::string code;
+        std::string replay;
+        std::string level;
+        std::string score;
+        std::string submittedAt;
+    };
+
+    std::optional<StoredEntry> entryOf(std::int64_t id)
     {
         const std::string idText = std::to_string(id);
         const char* values[] = {idText.c_str()};
@@ -432,12 +450,7 @@ private:
             return std::string(PQgetvalue(result.get(), 0, column),
                                static_cast<std::size_t>(PQgetlength(result.get(), 0, column)));
         };
-        Entry entry;
-        entry.name = bytes(0);
-        entry.code = bytes(1);
-        entry.replay = bytes(2);
-        entry.level = static_cast<std::uint8_t>(std::stoi(bytes(3)));
-        return entry;
+        return StoredEntry{bytes(0), bytes(1), bytes(2), bytes(3), bytes(4), bytes(5)};
     }
 
     static std::vector<Standing> lines(const Result& result, int firstRank)

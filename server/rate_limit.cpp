@@ -23,6 +23,14 @@ std::string addressKey(const std::string& address)
     return std::string(text) + "/64";
 }
 
+bool isAddress(const std::string& text)
+{
+    in6_addr v6{};
+    in_addr v4{};
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+}
+
 bool RateLimiter::allow(const std::string& address, double nowSeconds)
 {
     if (perMinute_ == 0) {

@@ -13,6 +13,8 @@ namespace server {
 // The key an address is counted under: an IPv6 address's /64 (a host is
 // given a whole one), an IPv4 address (also one mapped into IPv6) itself.
 std::string addressKey(const std::string& address);
+// Whether `text` is an IPv4 or IPv6 address.
+bool isAddress(const std::string& text);
 
 class RateLimiter {
 public:

@@ -556,9 +556,15 @@ constexpr const char* Recent =
     "SELECT id, submitted_at, level, name, code, score, verified, hidden, address,"
     " replay IS NOT NULL, superseded FROM submissions ORDER BY id DESC LIMIT $1";
 constexpr const char* EntryOf =
-    "SELECT name, code, replay, CAST(level AS TEXT) FROM submissions WHERE id = $1";
+    "SELECT name, code, replay, CAST(level AS TEXT), CAST(score AS TEXT),"
+    " CAST(submitted_at AS TEXT) FROM submissions WHERE id = $1";
 constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
 constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
+// The challenge's line of a withdrawn daily result, stored with it: of its
+// name ($1, and the player that claimed it), score ($2) and time ($3).
+constexpr const char* WithdrawDaily =
+    "DELETE FROM daily_entries WHERE player = (SELECT player FROM player_names WHERE name = $1)"
+    " AND name = $1 AND score = $2 AND submitted_at = $3";
 // Hides the results under the names player $1 claimed.
 constexpr const char* HidePlayer =
     "UPDATE submissions SET hidden = 1 WHERE hidden = 0 AND name IN"

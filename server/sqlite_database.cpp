@@ -126,7 +126,7 @@ sqlite3* openFile(const std::string& folder)
         throw DatabaseError("cannot make the data folder " + folder + ": " +
                             (error ? error.message() : "not a folder"));
     }
-    const std::string path = folder + "/contest.sqlite3";
+    const std::string path = sqliteFile(folder);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -396,6 +396,12 @@ public:
         return attemptIn(*this, id);
     }
 
+    std::string nameOwner(const std::string& name) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return nameOwnerIn(*this, name);
+    }
+
     std::vector<DailyStanding> dailyTable(std::uint32_t challenge, int offset, int count) override
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -481,6 +487,8 @@ public:
     {
         std::string name, code, replay;
         std::int64_t level = 0;
+        std::int64_t score = 0;
+        std::int64_t submittedAt = 0;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             Statement select(db_, schema::EntryOf);
@@ -492,6 +500,8 @@ public:
             code = select.text(1);
             replay = select.text(2);
             level = select.integer(3);
+            score = select.integer(4);
+            submittedAt = select.integer(5);
         }
         ban("entry", entryKey(name, code), at);
         if (!replay.empty()) {
@@ -502,6 +512,8 @@ public:
         try {
             Statement change(db_, remove ? schema::Delete : schema::Hide);
             change.bind(1, id).step();
+            Statement daily(db_, schema::WithdrawDaily);
+            daily.bind(1, name).bind(2, score).bind(3, submittedAt).step();
             Statement standAgain(db_, schema::StandAgain);
             standAgain.bind(1, level).bind(2, name).step();
             execute(db_, "COMMIT");
@@ -639,5 +651,7 @@ std::unique_ptr<Database> openSqlite(const std::string& folder)
 {
     return std::make_unique<SqliteDatabase>(folder);
 }
+
+std::string sqliteFile(const std::string& folder) { return folder + "/contest.sqlite3"; }
 
 }  // namespace server

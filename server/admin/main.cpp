@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -65,12 +66,32 @@ bool parseId(const std::string& text, std::int64_t& id)
     return true;
 }
 
+// A name as a terminal can show it: the control characters a name may hold
+// (U+0080 to U+009F, which a terminal may act on) written as \u escapes.
+std::string shown(const std::string& name)
+{
+    std::string text;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", next);
+            text += escape;
+            ++i;
+        } else {
+            text += name[i];
+        }
+    }
+    return text;
+}
+
 void list(server::Database& database, int count)
 {
     for (const server::Submission& each : database.recent(count)) {
         std::printf("%lld %s %s %u %s %s%s%s %s %s\n", static_cast<long long>(each.id),
                     server::isoTime(each.submittedAt).c_str(), LevelNames[each.level % LevelCount],
-                    static_cast<unsigned>(each.score), each.name.c_str(),
+                    static_cast<unsigned>(each.score), shown(each.name).c_str(),
                     each.verified ? "verified" : "unverified", each.hidden ? ",hidden" : "",
                     each.superseded ? ",superseded" : "",
                     each.address.empty() ? "-" : each.address.c_str(),
@@ -86,17 +107,32 @@ void listBans(server::Database& database)
     }
 }
 
-// The value a ban of `kind` keeps for `word`: an address's key, a player's
-// key's SHA-256; nothing when it cannot be one.
-std::optional<std::string> banValue(const std::string& kind, const std::string& word)
+// An address's key, from an address or an IPv6 one's /64; nothing for
+// anything else (a ban that no submission could meet).
+std::optional<std::string> addressBan(std::string word)
 {
-    if (word.empty()) {
+    const bool whole64 = word.size() > 3 && word.compare(word.size() - 3, 3, "/64") == 0;
+    if (whole64) {
+        word.resize(word.size() - 3);
+    }
+    if (!server::isAddress(word) || (whole64 && word.find(':') == std::string::npos)) {
         return std::nullopt;
     }
+    return server::addressKey(word);
+}
+
+// The value a ban of `kind` keeps for `word`: a name the rules take, an
+// address's key, a player's key's SHA-256; nothing when it cannot be one.
+std::optional<std::string> banValue(const std::string& kind, const std::string& word)
+{
     if (kind == "key") {
         return server::playerOfKey(word);
     }
-    return kind == "address" ? server::addressKey(word) : word;
+    if (kind == "address") {
+        return addressBan(word);
+    }
+    std::string reason;
+    return server::isValidName(word, reason) ? std::optional<std::string>(word) : std::nullopt;
 }
 
 int run(server::Database& database, const std::vector<std::string>& words)
@@ -127,7 +163,9 @@ int run(server::Database& database, const std::vector<std::string>& words)
         (words[1] == "name" || words[1] == "address" || words[1] == "key")) {
         const auto value = banValue(words[1], words[2]);
         if (!value) {
-            return wrongUse("not a " + words[1] + ": " + words[2]);
+            return wrongUse(
+                (words[1] == "address" ? "not an address: " : "not a " + words[1] + ": ") +
+                words[2]);
         }
         database.ban(words[1], *value, now());
         std::printf("banned %s %s\n", words[1].c_str(), value->c_str());
@@ -169,7 +207,10 @@ int main(int argc, char** argv)
         } else if (word == "--version") {
             std::printf("orbshift-contest-admin %s\n", ORBSHIFT_VERSION);
             return 0;
-        } else if ((word == "--data" || word == "--database") && i + 1 < argc) {
+        } else if (word == "--data" || word == "--database") {
+            if (i + 1 == argc) {
+                return wrongUse(word + " needs a value");
+            }
             (word == "--data" ? choice.dataFolder : choice.database) = argv[++i];
         } else {
             return wrongUse("unknown option " + word);
@@ -181,6 +222,12 @@ int main(int argc, char** argv)
     }
     if (!server::completeChoice(choice, problem)) {
         return wrongUse(problem);
+    }
+    // A mistyped folder must not get a database of its own, where bans meet no one.
+    if (choice.database.empty() &&
+        !std::filesystem::exists(server::sqliteFile(choice.dataFolder))) {
+        return failure("no contest database in " + choice.dataFolder +
+                       " (give the server's with --data DIR or --database URL)");
     }
     try {
         const auto database = server::openChosen(choice, 1);

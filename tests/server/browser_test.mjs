@@ -22,8 +22,9 @@ function setClock(seconds) { writeFileSync(clockFile, String(seconds)); }
 
 before(async () => {
   setClock(Math.floor(Date.now() / 1000));
+  // Every request comes from one address: no limit on it, so that one test's don't end another's.
   server = spawn(resolve(serverProgram), ['--listen', '127.0.0.1:0', '--data', join(scratch, 'data'),
-                                          '--clock-file', clockFile],
+                                          '--clock-file', clockFile, '--rate-limit', '0'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
   address = await new Promise((resolveAddress, reject) => {
     server.stdout.setEncoding('utf8');
@@ -186,6 +187,31 @@ async function dailyAnswer(page, pattern) {
   }, pattern.source, 300000);
 }
 
+// "Daily game" started under `name` as a player does, until its attempt is answered.
+async function startDailyGame(page, name) {
+  const field = await centreOf(page, 'daily-name');
+  await page.click(field.x, field.y);
+  await page.insertText(name);
+  const start = await centreOf(page, 'daily-start');
+  await page.click(start.x, start.y);
+  await page.waitFor(() => window.attemptAnswered);
+}
+
+// The attempt's answer waits in the page (window.attemptAnswered says it
+// came) until the test lets it go on (window.attemptGoesOn).
+function holdAttempts(page) {
+  return page.evaluate(() => {
+    const fetched = window.fetch;
+    window.fetch = (url, options) => fetched(url, options).then((response) => {
+      if (!String(url).endsWith('/api/attempts')) return response;
+      window.attemptAnswered = true;
+      return new Promise((resolve) => {
+        const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+      });
+    });
+  });
+}
+
 test('"Daily game" plays the day\'s board and, sent once the network returns, is ranked once with its place and streak',
   { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
     const morning = Date.UTC(2027, 0, 4, 10) / 1000;
@@ -207,22 +233,8 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     const linesBefore = page.lines.length;
     // The attempt's answer waits in the page until the test has moved the
     // server's clock past the game's own play time and taken the network away.
-    await page.evaluate(() => {
-      const fetched = window.fetch;
-      window.fetch = (url, options) => fetched(url, options).then((response) => {
-        if (!String(url).endsWith('/api/attempts')) return response;
-        window.attemptAnswered = true;
-        return new Promise((resolve) => {
-          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
-        });
-      });
-    });
-    const name = await centreOf(page, 'daily-name');
-    await page.click(name.x, name.y);
-    await page.insertText('Dee');
-    const start = await centreOf(page, 'daily-start');
-    await page.click(start.x, start.y);
-    await page.waitFor(() => window.attemptAnswered);
+    await holdAttempts(page);
+    await startDailyGame(page, 'Dee');
     setClock(morning + 3 * 3600);
     await page.send('Network.enable');
     await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
@@ -248,6 +260,47 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     const table = await (await fetch(`${address}/api/challenges/table?id=${challenge.id}`)).json();
     assert.deepEqual(table.entries.map((entry) => [entry.name, entry.rank]), [['Dee', 1]]);
 
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    gamePage.close();
+  });
+
+test('"Daily game" refuses a name another player holds before its game, past 00:00 UTC plays the new day\'s board, sends it with the attempt\'s key, and one sent late says it is not ranked and why',
+  { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
+    // The page is opened a minute before the day ends; the game is asked for after it.
+    const evening = Date.UTC(2027, 0, 7, 23, 59) / 1000;
+    setClock(evening);
+    const gamePage = await serveGamePage();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const script = ['wait 500', 'tap 200 272', 'wait 1000', 'key enter', 'wait 500', ...playToTheEnd('Late', 2000)];
+    await page.goto(`http://127.0.0.1:${gamePage.address().port}/?` +
+      new URLSearchParams({ headless: '1', home: 'late', script: script.join(';') }));
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.status !== null &&
+                             !document.getElementById('daily-challenge').disabled, undefined, 300000);
+    await holdAttempts(page);
+    setClock(evening + 90);
+    // A name another player holds is refused before the game, which is not played.
+    const claimed = await fetch(`${address}/api/submissions`, {
+      method: 'POST', body: JSON.stringify({ name: 'Kim', code: expertCode, key: 'f'.repeat(32) }) });
+    assert.equal(claimed.status, 200);
+    await startDailyGame(page, 'Kim');
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.equal(await dailyAnswer(page, /No daily game|not accepted/),
+      'No daily game: this name is another player\'s.');
+    await page.evaluate(() => {
+      Object.assign(window, { attemptAnswered: false, attemptGoesOn: false });
+      document.getElementById('daily-name').value = '';
+    });
+    await startDailyGame(page, 'Lee');
+    // Another key put in place meanwhile (another tab's "Use another") is
+    // not the attempt's; the game goes with the attempt's key.
+    await page.evaluate(() => localStorage.setItem('orbshift-contest/player-key', 'e'.repeat(32)));
+    // Sent after the new day's challenge closed and its grace ended.
+    setClock(Date.UTC(2027, 0, 9, 0, 10, 1) / 1000);
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.match(await dailyAnswer(page, /not ranked|not accepted|No daily game/),
+      /^Daily game, Unicolor Novice of 2027-01-08: score \d+, replayed \(not ranked: sent after the challenge closed at 2027-01-09T00:00:00Z\)\.$/);
     assert.deepEqual(page.errors, []);
     await context.close();
     gamePage.close();

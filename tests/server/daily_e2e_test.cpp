@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "codings/base64.h"
@@ -68,11 +69,14 @@ protected:
         return extra;
     }
 
-    static Answer attempt(httplib::Client& client, const std::string& key, std::uint32_t challenge)
+    static Answer attempt(httplib::Client& client, const std::string& key, std::uint32_t challenge,
+                          const std::string& name = "")
     {
-        return answerOf(client.Post(
-            "/api/attempts", Json{{"key", key}, {"challenge", std::to_string(challenge)}}.dump(),
-            "application/json"));
+        Json body = {{"key", key}, {"challenge", std::to_string(challenge)}};
+        if (!name.empty()) {
+            body["name"] = name;
+        }
+        return answerOf(client.Post("/api/attempts", body.dump(), "application/json"));
     }
 
     static Answer submit(httplib::Client& client, const std::string& name, const std::string& key,
@@ -125,10 +129,35 @@ protected:
         return game;
     }
 
-    // Seconds enough to play `game` at the game's own speed.
+    // Seconds enough to play `game` at the game's own speed, as the
+    // server counts them (whole seconds, one less to be sure).
     static std::int64_t playTime(const PlayedGame& game)
     {
-        return static_cast<std::int64_t>(game.playTimeMs / 1000 + 1);
+        return static_cast<std::int64_t>(game.playTimeMs / 1000 + 2);
+    }
+
+    struct RankedTry {
+        std::string name;
+        std::string key;
+        const PlayedGame* game;
+    };
+    // Each player's ranked attempt at the challenge, then its game sent once
+    // every one of them can have been played.
+    void sendRankedTries(httplib::Client& client, std::uint32_t challenge,
+                         const std::vector<RankedTry>& tries)
+    {
+        std::vector<std::string> attempts;
+        std::int64_t longest = 0;
+        for (const RankedTry& each : tries) {
+            attempts.push_back(attempt(client, each.key, challenge).body.value("attempt", ""));
+            longest += playTime(*each.game);
+        }
+        advance(longest);
+        for (std::size_t i = 0; i < tries.size(); ++i) {
+            const Answer sent =
+                submit(client, tries[i].name, tries[i].key, attempts[i], tries[i].game->bytes);
+            ASSERT_EQ(sent.status, 200) << tries[i].name << sent.body;
+        }
     }
 
     TestDatabase database;
@@ -293,6 +322,55 @@ TEST_F(DailyServer, OneRankedTryAChallengeAndWhatDoesNotRank)
     EXPECT_EQ(allTime.find("\"Annie\""), std::string::npos) << allTime;
 }
 
+// An attempt sent with the name its game is to rank under is refused when
+// the game could not rank under it, before the try is spent on it.
+TEST_F(DailyServer, AnAttemptUnderANameItCannotRankUnderIsRefusedBeforeItsGame)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const auto masterId = challengeOf(today(client), 1, 2)["id"].get<std::uint32_t>();
+    ASSERT_EQ(submit(client, "Ann", KeyA, "", "", code(2, 100)).status, 200);
+    const struct {
+        const char* name;
+        int status;
+        const char* reason;
+    } refusals[] = {
+        {"Ann", 409, "this name is another player's"},
+        {"Thirteen char", 422, "the name is longer than 12 characters"},
+    };
+    for (const auto& each : refusals) {
+        const Answer refused = attempt(client, KeyB, masterId, each.name);
+        EXPECT_EQ(refused.status, each.status) << each.name << refused.body;
+        EXPECT_EQ(refused.body.value("reason", ""), each.reason) << each.name;
+    }
+    // Neither was a try: the next is still the ranked one.
+    EXPECT_EQ(attempt(client, KeyB, masterId, "Bea").body["ranked"], true);
+    EXPECT_EQ(attempt(client, KeyA, masterId, "Ann").body["ranked"], true);
+}
+
+// The server's times are whole seconds: a replay sent as many seconds after
+// its attempt as its game takes, rounded up, may have come sooner than it
+// can be played; a second more, and it cannot have.
+TEST_F(DailyServer, AReplayRanksOnlyOnceItsGameCanSurelyHaveBeenPlayed)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json master = challengeOf(today(client), 1, 2);
+    const PlayedGame game = gameFor(master);
+    const Answer begun = attempt(client, KeyA, master["id"].get<std::uint32_t>());
+    advance(static_cast<std::int64_t>((game.playTimeMs + 999) / 1000));
+    const Answer early = submit(client, "Ann", KeyA, attemptIdOf(begun), game.bytes);
+    EXPECT_EQ(early.status, 422) << early.body;
+    EXPECT_NE(early.body.value("reason", "").find("its game alone takes"), std::string::npos)
+        << early.body;
+    advance(1);
+    const Answer sure = submit(client, "Ann", KeyA, attemptIdOf(begun), game.bytes);
+    EXPECT_EQ(sure.status, 200) << sure.body;
+    EXPECT_EQ(sure.body["mark"], "daily game, first try, in time");
+}
+
 TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
 {
     ServerProcess server(database, options());
@@ -418,12 +496,8 @@ TEST_F(DailyServer, ABannedKeyIsRefusedAndItsResultsLeaveTheTables)
     const auto masterId = master["id"].get<std::uint32_t>();
     const PlayedGame annsGame = gameFor(master);
     const PlayedGame beasGame = gameFor(master, 11, annsGame.score);
-    const Answer annsTry = attempt(client, KeyA, masterId);
-    const Answer beasTry = attempt(client, KeyB, masterId);
-    advance(playTime(annsGame) + playTime(beasGame));
-    ASSERT_EQ(submit(client, "Ann", KeyA, attemptIdOf(annsTry), annsGame.bytes).status, 200);
+    sendRankedTries(client, masterId, {{"Ann", KeyA, &annsGame}, {"Bea", KeyB, &beasGame}});
     ASSERT_EQ(submit(client, "Annie", KeyA, "", "", code(2, 50)).status, 200);
-    ASSERT_EQ(submit(client, "Bea", KeyB, attemptIdOf(beasTry), beasGame.bytes).status, 200);
 
     const CommandRun banned = admin(database, {"ban", "key", KeyA});
     ASSERT_EQ(banned.status, 0) << banned.output;
@@ -451,6 +525,35 @@ TEST_F(DailyServer, ABannedKeyIsRefusedAndItsResultsLeaveTheTables)
     EXPECT_EQ(daily["entries"][0]["name"], "Bea");
     EXPECT_EQ(daily["entries"][0]["rank"], 1);
     EXPECT_EQ(daily["pages"], 1);
+}
+
+// A daily result hidden or deleted by the moderators leaves its challenge's
+// table as it leaves the all-time one.
+TEST_F(DailyServer, AWithdrawnDailyResultLeavesItsChallengesTable)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const Json master = challengeOf(today(client), 1, 2);
+    const auto masterId = master["id"].get<std::uint32_t>();
+    const PlayedGame annsGame = gameFor(master);
+    const PlayedGame beasGame = gameFor(master, 11, annsGame.score);
+    const PlayedGame cysGame = gameFor(master, 23);
+    sendRankedTries(client, masterId,
+                    {{"Ann", KeyA, &annsGame}, {"Bea", KeyB, &beasGame}, {"Cy", KeyC, &cysGame}});
+
+    // The list's latest first: Cy's, Bea's, Ann's.
+    std::istringstream listed(admin(database, {"list"}).output);
+    std::string cy, bea;
+    listed >> cy;
+    listed.ignore(1000, '\n');
+    listed >> bea;
+    ASSERT_EQ(admin(database, {"hide", bea}).status, 0);
+    ASSERT_EQ(admin(database, {"delete", cy}).status, 0);
+    const Json daily =
+        answerOf(client.Get("/api/challenges/table?id=" + std::to_string(masterId))).body;
+    ASSERT_EQ(daily["entries"].size(), 1U) << daily;
+    EXPECT_EQ(daily["entries"][0]["name"], "Ann");
 }
 
 // The mixed-level replay, the one that plays on after its end and a code

@@ -159,5 +159,102 @@ TEST_F(ContestModeration, HealthAndMetricsTellTheServersState)
         << log;
 }
 
+// What could only ban no one, or work on a database no server uses, is
+// refused with its reason rather than done.
+TEST_F(ContestModeration, TheAdminToolRefusesWhatWouldMeetNoOne)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    struct Case {
+        std::vector<std::string> words;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"ban", "address", "not an address"},
+         2,
+         "orbshift-contest-admin: not an address: not an address\n"},
+        {{"ban", "address", "203.0.113.0/24"},
+         2,
+         "orbshift-contest-admin: not an address: 203.0.113.0/24\n"},
+        {{"ban", "address", "203.0.113.7/64"},
+         2,
+         "orbshift-contest-admin: not an address: 203.0.113.7/64\n"},
+        {{"ban", "address", "2001:db8:0:7:0::/64"}, 0, "banned address 2001:db8:0:7::/64\n"},
+        {{"ban", "address", "2001:db8:0:7::9"}, 0, "banned address 2001:db8:0:7::/64\n"},
+        {{"ban", "address", "::ffff:192.0.2.5"}, 0, "banned address 192.0.2.5\n"},
+        {{"ban", "name", "Thirteen char"},
+         2,
+         "orbshift-contest-admin: not a name: Thirteen char\n"},
+        {{"ban", "name", ""}, 2, "orbshift-contest-admin: not a name: \n"},
+        {{"ban", "name", "Tw\xC3\xA9lve chars"}, 0, "banned name Tw\xC3\xA9lve chars\n"},
+        {{"--data"}, 2, "orbshift-contest-admin: --data needs a value\n"},
+    };
+    for (const Case& each : cases) {
+        const CommandRun run = admin(database, each.words);
+        EXPECT_EQ(run.status, each.status) << each.words.back() << run.output;
+        EXPECT_EQ(run.output.rfind(each.says, 0), 0U) << each.words.back() << run.output;
+    }
+
+    // A folder without the server's database: refused, and none is made there.
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("orbshift-admin-" + std::to_string(getpid()));
+    const CommandRun elsewhere = runCommand(std::string(ORBSHIFT_CONTEST_ADMIN) + " --data '" +
+                                            folder.string() + "' ban name Bob");
+    EXPECT_EQ(elsewhere.status, 1) << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("no contest database in " + folder.string()), std::string::npos)
+        << elsewhere.output;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A name may hold U+0080 to U+009F, which a terminal may take for controls:
+// the list writes them escaped.
+TEST_F(ContestModeration, TheListShowsANamesControlCharactersEscaped)
+{
+    ServerProcess server(database);
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    ASSERT_EQ(submit(client,
+                     "A\xC2\x9B"
+                     "2J\xC2\x85\xC3\xA9",
+                     code(2, 500)),
+              200);
+    const CommandRun listed = admin(database, {"list"});
+    EXPECT_NE(listed.output.find(" A\\u009b2J\\u0085\xC3\xA9 unverified "), std::string::npos)
+        << listed.output;
+}
+
+// A client's bytes that are not UTF-8, in a path or a form's name, are
+// logged with a replacement character: the request is answered as any
+// other, and the server goes on.
+TEST_F(ContestModeration, LogLinesTakeBytesThatAreNotUtf8)
+{
+    ServerProcess server(database, {"--access-log"});
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    client.set_url_encode(false);
+    const auto odd = client.Get("/\xff\xfe");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->status, 404);
+    const auto form = client.Post("/contest", "name=%FF&code=" + code(2, 500),
+                                  "application/x-www-form-urlencoded");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 422);
+    EXPECT_NE(form->body.find("the name is not UTF-8 text"), std::string::npos) << form->body;
+    const auto health = client.Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+
+    const std::string log = server.output();
+    EXPECT_NE(log.find("\"target\":\"/\xEF\xBF\xBD\xEF\xBF\xBD\",\"status\":404"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(
+        log.find("\"name\":\"\xEF\xBF\xBD\",\"level\":\"\",\"score\":0,\"outcome\":\"refused\","
+                 "\"reason\":\"the name is not UTF-8 text\""),
+        std::string::npos)
+        << log;
+}
+
 }  // namespace
 }  // namespace contest_test

@@ -46,22 +46,25 @@ TEST_F(RequestKey, ASubmissionSentAgainIsAnsweredAsTheFirstAndStoredOnce)
     const std::string key = "0123456789abcdef0123456789abcdef";
     const Answer first = post(client, key, {{"name", "Ann"}, {"code", code(1, 500)}});
     ASSERT_EQ(first.status, 200) << first.body;
-    // Another body under the same key is not looked at: the first answer stands.
-    for (const auto& again : {nlohmann::ordered_json{{"name", "Ann"}, {"code", code(1, 500)}},
-                              nlohmann::ordered_json{{"name", "Bob"}, {"code", code(1, 900)}}}) {
-        const Answer repeated = post(client, key, again);
-        EXPECT_EQ(repeated.status, first.status);
-        EXPECT_EQ(repeated.body, first.body);
-    }
+    const Answer repeated = post(client, key, {{"name", "Ann"}, {"code", code(1, 500)}});
+    EXPECT_EQ(repeated.status, first.status);
+    EXPECT_EQ(repeated.body, first.body);
     EXPECT_EQ(entries(client, 1), 1);
+    // Another body under the same key is another request: answered for
+    // itself, never with the first's answer as if it were recorded.
+    const Answer other = post(client, key, {{"name", "Bob"}, {"code", code(1, 900)}});
+    EXPECT_EQ(other.status, 200) << other.body;
+    EXPECT_NE(other.body.find("\"score\":900"), std::string::npos) << other.body;
+    EXPECT_EQ(post(client, key, {{"name", "Bob"}, {"code", code(1, 900)}}).body, other.body);
+    EXPECT_EQ(entries(client, 1), 2);
 
     // A refusal is kept as well; without a key each request is judged anew.
-    const Answer refused = post(client, "refused-request-1", {{"name", "Cy"}, {"code", "0123456789AB"}});
+    const nlohmann::ordered_json wrongCode = {{"name", "Cy"}, {"code", "0123456789AB"}};
+    const Answer refused = post(client, "refused-request-1", wrongCode);
     EXPECT_EQ(refused.status, 422) << refused.body;
-    EXPECT_EQ(post(client, "refused-request-1", {{"name", "Cy"}, {"code", code(1, 700)}}).body,
-              refused.body);
+    EXPECT_EQ(post(client, "refused-request-1", wrongCode).body, refused.body);
     EXPECT_EQ(post(client, "", {{"name", "Cy"}, {"code", code(1, 700)}}).status, 200);
-    EXPECT_EQ(entries(client, 1), 2);
+    EXPECT_EQ(entries(client, 1), 3);
 }
 
 TEST_F(RequestKey, AKeyThatIsNotOneIsRefused)

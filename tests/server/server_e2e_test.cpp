@@ -678,6 +678,14 @@ TEST_F(ContestServer, BehindAProxyEachForwardedAddressHasItsOwnLimit)
     EXPECT_EQ(from("2001:db8:0:7::2", 7), 200);
     EXPECT_EQ(from("2001:db8:0:7:ffff::3", 8), 429);
     EXPECT_EQ(from("2001:db8:0:8::1", 9), 200);
+    // A last entry that is not an address (a client that reached the server
+    // past its proxy) is not taken: the request is its peer's.
+    EXPECT_EQ(from("\x1b[2Jjunk", 10), 200);
+    EXPECT_EQ(from("10.0.0.1, unknown", 11), 200);
+    EXPECT_EQ(from("10.0.0.1:80", 12), 429);
+    const CommandRun listed = admin(database, {"list"});
+    EXPECT_EQ(listed.output.find('\x1b'), std::string::npos) << listed.output;
+    EXPECT_NE(listed.output.find(" 127.0.0.1 no-replay\n"), std::string::npos) << listed.output;
 }
 
 TEST_F(ContestServer, ReadsAreLimitedByAddressButTheStyleSheet)

@@ -15,7 +15,7 @@ const shown = document.getElementById('daily-answer');
 const keyLine = document.getElementById('player-key');
 const keyText = document.getElementById('player-key-text');
 let challenges = [];
-let playing = null;  // the attempt whose game the program was run for
+let playing = null;  // the attempt whose game the program was run for, and its key
 
 function dayOf(date) { return Math.round(Date.parse(date + 'T00:00:00Z') / 86400000); }
 
@@ -30,11 +30,14 @@ function fetchJson(path, options) {
   }));
 }
 
+// The day's challenges, in the same order every day, so that the one chosen stays chosen.
 function loadChallenges() {
   return fetchJson('/api/challenges/today', { cache: 'no-store' }).then((today) => {
+    const chosen = choice.value;
     challenges = today.challenges;
     choice.replaceChildren(...challenges.map((challenge, index) =>
       new Option(challenge.type_name + ' ' + challenge.level_name, String(index))));
+    if (chosen) choice.value = chosen;
     choice.disabled = false;
   });
 }
@@ -60,16 +63,18 @@ function start() {
   const key = playerKey(true);
   showKey();
   shown.textContent = 'Asking for today\'s game…';
-  (challenges.length ? Promise.resolve() : loadChallenges()).then(() => {
+  // Asked again each time: a page left open past 00:00 UTC has yesterday's.
+  loadChallenges().then(() => {
     const challenge = challenges[Number(choice.value) || 0];
     return fetchJson('/api/attempts', {
       method: 'POST', headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ key, challenge: String(challenge.id) }),
+      // With the name, so that one the game could not rank under is refused before it is played.
+      body: JSON.stringify({ key, challenge: String(challenge.id), name }),
     });
   }).then((attempt) => {
     const challenge = attempt.challenge;
     const label = challenge.type_name + ' ' + challenge.level_name + ' of ' + challenge.date;
-    playing = { attempt: attempt.attempt, name, label };
+    playing = { attempt: attempt.attempt, key, name, label };
     page.challenge = { id: challenge.id, day: dayOf(challenge.date), type: challenge.type,
                        level: challenge.level, seed: challenge.seed };
     shown.textContent = 'Daily game, ' + label + (attempt.ranked ? ': your first try, it ranks.' : ': practice, never ranked.') +
@@ -82,7 +87,9 @@ function answerText(answer, entry) {
   const game = 'Daily game, ' + entry.label + ': ';
   if (!answer.accepted) return game + 'not accepted: ' + answer.reason + '.';
   const daily = answer.daily || {};
-  if (!daily.ranked) return game + 'score ' + answer.score + ', practice (' + (daily.why || 'not ranked') + ').';
+  if (!daily.ranked) {
+    return game + 'score ' + answer.score + ', ' + answer.mark + ' (not ranked' + (daily.why ? ': ' + daily.why : '') + ').';
+  }
   return game + 'score ' + answer.score + ', ' + answer.mark + ': place ' + daily.place + ', streak ' +
     daily.streak + (daily.streak === 1 ? ' day.' : ' days.');
 }
@@ -104,7 +111,8 @@ export function challengeEnded(replay) {
   const game = playing;
   playing = null;
   shown.textContent = 'Daily game, ' + game.label + ': sending…';
-  submit('daily', { name: game.name, key: playerKey(true), attempt: game.attempt, replay: base64(replay) },
+  // The attempt's key, whatever key this page or another tab took meanwhile.
+  submit('daily', { name: game.name, key: game.key, attempt: game.attempt, replay: base64(replay) },
          { label: game.label });
 }
 
