@@ -24,9 +24,11 @@ struct StatsPanel {
 // The panel at `scale` window pixels a font pixel: a title, the rows (the
 // first the headings; the columns after the first two right-aligned but
 // the last), and how to close it. A table wider than `windowWidth` shows in
-// parts one below the other, each with the first two columns; one higher
+// parts one below the other, each with the first two columns, a part too
+// wide with one column of its own wrapping that column's cells; one higher
 // than `windowHeight` shows its first rows and how many more there are.
-// Null when SDL cannot make the surface.
+// Numbers of eight digits and more show in millions. Null when SDL cannot
+// make the surface.
 SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth,
                               int windowHeight);
 

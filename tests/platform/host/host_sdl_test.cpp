@@ -22,6 +22,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/stats_panel.h"
 #include "platform/host/sdl/window_painter.h"
+#include "store/stats.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace {
@@ -957,6 +958,68 @@ TEST(SdlStatsPanel, ATableWiderThanTheWindowFitsItInParts)
         EXPECT_GT(whole->w, c.width) << "the table in one part is wider than the window";
         EXPECT_LE(panel->w, c.width) << c.width;
         EXPECT_LE(panel->h, c.height) << c.width;
+    }
+}
+
+// The table of a statistics file that holds the largest value of each of
+// its fields, in every game type and level.
+device::TableRows largestTable()
+{
+    constexpr DWORD Largest = 0xFFFFFFFF;
+    stats::Stats counted;
+    for (int type = 1; type <= stats::GameTypes; ++type) {
+        for (int gameLevel = 0; gameLevel < stats::Levels; ++gameLevel) {
+            stats::Cell& cell = stats::ownCell(counted, type, gameLevel);
+            cell = {Largest, Largest, Largest, std::uint64_t{Largest} * Largest, Largest,
+                    {{Largest, Largest}}};
+        }
+    }
+    return stats::tableRows(counted);
+}
+
+// Whether every pixel between the panel's frame and its text is the
+// panel's ground: no text reaches past the room it was measured for. The
+// frame is 2 font pixels wide, the room round the text 8.
+bool marginsClear(SDL_Surface* panel, int scale)
+{
+    const int inner = 2 * scale;
+    const int outer = 10 * scale;
+    for (int y = inner; y < panel->h - inner; ++y) {
+        for (int x = inner; x < panel->w - inner; ++x) {
+            const bool margin = x < outer || y < outer || x >= panel->w - outer ||
+                                y >= panel->h - outer;
+            const SDL_Color c = surfacePixel(panel, x, y);
+            if (margin && (c.r != 16 || c.g != 24 || c.b != 48)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The panel fits the smallest window whatever the numbers: a last score
+// too wide for its part wraps, and numbers of eight digits and more show
+// in millions.
+TEST(SdlStatsPanel, TheLargestNumbersFitTheWindow)
+{
+    const struct {
+        const char* what;
+        device::TableRows rows;
+        int scale, width, height;  // the window's
+    } cases[] = {
+        {"seven-digit scores", wideTable(), 1, 240, 320},
+        {"the largest values", largestTable(), 1, 240, 320},
+        {"the largest values", largestTable(), 2, 480, 640},
+        {"a small table", panelTable(), 1, 240, 320},
+    };
+    for (const auto& c : cases) {
+        const int scale = device::panelScaleFor(c.rows, c.scale, c.width);
+        const device::SurfacePointer panel =
+            device::drawStatsPanel(c.rows, scale, c.width, c.height);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(panel->w, c.width) << c.what << " at " << c.width;
+        EXPECT_LE(panel->h, c.height) << c.what << " at " << c.width;
+        EXPECT_TRUE(marginsClear(panel.get(), scale)) << c.what << " at " << c.width;
     }
 }
 
