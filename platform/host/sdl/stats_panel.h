@@ -16,8 +16,12 @@ struct SurfaceFree {
 };
 using SurfacePointer = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
-// The panel while it shows.
+// The panel while it shows: its table, and its picture for the window's
+// size it was drawn at.
 struct StatsPanel {
+    TableRows rows;
+    int windowWidth = 0;
+    int windowHeight = 0;
     SurfacePointer picture;
 };
 

@@ -1099,6 +1099,54 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 // At scale 1 the window is the device's screen: a table higher than it
 // shows its first rows and how many more there are, the panel whole in the
 // window; at scale 2 the same table shows whole.
+// Whether the window shows `panel` where the host places it.
+bool windowShows(SdlHost& host, SDL_Surface* panel)
+{
+    SDL_Surface* window = SDL_GetWindowSurface(host.window());
+    const SDL_Rect place = device::panelPlace(*panel, window->w, window->h);
+    if (place.x + place.w > window->w || place.y + place.h > window->h) {
+        return false;
+    }
+    for (int y = 0; y < panel->h; ++y) {
+        for (int x = 0; x < panel->w; ++x) {
+            const SDL_Color want = surfacePixel(panel, x, y);
+            const SDL_Color got = surfacePixel(window, place.x + x, place.y + y);
+            if (want.r != got.r || want.g != got.g || want.b != got.b) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The open panel follows the window's size: larger, and back again, it is
+// drawn anew for it, never left wider than the window.
+TEST(SdlStatsPanel, AnOpenPanelIsDrawnAnewWhenTheWindowChangesSize)
+{
+    useDummyDrivers();
+    std::string error;
+    const std::unique_ptr<SdlHost> host = SdlHost::open({1, false, {}, wideTable}, error);
+    ASSERT_NE(host, nullptr) << error;
+    host->idle(0);
+    EXPECT_TRUE(pressKey(*host, SDLK_F2).empty());
+    ASSERT_TRUE(host->showsStatsPanel());
+    for (const SDL_Point size : {SDL_Point{720, 960}, SDL_Point{240, 320}}) {
+        SDL_SetWindowSize(host->window(), size.x, size.y);
+        device::InputEvent event{Kind::Close};
+        for (int round = 0; round < 4; ++round) {
+            while (host->pollEvent(event)) {
+            }
+        }
+        host->idle(0);
+        const int scale = device::panelScaleFor(wideTable(), size.x / 240, size.x);
+        const device::SurfacePointer expected =
+            device::drawStatsPanel(wideTable(), scale, size.x, size.y);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(windowShows(*host, expected.get())) << size.x << " x " << size.y;
+        EXPECT_TRUE(host->showsStatsPanel());
+    }
+}
+
 TEST(SdlStatsPanel, ATableHigherThanTheWindowShowsItsFirstRows)
 {
     useDummyDrivers();
