@@ -73,7 +73,9 @@ struct Cell {
     // At most the largest score, whatever a file's sums say.
     DWORD mean() const
     {
-        return finished == 0 ? 0 : static_cast<DWORD>(std::min<std::uint64_t>(scoreSum / finished, 0xFFFFFFFF));
+        return finished == 0
+                   ? 0
+                   : static_cast<DWORD>(std::min<std::uint64_t>(scoreSum / finished, 0xFFFFFFFF));
     }
 };
 

@@ -675,7 +675,8 @@ std::unique_ptr<StatsPanel> SdlHost::panelFor(TableRows rows) const
     if (picture == nullptr) {
         return nullptr;
     }
-    return std::make_unique<StatsPanel>(StatsPanel{std::move(rows), width, height, std::move(picture)});
+    return std::make_unique<StatsPanel>(
+        StatsPanel{std::move(rows), width, height, std::move(picture)});
 }
 
 // Over the picture, after each paint of it: the picture's changes cover it.

@@ -283,10 +283,10 @@ private:
 
 }  // namespace
 
-int panelScaleFor(const TableRows& table, int scale, int windowWidth)
+int panelScaleFor(const TableRows& rows, int scale, int windowWidth)
 {
-    const TableRows rows = shownCells(table);
-    const int width = panelSize(rows, wholeTable(rows, onePart(rows))).x;
+    const TableRows shown = shownCells(rows);
+    const int width = panelSize(shown, wholeTable(shown, onePart(shown))).x;
     return std::max(1, std::min(scale, windowWidth / width));
 }
 

@@ -33,8 +33,7 @@ struct StatsPanel {
 // than `windowHeight` shows its first rows and how many more there are.
 // Numbers of eight digits and more show in millions. Null when SDL cannot
 // make the surface.
-SurfacePointer drawStatsPanel(const TableRows& rows, int scale, int windowWidth,
-                              int windowHeight);
+SurfacePointer drawStatsPanel(const TableRows& table, int scale, int windowWidth, int windowHeight);
 
 // The largest scale, at most `scale`, at which the panel fits the window's
 // width; at least 1.

@@ -970,8 +970,9 @@ device::TableRows largestTable()
     for (int type = 1; type <= stats::GameTypes; ++type) {
         for (int gameLevel = 0; gameLevel < stats::Levels; ++gameLevel) {
             stats::Cell& cell = stats::ownCell(counted, type, gameLevel);
-            cell = {Largest, Largest, Largest, std::uint64_t{Largest} * Largest, Largest,
-                    {{Largest, Largest}}};
+            cell = {Largest, Largest,
+                    Largest, std::uint64_t{Largest} * Largest,
+                    Largest, {{Largest, Largest}}};
         }
     }
     return stats::tableRows(counted);
@@ -986,8 +987,8 @@ bool marginsClear(SDL_Surface* panel, int scale)
     const int outer = 10 * scale;
     for (int y = inner; y < panel->h - inner; ++y) {
         for (int x = inner; x < panel->w - inner; ++x) {
-            const bool margin = x < outer || y < outer || x >= panel->w - outer ||
-                                y >= panel->h - outer;
+            const bool margin =
+                x < outer || y < outer || x >= panel->w - outer || y >= panel->h - outer;
             const SDL_Color c = surfacePixel(panel, x, y);
             if (margin && (c.r != 16 || c.g != 24 || c.b != 48)) {
                 return false;
