@@ -252,3 +252,40 @@ test('"Daily game" plays the day\'s board and, sent once the network returns, is
     await context.close();
     gamePage.close();
   });
+
+test('a second tap on "Daily game" while its first is answered lands on it again and asks for no second try',
+  { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
+    const gamePage = await serveGamePage();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.emulatePhone(360, 740, 3);
+    await page.goto(`http://127.0.0.1:${gamePage.address().port}/`);
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null &&
+                             !document.getElementById('daily-challenge').disabled);
+    // The page's attempts counted, each answer held until the test lets it go.
+    await page.evaluate(() => {
+      const fetched = window.fetch;
+      window.attemptsAsked = 0;
+      window.fetch = (url, options) => {
+        if (!String(url).endsWith('/api/attempts')) return fetched(url, options);
+        window.attemptsAsked++;
+        return fetched(url, options).then((response) => new Promise((resolve) => {
+          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+        }));
+      };
+      document.getElementById('daily-name').focus();
+    });
+    await page.insertText('Eve');
+    const button = await centreOf(page, 'daily-start');
+    await page.touch(button.x, button.y);
+    await page.waitFor(() => window.attemptsAsked === 1);
+    assert.deepEqual(await centreOf(page, 'daily-start'), button, 'the button moved from under the finger');
+    await page.touch(button.x, button.y);
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.match(await dailyAnswer(page, /Tap PLAY/), /: your first try, it ranks\. Tap PLAY\.$/);
+    assert.deepEqual(await centreOf(page, 'daily-start'), button, 'the answer moved the button');
+    assert.equal(await page.evaluate(() => window.attemptsAsked), 1);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    gamePage.close();
+  });

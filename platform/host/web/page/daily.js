@@ -16,6 +16,7 @@ const keyLine = document.getElementById('player-key');
 const keyText = document.getElementById('player-key-text');
 let challenges = [];
 let playing = null;  // the attempt whose game the program was run for
+let asking = false;  // an attempt asked for and not answered: a second tap asks for none
 
 function dayOf(date) { return Math.round(Date.parse(date + 'T00:00:00Z') / 86400000); }
 
@@ -50,6 +51,7 @@ function remember(name) {
 }
 
 function start() {
+  if (asking) return;
   const name = nameField.value.trim();
   if (!name) {
     shown.textContent = 'Enter the name to rank under first.';
@@ -60,6 +62,7 @@ function start() {
   const key = playerKey(true);
   showKey();
   shown.textContent = 'Asking for today\'s game…';
+  asking = true;
   (challenges.length ? Promise.resolve() : loadChallenges()).then(() => {
     const challenge = challenges[Number(choice.value) || 0];
     return fetchJson('/api/attempts', {
@@ -75,7 +78,8 @@ function start() {
     shown.textContent = 'Daily game, ' + label + (attempt.ranked ? ': your first try, it ranks.' : ': practice, never ranked.') +
       ' Tap PLAY.';
     runAgain();
-  }).catch((error) => { shown.textContent = 'No daily game: ' + unreachable(error) + '.'; });
+  }).catch((error) => { shown.textContent = 'No daily game: ' + unreachable(error) + '.'; })
+    .finally(() => { asking = false; });
 }
 
 function answerText(answer, entry) {
