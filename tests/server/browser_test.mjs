@@ -285,6 +285,13 @@ test('a second tap on "Daily game" while its first is answered lands on it again
     assert.match(await dailyAnswer(page, /Tap PLAY/), /: your first try, it ranks\. Tap PLAY\.$/);
     assert.deepEqual(await centreOf(page, 'daily-start'), button, 'the answer moved the button');
     assert.equal(await page.evaluate(() => window.attemptsAsked), 1);
+    // PLAY on the program run again for it: the line says the game is on.
+    const screen = await page.waitFor(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return orbshiftPage.running && { left: box.left, top: box.top, scale: box.width / 240 };
+    });
+    await page.touch(screen.left + 200.5 * screen.scale, screen.top + 272.5 * screen.scale);
+    assert.match(await dailyAnswer(page, /playing/), /: playing, your first try, it ranks\.$/);
     assert.deepEqual(page.errors, []);
     await context.close();
     gamePage.close();

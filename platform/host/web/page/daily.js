@@ -72,11 +72,12 @@ function start() {
   }).then((attempt) => {
     const challenge = attempt.challenge;
     const label = challenge.type_name + ' ' + challenge.level_name + ' of ' + challenge.date;
-    playing = { attempt: attempt.attempt, name, label };
+    const kind = attempt.ranked ? 'your first try, it ranks.' : 'practice, never ranked.';
+    playing = { attempt: attempt.attempt, name, label, kind,
+                begins: 'game seed ' + challenge.seed + ' type ' + challenge.type + ' level ' + challenge.level + ' ' };
     page.challenge = { id: challenge.id, day: dayOf(challenge.date), type: challenge.type,
                        level: challenge.level, seed: challenge.seed };
-    shown.textContent = 'Daily game, ' + label + (attempt.ranked ? ': your first try, it ranks.' : ': practice, never ranked.') +
-      ' Tap PLAY.';
+    shown.textContent = 'Daily game, ' + label + ': ' + kind + ' Tap PLAY.';
     runAgain();
   }).catch((error) => { shown.textContent = 'No daily game: ' + unreachable(error) + '.'; })
     .finally(() => { asking = false; });
@@ -101,6 +102,12 @@ export function takeChallenge() {
   const challenge = page.challenge;
   page.challenge = null;
   return challenge;
+}
+
+// The program traces each game as it begins: once the challenge's has,
+// PLAY is no longer to be tapped.
+export function dailyTraced(line) {
+  if (playing && line.startsWith(playing.begins)) shown.textContent = 'Daily game, ' + playing.label + ': playing, ' + playing.kind;
 }
 
 export function challengeEnded(replay) {
