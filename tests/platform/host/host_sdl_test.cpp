@@ -1024,6 +1024,26 @@ TEST(SdlStatsPanel, TheLargestNumbersFitTheWindow)
     }
 }
 
+// Whether the window shows `panel` where the host places it.
+bool windowShows(SdlHost& host, SDL_Surface* panel)
+{
+    SDL_Surface* window = SDL_GetWindowSurface(host.window());
+    const SDL_Rect place = device::panelPlace(*panel, window->w, window->h);
+    if (place.x + place.w > window->w || place.y + place.h > window->h) {
+        return false;
+    }
+    for (int y = 0; y < panel->h; ++y) {
+        for (int x = 0; x < panel->w; ++x) {
+            const SDL_Color want = surfacePixel(panel, x, y);
+            const SDL_Color got = surfacePixel(window, place.x + x, place.y + y);
+            if (want.r != got.r || want.g != got.g || want.b != got.b) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 {
     useDummyDrivers();
@@ -1045,19 +1065,7 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     const SDL_Rect place = device::panelPlace(*expected, window->w, window->h);
     ASSERT_LE(place.x + place.w, window->w) << "it fits the window";
     const auto pixelOf = surfacePixel;
-    const auto showsPanel = [&] {
-        window = SDL_GetWindowSurface(host->window());
-        for (int y = 0; y < expected->h; ++y) {
-            for (int x = 0; x < expected->w; ++x) {
-                const SDL_Color want = pixelOf(expected.get(), x, y);
-                const SDL_Color got = pixelOf(window, place.x + x, place.y + y);
-                if (want.r != got.r || want.g != got.g || want.b != got.b) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
+    const auto showsPanel = [&] { return windowShows(*host, expected.get()); };
     const auto isPicture = [](SDL_Color c) { return c.r == 0 && c.g == 255 && c.b == 0; };
     EXPECT_FALSE(showsPanel());
 
@@ -1100,26 +1108,6 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 // At scale 1 the window is the device's screen: a table higher than it
 // shows its first rows and how many more there are, the panel whole in the
 // window; at scale 2 the same table shows whole.
-// Whether the window shows `panel` where the host places it.
-bool windowShows(SdlHost& host, SDL_Surface* panel)
-{
-    SDL_Surface* window = SDL_GetWindowSurface(host.window());
-    const SDL_Rect place = device::panelPlace(*panel, window->w, window->h);
-    if (place.x + place.w > window->w || place.y + place.h > window->h) {
-        return false;
-    }
-    for (int y = 0; y < panel->h; ++y) {
-        for (int x = 0; x < panel->w; ++x) {
-            const SDL_Color want = surfacePixel(panel, x, y);
-            const SDL_Color got = surfacePixel(window, place.x + x, place.y + y);
-            if (want.r != got.r || want.g != got.g || want.b != got.b) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The open panel follows the window's size: larger, and back again, it is
 // drawn anew for it, never left wider than the window.
 TEST(SdlStatsPanel, AnOpenPanelIsDrawnAnewWhenTheWindowChangesSize)
