@@ -152,6 +152,24 @@ std::string refusalReason(StoreOutcome::Refusal refusal)
     return "this code was already submitted under this name";
 }
 
+// The accepted verdict as its store's outcome leaves it: refused, or ranked.
+void settle(Verdict& verdict, const StoreOutcome& outcome)
+{
+    if (!outcome.stored) {
+        verdict.kind = Verdict::Kind::Duplicate;
+        verdict.reason = refusalReason(outcome.refusal);
+        return;
+    }
+    verdict.rank = outcome.rank;
+    DailyEntry& daily = verdict.entry.challenge;
+    if (daily.ranked && outcome.place == 0) {
+        daily.ranked = false;
+        daily.unranked = "this challenge's ranked try was already submitted";
+    }
+    daily.place = outcome.place;
+    daily.streak = outcome.streak;
+}
+
 // An idempotency key: 16 to 64 letters, digits, dashes or underscores.
 bool isRequestKey(const std::string& key)
 {
@@ -373,7 +391,7 @@ Response ContestApp::apiSubmissionOnce(const Request& request)
 {
     const std::string& key = request.idempotencyKey;
     if (key.empty()) {
-        return apiSubmission(request);
+        return apiSubmission(request, nullptr);
     }
     if (!isRequestKey(key)) {
         return jsonError(400, "the Idempotency-Key is not 16 to 64 letters, digits, - or _");
@@ -387,22 +405,24 @@ Response ContestApp::apiSubmissionOnce(const Request& request)
         }
         return {claim.status, JsonType, claim.answer, {}};
     }
+    // A stored entry's answer is kept in its own transaction; a refusal's here.
+    AnswerKeeping keeping{key};
     Response response;
     try {
-        response = apiSubmission(request);
+        response = apiSubmission(request, &keeping);
     } catch (...) {
         database_.forgetRequest(key);
         throw;
     }
     if (response.status == 503 || response.status == 429) {
         database_.forgetRequest(key);
-    } else {
+    } else if (!keeping.kept) {
         database_.keepAnswer(key, response.status, response.body);
     }
     return response;
 }
 
-Response ContestApp::apiSubmission(const Request& request)
+Response ContestApp::apiSubmission(const Request& request, AnswerKeeping* keeping)
 {
     std::string problem;
     const auto members = parseStringObject(request.body, problem);
@@ -419,7 +439,7 @@ Response ContestApp::apiSubmission(const Request& request)
         return jsonError(400, "the replay is not base64");
     }
     input.replay = *replay;
-    const Verdict verdict = submit(request, input);
+    const Verdict verdict = submit(request, input, keeping);
     return verdictResponse(verdict, verdictJson(verdict), JsonType);
 }
 
@@ -460,17 +480,18 @@ Response ContestApp::metrics(const Request& request)
             {{"Cache-Control", "no-store"}}};
 }
 
-Verdict ContestApp::submit(const Request& request, const SubmissionInput& input)
+Verdict ContestApp::submit(const Request& request, const SubmissionInput& input,
+                           AnswerKeeping* keeping)
 {
     double verifySeconds = 0;
-    Verdict verdict = decide(request, input, verifySeconds);
+    Verdict verdict = decide(request, input, verifySeconds, keeping);
     metrics_.countSubmission(static_cast<std::size_t>(verdict.kind));
     logSubmission(request, input, verdict, verifySeconds);
     return verdict;
 }
 
 Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
-                           double& verifySeconds)
+                           double& verifySeconds, AnswerKeeping* keeping)
 {
     const std::string address = addressKey(request.remoteAddress);
     if (limited(request)) {
@@ -506,20 +527,17 @@ Verdict ContestApp::decide(const Request& request, const SubmissionInput& input,
         return verdict;
     }
     verdict.entry.address = address;
-    const StoreOutcome outcome = database_.store(verdict.entry, now);
-    if (!outcome.stored) {
-        verdict.kind = Verdict::Kind::Duplicate;
-        verdict.reason = refusalReason(outcome.refusal);
-        return verdict;
+    KeptAnswer answer;
+    if (keeping != nullptr) {
+        answer.key = keeping->key;
+        answer.answerOf = [&verdict, keeping](const StoreOutcome& outcome) {
+            Verdict answered = verdict;
+            settle(answered, outcome);
+            keeping->kept = true;
+            return std::make_pair(verdictStatus(answered.kind), verdictJson(answered));
+        };
     }
-    verdict.rank = outcome.rank;
-    DailyEntry& daily = verdict.entry.challenge;
-    if (daily.ranked && outcome.place == 0) {
-        daily.ranked = false;
-        daily.unranked = "this challenge's ranked try was already submitted";
-    }
-    daily.place = outcome.place;
-    daily.streak = outcome.streak;
+    settle(verdict, database_.store(verdict.entry, now, answer));
     return verdict;
 }
 

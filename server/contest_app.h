@@ -83,13 +83,22 @@ private:
     Response form(const Request& request);
     Response formSubmission(const Request& request);
     Response apiTables(const Request& request);
-    Response apiSubmission(const Request& request);
+    // A request's idempotency key, and whether its answer was kept with
+    // the entry it stored.
+    struct AnswerKeeping {
+        std::string key;
+        bool kept = false;
+    };
+    Response apiSubmission(const Request& request, AnswerKeeping* keeping);
     Response apiSubmissionOnce(const Request& request);
     Response apiSubmissionOptions(const Request& request);
     Response health(const Request& request);
     Response metrics(const Request& request);
-    Verdict submit(const Request& request, const SubmissionInput& input);
-    Verdict decide(const Request& request, const SubmissionInput& input, double& verifySeconds);
+    // `keeping`: null, or the key whose answer is kept with the entry stored.
+    Verdict submit(const Request& request, const SubmissionInput& input,
+                   AnswerKeeping* keeping = nullptr);
+    Verdict decide(const Request& request, const SubmissionInput& input, double& verifySeconds,
+                   AnswerKeeping* keeping);
     void logSubmission(const Request& request, const SubmissionInput& input,
                        const Verdict& verdict, double verifySeconds);
     TableView view(int level, const Request& request);

@@ -51,15 +51,12 @@ void storeDaily(Queries& queries, const Entry& entry, std::int64_t submittedAt,
 {
     const DailyEntry& daily = entry.challenge;
     const int streak = streakWith(queries, entry.player, daily.day);
-    const std::int64_t score = entry.score;
-    if (queries
-            .rows(schema::StoreDaily, {std::int64_t{daily.challengeId}, entry.player, daily.day,
-                                       entry.name, score, submittedAt, std::int64_t{streak}})
-            .empty()) {
+    const std::vector<Row> before = queries.rows(
+        schema::StoreDaily, {std::int64_t{daily.challengeId}, entry.player, daily.day, entry.name,
+                             std::int64_t{entry.score}, submittedAt, std::int64_t{streak}});
+    if (before.empty()) {
         return;
     }
-    const std::vector<Row> before = queries.rows(
-        schema::DailyBefore, {std::int64_t{daily.challengeId}, score, submittedAt, entry.player});
     outcome.place = static_cast<int>(integerOf(before[0][0])) + 1;
     outcome.streak = streak;
 }
@@ -152,7 +149,8 @@ void forgetRequestIn(Queries& queries, const std::string& key)
 }
 
 StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submittedAt,
-                     const std::function<std::optional<int>()>& storeEntry)
+                     const std::function<std::optional<int>()>& storeEntry,
+                     const KeptAnswer& answer)
 {
     StoreOutcome outcome;
     if (!nameIsTheEntrys(queries, entry)) {
@@ -165,6 +163,11 @@ StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submitte
                                                : StoreOutcome::Refusal::SameCode;
         return outcome;
     }
+    // The level's table last: its counts are every submission's, so that
+    // their rows are held for the commit alone.
+    if (entry.daily && entry.challenge.ranked) {
+        storeDaily(queries, entry, submittedAt, outcome);
+    }
     // A new daily game whose result the name already holds (another day's
     // game of that score) still counts in its challenge.
     const std::optional<int> rank = storeEntry();
@@ -174,8 +177,9 @@ StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submitte
     }
     outcome.stored = true;
     outcome.rank = rank.value_or(0);
-    if (entry.daily && entry.challenge.ranked) {
-        storeDaily(queries, entry, submittedAt, outcome);
+    if (!answer.key.empty()) {
+        const auto [status, body] = answer.answerOf(outcome);
+        keepAnswerIn(queries, answer.key, status, body);
     }
     return outcome;
 }

@@ -51,6 +51,7 @@ void forgetRequestIn(Queries& queries, const std::string& key);
 // `storeEntry` stores the entry in its level's table, giving its rank, or
 // nothing when that name already holds that code.
 StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submittedAt,
-                     const std::function<std::optional<int>()>& storeEntry);
+                     const std::function<std::optional<int>()>& storeEntry,
+                     const KeptAnswer& answer);
 
 }  // namespace server

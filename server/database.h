@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/rules.h"
@@ -123,16 +125,29 @@ struct RequestClaim {
     std::string answer;
 };
 
+// The answer to a submission sent with an idempotency key (claimed with
+// claimRequest), made from its outcome: its status and body.
+struct KeptAnswer {
+    std::string key;  // empty: no answer to keep
+    std::function<std::pair<int, std::string>(const StoreOutcome&)> answerOf;
+};
+
 class Database {
 public:
     virtual ~Database() = default;
     // Stores the entry in one transaction, committed before it returns: the
     // name claimed by its player (a name without a player stays free), the
-    // replay's game kept, the entry, and a ranked daily entry in its
-    // challenge's table. An unverified entry of the same name and code
-    // becomes verified when a replay proves it. Nothing is kept when it is
-    // refused.
-    virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt) = 0;
+    // replay's game kept, the entry, a ranked daily entry in its
+    // challenge's table, and the answer for its request's key, so that the
+    // key is answered as soon as its entry is there. An unverified entry of
+    // the same name and code becomes verified when a replay proves it.
+    // Nothing is kept when it is refused.
+    virtual StoreOutcome store(const Entry& entry, std::int64_t submittedAt,
+                               const KeptAnswer& answer) = 0;
+    StoreOutcome store(const Entry& entry, std::int64_t submittedAt)
+    {
+        return store(entry, submittedAt, {});
+    }
     // Lines `offset`.. of the level's table: verified entries first, then
     // by score, the earlier submission first among equal scores. Neither
     // this nor the others below reads more than a bucket of the table.
@@ -180,7 +195,7 @@ public:
 };
 
 // The schema's version this server writes; a database of a later one is refused.
-constexpr int SchemaVersion = 7;
+constexpr int SchemaVersion = 9;
 
 // Throws when a database's schema `version` is later than SchemaVersion.
 inline void refuseNewerSchema(int version)

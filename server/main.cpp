@@ -1,8 +1,10 @@
 // orbshift-contest-server: the online contest the game's Top 10 dialog
 // points at. Verifies each submitted code, and each replay with the game's
 // own rules, stores them in SQLite or PostgreSQL and shows the tables.
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +214,16 @@ std::string ownProgram()
     return path;
 }
 
+// The cores the server may run on (a CPU affinity, a container's share).
+unsigned usableCores()
+{
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+    }
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -233,7 +245,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // One worker a core plays replays, each in the time limit.
-    server::VerifierPool verifiers(ownProgram(), std::max(1U, std::thread::hardware_concurrency()),
+    server::VerifierPool verifiers(ownProgram(), usableCores(),
                                    std::chrono::milliseconds(options.verifyLimitMs));
     server::AppOptions appOptions;
     appOptions.submissionsPerMinute = options.rateLimit;

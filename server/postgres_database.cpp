@@ -193,7 +193,8 @@ public:
         pool_.adopt(std::move(first));
     }
 
-    StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
+    StoreOutcome store(const Entry& entry, std::int64_t submittedAt,
+                       const KeptAnswer& answer) override
     {
         const std::string level = std::to_string(entry.level);
         const std::string score = std::to_string(entry.score);
@@ -220,7 +221,7 @@ public:
                             return std::nullopt;
                         }
                         return std::stoi(PQgetvalue(result.get(), 0, 0));
-                    });
+                    }, answer);
                 ::server::execute(connection.get(), outcome.stored ? "COMMIT" : "ROLLBACK",
                                   "end a submission");
                 return outcome;

@@ -69,12 +69,12 @@ constexpr const char* AnsweredRequests =
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
 
 // SQLite's triggers that keep standing_counts as the standing of a line
-// comes, goes or moves (an update of COLUMNS).
-#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS)                                                \
+// comes, goes or moves (an update of COLUMNS); KEY is the counts' key.
+#define ORBSHIFT_SCHEMA_SQLITE_COUNTING(COLUMNS, KEY)                                           \
     "CREATE TRIGGER standing_added AFTER INSERT ON submissions WHEN new.standing IS NOT NULL"   \
     " BEGIN INSERT INTO standing_counts (level, bucket, entries)"                               \
     " VALUES (new.level, new.standing / 1024, 1)"                                               \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"                   \
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"                         \
     "CREATE TRIGGER standing_removed AFTER DELETE ON submissions WHEN old.standing IS NOT NULL" \
     " BEGIN UPDATE standing_counts SET entries = entries - 1"                                   \
     " WHERE level = old.level AND bucket = old.standing / 1024; END;"                          \
@@ -83,7 +83,7 @@ constexpr const char* AnsweredRequests =
     " WHERE old.standing IS NOT NULL AND level = old.level AND bucket = old.standing / 1024;"  \
     " INSERT INTO standing_counts (level, bucket, entries)"                                     \
     " SELECT new.level, new.standing / 1024, 1 WHERE new.standing IS NOT NULL"                  \
-    " ON CONFLICT (level, bucket) DO UPDATE SET entries = entries + 1; END;"
+    " ON CONFLICT (" KEY ") DO UPDATE SET entries = entries + 1; END;"
 // PostgreSQL's, on its function standing_count.
 #define ORBSHIFT_SCHEMA_POSTGRES_COUNTING(COLUMNS)                                     \
     "CREATE TRIGGER standing_count AFTER INSERT OR DELETE OR UPDATE OF " COLUMNS       \
@@ -108,6 +108,32 @@ constexpr const char* AnsweredRequests =
     "DELETE FROM standing_counts;"                                                                \
     "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"        \
     " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+
+// The counts of a bucket kept in any number of rows (shards), made again
+// from the entries. SQLite, one writer, keeps shard 0 only; PostgreSQL's
+// count_standing changes a shard no other transaction holds, the first
+// free one (or one it holds itself), or adds a shard of its own (its
+// transaction's number, which no other can hold) when all are held: a
+// count never waits for another transaction, a bucket has as many shards
+// as submissions ever counted in it at once, and one while they come one
+// at a time.
+#define ORBSHIFT_SCHEMA_SHARDED_COUNTS                                                     \
+    "DROP TABLE standing_counts;"                                                          \
+    "CREATE TABLE standing_counts (level SMALLINT NOT NULL, bucket BIGINT NOT NULL,"       \
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                           \
+    " PRIMARY KEY (level, bucket, shard));"                                                \
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"  \
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY level, standing / 1024;"
+// The entries of each challenge by bucket of 1024 scores, in shards as the
+// standing counts are, made from the entries there are, so that a place is
+// found by adding the buckets above and searching the index within one
+// (see StoreDaily).
+#define ORBSHIFT_SCHEMA_DAILY_COUNTS                                                         \
+    "CREATE TABLE daily_counts (challenge BIGINT NOT NULL, bucket BIGINT NOT NULL,"         \
+    " shard BIGINT NOT NULL DEFAULT 0, entries BIGINT NOT NULL,"                             \
+    " PRIMARY KEY (challenge, bucket, shard));"                                              \
+    "INSERT INTO daily_counts (challenge, bucket, entries) SELECT challenge, score / 1024,"  \
+    " count(*) FROM daily_entries GROUP BY challenge, score / 1024;"
 
 constexpr Migration Migrations[] = {
     {1,
@@ -138,7 +164,7 @@ constexpr Migration Migrations[] = {
     // address each came from and what the moderators banned.
     {2,
      ORBSHIFT_SCHEMA_STANDING("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden", "level, bucket"),
      ORBSHIFT_SCHEMA_STANDING("STORED")
      "CREATE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
      " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
@@ -166,7 +192,7 @@ constexpr Migration Migrations[] = {
      "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
      "DROP INDEX submissions_standing;"
      ORBSHIFT_SCHEMA_SUPERSEDED("VIRTUAL")
-     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded"),
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded", "level, bucket"),
      "DROP TRIGGER standing_count ON submissions;"
      ORBSHIFT_SCHEMA_SUPERSEDED("STORED")
      ORBSHIFT_SCHEMA_POSTGRES_COUNTING("level, score, verified, hidden, superseded")},
@@ -174,6 +200,52 @@ constexpr Migration Migrations[] = {
     // request sent again is answered as the first was; status 0 while the
     // first is being answered (since answered_at).
     {7, AnsweredRequests, AnsweredRequests},
+    // A bucket's count in shards, so that submissions at once to one bucket
+    // do not wait on one row to the end of each other's transaction: see
+    // ORBSHIFT_SCHEMA_SHARDED_COUNTS.
+    {8,
+     "DROP TRIGGER standing_added; DROP TRIGGER standing_removed; DROP TRIGGER standing_moved;"
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     ORBSHIFT_SCHEMA_SQLITE_COUNTING("level, score, verified, hidden, superseded",
+                                     "level, bucket, shard"),
+     ORBSHIFT_SCHEMA_SHARDED_COUNTS
+     "CREATE OR REPLACE FUNCTION standing_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP <> 'INSERT' AND OLD.standing IS NOT NULL THEN"
+     " PERFORM count_standing(OLD.level, OLD.standing / 1024, -1); END IF;"
+     " IF TG_OP <> 'DELETE' AND NEW.standing IS NOT NULL THEN"
+     " PERFORM count_standing(NEW.level, NEW.standing / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE FUNCTION count_standing(counted SMALLINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE standing_counts SET entries = entries + change WHERE level = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM standing_counts WHERE level = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO standing_counts (level, bucket, shard, entries)"
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"},
+    // The daily counts (above), kept by triggers as the standing counts are.
+    {9,
+     ORBSHIFT_SCHEMA_DAILY_COUNTS
+     "CREATE TRIGGER daily_added AFTER INSERT ON daily_entries BEGIN"
+     " INSERT INTO daily_counts (challenge, bucket, entries)"
+     " VALUES (new.challenge, new.score / 1024, 1)"
+     " ON CONFLICT (challenge, bucket, shard) DO UPDATE SET entries = entries + 1; END;"
+     "CREATE TRIGGER daily_removed AFTER DELETE ON daily_entries BEGIN"
+     " UPDATE daily_counts SET entries = entries - 1"
+     " WHERE challenge = old.challenge AND bucket = old.score / 1024; END;",
+     ORBSHIFT_SCHEMA_DAILY_COUNTS
+     "CREATE FUNCTION count_daily(counted BIGINT, within BIGINT, change INTEGER)"
+     " RETURNS void LANGUAGE plpgsql AS $$ BEGIN"
+     " UPDATE daily_counts SET entries = entries + change WHERE challenge = counted AND"
+     " bucket = within AND shard = (SELECT shard FROM daily_counts WHERE challenge = counted"
+     " AND bucket = within ORDER BY shard LIMIT 1 FOR UPDATE SKIP LOCKED);"
+     " IF NOT FOUND THEN INSERT INTO daily_counts (challenge, bucket, shard, entries)"
+     " VALUES (counted, within, txid_current(), change); END IF; END $$;"
+     "CREATE FUNCTION daily_count() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+     " IF TG_OP = 'DELETE' THEN PERFORM count_daily(OLD.challenge, OLD.score / 1024, -1);"
+     " ELSE PERFORM count_daily(NEW.challenge, NEW.score / 1024, 1); END IF;"
+     " RETURN NULL; END $$;"
+     "CREATE TRIGGER daily_count AFTER INSERT OR DELETE ON daily_entries"
+     " FOR EACH ROW EXECUTE FUNCTION daily_count();"},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -244,17 +316,28 @@ constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $
 #define ORBSHIFT_SCHEMA_UNBANNED \
     "NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = daily_entries.player)"
 
+// Key-banned players' entries of challenge $1 from SCORE up (they are in
+// the counts, not in the tables), taken ban by ban: there are few, and a
+// challenge's entries many.
+#define ORBSHIFT_SCHEMA_BANNED_FROM(SCORE)                                                   \
+    "(SELECT count(*) FROM bans WHERE kind = 'key' AND EXISTS (SELECT 1 FROM daily_entries" \
+    " AS banned WHERE banned.challenge = $1 AND banned.player = bans.value AND"            \
+    " banned.score >= " SCORE "))"
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
-// score, $6 submitted_at, $7 streak); a row comes back when it is the
-// player's first there.
+// score, $6 submitted_at, $7 streak); when it is the player's first there
+// a row comes back: how many of the challenge's entries stand before it
+// (a higher score, or the same sent earlier, or at once by a lower
+// player): the counts of the buckets above its own and those above it in
+// its bucket, but the banned.
 constexpr const char* StoreDaily =
     "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
     " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (challenge, player) DO NOTHING"
-    " RETURNING score";
-// How many of challenge $1's entries stand before score $2, submitted at $3 by player $4.
-constexpr const char* DailyBefore =
-    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND (score > $2 OR (score = $2 AND"
-    " (submitted_at < $3 OR (submitted_at = $3 AND player < $4)))) AND " ORBSHIFT_SCHEMA_UNBANNED;
+    " RETURNING CAST(COALESCE((SELECT sum(entries) FROM daily_counts WHERE challenge = $1"
+    " AND bucket > $5 / 1024), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("($5 / 1024 + 1) * 1024")
+    " + (SELECT count(*) FROM daily_entries AS other WHERE other.challenge = $1 AND"
+    " other.score < ($5 / 1024 + 1) * 1024 AND (other.score > $5 OR (other.score = $5 AND"
+    " (other.submitted_at < $6 OR (other.submitted_at = $6 AND other.player < $2)))) AND"
+    " NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = other.player)) AS BIGINT)";
 // Player $1's days with a ranked daily result, newest first, from day $2 back.
 constexpr const char* PlayerDays =
     "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
@@ -264,7 +347,8 @@ constexpr const char* DailyTable =
     "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
     " AND " ORBSHIFT_SCHEMA_UNBANNED " ORDER BY score DESC, submitted_at, player LIMIT $2 OFFSET $3";
 constexpr const char* DailyCount =
-    "SELECT count(*) FROM daily_entries WHERE challenge = $1 AND " ORBSHIFT_SCHEMA_UNBANNED;
+    "SELECT CAST(COALESCE(sum(entries), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("0")
+    " AS BIGINT) FROM daily_counts WHERE challenge = $1";
 
 // Entries of level `level` standing before a line of `standing` and `id`
 // (SQL expressions): the buckets above its own, those above it in its
@@ -288,12 +372,12 @@ inline const std::string EntriesBefore =
 #define ORBSHIFT_SCHEMA_LINE "SELECT name, score, submitted_at, verified, standing, id FROM submissions"
 
 // Where line $2 (from 0) of level $1's table falls: a bucket to start in
-// and the entries above it (then the line is the first below that
+// (its shards added up) and the entries above it (then the line is the first below that
 // bucket's top, after that many); no row when the table is shorter.
 constexpr const char* SeekLine =
-    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(entries) OVER (ORDER BY bucket DESC)"
-    " - entries AS BIGINT) AS above FROM standing_counts WHERE level = $1) AS buckets"
-    " WHERE above <= $2 ORDER BY bucket LIMIT 1";
+    "SELECT bucket, above FROM (SELECT bucket, CAST(sum(sum(entries)) OVER (ORDER BY bucket DESC)"
+    " - sum(entries) AS BIGINT) AS above FROM standing_counts WHERE level = $1 GROUP BY bucket)"
+    " AS buckets WHERE above <= $2 ORDER BY bucket LIMIT 1";
 // $3 lines of level $1 from below the top of bucket $2, after $4 of them.
 constexpr const char* LinesFromBucket =
     ORBSHIFT_SCHEMA_LINE " WHERE level = $1 AND standing < (CAST($2 AS BIGINT) + 1) * "
@@ -379,7 +463,10 @@ constexpr const char* Bans =
     "SELECT kind, value, banned_at FROM bans ORDER BY banned_at DESC, kind, value";
 
 #undef ORBSHIFT_SCHEMA_UNBANNED
+#undef ORBSHIFT_SCHEMA_BANNED_FROM
+#undef ORBSHIFT_SCHEMA_DAILY_COUNTS
 #undef ORBSHIFT_SCHEMA_SUPERSEDED
+#undef ORBSHIFT_SCHEMA_SHARDED_COUNTS
 #undef ORBSHIFT_SCHEMA_SQLITE_COUNTING
 #undef ORBSHIFT_SCHEMA_POSTGRES_COUNTING
 #undef ORBSHIFT_SCHEMA_STANDING
@@ -392,7 +479,7 @@ constexpr const char* Bans =
 constexpr const char* const DailyStatements[] = {
     ReadSecret,  KeepSecret, StartRankedAttempt, StartPracticeAttempt, ReadAttempt,
     ClaimName,   NameOwner,  KeepGame,           GameOwner,            StoreDaily,
-    DailyBefore, PlayerDays, DailyTable,         DailyCount,
+    PlayerDays,  DailyTable, DailyCount,
     ClaimRequest, ReadAnswer, KeepAnswer, ForgetRequest,
 };
 

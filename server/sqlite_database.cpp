@@ -265,26 +265,35 @@ public:
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     // The entry is written under the writer's lock; its rank is read after,
-    // on a reading connection, so that the next write need not wait for it.
-    StoreOutcome store(const Entry& entry, std::int64_t submittedAt) override
+    // on a reading connection, so that the next write need not wait for it,
+    // unless the answer kept with the entry needs it.
+    StoreOutcome store(const Entry& entry, std::int64_t submittedAt,
+                       const KeptAnswer& answer) override
     {
+        const bool rankNow = !answer.key.empty();
         StoreOutcome outcome;
         std::optional<Place> place;
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             execute(db_, "BEGIN IMMEDIATE");
             try {
-                outcome = storeIn(*this, entry, submittedAt, [&]() -> std::optional<int> {
+                const auto storeEntry = [&]() -> std::optional<int> {
                     place = insertEntry(entry, submittedAt);
-                    return place ? std::optional<int>(0) : std::nullopt;
-                });
+                    if (!place) {
+                        return std::nullopt;
+                    }
+                    return rankNow
+                               ? static_cast<int>(countBefore(*before_, entry.level, *place)) + 1
+                               : 0;
+                };
+                outcome = storeIn(*this, entry, submittedAt, storeEntry, answer);
                 execute(db_, outcome.stored ? "COMMIT" : "ROLLBACK");
             } catch (...) {
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
                 throw;
             }
         }
-        if (outcome.stored && place) {
+        if (outcome.stored && place && !rankNow) {
             outcome.rank = readers_.with([&](auto& reader) {
                 return static_cast<int>(reader->entriesBefore(entry.level, *place)) + 1;
             });
@@ -544,6 +553,7 @@ private:
         insert_ = std::make_unique<Statement>(db_, schema::StoreGivingId.c_str());
         supersede_ = std::make_unique<Statement>(db_, schema::Supersede);
         lineOfName_ = std::make_unique<Statement>(db_, schema::LineOfName);
+        before_ = std::make_unique<Statement>(db_, schema::EntriesBefore.c_str());
         for (const char* statement : schema::DailyStatements) {
             daily_[statement] = std::make_unique<Statement>(db_, statement);
         }
@@ -554,6 +564,7 @@ private:
         insert_.reset();
         supersede_.reset();
         lineOfName_.reset();
+        before_.reset();
         daily_.clear();
         sqlite3_close(db_);
         db_ = nullptr;
@@ -561,7 +572,7 @@ private:
 
     std::mutex mutex_;
     sqlite3* db_;
-    std::unique_ptr<Statement> insert_, supersede_, lineOfName_;
+    std::unique_ptr<Statement> insert_, supersede_, lineOfName_, before_;
     // By their text: each file that names a statement may hold its own copy.
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> daily_;
     ConnectionPool<std::unique_ptr<Reader>> readers_;

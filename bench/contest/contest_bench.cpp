@@ -11,17 +11,22 @@
 // page after a player's place, beside the empty tables' (goal: under 20 ms
 // on PostgreSQL, 50 ms on SQLite, at most twice the empty figures); three
 // servers behind nginx against one (goal: twice the throughput with
-// replays); and another address's reads while 64 slow connections are open
-// (goal: p99 under 50 ms).
+// replays), with the cores the servers, the database and the whole machine
+// were busy meanwhile, then each server on 1 and 2 cores of its own; and
+// another address's reads while 64 slow connections are open (goal: p99
+// under 50 ms).
 //
 // Each replayed submission is another game, as one game makes one entry.
 // Then the daily challenges on a million rows in each of their tables:
-// attempts, and daily games sent on them (goal on PostgreSQL: at least 1,000
-// verified daily submissions a second with p99 under 50 ms).
+// attempts, and daily games sent on them, 4,000 of each, with the mean
+// time a verification took (goal on PostgreSQL: at least 1,000 verified
+// daily submissions a second with p99 under 50 ms).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -35,8 +40,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -54,6 +61,10 @@ using contest_test::code;
 
 constexpr int Clients = 50;
 constexpr int SubmissionsPerClient = 60;
+constexpr int Submissions = Clients * SubmissionsPerClient;
+// Submissions sent before a load is measured, so that the servers' and the
+// proxy's connections are open.
+constexpr int WarmUp = Clients * 10;
 // The load's clients all come from one address.
 const std::vector<std::string> LoadOptions = {"--connections", "32", "--per-address", "0"};
 
@@ -86,6 +97,15 @@ public:
     Cluster(const Cluster&) = delete;
     Cluster& operator=(const Cluster&) = delete;
     const std::string& conninfo() const { return conninfo_; }
+    // The server's first process, whose children serve the connections.
+    pid_t postmaster() const
+    {
+        std::string cluster;
+        std::ifstream(folder_ / "cluster") >> cluster;
+        pid_t pid = -1;
+        std::ifstream(cluster + "/data/postmaster.pid") >> pid;
+        return pid;
+    }
 
 private:
     std::filesystem::path folder_;
@@ -106,13 +126,14 @@ const contest_test::PlayedGame& game()
 }
 
 // A game to play to its end: its start, its replay's challenge, the first
-// launcher its moves start after.
+// launcher its moves start after and the count to each next one.
 struct Wanted {
     DWORD seed;
     BYTE level;
     BYTE gameType;
     ReplayChallenge challenge;
     BYTE firstLauncher;
+    BYTE stride = 1;
 };
 
 constexpr int Players = 8;
@@ -135,7 +156,7 @@ std::vector<std::string> played(const std::vector<Wanted>& wanted)
                 const Wanted& w = wanted[i];
                 const auto game =
                     contest_test::playToTheEnd(w.seed, w.level, w.gameType, w.challenge,
-                                               w.firstLauncher);
+                                               w.firstLauncher, w.stride);
                 const auto size = static_cast<std::uint32_t>(game.bytes.size());
                 if (game.score > 0 && (write(ends[1], &size, sizeof size) != sizeof size ||
                                        write(ends[1], game.bytes.data(), size) != size)) {
@@ -179,12 +200,13 @@ std::vector<std::string> played(const std::vector<Wanted>& wanted)
     return games;
 }
 
-// Master games of as many seeds as the clients send, each another game.
+// Master games of as many seeds as the clients send, warming up included,
+// each another game.
 const std::vector<std::string>& replays()
 {
     static const std::vector<std::string> games = [] {
         std::vector<Wanted> wanted;
-        for (DWORD seed = 1; seed <= Clients * SubmissionsPerClient * 6 / 5; ++seed) {
+        for (DWORD seed = 1; seed <= (WarmUp + Submissions) * 6 / 5; ++seed) {
             wanted.push_back({seed, 2, 1, {}, 0});
         }
         return played(wanted);
@@ -207,9 +229,11 @@ std::string body(int n, bool withReplay)
            code(static_cast<std::uint8_t>(n % 3), static_cast<std::uint32_t>(1000 + n)) + "\"}";
 }
 
+// What one load measured: each request's latency (from when it was due,
+// when paced), sorted, and how many were not answered as expected.
 struct Load {
     double seconds = 0;
-    std::vector<double> latencies;  // milliseconds, sorted
+    std::vector<double> latencies;  // milliseconds
     int refused = 0;
 };
 
@@ -218,14 +242,21 @@ double percentile(const std::vector<double>& sorted, int percent)
     return sorted.empty() ? 0.0 : sorted[sorted.size() * static_cast<std::size_t>(percent) / 100];
 }
 
-// 50 clients submitting to `host`:`port` as fast as they can (`rate` 0),
-// or each at its share of `rate` submissions a second, the latency then
-// counted from when each was due.
-Load submitTo(const std::string& host, int port, bool withReplay, double rate = 0)
+// Whether request `n`'s answer is the one expected.
+using Expected = std::function<bool(int n, const std::string& body)>;
+
+// `bodies` POSTed to `path` on `host`:`port` by 50 clients at once, each
+// with one keep-alive connection, as fast as they can (`rate` 0) or request
+// `n` due at `n / rate` seconds. The bodies are made before the clock starts.
+Load post(const std::string& host, int port, const std::string& path,
+          const std::vector<std::string>& bodies, const Expected& good, double rate = 0)
 {
     Load load;
-    load.latencies.resize(Clients * SubmissionsPerClient);
+    const int requests = static_cast<int>(bodies.size());
+    load.latencies.resize(bodies.size());
     std::atomic<int> refused{0};
+    const auto due = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(rate > 0 ? 1 / rate : 0));
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> clients;
     clients.reserve(Clients);
@@ -235,24 +266,17 @@ Load submitTo(const std::string& host, int port, bool withReplay, double rate = 
             client.set_read_timeout(30);
             client.set_keep_alive(true);
             client.set_tcp_nodelay(true);
-            const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                std::chrono::duration<double>(rate > 0 ? Clients / rate : 0));
-            for (int i = 0; i < SubmissionsPerClient; ++i) {
-                const int n = c * SubmissionsPerClient + i;
-                const std::string json = body(n, withReplay);
+            for (int n = c; n < requests; n += Clients) {
                 auto sent = std::chrono::steady_clock::now();
                 if (rate > 0) {
-                    sent = start + interval * i + interval * c / Clients;
+                    sent = start + due * n;
                     std::this_thread::sleep_until(sent);
                 }
-                const auto result = client.Post("/api/submissions", json, "application/json");
+                const auto result = client.Post(path, bodies[n], "application/json");
                 load.latencies[n] = std::chrono::duration<double, std::milli>(
                                         std::chrono::steady_clock::now() - sent)
                                         .count();
-                const bool accepted =
-                    result && result->status == 200 &&
-                    (result->body.find("\"verified\":true") != std::string::npos) == withReplay;
-                if (!accepted && refused++ == 0) {
+                if (!(result && result->status == 200 && good(n, result->body)) && refused++ == 0) {
                     std::fprintf(stderr, "not accepted: %s\n",
                                  result ? result->body.c_str()
                                         : httplib::to_string(result.error()).c_str());
@@ -267,15 +291,34 @@ Load submitTo(const std::string& host, int port, bool withReplay, double rate = 
     return load;
 }
 
-// The load's figures as the benchmark's counters, `prefix` before their names.
-bool report(benchmark::State& state, const Load& load, const std::string& prefix = "")
+// 50 clients' submissions `first` to `first + count` to `host`:`port`
+// (see body and post).
+Load submitTo(const std::string& host, int port, bool withReplay, double rate = 0, int first = 0,
+              int count = Submissions)
+{
+    std::vector<std::string> bodies;
+    bodies.reserve(count);
+    for (int n = first; n < first + count; ++n) {
+        bodies.push_back(body(n, withReplay));
+    }
+    return post(
+        host, port, "/api/submissions", bodies,
+        [withReplay](int, const std::string& answer) {
+            return (answer.find("\"verified\":true") != std::string::npos) == withReplay;
+        },
+        rate);
+}
+
+// The load's figures as the benchmark's counters, `prefix` before their
+// names, its throughput as `unit`.
+bool report(benchmark::State& state, const Load& load, const std::string& prefix = "",
+            const std::string& unit = "submissions/s")
 {
     if (load.refused > 0) {
-        state.SkipWithError("a submission was not accepted");
+        state.SkipWithError("a request was not answered as expected");
         return false;
     }
-    state.counters[prefix + "submissions/s"] =
-        static_cast<double>(load.latencies.size()) / load.seconds;
+    state.counters[prefix + unit] = static_cast<double>(load.latencies.size()) / load.seconds;
     state.counters[prefix + "p50_ms"] = percentile(load.latencies, 50);
     state.counters[prefix + "p99_ms"] = percentile(load.latencies, 99);
     return true;
@@ -303,6 +346,21 @@ int seededRows()
     return rows != nullptr ? std::max(1, std::atoi(rows)) : 1000000;
 }
 
+// PostgreSQL's rows in bulk: without the counting triggers, the counts
+// then made at once, as a million updates of a few thousand rows in one
+// transaction would leave each row's versions spread over the table (a
+// server's own transactions let the old ones go as they come).
+constexpr const char* WithoutCounting = "SET session_replication_role = replica;";
+constexpr const char* CountedAtOnce =
+    "SET session_replication_role = origin;"
+    "DELETE FROM standing_counts;"
+    "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
+    " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY 1, 2;"
+    "DELETE FROM daily_counts;"
+    "INSERT INTO daily_counts (challenge, bucket, entries) SELECT challenge, score / 1024,"
+    " count(*) FROM daily_entries GROUP BY 1, 2;"
+    "ANALYZE;";
+
 // Fills the tables a running server made with `rows` entries in bulk: a
 // third a level, one in five verified, scores spread over two million.
 void seed(const contest_test::TestDatabase& database, int rows)
@@ -326,19 +384,12 @@ void seed(const contest_test::TestDatabase& database, int rows)
         sqlite3_close(db);
         return;
     }
-    // In bulk without the counting trigger, the counts then made at once.
     const std::string sql =
-        "SET session_replication_role = replica;"
+        std::string(WithoutCounting) +
         "INSERT INTO submissions (level, name, code, score, verified, submitted_at, address)"
         " SELECT i % 3, 's' || i, 'S' || lpad(i::text, 11, '0'), (i::bigint * 7919) % 2000003,"
         " (i % 5 = 0)::int, 1700000000 + i, '10.0.0.1' FROM generate_series(0, " +
-        last +
-        ") AS i;"
-        "SET session_replication_role = origin;"
-        "DELETE FROM standing_counts;"
-        "INSERT INTO standing_counts (level, bucket, entries) SELECT level, standing / 1024,"
-        " count(*) FROM submissions WHERE standing IS NOT NULL GROUP BY 1, 2;"
-        "ANALYZE submissions; ANALYZE standing_counts;";
+        last + ") AS i;" + CountedAtOnce;
     PGconn* connection = PQconnectdb(options[1].c_str());
     PGresult* result = PQexec(connection, sql.c_str());
     if (PQresultStatus(result) != PGRES_COMMAND_OK) {
@@ -416,31 +467,131 @@ void tables(benchmark::State& state, bool postgres, bool seeded)
     }
 }
 
+// A server started with its threads and replay workers on `cores` cores
+// from `first` (anywhere when `cores` is 0), as on a machine of its own.
+std::unique_ptr<contest_test::ServerProcess> serverOn(const contest_test::TestDatabase& database,
+                                                      const std::vector<std::string>& options,
+                                                      int first, int cores)
+{
+    cpu_set_t all;
+    pthread_getaffinity_np(pthread_self(), sizeof all, &all);
+    if (cores > 0) {
+        cpu_set_t own;
+        CPU_ZERO(&own);
+        for (int core = first; core < first + cores; ++core) {
+            CPU_SET(core, &own);
+        }
+        pthread_setaffinity_np(pthread_self(), sizeof own, &own);
+    }
+    // The child, and through it its workers, takes this thread's cores.
+    auto server = std::make_unique<contest_test::ServerProcess>(database, options);
+    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+    return server;
+}
+
+// The CPU time a process and the processes under it have taken, in seconds.
+double cpuSeconds(pid_t pid)
+{
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream file(folder + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos) {
+        return 0;
+    }
+    // After the name: the state, then 10 fields, then user and system time.
+    std::istringstream fields(stat.substr(name + 2));
+    std::string skipped;
+    for (int field = 0; field < 11; ++field) fields >> skipped;
+    double ticks = 0, system = 0;
+    fields >> ticks >> system;
+    double seconds = (ticks + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child = 0; children >> child;) seconds += cpuSeconds(child);
+    }
+    return seconds;
+}
+
+// The machine's cores busy (not idle nor waiting), in seconds of CPU time.
+double machineBusySeconds()
+{
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    return (user + nice + system + irq + softirq + steal) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Verified submissions to `host`:`port`, measured after a warming up, and
+// the cores taken meanwhile by `servers`, the database and the machine as
+// counters named after `prefix`.
+bool warmedUp(benchmark::State& state, const std::string& prefix, const std::string& host, int port,
+              const std::vector<pid_t>& servers)
+{
+    if (submitTo(host, port, true, 0, 0, WarmUp).refused > 0) {
+        state.SkipWithError("a request was not answered as expected");
+        return false;
+    }
+    const auto serversCpu = [&] {
+        double seconds = 0;
+        for (const pid_t server : servers) seconds += cpuSeconds(server);
+        return seconds;
+    };
+    const double serversBefore = serversCpu();
+    const double databaseBefore = cpuSeconds(cluster().postmaster());
+    const double machineBefore = machineBusySeconds();
+    const Load load = submitTo(host, port, true, 0, WarmUp);
+    state.counters[prefix + "servers_cores"] = (serversCpu() - serversBefore) / load.seconds;
+    state.counters[prefix + "database_cores"] =
+        (cpuSeconds(cluster().postmaster()) - databaseBefore) / load.seconds;
+    state.counters[prefix + "machine_cores"] =
+        (machineBusySeconds() - machineBefore) / load.seconds;
+    state.counters[prefix + "seconds"] = load.seconds;
+    return report(state, load, prefix);
+}
+
 // Verified submissions through nginx to three servers on one PostgreSQL,
-// against one server alone.
+// against one server alone (no proxy), each on a fresh database. With a
+// number of cores each (the argument), each server runs on cores of its
+// own, as on a machine of that size: the servers, not the database,
+// are then the limit.
 void threeBehindAProxy(benchmark::State& state)
 {
+    const int cores = static_cast<int>(state.range(0));
+    if (cores * 3 > static_cast<int>(std::thread::hardware_concurrency())) {
+        state.SkipWithError("not enough cores");
+        return;
+    }
     for (auto _ : state) {
         const contest_test::TestDatabase alone(cluster().conninfo());
-        Load one;
+        bool measured = false;
         {
-            contest_test::ServerProcess server(alone, LoadOptions);
-            one = submitTo(server.host(), server.port(), true);
+            const auto server = serverOn(alone, LoadOptions, 0, cores);
+            measured = warmedUp(state, "one_", server->host(), server->port(), {server->pid()});
         }
         const contest_test::TestDatabase shared(cluster().conninfo());
         std::vector<std::string> options = LoadOptions;
         options.push_back("--behind-proxy");
-        contest_test::ServerProcess first(shared, options), second(shared, options),
-            third(shared, options);
-        const contest_test::NginxProxy proxy({&first, &second, &third});
+        std::vector<std::unique_ptr<contest_test::ServerProcess>> servers;
+        servers.reserve(3);
+        for (int i = 0; i < 3; ++i) {
+            servers.push_back(serverOn(shared, options, i * cores, cores));
+        }
+        const contest_test::NginxProxy proxy(
+            {servers[0].get(), servers[1].get(), servers[2].get()});
         if (!proxy.running()) {
             state.SkipWithError("the proxy did not start");
             return;
         }
-        const Load three = submitTo("127.0.0.1", proxy.port(), true);
-        state.SetIterationTime(one.seconds + three.seconds);
-        if (report(state, one, "one_") && report(state, three, "three_")) {
-            state.counters["three/one"] = one.seconds / three.seconds;
+        if (measured && warmedUp(state, "three_", "127.0.0.1", proxy.port(),
+                                 {servers[0]->pid(), servers[1]->pid(), servers[2]->pid()})) {
+            state.counters["three/one"] =
+                state.counters["three_submissions/s"] / state.counters["one_submissions/s"];
+            state.SetIterationTime(state.counters["one_seconds"] + state.counters["three_seconds"]);
         }
     }
 }
@@ -485,67 +636,12 @@ void verification(benchmark::State& state)
     state.counters["replay_bytes"] = static_cast<double>(replay.size());
 }
 
-// What one run measured: each request's latency from when it was due.
-struct DailyRun {
-    std::vector<double> latencies;
-    double seconds = 0;
-    int refused = 0;
-};
-
-void reportDaily(benchmark::State& state, DailyRun& run, const char* unit)
-{
-    std::sort(run.latencies.begin(), run.latencies.end());
-    state.SetIterationTime(run.seconds);
-    state.counters[unit] = static_cast<double>(run.latencies.size()) / run.seconds;
-    state.counters["requests"] = static_cast<double>(run.latencies.size());
-    state.counters["p50_ms"] = run.latencies[run.latencies.size() / 2];
-    state.counters["p99_ms"] = run.latencies[run.latencies.size() * 99 / 100];
-}
-
-// `requests` POSTs to `path` from 50 clients at once, request `n`'s body
-// `bodyOf(n)`; `good(n, answer)` says whether its answer is the one expected.
-DailyRun posted(const contest_test::ServerProcess& server, const char* path, int requests,
-           const std::function<std::string(int)>& bodyOf,
-           const std::function<bool(int, const std::string&)>& good)
-{
-    DailyRun run;
-    run.latencies.resize(requests);
-    std::atomic<int> refused{0};
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::thread> clients;
-    clients.reserve(Clients);
-    for (int c = 0; c < Clients; ++c) {
-        clients.emplace_back([&, c] {
-            auto client = server.client();
-            client.set_keep_alive(true);
-            client.set_tcp_nodelay(true);
-            for (int n = c; n < requests; n += Clients) {
-                const std::string json = bodyOf(n);
-                const auto sent = std::chrono::steady_clock::now();
-                const auto result = client.Post(path, json, "application/json");
-                run.latencies[n] = std::chrono::duration<double, std::milli>(
-                                       std::chrono::steady_clock::now() - sent)
-                                       .count();
-                if (!(result && result->status == 200 && good(n, result->body)) &&
-                    refused++ == 0) {
-                    std::fprintf(stderr, "not accepted: %s\n",
-                                 result ? result->body.c_str()
-                                        : httplib::to_string(result.error()).c_str());
-                }
-            }
-        });
-    }
-    for (auto& client : clients) client.join();
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.refused = refused;
-    return run;
-}
-
 constexpr int BulkRows = 1000000;
 constexpr std::int64_t Day = 20822;
 
 // A million rows in each of the contest's tables, by one statement each
-// (generate_series, or SQLite's counting CTE), and a known secret, so that
+// (generate_series, or SQLite's counting CTE; PostgreSQL's counted at
+// once), and a known secret, so that
 // the day's boards can be played before the server runs.
 std::string bulkRows(bool postgres)
 {
@@ -557,7 +653,7 @@ std::string bulkRows(bool postgres)
                             n + ") ";
     const std::string text = postgres ? "::text" : "";
     const std::string join = " || ";
-    return with +
+    return (postgres ? WithoutCounting : "") + with +
            "INSERT INTO submissions (level, name, code, score, verified, replay, submitted_at)"
            " SELECT i % 3, 'bulk'" + join + "i" + text + ", 'C'" + join + "i" + text +
            ", i, i % 2, NULL, 0" + series + ";" + with +
@@ -572,7 +668,7 @@ std::string bulkRows(bool postgres)
            " SELECT c, 'p'" + join + "i" + text + ", (c - 1) / 12, 'bulk'" + join + "i" + text +
            ", i, 0, 1 FROM (SELECT i, 1 + (i % 360) + " +
            std::to_string((Day - 30) * server::ChallengesADay) + " AS c" + series +
-           ") AS d;UPDATE server_secret SET secret = 'bench';";
+           ") AS d;UPDATE server_secret SET secret = 'bench';" + (postgres ? CountedAtOnce : "");
 }
 
 // A daily key of its own for request `n`: 32 hexadecimal digits.
@@ -583,10 +679,56 @@ std::string keyOf(int n)
     return key;
 }
 
-// Attempts and then daily games sent on them, on a database that holds a
-// million rows in each table first; `attempts` picks which is reported.
-void daily(benchmark::State& state, bool postgres, bool attempts)
+// The mean time the server's verifications took, in milliseconds, from
+// its metrics.
+double meanVerifyMs(const contest_test::ServerProcess& server)
 {
+    auto client = server.client();
+    const auto result = client.Get("/metrics");
+    const auto value = [&](const std::string& name) {
+        const std::size_t at = result ? result->body.find("\n" + name + " ") : std::string::npos;
+        return at == std::string::npos ? 0.0 : std::atof(result->body.c_str() + at + name.size() + 2);
+    };
+    const double count = value("orbshift_verify_seconds_count");
+    return count > 0 ? value("orbshift_verify_seconds_sum") / count * 1000 : 0.0;
+}
+
+// The games of the day's challenges the daily runs send, played once for
+// both databases: each challenge's from each first launcher and several
+// strides, each game once, at least DailyRequests of them.
+constexpr int DailyRequests = 3000;
+
+const std::vector<std::string>& dailyGames()
+{
+    static const std::vector<std::string> games = [] {
+        std::vector<Wanted> wanted;
+        for (const int stride : {1, 3, 5, 7, 9, 13, 15, 17, 19, 21}) {
+            for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
+                for (BYTE first = 0; first < 44; ++first) {
+                    wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
+                                      static_cast<BYTE>(challenge.gameType),
+                                      {challenge.id, static_cast<DWORD>(Day)},
+                                      first,
+                                      static_cast<BYTE>(stride)});
+                }
+            }
+        }
+        return played(wanted);
+    }();
+    return games;
+}
+
+// Attempts and then daily games sent on them, side by side, on a database
+// that holds a million rows in each table first.
+void daily(benchmark::State& state, bool postgres)
+{
+    const std::vector<std::string>& games = dailyGames();
+    const int count =
+        std::min(static_cast<int>(games.size()), DailyRequests * 4 / 3) / Clients * Clients;
+    if (count < DailyRequests) {
+        state.SkipWithError("too few daily games were played");
+        return;
+    }
     for (auto _ : state) {
         const contest_test::TestDatabase database(postgres ? cluster().conninfo() : "");
         {
@@ -594,15 +736,6 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             first.terminate();
         }
         database.execute(bulkRows(postgres));
-        std::vector<Wanted> wanted;
-        for (const server::Challenge& challenge : server::challengesOf(Day, "bench")) {
-            for (BYTE first = 0; first < 44; ++first) {
-                wanted.push_back({challenge.seed, static_cast<BYTE>(challenge.level),
-                                  static_cast<BYTE>(challenge.gameType),
-                                  {challenge.id, static_cast<DWORD>(Day)}, first});
-            }
-        }
-        const std::vector<std::string> games = played(wanted);
         std::vector<std::uint32_t> challengeOfGame;
         for (const std::string& file : games) {
             std::uint32_t id = 0;
@@ -618,42 +751,44 @@ void daily(benchmark::State& state, bool postgres, bool attempts)
             state.SkipWithError("the server did not start");
             return;
         }
-        const int count = static_cast<int>(games.size()) / Clients * Clients;
+        std::vector<std::string> bodies;
+        bodies.reserve(count);
+        for (int n = 0; n < count; ++n) {
+            bodies.push_back("{\"key\":\"" + keyOf(n) + "\",\"challenge\":\"" +
+                             std::to_string(challengeOfGame[n]) + "\"}");
+        }
         std::vector<std::string> attemptIds(count);
-        DailyRun begun = posted(
-            server, "/api/attempts", count,
-            [&](int n) {
-                return "{\"key\":\"" + keyOf(n) + "\",\"challenge\":\"" +
-                       std::to_string(challengeOfGame[n]) + "\"}";
-            },
-            [&](int n, const std::string& body) {
-                const std::string marker = "\"attempt\":\"";
-                const std::size_t at = body.find(marker);
-                if (at == std::string::npos) {
-                    return false;
-                }
-                const std::size_t from = at + marker.size();
-                attemptIds[n] = body.substr(from, body.find('"', from) - from);
-                return body.find("\"ranked\":true") != std::string::npos;
-            });        std::ofstream(clockFile) << Day * server::SecondsADay + 3600 << "\n";
-        DailyRun sent = posted(
-            server, "/api/submissions", count,
-            [&](int n) {
-                return "{\"name\":\"d" + std::to_string(n) + "\",\"key\":\"" + keyOf(n) +
-                       "\",\"attempt\":\"" + attemptIds[n] + "\",\"replay\":\"" +
-                       codings::encodeBase64(games[n]) + "\"}";
-            },
-            [](int, const std::string& body) {
-                return body.find("\"mark\":\"daily game, first try, in time\"") !=
-                       std::string::npos;
-            });
+        const Load begun = post(server.host(), server.port(), "/api/attempts", bodies,
+                                [&](int n, const std::string& body) {
+                                    const std::string marker = "\"attempt\":\"";
+                                    const std::size_t at = body.find(marker);
+                                    if (at == std::string::npos) {
+                                        return false;
+                                    }
+                                    const std::size_t from = at + marker.size();
+                                    attemptIds[n] = body.substr(from, body.find('"', from) - from);
+                                    return body.find("\"ranked\":true") != std::string::npos;
+                                });
+        std::ofstream(clockFile) << Day * server::SecondsADay + 3600 << "\n";
+        for (int n = 0; n < count; ++n) {
+            bodies[n] = "{\"name\":\"d" + std::to_string(n) + "\",\"key\":\"" + keyOf(n) +
+                        "\",\"attempt\":\"" + attemptIds[n] + "\",\"replay\":\"" +
+                        codings::encodeBase64(games[n]) + "\"}";
+        }
+        const Load sent =
+            post(server.host(), server.port(), "/api/submissions", bodies,
+                 [](int, const std::string& body) {
+                     return body.find("\"mark\":\"daily game, first try, in time\"") !=
+                            std::string::npos;
+                 });
+        state.counters["verify_ms"] = meanVerifyMs(server);
         server.terminate();
         std::remove(clockFile.c_str());
-        if (begun.refused > 0 || sent.refused > 0) {
-            state.SkipWithError("a request was not answered as expected");
-            return;
+        state.SetIterationTime(begun.seconds + sent.seconds);
+        if (report(state, begun, "attempts_", "requests/s") &&
+            report(state, sent, "daily_", "submissions/s")) {
+            state.counters["requests"] = count;
         }
-        reportDaily(state, attempts ? begun : sent, attempts ? "attempts/s" : "submissions/s");
     }
 }
 
@@ -671,13 +806,11 @@ BENCHMARK_CAPTURE(tables, SQLite_empty, false, false)->UseManualTime()->Iteratio
 BENCHMARK_CAPTURE(tables, SQLite_seeded, false, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(tables, PostgreSQL_empty, true, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(tables, PostgreSQL_seeded, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(threeBehindAProxy)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(threeBehindAProxy)->ArgName("cores_each")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(slowClients)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, SQLite_attempts, false, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, SQLite_daily_submissions, false, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(daily, PostgreSQL_attempts, true, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, SQLite, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // The goal: 1,000 verified daily submissions a second, p99 under 50 ms.
-BENCHMARK_CAPTURE(daily, PostgreSQL_daily_submissions, true, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(daily, PostgreSQL, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 // clang-format on
 
 BENCHMARK_MAIN();

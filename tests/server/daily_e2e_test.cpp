@@ -13,6 +13,7 @@
 #include "server/daily.h"
 #include "server/json.h"
 #include "server/rules.h"
+#include "server/schema.h"
 #include "tests/server/admin_tool.h"
 #include "tests/server/game_replays.h"
 #include "tests/server/server_process.h"
@@ -313,6 +314,97 @@ TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
         setClock((Day + day + 1) * server::SecondsADay + 3600);
     }
     EXPECT_EQ(streak, 2);
+}
+
+// A ranked result's place: the entries in the buckets of scores above its
+// own, those above it in its bucket and those of its score sent earlier (or
+// at once by a lower player), but a banned player's; the table agrees.
+TEST_F(DailyServer, APlaceCountsTheEntriesBeforeItAcrossBucketsTiesAndBans)
+{
+    const auto store = database.open();
+    constexpr std::uint32_t Challenge = 249865;
+    struct Sent {
+        const char* player;
+        std::uint32_t score;
+        std::int64_t at;
+        int place;
+    };
+    // Place 0: pb's key banned, out of the places from there on.
+    const Sent sent[] = {
+        {"pa", 3000, 100, 1}, {"pb", 5000, 100, 1},   {"pc", 3000, 90, 2}, {"pd", 3000, 90, 3},
+        {"pe", 2100, 50, 5},  {"pf", 100000, 200, 1}, {"banned", 0, 0, 0}, {"pg", 4000, 100, 2},
+        {"ph", 1023, 10, 7},  {"pi", 1024, 10, 7},
+    };
+    for (const Sent& each : sent) {
+        if (each.place == 0) {
+            store->ban("key", "pb", 300);
+            continue;
+        }
+        server::Entry entry;
+        entry.name = std::string("n") + each.player;
+        entry.player = each.player;
+        entry.code = code(1, each.score);
+        entry.level = 1;
+        entry.score = each.score;
+        entry.verified = true;
+        entry.gameHash = std::string("g") + each.player;
+        entry.daily = true;
+        entry.challenge = {Challenge, Day, true, "", 0, 0};
+        const server::StoreOutcome outcome = store->store(entry, each.at);
+        ASSERT_TRUE(outcome.stored) << each.player;
+        EXPECT_EQ(outcome.place, each.place) << each.player;
+    }
+    EXPECT_EQ(store->dailyCount(Challenge), 8);
+    std::string table;
+    for (const server::DailyStanding& line : store->dailyTable(Challenge, 0, 20)) {
+        table += std::to_string(line.rank) + line.name + " ";
+    }
+    EXPECT_EQ(table, "1npf 2npg 3npc 4npd 5npa 6npe 7npi 8nph ");
+}
+
+// A PostgreSQL database of version 8 with results: the counts its
+// triggers kept go on adding up as names' lines move, and the daily counts
+// are made from the entries there are (SQLite's: the parts' test).
+TEST_F(DailyServer, APostgresDatabaseOfVersion8KeepsItsCountsRight)
+{
+    if (!database.isPostgres()) {
+        GTEST_SKIP() << "PostgreSQL's migration";
+    }
+    std::string sql = std::string(server::schema::VersionTable) + ";";
+    for (const server::schema::Migration& migration : server::schema::Migrations) {
+        if (migration.version <= 8) {
+            sql += std::string(migration.postgres) + ";";
+        }
+    }
+    database.execute(
+        sql + "INSERT INTO schema_version VALUES (8);"
+              "INSERT INTO submissions (level, name, code, score, verified, submitted_at) VALUES"
+              " (1, 'a', 'A', 3000, 1, 1), (1, 'b', 'B', 2000, 1, 1), (1, 'c', 'C', 2500, 1, 1);"
+              "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at,"
+              " streak) VALUES (5, 'pa', 1, 'a', 9000, 1, 1), (5, 'pb', 1, 'b', 2000, 1, 1);");
+    const auto store = database.open();
+    server::Entry better;
+    better.name = "a";
+    better.code = code(1, 4000);
+    better.level = 1;
+    better.score = 4000;
+    better.verified = true;
+    EXPECT_EQ(store->store(better, 2).rank, 1);
+    EXPECT_EQ(store->entryCount(1), 3);
+    std::string table;
+    for (const server::Standing& line : store->table(1, 1, 5)) {
+        table += std::to_string(line.rank) + line.name + std::to_string(line.score) + " ";
+    }
+    EXPECT_EQ(table, "2c2500 3b2000 ");
+    EXPECT_EQ(store->dailyCount(5), 2);
+    server::Entry daily = better;
+    daily.name = "d";
+    daily.player = "pd";
+    daily.score = 3000;
+    daily.code = code(1, 3000);
+    daily.daily = true;
+    daily.challenge = {5, 1, true, "", 0, 0};
+    EXPECT_EQ(store->store(daily, 3).place, 2);
 }
 
 // A banned key: its submissions and attempts refused, its results off the

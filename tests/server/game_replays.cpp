@@ -21,7 +21,7 @@ std::string code(std::uint8_t level, std::uint32_t score)
 }
 
 PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType, ReplayChallenge challenge,
-                        BYTE firstLauncher)
+                        BYTE firstLauncher, BYTE stride)
 {
     PlayedGame game;
     ReplaySegment start;
@@ -35,7 +35,7 @@ PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType, ReplayChallenge c
     while (moves.size() < MaxReplayMoves) {
         verify::Result result;
         for (int step = 1; step <= 44 && !result.valid; ++step) {
-            moves.push_back(static_cast<BYTE>((last + step) % 44));
+            moves.push_back(static_cast<BYTE>((last + step * stride) % 44));
             game.bytes = fileOf(game.replay);
             result = verify::verifyReplay(reinterpret_cast<const std::uint8_t*>(game.bytes.data()),
                                           game.bytes.size());

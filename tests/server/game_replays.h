@@ -19,10 +19,11 @@ struct PlayedGame {
 };
 
 // A game from `seed` at `level` of `gameType`, each move the first launcher
-// after the last one that can shoot (from `firstLauncher` on), until the
-// game ends; its replay records `challenge`.
-PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType = 1,
-                        ReplayChallenge challenge = {}, BYTE firstLauncher = 0);
+// that can shoot counting `stride` on from the last one (from
+// `firstLauncher` on), until the game ends; its replay records `challenge`.
+// A stride that shares no factor with 44 tries every launcher.
+PlayedGame playToTheEnd(DWORD seed, BYTE level, BYTE gameType = 1, ReplayChallenge challenge = {},
+                        BYTE firstLauncher = 0, BYTE stride = 1);
 
 // The replay file of `replay`, its checksum made for it.
 std::string fileOf(const Replay& replay);

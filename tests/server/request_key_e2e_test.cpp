@@ -100,5 +100,38 @@ TEST_F(RequestKey, AnAnswerOfTryAgainIsNotKeptSoTheSameKeyIsRecordedLater)
     EXPECT_EQ(entries(client, 0), 1);
 }
 
+// The answer is kept in the transaction that stores the entry: a server
+// that stopped before it answered leaves the key answered all the same (a
+// minute on, when a claim left unanswered is claimed again), with the rank
+// the entry took. A refused entry keeps nothing: its key may be claimed again.
+TEST_F(RequestKey, AStoredEntrysAnswerIsKeptWithItAndARefusedOnesIsNot)
+{
+    const auto store = database.open();
+    const auto entry = [](const char* name, std::uint32_t score) {
+        server::Entry made;
+        made.name = name;
+        made.code = code(1, score);
+        made.level = 1;
+        made.score = score;
+        return made;
+    };
+    const auto answerOf = [](const server::StoreOutcome& outcome) {
+        return std::make_pair(200, "rank " + std::to_string(outcome.rank));
+    };
+    ASSERT_TRUE(store->store(entry("Bo", 900), 100).stored);
+    const std::string key = "kept-with-its-entry";
+    ASSERT_TRUE(store->claimRequest(key, 100).claimed);
+    ASSERT_TRUE(store->store(entry("Ann", 500), 100, {key, answerOf}).stored);
+    const server::RequestClaim again = store->claimRequest(key, 200);
+    EXPECT_FALSE(again.claimed);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(again.answer, "rank 2");
+
+    const std::string refusedKey = "refused-not-kept";
+    ASSERT_TRUE(store->claimRequest(refusedKey, 100).claimed);
+    EXPECT_FALSE(store->store(entry("Ann", 500), 100, {refusedKey, answerOf}).stored);
+    EXPECT_TRUE(store->claimRequest(refusedKey, 200).claimed);
+}
+
 }  // namespace
 }  // namespace contest_test

@@ -1,9 +1,13 @@
 // The contest server end to end over HTTP: the real program on SQLite, and
 // on the test command's PostgreSQL when ORBSHIFT_TEST_POSTGRES_FILE is set.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -183,6 +187,36 @@ int rankOf(const Answer& answer)
 {
     EXPECT_EQ(answer.status, 200) << answer.body;
     return answer.status == 200 ? nlohmann::json::parse(answer.body)["rank"].get<int>() : 0;
+}
+
+// Many submissions at once into one bucket of the kept counts (on
+// PostgreSQL, counted in shards), then the table page after page.
+TEST_F(ContestServer, SubmissionsAtOnceIntoOneBucketRankAndPageAsOne)
+{
+    ServerProcess server(database, {"--per-address", "0"});
+    ASSERT_TRUE(server.running());
+    constexpr int Senders = 8, Each = 12;
+    std::vector<std::thread> senders;
+    for (int s = 0; s < Senders; ++s) {
+        senders.emplace_back([&, s] {
+            auto client = server.client();
+            for (int i = 0; i < Each; ++i) {
+                const int n = s * Each + i;
+                EXPECT_EQ(post(client, "c" + std::to_string(n), code(2, 1000 - n)).status, 200);
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    auto client = server.client();
+    const std::vector<std::string> lines = linesFollowed(client, 2);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Senders * Each));
+    for (int n = 0; n < Senders * Each; ++n) {
+        EXPECT_EQ(lines[n], "c" + std::to_string(n) + " " + std::to_string(1000 - n));
+    }
+    const auto json = nlohmann::json::parse(get(client, "/api/tables?level=2&codes=1&page=4"));
+    EXPECT_EQ(json["entries"][0]["name"], "c60");
+    // Below c50, of the same score and earlier.
+    EXPECT_EQ(rankOf(post(client, "late", code(2, 950))), 52);
 }
 
 TEST_F(ContestServer, EachNameStandsOnceAtItsBest)
@@ -543,6 +577,35 @@ TEST_F(ContestServer, ReadsAreLimitedByAddressButTheStyleSheet)
     EXPECT_EQ(client.Get("/")->status, 429);
     EXPECT_EQ(client.Get("/style.css")->status, 200);
     EXPECT_EQ(post(client, "Ann", code(0, 5)).status, 200);
+}
+
+// A server allowed one core (an affinity, a container's share) starts one
+// replay worker, not one for each of the machine's cores.
+TEST_F(ContestServer, StartsAReplayWorkerForEachCoreItMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof all, &all), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &all)) {
+            CPU_SET(core, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
+    ServerProcess server(database);
+    pthread_setaffinity_np(pthread_self(), sizeof all, &all);
+    ASSERT_TRUE(server.running());
+    std::vector<pid_t> children;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/task")) {
+        std::ifstream listed(task.path() / "children");
+        for (pid_t child = 0; listed >> child;) children.push_back(child);
+    }
+    EXPECT_EQ(children.size(), 1U);
+    auto client = server.client();
+    EXPECT_EQ(client.Get("/health")->status, 200);
 }
 
 TEST_F(ContestServer, ARestartKeepsEveryResult)

@@ -446,4 +446,95 @@ TEST(ContestSqlite, ADatabaseOfTheFirstVersionKeepsItsOrderAndGainsItsCounts)
     std::filesystem::remove_all(folder);
 }
 
+// A database of version 8, whose challenge holds entries: the counts that
+// rank a daily result are made from them.
+TEST(ContestSqlite, ADatabaseOfVersion8CountsItsDailyEntries)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("orbshift-migration-8-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string sql = std::string(server::schema::VersionTable) + ";";
+    for (const server::schema::Migration& migration : server::schema::Migrations) {
+        if (migration.version <= 8) {
+            sql += std::string(migration.sqlite) + ";";
+        }
+    }
+    sql += "INSERT INTO schema_version VALUES (8);"
+           "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
+           " VALUES (5, 'pa', 1, 'a', 9000, 1, 1), (5, 'pb', 1, 'b', 2000, 1, 1),"
+           " (5, 'pc', 1, 'c', 2100, 1, 1), (6, 'pa', 1, 'a', 50, 1, 1);";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "contest.sqlite3").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    {
+        const auto database = server::openSqlite(folder.string());
+        EXPECT_EQ(database->dailyCount(5), 3);
+        EXPECT_EQ(database->dailyCount(6), 1);
+        server::Entry entry;
+        entry.name = "d";
+        entry.player = "pd";
+        entry.code = code(0, 3000);
+        entry.score = 3000;
+        entry.verified = true;
+        entry.daily = true;
+        entry.challenge = {5, 1, true, "", 0, 0};
+        EXPECT_EQ(database->store(entry, 2).place, 2);
+        EXPECT_EQ(database->dailyCount(5), 4);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A bucket's count may lie in several rows, some below zero (PostgreSQL
+// adds a shard where another transaction holds the first): ranks, pages and
+// counts add the shards up. Here SQLite's counts are split by hand.
+TEST(ContestSqlite, ABucketsCountSplitOverShardsRanksAndPagesAsOne)
+{
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("orbshift-shards-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        const auto database = server::openSqlite(folder.string());
+        // 30 entries over three buckets, the best first: 3000, 2900, ... 100.
+        for (int i = 0; i < 30; ++i) {
+            server::Entry entry;
+            entry.name = "n" + std::to_string(i);
+            entry.code = "C" + std::to_string(i);
+            entry.score = static_cast<std::uint32_t>(3000 - 100 * i);
+            database->store(entry, i);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder / "contest.sqlite3").c_str(), &db), SQLITE_OK);
+        const char* split = "UPDATE standing_counts SET entries = entries + 5;"
+                            "INSERT INTO standing_counts (level, bucket, shard, entries)"
+                            " SELECT level, bucket, 7, -7 FROM standing_counts WHERE shard = 0;"
+                            "INSERT INTO standing_counts (level, bucket, shard, entries)"
+                            " SELECT level, bucket, 9, 2 FROM standing_counts WHERE shard = 0;";
+        EXPECT_EQ(sqlite3_exec(db, split, nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        EXPECT_EQ(database->entryCount(0), 30);
+        for (const int offset : {0, 9, 10, 19, 20, 29}) {
+            const auto lines = database->table(0, offset, 3);
+            ASSERT_FALSE(lines.empty()) << offset;
+            EXPECT_EQ(lines[0].rank, offset + 1);
+            EXPECT_EQ(lines[0].name, "n" + std::to_string(offset));
+        }
+        EXPECT_TRUE(database->table(0, 30, 3).empty());
+        server::Entry entry;
+        entry.name = "late";
+        entry.code = "L";
+        entry.score = 1050;
+        EXPECT_EQ(database->store(entry, 40).rank, 21);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -171,6 +171,12 @@ void TestDatabase::execute(const std::string& sql) const
     }
 }
 
+std::unique_ptr<server::Database> TestDatabase::open() const
+{
+    return isPostgres() ? server::openPostgres(conninfo_, 2)
+                        : server::openSqlite(folder_ + "/data");
+}
+
 ServerProcess::ServerProcess(const TestDatabase& database, const std::vector<std::string>& extra)
 {
     // A stopped server cuts the connections a test may still be writing to.

@@ -7,10 +7,13 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "server/database.h"
 
 namespace contest_test {
 
@@ -32,6 +35,9 @@ public:
     // Runs statements on the database a server made (a benchmark's bulk
     // rows); throws when they fail.
     void execute(const std::string& sql) const;
+    // The database opened in this process as its server opens it (made or
+    // migrated when needed).
+    std::unique_ptr<server::Database> open() const;
 
 private:
     std::string folder_;
@@ -48,6 +54,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     const std::string& host() const { return host_; }
     int port() const { return port_; }
     httplib::Client client() const;
