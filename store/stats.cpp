@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "store/byte_stream.h"
 #include "store/names.h"
@@ -17,6 +18,14 @@ namespace {
 
 constexpr BYTE Magic[4] = {'O', 'R', 'B', 'T'};
 constexpr std::size_t ChecksumSize = 4;
+
+// Counts and sums stop at their largest value rather than wrap round.
+template <typename Count>
+Count plus(Count count, Count more)
+{
+    constexpr Count Largest = std::numeric_limits<Count>::max();
+    return count > Largest - more ? Largest : static_cast<Count>(count + more);
+}
 
 void putCell(std::vector<BYTE>& out, const Cell& cell)
 {
@@ -161,11 +170,13 @@ Cell& ownCell(Stats& stats, int gameType, int gameLevel)
         .at(static_cast<std::size_t>(gameLevel));
 }
 
+void addStarted(Cell& cell) { cell.started = plus(cell.started, DWORD{1}); }
+
 void addFinished(Cell& cell, DWORD finishedScore, DWORD moves, DWORD date)
 {
-    ++cell.finished;
+    cell.finished = plus(cell.finished, DWORD{1});
     cell.best = std::max(cell.best, finishedScore);
-    cell.scoreSum += finishedScore;
+    cell.scoreSum = plus(cell.scoreSum, std::uint64_t{finishedScore});
     cell.longestMoves = std::max(cell.longestMoves, moves);
     cell.recent.push_back({finishedScore, date});
     if (cell.recent.size() > RecentScores) {
@@ -179,10 +190,10 @@ Cell total(const Stats& stats, int gameType, int gameLevel)
     for (const Source& source : stats.sources) {
         const Cell& cell = source.cells.at(static_cast<std::size_t>(gameType - 1))
                                .at(static_cast<std::size_t>(gameLevel));
-        sum.started += cell.started;
-        sum.finished += cell.finished;
+        sum.started = plus(sum.started, cell.started);
+        sum.finished = plus(sum.finished, cell.finished);
         sum.best = std::max(sum.best, cell.best);
-        sum.scoreSum += cell.scoreSum;
+        sum.scoreSum = plus(sum.scoreSum, cell.scoreSum);
         sum.longestMoves = std::max(sum.longestMoves, cell.longestMoves);
         sum.recent.insert(sum.recent.end(), cell.recent.begin(), cell.recent.end());
     }

@@ -33,6 +33,7 @@
 // raises the version; a reader refuses a version it does not know.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +70,13 @@ struct Cell {
     DWORD longestMoves = 0;
     std::vector<Finished> recent;  // oldest first, at most RecentScores
 
-    DWORD mean() const { return finished == 0 ? 0 : static_cast<DWORD>(scoreSum / finished); }
+    // At most the largest score, whatever a file's sums say.
+    DWORD mean() const
+    {
+        return finished == 0
+                   ? 0
+                   : static_cast<DWORD>(std::min<std::uint64_t>(scoreSum / finished, 0xFFFFFFFF));
+    }
 };
 
 using Cells = std::array<std::array<Cell, Levels>, GameTypes>;
@@ -97,7 +104,9 @@ bool decode(const BYTE* bytes, std::size_t size, Stats& stats, std::string& prob
 // The cell of game type 1..4 and level 0..2 of this store's own source,
 // made when it is not there.
 Cell& ownCell(Stats& stats, int gameType, int gameLevel);
-// Counts a finished game into a cell.
+// Count a started game, and a finished one, into a cell. Counts and sums
+// stop at their largest value rather than wrap round, as the totals do.
+void addStarted(Cell& cell);
 void addFinished(Cell& cell, DWORD finishedScore, DWORD moves, DWORD date);
 // The sum over the sources: the last scores are the newest of all sources,
 // by date.

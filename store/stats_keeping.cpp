@@ -54,7 +54,7 @@ stats::Cell& cellOfTheGame(stats::Stats& stats)
 
 void countStart(stats::Stats& stats, DWORD key)
 {
-    ++cellOfTheGame(stats).started;
+    stats::addStarted(cellOfTheGame(stats));
     stats.lastGameKey = key;
     stats.lastGameFinished = false;
 }

@@ -3,7 +3,6 @@
 // with the replay the store keeps for it, and prints the server's answer;
 // --daily sends the last daily challenge's game, --show-key the player's key.
 #include <httplib.h>
-#include <netdb.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
 #include "platform/host/daily/daily_client.h"
+#include "platform/host/daily/network_words.h"
 #include "server/json.h"
 #include "server/rules.h"
 #include "server/text.h"
@@ -133,38 +133,6 @@ std::string keptReplay(const std::string& folder, const BestEntry& best)
     return bytes;
 }
 
-// The host of a server's address (scheme://host[:port][/...]).
-std::string hostOf(const std::string& server)
-{
-    const std::size_t scheme = server.find("://");
-    std::string rest = server.substr(scheme == std::string::npos ? 0 : scheme + 3);
-    rest = rest.substr(0, rest.find('/'));
-    if (!rest.empty() && rest.front() == '[') {
-        return rest.substr(1, rest.find(']') - 1);
-    }
-    return rest.substr(0, rest.find(':'));
-}
-
-// Why a request to `server` got no answer, in words.
-std::string networkProblem(const std::string& server, httplib::Error error)
-{
-    switch (error) {
-    case httplib::Error::ConnectionTimeout: return "timed out connecting to " + server;
-    case httplib::Error::Read: return "no answer from " + server + " (timed out or cut)";
-    case httplib::Error::Write: return "the connection to " + server + " was cut";
-    case httplib::Error::Connection: {
-        addrinfo* found = nullptr;
-        const std::string host = hostOf(server);
-        if (getaddrinfo(host.c_str(), nullptr, nullptr, &found) != 0) {
-            return "no such host " + host + " (" + server + ")";
-        }
-        freeaddrinfo(found);
-        return "connection refused by " + server;
-    }
-    default: return "cannot reach " + server + ": " + httplib::to_string(error);
-    }
-}
-
 httplib::Result post(const std::string& server, const std::string& body)
 {
     httplib::Client client(server);
@@ -197,7 +165,7 @@ int sendDaily(const Options& options, const std::string& key)
                                                                  {"attempt", attempt},
                                                                  {"replay", codings::encodeBase64(replay)}}));
     if (!answer) {
-        return fail(networkProblem(options.server, answer.error()));
+        return fail(daily::networkProblem(options.server, answer.error()));
     }
     try {
         const auto json = nlohmann::json::parse(answer->body, nullptr, false);
@@ -281,7 +249,7 @@ int main(int argc, char** argv)
                                                 {"replay", codings::encodeBase64(replay)},
                                                 {"key", key}}));
     if (!answer) {
-        return fail(networkProblem(options.server, answer.error()));
+        return fail(daily::networkProblem(options.server, answer.error()));
     }
     std::printf("%s %s score %lu code %s: %s", LevelNames[level], name.c_str(),
                 static_cast<unsigned long>(best.score), code, answer->body.c_str());

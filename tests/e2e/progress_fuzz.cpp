@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
-#include "store/replay.h"
 #include "store/stats.h"
 #include "store/transfer.h"
+#include "tests/support/checksummed_input.h"
 
 namespace {
 
@@ -31,11 +30,6 @@ void check(const std::vector<std::uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> bytes(data, data + size);
-    check(bytes);
-    if (size >= 4) {
-        putU32(bytes.data() + size - 4, replay_format::checksum(bytes.data(), size - 4));
-        check(bytes);
-    }
+    fuzzing::checkAsGivenAndChecksummed(data, size, check);
     return 0;
 }

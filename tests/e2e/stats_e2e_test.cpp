@@ -198,6 +198,35 @@ TEST(Stats, EachGameTypeAndLevelCountsTheGamesItsTracesShow)
     EXPECT_EQ(counted.sources[0].id, counted.ownId);
 }
 
+// A cell at the largest counts a file holds keeps them as a game starts and
+// ends there: they stop rather than wrap round, and the file still reads.
+TEST(Stats, CountsAtTheirLargestStayThereAndTheFileStillReads)
+{
+    constexpr DWORD Largest = 0xFFFFFFFF;
+    stats::Stats counted;
+    counted.ownId = 5;
+    stats::ownCell(counted, 1, 0) = {Largest, Largest, 100, ~std::uint64_t{0}, 7, {}};
+    const std::vector<BYTE> bytes = stats::encode(counted);
+    e2e::StoreFolder folder;
+    e2e::writeRecord(folder.path, optionsRecord(1, 0));
+    std::ofstream(folder.path + "/stats", std::ios::binary)
+        << std::string(bytes.begin(), bytes.end());
+    std::mt19937 random(7);
+    testing::internal::CaptureStderr();
+    const PlayedRun run = play(folder.path, random, 2000);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(run.ended);
+    bool found = false;
+    const stats::Stats after = statsIn(folder.path, found);
+    ASSERT_TRUE(found) << "the file reads";
+    const stats::Cell cell = stats::total(after, 1, 0);
+    EXPECT_EQ(cell.started, Largest);
+    EXPECT_EQ(cell.finished, Largest);
+    EXPECT_EQ(cell.scoreSum, ~std::uint64_t{0});
+    EXPECT_EQ(cell.recent.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(folder.path + "/stats.damaged"));
+}
+
 // Everything of a store folder but its lock: what a kill leaves behind.
 void copyFolder(const std::string& from, const std::string& to)
 {

@@ -198,17 +198,22 @@ async function startDailyGame(page, name) {
 }
 
 // The attempt's answer waits in the page (window.attemptAnswered says it
-// came) until the test lets it go on (window.attemptGoesOn).
+// came) until the test lets it go on (window.attemptGoesOn);
+// window.attemptsAsked counts the attempts asked for.
 function holdAttempts(page) {
   return page.evaluate(() => {
     const fetched = window.fetch;
-    window.fetch = (url, options) => fetched(url, options).then((response) => {
-      if (!String(url).endsWith('/api/attempts')) return response;
-      window.attemptAnswered = true;
-      return new Promise((resolve) => {
-        const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+    window.attemptsAsked = 0;
+    window.fetch = (url, options) => {
+      if (!String(url).endsWith('/api/attempts')) return fetched(url, options);
+      window.attemptsAsked++;
+      return fetched(url, options).then((response) => {
+        window.attemptAnswered = true;
+        return new Promise((resolve) => {
+          const held = setInterval(() => { if (window.attemptGoesOn) { clearInterval(held); resolve(response); } }, 20);
+        });
       });
-    });
+    };
   });
 }
 
@@ -301,6 +306,39 @@ test('"Daily game" refuses a name another player holds before its game, past 00:
     await page.evaluate(() => { window.attemptGoesOn = true; });
     assert.match(await dailyAnswer(page, /not ranked|not accepted|No daily game/),
       /^Daily game, Unicolor Novice of 2027-01-08: score \d+, replayed \(not ranked: sent after the challenge closed at 2027-01-09T00:00:00Z\)\.$/);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+    gamePage.close();
+  });
+
+test('a second tap on "Daily game" while its first is answered lands on it again and asks for no second try',
+  { skip: !pageFolder && 'needs the built page and the native program' }, async () => {
+    const gamePage = await serveGamePage();
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.emulatePhone(360, 740, 3);
+    await page.goto(`http://127.0.0.1:${gamePage.address().port}/`);
+    await page.waitFor(() => typeof orbshiftPage === 'object' && orbshiftPage.firstShownAt !== null &&
+                             !document.getElementById('daily-challenge').disabled);
+    await holdAttempts(page);
+    await page.evaluate(() => document.getElementById('daily-name').focus());
+    await page.insertText('Eve');
+    const button = await centreOf(page, 'daily-start');
+    await page.touch(button.x, button.y);
+    await page.waitFor(() => window.attemptsAsked === 1);
+    assert.deepEqual(await centreOf(page, 'daily-start'), button, 'the button moved from under the finger');
+    await page.touch(button.x, button.y);
+    await page.evaluate(() => { window.attemptGoesOn = true; });
+    assert.match(await dailyAnswer(page, /Tap PLAY/), /: your first try, it ranks\. Tap PLAY\.$/);
+    assert.deepEqual(await centreOf(page, 'daily-start'), button, 'the answer moved the button');
+    assert.equal(await page.evaluate(() => window.attemptsAsked), 1);
+    // PLAY on the program run again for it: the line says the game is on.
+    const screen = await page.waitFor(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return orbshiftPage.running && { left: box.left, top: box.top, scale: box.width / 240 };
+    });
+    await page.touch(screen.left + 200.5 * screen.scale, screen.top + 272.5 * screen.scale);
+    assert.match(await dailyAnswer(page, /playing/), /: playing, your first try, it ranks\.$/);
     assert.deepEqual(page.errors, []);
     await context.close();
     gamePage.close();

@@ -294,7 +294,9 @@ TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak
                                  "/game --daily --server http://127.0.0.1:1 --script " +
                                  gameScript(home.path));
     EXPECT_EQ(offline.status, 0);
-    EXPECT_NE(offline.output.find("the next game is not the daily challenge"), std::string::npos)
+    EXPECT_NE(offline.output.find("cannot reach the contest server: connection refused by "
+                                  "http://127.0.0.1:1; the next game is not the daily challenge"),
+              std::string::npos)
         << offline.output;
 }
 

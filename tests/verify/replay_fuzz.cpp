@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "store/bytes.h"
 #include "store/replay.h"
+#include "tests/support/checksummed_input.h"
 #include "verify/verify.h"
 
 namespace {
@@ -32,11 +32,6 @@ void check(const std::vector<std::uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> bytes(data, data + size);
-    check(bytes);
-    if (size >= 4) {
-        putU32(bytes.data() + size - 4, replay_format::checksum(bytes.data(), size - 4));
-        check(bytes);
-    }
+    fuzzing::checkAsGivenAndChecksummed(data, size, check);
     return 0;
 }

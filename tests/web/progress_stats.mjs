@@ -95,6 +95,24 @@ test('the statistics panel after three games shows their numbers and their score
   assert.deepEqual(shown.readerRows, [['1', '300', dateText(date)], ['2', '700', dateText(date)], ['3', '500', dateText(date)]]);
 });
 
+test('the chart\'s labels lie inside it whatever the scores\' width', async () => {
+  const context = await browser.newContext();
+  for (const score of [578100, 1156400]) await playFinishedGame(context, score);
+  const page = await livePage(context);
+  await panelShows(page);
+  const labels = await page.evaluate(() => [...document.querySelectorAll('#stats-chart-picture text')].map((label) => {
+    const box = label.getBBox();
+    return { text: label.textContent, left: box.x, right: box.x + box.width };
+  }));
+  const axis = await page.evaluate(() => Number(document.querySelector('#stats-chart-picture line').getAttribute('x1')));
+  await context.close();
+  assert.deepEqual(labels.map((label) => label.text).slice(0, 2), ['1156400', '0']);
+  for (const label of labels) {
+    assert.ok(label.left >= 0 && label.right <= 240, `"${label.text}" lies at ${label.left}..${label.right} of 240`);
+  }
+  assert.ok(labels[0].right < axis, `the top score's label reaches the axis at ${axis}`);
+});
+
 // The player's saved state in a page's context, by file name: the store
 // file, its replays and its statistics; not the copies of the store that an
 // import keeps and that each start of the program renews (registry.last).

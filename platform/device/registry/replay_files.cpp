@@ -130,11 +130,7 @@ void settlePending(const char* name, bool keep)
 
 bool renameFile(const char* from, const char* to)
 {
-    const std::string source = pathOf(from, true);
-    const std::string target = pathOf(to, true);
-    std::string problem;
-    return !source.empty() && !target.empty() && device::system::exists(source) &&
-           device::system::renameFile(source, target, problem);
+    return device::registry::renameBeside(pathOf(from, true), pathOf(to, true));
 }
 
 void removeFile(const char* name)

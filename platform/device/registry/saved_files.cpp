@@ -6,6 +6,7 @@
 #include "platform/api/saved_files.h"
 #include "platform/api/warning.h"
 #include "platform/device/registry/store_access.h"
+#include "platform/device/registry/store_file.h"
 #include "platform/device/system/system.h"
 
 namespace savedfiles {
@@ -58,11 +59,7 @@ bool writeFile(const char* name, const std::vector<BYTE>& bytes)
 
 bool renameFile(const char* from, const char* to)
 {
-    const std::string source = pathOf(from, true);
-    const std::string target = pathOf(to, true);
-    std::string problem;
-    return !source.empty() && !target.empty() && device::system::exists(source) &&
-           device::system::renameFile(source, target, problem);
+    return device::registry::renameBeside(pathOf(from, true), pathOf(to, true));
 }
 
 bool writable() { return !device::storeFolder(true).empty(); }

@@ -49,6 +49,13 @@ std::string lastGoodPath(const std::string& file) { return file + ".last"; }
 
 std::string replaysFolder(const std::string& folder) { return folder + "/replays"; }
 
+bool renameBeside(const std::string& from, const std::string& to)
+{
+    std::string problem;
+    return !from.empty() && !to.empty() && system::exists(from) &&
+           system::renameFile(from, to, problem);
+}
+
 WriteResult writeStoreFile(const std::string& file, const Store& store)
 {
     return system::replaceFile(file, formatStore(store));

@@ -15,6 +15,10 @@ std::string storePath(const std::string& folder);
 std::string lastGoodPath(const std::string& file);
 // The folder of the replays beside the store.
 std::string replaysFolder(const std::string& folder);
+// Renames a file beside the store when it is there: false when either path
+// is empty (a run that may not write there), nothing has the name `from`,
+// or the rename fails.
+bool renameBeside(const std::string& from, const std::string& to);
 
 using system::WriteResult;
 // Replaces the file atomically with the store's text.

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/host/daily/network_words.h"
+
 namespace daily {
 namespace {
 
@@ -70,8 +72,7 @@ bool answerOf(const httplib::Result& result, const std::string& server, nlohmann
               std::string& problem)
 {
     if (!result) {
-        problem =
-            "cannot reach the contest server " + server + ": " + httplib::to_string(result.error());
+        problem = "cannot reach the contest server: " + networkProblem(server, result.error());
         return false;
     }
     body = nlohmann::json::parse(result->body, nullptr, false);

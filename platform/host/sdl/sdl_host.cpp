@@ -659,26 +659,42 @@ bool SdlHost::panelKey(const SDL_KeyboardEvent& key)
     if (statsPanel != nullptr || key.keysym.sym == SDLK_ESCAPE) {
         statsPanel.reset();
     } else {
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(sdlWindow, &width, &height);
-        const TableRows rows = statsTable();
-        SurfacePointer picture = drawStatsPanel(
-            rows, panelScaleFor(rows, viewportOf(width, height).scale, width), width, height);
-        if (picture != nullptr) {
-            statsPanel = std::make_unique<StatsPanel>(StatsPanel{std::move(picture)});
-        }
+        statsPanel = panelFor(statsTable());
     }
     mustPresent = true;  // the picture whole again, the panel over it or not
     return true;
 }
 
+std::unique_ptr<StatsPanel> SdlHost::panelFor(TableRows rows) const
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    SurfacePointer picture = drawStatsPanel(
+        rows, panelScaleFor(rows, viewportOf(width, height).scale, width), width, height);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<StatsPanel>(
+        StatsPanel{std::move(rows), width, height, std::move(picture)});
+}
+
 // Over the picture, after each paint of it: the picture's changes cover it.
+// A window of another size (full screen, or a resize) gets it drawn anew.
 void SdlHost::paintStatsPanel()
 {
     SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
     if (statsPanel == nullptr || surface == nullptr) {
         return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    if (width != statsPanel->windowWidth || height != statsPanel->windowHeight) {
+        statsPanel = panelFor(std::move(statsPanel->rows));
+        if (statsPanel == nullptr) {
+            return;
+        }
     }
     SDL_Rect place = panelPlace(*statsPanel->picture, surface->w, surface->h);
     SDL_BlitSurface(statsPanel->picture.get(), nullptr, surface, &place);

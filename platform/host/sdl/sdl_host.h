@@ -76,6 +76,9 @@ private:
     void toggleFullscreen();
     // F2 and Escape for the panel; false for a key the program takes.
     bool panelKey(const SDL_KeyboardEvent& key);
+    // The panel of `rows` drawn for the window as it is; null when SDL
+    // cannot make its picture.
+    std::unique_ptr<StatsPanel> panelFor(TableRows rows) const;
     void paintStatsPanel();
     void coverDisplay();
     struct Place {

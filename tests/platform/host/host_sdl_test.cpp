@@ -22,6 +22,7 @@
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/stats_panel.h"
 #include "platform/host/sdl/window_painter.h"
+#include "store/stats.h"
 #include "tests/platform/registry/temp_folder.h"
 
 namespace {
@@ -960,6 +961,89 @@ TEST(SdlStatsPanel, ATableWiderThanTheWindowFitsItInParts)
     }
 }
 
+// The table of a statistics file that holds the largest value of each of
+// its fields, in every game type and level.
+device::TableRows largestTable()
+{
+    constexpr DWORD Largest = 0xFFFFFFFF;
+    stats::Stats counted;
+    for (int type = 1; type <= stats::GameTypes; ++type) {
+        for (int gameLevel = 0; gameLevel < stats::Levels; ++gameLevel) {
+            stats::Cell& cell = stats::ownCell(counted, type, gameLevel);
+            cell = {Largest, Largest,
+                    Largest, std::uint64_t{Largest} * Largest,
+                    Largest, {{Largest, Largest}}};
+        }
+    }
+    return stats::tableRows(counted);
+}
+
+// Whether every pixel between the panel's frame and its text is the
+// panel's ground: no text reaches past the room it was measured for. The
+// frame is 2 font pixels wide, the room round the text 8.
+bool marginsClear(SDL_Surface* panel, int scale)
+{
+    const int inner = 2 * scale;
+    const int outer = 10 * scale;
+    for (int y = inner; y < panel->h - inner; ++y) {
+        for (int x = inner; x < panel->w - inner; ++x) {
+            const bool margin =
+                x < outer || y < outer || x >= panel->w - outer || y >= panel->h - outer;
+            const SDL_Color c = surfacePixel(panel, x, y);
+            if (margin && (c.r != 16 || c.g != 24 || c.b != 48)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The panel fits the smallest window whatever the numbers: a last score
+// too wide for its part wraps, and numbers of eight digits and more show
+// in millions.
+TEST(SdlStatsPanel, TheLargestNumbersFitTheWindow)
+{
+    const struct {
+        const char* what;
+        device::TableRows rows;
+        int scale, width, height;  // the window's
+    } cases[] = {
+        {"seven-digit scores", wideTable(), 1, 240, 320},
+        {"the largest values", largestTable(), 1, 240, 320},
+        {"the largest values", largestTable(), 2, 480, 640},
+        {"a small table", panelTable(), 1, 240, 320},
+    };
+    for (const auto& c : cases) {
+        const int scale = device::panelScaleFor(c.rows, c.scale, c.width);
+        const device::SurfacePointer panel =
+            device::drawStatsPanel(c.rows, scale, c.width, c.height);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(panel->w, c.width) << c.what << " at " << c.width;
+        EXPECT_LE(panel->h, c.height) << c.what << " at " << c.width;
+        EXPECT_TRUE(marginsClear(panel.get(), scale)) << c.what << " at " << c.width;
+    }
+}
+
+// Whether the window shows `panel` where the host places it.
+bool windowShows(SdlHost& host, SDL_Surface* panel)
+{
+    SDL_Surface* window = SDL_GetWindowSurface(host.window());
+    const SDL_Rect place = device::panelPlace(*panel, window->w, window->h);
+    if (place.x + place.w > window->w || place.y + place.h > window->h) {
+        return false;
+    }
+    for (int y = 0; y < panel->h; ++y) {
+        for (int x = 0; x < panel->w; ++x) {
+            const SDL_Color want = surfacePixel(panel, x, y);
+            const SDL_Color got = surfacePixel(window, place.x + x, place.y + y);
+            if (want.r != got.r || want.g != got.g || want.b != got.b) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 {
     useDummyDrivers();
@@ -981,19 +1065,7 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
     const SDL_Rect place = device::panelPlace(*expected, window->w, window->h);
     ASSERT_LE(place.x + place.w, window->w) << "it fits the window";
     const auto pixelOf = surfacePixel;
-    const auto showsPanel = [&] {
-        window = SDL_GetWindowSurface(host->window());
-        for (int y = 0; y < expected->h; ++y) {
-            for (int x = 0; x < expected->w; ++x) {
-                const SDL_Color want = pixelOf(expected.get(), x, y);
-                const SDL_Color got = pixelOf(window, place.x + x, place.y + y);
-                if (want.r != got.r || want.g != got.g || want.b != got.b) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
+    const auto showsPanel = [&] { return windowShows(*host, expected.get()); };
     const auto isPicture = [](SDL_Color c) { return c.r == 0 && c.g == 255 && c.b == 0; };
     EXPECT_FALSE(showsPanel());
 
@@ -1036,6 +1108,34 @@ TEST(SdlStatsPanel, F2ShowsTheTableOverThePictureAndF2OrEscapeTakesItAway)
 // At scale 1 the window is the device's screen: a table higher than it
 // shows its first rows and how many more there are, the panel whole in the
 // window; at scale 2 the same table shows whole.
+// The open panel follows the window's size: larger, and back again, it is
+// drawn anew for it, never left wider than the window.
+TEST(SdlStatsPanel, AnOpenPanelIsDrawnAnewWhenTheWindowChangesSize)
+{
+    useDummyDrivers();
+    std::string error;
+    const std::unique_ptr<SdlHost> host = SdlHost::open({1, false, {}, wideTable}, error);
+    ASSERT_NE(host, nullptr) << error;
+    host->idle(0);
+    EXPECT_TRUE(pressKey(*host, SDLK_F2).empty());
+    ASSERT_TRUE(host->showsStatsPanel());
+    for (const SDL_Point size : {SDL_Point{720, 960}, SDL_Point{240, 320}}) {
+        SDL_SetWindowSize(host->window(), size.x, size.y);
+        device::InputEvent event{Kind::Close};
+        for (int round = 0; round < 4; ++round) {
+            while (host->pollEvent(event)) {
+            }
+        }
+        host->idle(0);
+        const int scale = device::panelScaleFor(wideTable(), size.x / 240, size.x);
+        const device::SurfacePointer expected =
+            device::drawStatsPanel(wideTable(), scale, size.x, size.y);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(windowShows(*host, expected.get())) << size.x << " x " << size.y;
+        EXPECT_TRUE(host->showsStatsPanel());
+    }
+}
+
 TEST(SdlStatsPanel, ATableHigherThanTheWindowShowsItsFirstRows)
 {
     useDummyDrivers();

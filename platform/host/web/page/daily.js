@@ -16,6 +16,7 @@ const keyLine = document.getElementById('player-key');
 const keyText = document.getElementById('player-key-text');
 let challenges = [];
 let playing = null;  // the attempt whose game the program was run for, and its key
+let asking = false;  // an attempt asked for and not answered: a second tap asks for none
 
 function dayOf(date) { return Math.round(Date.parse(date + 'T00:00:00Z') / 86400000); }
 
@@ -53,6 +54,7 @@ function remember(name) {
 }
 
 function start() {
+  if (asking) return;
   const name = nameField.value.trim();
   if (!name) {
     shown.textContent = 'Enter the name to rank under first.';
@@ -63,6 +65,7 @@ function start() {
   const key = playerKey(true);
   showKey();
   shown.textContent = 'Asking for today\'s game…';
+  asking = true;
   // Asked again each time: a page left open past 00:00 UTC has yesterday's.
   loadChallenges().then(() => {
     const challenge = challenges[Number(choice.value) || 0];
@@ -74,13 +77,15 @@ function start() {
   }).then((attempt) => {
     const challenge = attempt.challenge;
     const label = challenge.type_name + ' ' + challenge.level_name + ' of ' + challenge.date;
-    playing = { attempt: attempt.attempt, key, name, label };
+    const kind = attempt.ranked ? 'your first try, it ranks.' : 'practice, never ranked.';
+    playing = { attempt: attempt.attempt, key, name, label, kind,
+                begins: 'game seed ' + challenge.seed + ' type ' + challenge.type + ' level ' + challenge.level + ' ' };
     page.challenge = { id: challenge.id, day: dayOf(challenge.date), type: challenge.type,
                        level: challenge.level, seed: challenge.seed };
-    shown.textContent = 'Daily game, ' + label + (attempt.ranked ? ': your first try, it ranks.' : ': practice, never ranked.') +
-      ' Tap PLAY.';
+    shown.textContent = 'Daily game, ' + label + ': ' + kind + ' Tap PLAY.';
     runAgain();
-  }).catch((error) => { shown.textContent = 'No daily game: ' + unreachable(error) + '.'; });
+  }).catch((error) => { shown.textContent = 'No daily game: ' + unreachable(error) + '.'; })
+    .finally(() => { asking = false; });
 }
 
 function answerText(answer, entry) {
@@ -104,6 +109,12 @@ export function takeChallenge() {
   const challenge = page.challenge;
   page.challenge = null;
   return challenge;
+}
+
+// The program traces each game as it begins: once the challenge's has,
+// PLAY is no longer to be tapped.
+export function dailyTraced(line) {
+  if (playing && line.startsWith(playing.begins)) shown.textContent = 'Daily game, ' + playing.label + ': playing, ' + playing.kind;
 }
 
 export function challengeEnded(replay) {

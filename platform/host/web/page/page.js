@@ -3,7 +3,7 @@
 import { play } from './audio.js';
 import { leaveKeyboard, waitForInput, wake, wantText } from './input.js';
 import { sendKept } from './contest_server.js';
-import { challengeEnded, takeChallenge } from './daily.js';
+import { challengeEnded, dailyTraced, takeChallenge } from './daily.js';
 import { cursor, present, tell, traced } from './layout.js';
 import { contestEntryFound, ended, load, progressFileFound, saved, statsRowFound } from './loading.js';
 import './offline.js';
@@ -19,6 +19,7 @@ function traceRead(line) {
   traced(line);
   replayTraced(line);
   reader.traced(line);
+  dailyTraced(line);
 }
 
 // The statistics change as the program traces its moves and opens its dialogs.

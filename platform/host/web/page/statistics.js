@@ -14,8 +14,9 @@ const chartOf = document.getElementById('stats-chart-of');
 const svg = document.getElementById('stats-chart-picture');
 const chartData = document.getElementById('stats-chart-data');
 const SvgNs = 'http://www.w3.org/2000/svg';
-// The chart's box, in its own units, and the room for the axis labels.
-const ChartWidth = 240, ChartHeight = 90, AxisLeft = 40, Margin = 6, AxisBottom = 14;
+// The chart's box, in its own units, and the room for the axis labels: at
+// least AxisLeft beside the axis, more where its top score's label is wider.
+const ChartWidth = 240, ChartHeight = 90, AxisLeft = 40, Margin = 6, AxisBottom = 14, LabelGap = 4;
 
 let shown = null, refreshDue = false;
 
@@ -56,19 +57,24 @@ function showTable(stats) {
 function drawChart(row) {
   const scores = row.scores.map((game) => game.score);
   const top = Math.max(1, ...scores);
-  const plotWidth = ChartWidth - AxisLeft - Margin, plotHeight = ChartHeight - Margin - AxisBottom;
+  // The top score's label measured as drawn (the panel shows), its room made to fit.
+  const topLabel = svgElement('text', { y: Margin + 4, 'text-anchor': 'end' }, String(top));
+  svg.replaceChildren(topLabel);
+  const axis = Math.max(AxisLeft, Math.ceil(topLabel.getComputedTextLength()) + LabelGap + 1);
+  topLabel.setAttribute('x', axis - LabelGap);
+  const plotWidth = ChartWidth - axis - Margin, plotHeight = ChartHeight - Margin - AxisBottom;
   const at = (i) => ({
-    x: AxisLeft + (scores.length === 1 ? plotWidth / 2 : i * plotWidth / (scores.length - 1)),
+    x: axis + (scores.length === 1 ? plotWidth / 2 : i * plotWidth / (scores.length - 1)),
     y: Margin + plotHeight * (1 - scores[i] / top),
   });
   const points = scores.map((_, i) => at(i));
   const bottom = Margin + plotHeight;
   svg.replaceChildren(
-    svgElement('line', { x1: AxisLeft, y1: Margin, x2: AxisLeft, y2: bottom, class: 'axis' }),
-    svgElement('line', { x1: AxisLeft, y1: bottom, x2: ChartWidth - Margin, y2: bottom, class: 'axis' }),
-    svgElement('text', { x: AxisLeft - 4, y: Margin + 4, 'text-anchor': 'end' }, String(top)),
-    svgElement('text', { x: AxisLeft - 4, y: bottom, 'text-anchor': 'end' }, '0'),
-    svgElement('text', { x: AxisLeft, y: ChartHeight - 2 }, dateText(row.scores[0].date)),
+    svgElement('line', { x1: axis, y1: Margin, x2: axis, y2: bottom, class: 'axis' }),
+    svgElement('line', { x1: axis, y1: bottom, x2: ChartWidth - Margin, y2: bottom, class: 'axis' }),
+    topLabel,
+    svgElement('text', { x: axis - LabelGap, y: bottom, 'text-anchor': 'end' }, '0'),
+    svgElement('text', { x: axis, y: ChartHeight - 2 }, dateText(row.scores[0].date)),
     svgElement('text', { x: ChartWidth - Margin, y: ChartHeight - 2, 'text-anchor': 'end' }, dateText(row.scores.at(-1).date)),
     svgElement('polyline', { points: points.map((p) => p.x.toFixed(1) + ',' + p.y.toFixed(1)).join(' '), class: 'line' }),
     ...points.map((p, i) => svgElement('circle', { cx: p.x.toFixed(1), cy: p.y.toFixed(1), r: 2,
