@@ -141,16 +141,4 @@ std::string newSecret()
     return hexDigest(raw);
 }
 
-int streakOf(const std::vector<std::int64_t>& days, std::int64_t today)
-{
-    if (days.empty() || days.front() < today - 1) {
-        return 0;
-    }
-    int streak = 1;
-    for (std::size_t i = 1; i < days.size() && days[i] == days[i - 1] - 1; ++i) {
-        ++streak;
-    }
-    return streak;
-}
-
 }  // namespace server

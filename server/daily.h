@@ -42,8 +42,4 @@ std::optional<Challenge> challengeOf(std::uint32_t id, const std::string& secret
 // A new secret of 32 random bytes from the system, as 64 hexadecimal digits.
 std::string newSecret();
 
-// The days in a row up to `today` (or up to the day before, when today has
-// none yet) among `days`, which come newest first, each once.
-int streakOf(const std::vector<std::int64_t>& days, std::int64_t today);
-
 }  // namespace server

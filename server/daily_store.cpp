@@ -35,30 +35,21 @@ Game gameOf(Queries& queries, const Entry& entry)
                : Game::Others;
 }
 
-int streakWith(Queries& queries, const std::string& player, std::int64_t day)
-{
-    std::vector<std::int64_t> days = {day};
-    for (const Row& row : queries.rows(schema::PlayerDays, {player, day})) {
-        if (integerOf(row[0]) != day) {
-            days.push_back(integerOf(row[0]));
-        }
-    }
-    return streakOf(days, day);
-}
-
 void storeDaily(Queries& queries, const Entry& entry, std::int64_t submittedAt,
                 StoreOutcome& outcome)
 {
     const DailyEntry& daily = entry.challenge;
-    const int streak = streakWith(queries, entry.player, daily.day);
-    const std::vector<Row> before = queries.rows(
+    const std::vector<Row> stored = queries.rows(
         schema::StoreDaily, {std::int64_t{daily.challengeId}, entry.player, daily.day, entry.name,
-                             std::int64_t{entry.score}, submittedAt, std::int64_t{streak}});
-    if (before.empty()) {
+                             std::int64_t{entry.score}, submittedAt});
+    if (stored.empty()) {
         return;
     }
-    outcome.place = static_cast<int>(integerOf(before[0][0])) + 1;
-    outcome.streak = streak;
+    outcome.place = static_cast<int>(integerOf(stored[0][0])) + 1;
+    outcome.streak = static_cast<int>(integerOf(stored[0][1]));
+    if (stored[0][2] != "0") {
+        queries.rows(schema::Restreak, {entry.player, daily.day + 1});
+    }
 }
 
 Attempt attemptOf(const Row& row, std::int64_t id)
@@ -152,6 +143,14 @@ void keepAnswerIn(Queries& queries, const std::string& key, int status, const st
 void forgetRequestIn(Queries& queries, const std::string& key)
 {
     queries.rows(schema::ForgetRequest, {key});
+}
+
+void withdrawDailyIn(Queries& queries, const std::string& name, std::int64_t score,
+                     std::int64_t submittedAt)
+{
+    for (const Row& withdrawn : queries.rows(schema::WithdrawDaily, {name, score, submittedAt})) {
+        queries.rows(schema::Restreak, {withdrawn[0], integerOf(withdrawn[1])});
+    }
 }
 
 StoreOutcome storeIn(Queries& queries, const Entry& entry, std::int64_t submittedAt,

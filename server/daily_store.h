@@ -47,6 +47,12 @@ RequestClaim claimRequestIn(Queries& queries, const std::string& key, std::int64
 void keepAnswerIn(Queries& queries, const std::string& key, int status, const std::string& answer);
 void forgetRequestIn(Queries& queries, const std::string& key);
 
+// Takes a withdrawn result (its name, score and time) out of its
+// challenge's table, and makes its player's later streaks again: a day
+// with no ranked result left breaks them.
+void withdrawDailyIn(Queries& queries, const std::string& name, std::int64_t score,
+                     std::int64_t submittedAt);
+
 // The steps of Database::store inside the caller's transaction, which it
 // commits when the outcome is stored and rolls back otherwise;
 // `storeEntry` stores the entry in its level's table, giving its rank, or

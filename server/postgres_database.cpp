@@ -109,7 +109,6 @@ void prepareAll(PGconn* connection)
         {"entry_of", schema::EntryOf},
         {"hide", schema::Hide},
         {"delete", schema::Delete},
-        {"withdraw_daily", schema::WithdrawDaily},
         {"hide_player", schema::HidePlayer},
         {"bans", schema::Bans},
         {"stand_again", schema::StandAgain},
@@ -214,9 +213,7 @@ public:
             ConnectionQueries queries(connection);
             ::server::execute(connection.get(), "BEGIN", "begin a submission");
             try {
-                const char* name[] = {entry.name.c_str()};
-                execute(connection, "lock_name", 1, name, nullptr, nullptr,
-                        "wait for the name's other submissions", false);
+                lockName(connection, entry.name, entry.player);
                 const StoreOutcome outcome =
                     storeIn(queries, entry, submittedAt, [&]() -> std::optional<int> {
                         const Result result = execute(connection, "store", 8, values, lengths,
@@ -409,15 +406,30 @@ public:
         if (!entry->replay.empty()) {
             ban("replay", replayDigest(entry->replay), at);
         }
+        const std::string owner = nameOwner(entry->name);
         const std::string idText = std::to_string(id);
         const char* values[] = {idText.c_str()};
-        run(remove ? "delete" : "hide", 1, values, nullptr, nullptr, "withdraw a submission");
-        const char* daily[] = {entry->name.c_str(), entry->score.c_str(),
-                               entry->submittedAt.c_str()};
-        run("withdraw_daily", 3, daily, nullptr, nullptr, "withdraw a daily result");
         const char* line[] = {entry->level.c_str(), entry->name.c_str()};
-        run("stand_again", 2, line, nullptr, nullptr, "show a name's line again");
-        return true;
+        return pool_.with([&](Connection& connection) {
+            ConnectionQueries queries(connection);
+            ::server::execute(connection.get(), "BEGIN", "begin a withdrawal");
+            try {
+                lockName(connection, entry->name, owner);
+                execute(connection, remove ? "delete" : "hide", 1, values, nullptr, nullptr,
+                        "withdraw a submission", false);
+                withdrawDailyIn(queries, entry->name, std::stoll(entry->score),
+                                std::stoll(entry->submittedAt));
+                execute(connection, "stand_again", 2, line, nullptr, nullptr,
+                        "show a name's line again", false);
+                ::server::execute(connection.get(), "COMMIT", "end a withdrawal");
+                return true;
+            } catch (...) {
+                if (connection) {
+                    PQclear(PQexec(connection.get(), "ROLLBACK"));
+                }
+                throw;
+            }
+        });
     }
 
     std::optional<std::string> replayOf(std::int64_t id) override
@@ -526,6 +538,16 @@ private:
                                     purpose);
             }
         }
+    }
+
+    // Waits for the name's other submissions, then for its player's (none
+    // when empty), to the transaction's end.
+    static void lockName(Connection& connection, const std::string& name,
+                         const std::string& player)
+    {
+        const char* values[] = {name.c_str(), player.c_str()};
+        execute(connection, "lock_name", 2, values, nullptr, nullptr,
+                "wait for the name's and its player's other submissions", false);
     }
 
     // Throws the error of a statement that failed: a broken connection's

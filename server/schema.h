@@ -181,6 +181,25 @@ constexpr const char* AnsweredRequests =
     " END LOOP; END $$;"
 #define ORBSHIFT_SCHEMA_MOVES "level, score, verified, hidden, superseded"
 
+// A daily result's streak: the days in a row up to its own on which its
+// player has a ranked result, several on a day counting once. Made again
+// for the results of DAYS (a WHERE clause, or nothing for all): the days
+// are numbered in order, each run of days in a row sharing day - number;
+// a run counts from its first day, on from the streak of a result the day
+// before (one of a day not in DAYS).
+#define ORBSHIFT_SCHEMA_STREAKS(DAYS)                                                          \
+    "WITH days AS (SELECT DISTINCT player, day FROM daily_entries" DAYS "),"                   \
+    " numbered AS (SELECT player, day, day - row_number() OVER (PARTITION BY player"          \
+    " ORDER BY day) AS run FROM days),"                                                        \
+    " runs AS (SELECT player, day, min(day) OVER (PARTITION BY player, run) AS first"         \
+    " FROM numbered),"                                                                         \
+    " streaks AS (SELECT player, day, day - first + 1 + COALESCE((SELECT max(previous.streak)" \
+    " FROM daily_entries AS previous WHERE previous.player = runs.player AND"                  \
+    " previous.day = runs.first - 1), 0) AS streak FROM runs)"                                 \
+    " UPDATE daily_entries SET streak = streaks.streak FROM streaks WHERE"                     \
+    " daily_entries.player = streaks.player AND daily_entries.day = streaks.day AND"           \
+    " daily_entries.streak <> streaks.streak"
+
 // The counts made again from the submissions (after a bulk load that
 // bypassed the triggers).
 constexpr const char* Recount = ORBSHIFT_SCHEMA_RECOUNT;
@@ -324,6 +343,9 @@ constexpr Migration Migrations[] = {
      " counted.tier, NEW.standing / counted.size, 1); END IF;"
      " END LOOP; RETURN NULL; END $$;"
      ORBSHIFT_SCHEMA_SEEK},
+    // Every daily result's streak made again from the days there are: a
+    // result sent before one of the day before kept a streak too short.
+    {11, ORBSHIFT_SCHEMA_STREAKS(""), ORBSHIFT_SCHEMA_STREAKS("")},
 };
 
 // A name's line is found by its index (level, name): "standing IS NOT NULL"
@@ -401,24 +423,29 @@ constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $
     " AS banned WHERE banned.challenge = $1 AND banned.player = bans.value AND"            \
     " banned.score >= " SCORE "))"
 // A ranked daily result ($1 challenge, $2 player, $3 day, $4 name, $5
-// score, $6 submitted_at, $7 streak); when it is the player's first there
-// a row comes back: how many of the challenge's entries stand before it
-// (a higher score, or the same sent earlier, or at once by a lower
+// score, $6 submitted_at), its streak one more than the player's day
+// before's (see ORBSHIFT_SCHEMA_STREAKS); when it is the player's first
+// there a row comes back: how many of the challenge's entries stand before
+// it (a higher score, or the same sent earlier, or at once by a lower
 // player): the counts of the buckets above its own and those above it in
-// its bucket, but the banned.
+// its bucket, but the banned; its streak; and 1 when the player has results
+// of later days (sent first, within this day's grace), whose streaks it
+// changes, else 0.
 constexpr const char* StoreDaily =
     "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (challenge, player) DO NOTHING"
+    " VALUES ($1, $2, $3, $4, $5, $6, COALESCE((SELECT max(streak) FROM daily_entries"
+    " WHERE player = $2 AND day = CAST($3 AS BIGINT) - 1), 0) + 1) ON CONFLICT (challenge, player) DO NOTHING"
     " RETURNING CAST(COALESCE((SELECT sum(entries) FROM daily_counts WHERE challenge = $1"
     " AND bucket > $5 / 1024), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("($5 / 1024 + 1) * 1024")
     " + (SELECT count(*) FROM daily_entries AS other WHERE other.challenge = $1 AND"
     " other.score < ($5 / 1024 + 1) * 1024 AND (other.score > $5 OR (other.score = $5 AND"
     " (other.submitted_at < $6 OR (other.submitted_at = $6 AND other.player < $2)))) AND"
-    " NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = other.player)) AS BIGINT)";
-// Player $1's days with a ranked daily result, newest first, from day $2 back.
-constexpr const char* PlayerDays =
-    "SELECT DISTINCT day FROM daily_entries WHERE player = $1 AND day <= $2"
-    " ORDER BY day DESC LIMIT 4000";
+    " NOT EXISTS (SELECT 1 FROM bans WHERE kind = 'key' AND value = other.player)) AS BIGINT),"
+    " streak, CASE WHEN EXISTS (SELECT 1 FROM daily_entries AS later WHERE later.player = $2"
+    " AND later.day > $3) THEN 1 ELSE 0 END";
+// The streaks of player $1's results from day $2 on, made again (after a
+// result of an earlier day came, or one of day $2 went).
+constexpr const char* Restreak = ORBSHIFT_SCHEMA_STREAKS(" WHERE player = $1 AND day >= $2");
 // Lines of challenge $1's table, $2 of them from $3.
 constexpr const char* DailyTable =
     "SELECT name, score, submitted_at, streak FROM daily_entries WHERE challenge = $1"
@@ -518,8 +545,13 @@ constexpr const char* ForgetRequest =
 inline const std::string StoreGivingPlace = std::string(Store) + " RETURNING id, standing";
 
 // PostgreSQL: a name's submissions one at a time ($1 the name), to its
-// transaction's end, so that two at once cannot both stand as its line.
-constexpr const char* LockName = "SELECT pg_advisory_xact_lock(hashtextextended($1, 0))";
+// transaction's end, so that two at once cannot both stand as its line;
+// then its player's ($2, none when empty), so that each daily result's
+// streak is made from the player's results of the days before, all
+// committed.
+constexpr const char* LockName =
+    "SELECT pg_advisory_xact_lock(hashtextextended(key, seed)) FROM (VALUES ($1, 0), ($2, 1))"
+    " AS keys (key, seed) WHERE key <> ''";
 
 // SQLite: Store giving the new row's id and whether it is superseded; then
 // Supersede when it is not, and its name's line, for EntriesBefore.
@@ -561,10 +593,11 @@ constexpr const char* EntryOf =
 constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
 constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
 // The challenge's line of a withdrawn daily result, stored with it: of its
-// name ($1, and the player that claimed it), score ($2) and time ($3).
+// name ($1, and the player that claimed it), score ($2) and time ($3); its
+// player and day come back, for Restreak.
 constexpr const char* WithdrawDaily =
     "DELETE FROM daily_entries WHERE player = (SELECT player FROM player_names WHERE name = $1)"
-    " AND name = $1 AND score = $2 AND submitted_at = $3";
+    " AND name = $1 AND score = $2 AND submitted_at = $3 RETURNING player, day";
 // Hides the results under the names player $1 claimed.
 constexpr const char* HidePlayer =
     "UPDATE submissions SET hidden = 1 WHERE hidden = 0 AND name IN"
@@ -574,6 +607,7 @@ constexpr const char* Bans =
     "SELECT kind, value, banned_at FROM bans ORDER BY banned_at DESC, kind, value";
 
 #undef ORBSHIFT_SCHEMA_UNBANNED
+#undef ORBSHIFT_SCHEMA_STREAKS
 #undef ORBSHIFT_SCHEMA_TIERS
 #undef ORBSHIFT_SCHEMA_RECOUNT
 #undef ORBSHIFT_SCHEMA_COUNT
@@ -595,7 +629,7 @@ constexpr const char* Bans =
 constexpr const char* const DailyStatements[] = {
     ReadSecret,  KeepSecret, StartRankedAttempt, StartPracticeAttempt, ReadAttempt,
     ClaimName,   NameOwner,  KeepGame,           GameOwner,            StoreDaily,
-    PlayerDays,  DailyTable, DailyCount,
+    Restreak,    DailyTable, DailyCount,         WithdrawDaily,
     ClaimRequest, ReadAnswer, KeepAnswer, ForgetRequest,
 };
 

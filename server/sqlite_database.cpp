@@ -512,8 +512,7 @@ public:
         try {
             Statement change(db_, remove ? schema::Delete : schema::Hide);
             change.bind(1, id).step();
-            Statement daily(db_, schema::WithdrawDaily);
-            daily.bind(1, name).bind(2, score).bind(3, submittedAt).step();
+            withdrawDailyIn(*this, name, score, submittedAt);
             Statement standAgain(db_, schema::StandAgain);
             standAgain.bind(1, level).bind(2, name).step();
             execute(db_, "COMMIT");

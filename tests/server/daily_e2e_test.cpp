@@ -394,6 +394,87 @@ TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
     EXPECT_EQ(streak, 2);
 }
 
+// A streak is the days in a row with a ranked result up to its line's day,
+// whatever order the days' results came in, a day's several counting once
+// and a withdrawn one not at all: the streak each result is answered with,
+// then the lines' streaks in their challenges' tables (day and level:
+// streak), one player a case.
+TEST_F(DailyServer, AStreakIsTheRankedDaysInARowWhateverOrderTheyCameIn)
+{
+    struct Step {
+        int day;
+        int level;
+        int answered;  // the streak sent back; 0: withdraw that day's and level's result
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"in order", {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}}, "0.0:1 1.0:2 2.0:3 "},
+        {"a day sent after the next day's, in its grace",
+         {{0, 0, 1}, {2, 0, 1}, {1, 0, 2}, {3, 0, 4}},
+         "0.0:1 1.0:2 2.0:3 3.0:4 "},
+        {"a missed day", {{0, 0, 1}, {1, 0, 2}, {3, 0, 1}, {4, 0, 2}}, "0.0:1 1.0:2 3.0:1 4.0:2 "},
+        {"a day sent late across a missed day", {{2, 0, 1}, {0, 0, 1}}, "0.0:1 2.0:1 "},
+        {"two tries a day", {{0, 0, 1}, {0, 1, 1}, {1, 1, 2}, {1, 0, 2}}, "0.0:1 0.1:1 1.0:2 1.1:2 "},
+        {"two tries of a day sent after the next day's",
+         {{1, 0, 1}, {0, 0, 1}, {0, 2, 1}, {2, 0, 3}},
+         "0.0:1 0.2:1 1.0:2 2.0:3 "},
+        {"a withdrawn day's result", {{0, 0, 1}, {1, 0, 2}, {2, 0, 3}, {1, 0, 0}, {3, 0, 2}},
+         "0.0:1 2.0:1 3.0:2 "},
+        {"one of a day's two results withdrawn",
+         {{0, 0, 1}, {1, 0, 2}, {1, 1, 2}, {2, 0, 3}, {1, 1, 0}},
+         "0.0:1 1.0:2 2.0:3 "},
+    };
+    const auto store = database.open();
+    const auto challengeOf = [](int day, int level) {
+        return static_cast<std::uint32_t>((Day + day) * server::ChallengesADay + level + 1);
+    };
+    int player = 0;
+    for (const Case& each : cases) {
+        const std::string name = "n" + std::to_string(++player);
+        server::Entry entry;
+        entry.name = name;
+        entry.player = "p" + std::to_string(player);
+        entry.verified = true;
+        entry.daily = true;
+        for (const Step& step : each.steps) {
+            const std::uint32_t score = 1000 + 10 * step.day + step.level;
+            if (step.answered == 0) {
+                std::int64_t id = 0;
+                for (const server::Submission& sent : store->recent(1000)) {
+                    id = sent.name == name && sent.score == score ? sent.id : id;
+                }
+                ASSERT_TRUE(store->withdraw(id, step.level == 0, 1)) << each.what;
+                continue;
+            }
+            entry.level = static_cast<std::uint8_t>(step.level);
+            entry.score = score;
+            entry.code = code(entry.level, score);
+            entry.challenge = {challengeOf(step.day, step.level), Day + step.day, true, "", 0, 0};
+            const server::StoreOutcome stored =
+                store->store(entry, (Day + step.day) * server::SecondsADay);
+            EXPECT_EQ(stored.streak, step.answered)
+                << each.what << ": day " << step.day << " level " << step.level;
+        }
+        std::string lines;
+        for (int day = 0; day < 5; ++day) {
+            for (int level = 0; level < 3; ++level) {
+                for (const server::DailyStanding& line :
+                     store->dailyTable(challengeOf(day, level), 0, 50)) {
+                    if (line.name == name) {
+                        lines += std::to_string(day) + "." + std::to_string(level) + ":" +
+                                 std::to_string(line.streak) + " ";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(lines, each.lines) << each.what;
+    }
+}
+
 // A ranked result's place: the entries in the buckets of scores above its
 // own, those above it in its bucket and those of its score sent earlier (or
 // at once by a lower player), but a banned player's; the table agrees.

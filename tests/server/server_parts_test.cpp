@@ -242,21 +242,6 @@ TEST(ContestDaily, DatesDaysAndChallenges)
     EXPECT_FALSE(server::challengeOf(0, "secret"));
 }
 
-TEST(ContestDaily, AStreakIsTheDaysInARowUpToTodayOrYesterday)
-{
-    struct Case {
-        std::vector<std::int64_t> days;
-        int streak;
-    };
-    const Case cases[] = {
-        {{}, 0},           {{100}, 1},         {{99}, 1},          {{98}, 0},
-        {{100, 99, 98}, 3}, {{100, 99, 97}, 2}, {{99, 98, 97}, 3},
-    };
-    for (const Case& each : cases) {
-        EXPECT_EQ(server::streakOf(each.days, 100), each.streak) << each.days.size();
-    }
-}
-
 TEST(ContestRules, LevelsByNumberOrName)
 {
     EXPECT_EQ(server::parseLevel("0"), 0);
