@@ -394,6 +394,50 @@ TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
     EXPECT_EQ(streak, 2);
 }
 
+// A day's game sent in its grace, after the next day's: the next day's
+// line then counts it, and stops counting it once it is withdrawn.
+TEST_F(DailyServer, ADaysGameSentInItsGraceAfterTheNextDaysCountsInTheNextDaysStreak)
+{
+    ServerProcess server(database, options());
+    ASSERT_TRUE(server.running());
+    auto client = server.client();
+    const auto send = [&](const Json& challenge, const std::string& attemptId) {
+        const Answer sent = submit(client, "Ann", KeyA, attemptId, gameFor(challenge).bytes);
+        EXPECT_EQ(sent.status, 200) << sent.body;
+        return sent.body["daily"].value("streak", 0);
+    };
+    const auto begin = [&](const Json& challenge) {
+        return attemptIdOf(attempt(client, KeyA, challenge["id"].get<std::uint32_t>()));
+    };
+    const Json first = challengeOf(today(client), 1, 0);
+    const std::string firstTry = begin(first);
+    advance(playTime(gameFor(first)));
+    EXPECT_EQ(send(first, firstTry), 1);
+
+    setClock((Day + 2) * server::SecondsADay - 60);  // 23:59 of the next day
+    const Json second = challengeOf(today(client), 1, 0);
+    const std::string secondTry = begin(second);
+    setClock((Day + 2) * server::SecondsADay + 30);  // 00:00:30 of the day after
+    const Json third = challengeOf(today(client), 1, 0);
+    const std::string thirdTry = begin(third);
+    const std::int64_t longest = std::max(playTime(gameFor(second)), playTime(gameFor(third)));
+    ASSERT_LT(longest + 30, server::SubmissionGraceSeconds);
+    advance(longest);
+    EXPECT_EQ(send(third, thirdTry), 1);
+    EXPECT_EQ(send(second, secondTry), 2);
+    const auto thirdsStreak = [&] {
+        const Json table = answerOf(client.Get("/api/challenges/table?id=" +
+                                               std::to_string(third["id"].get<std::uint32_t>())))
+                               .body;
+        return table["entries"].at(0).value("streak", 0);
+    };
+    EXPECT_EQ(thirdsStreak(), 3);
+
+    const std::string latest = admin(database, {"list"}).output;
+    ASSERT_EQ(admin(database, {"hide", latest.substr(0, latest.find(' '))}).status, 0);
+    EXPECT_EQ(thirdsStreak(), 1);
+}
+
 // A streak is the days in a row with a ranked result up to its line's day,
 // whatever order the days' results came in, a day's several counting once
 // and a withdrawn one not at all: the streak each result is answered with,
@@ -564,6 +608,27 @@ TEST_F(DailyServer, APostgresDatabaseOfVersion8KeepsItsCountsRight)
     daily.daily = true;
     daily.challenge = {5, 1, true, "", 0, 0};
     EXPECT_EQ(store->store(daily, 3).place, 2);
+}
+
+// A database of version 10 kept the streaks a day's result was stored with;
+// the next version makes every one again from the days there are.
+TEST_F(DailyServer, ADatabaseOfVersion10HasItsStreaksMadeAgain)
+{
+    database.open();
+    database.execute(
+        "UPDATE schema_version SET version = 10;"
+        "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
+        " VALUES (13, 'pa', 1, 'a', 10, 1, 1), (25, 'pa', 2, 'a', 20, 1, 1),"
+        " (26, 'pa', 2, 'a', 21, 1, 1), (37, 'pa', 3, 'a', 30, 1, 2), (61, 'pa', 5, 'a', 50, 1, 1),"
+        " (25, 'pb', 2, 'b', 22, 1, 7);");
+    const auto store = database.open();
+    std::string streaks;
+    for (const std::uint32_t challenge : {13, 25, 26, 37, 61}) {
+        for (const server::DailyStanding& line : store->dailyTable(challenge, 0, 5)) {
+            streaks += line.name + std::to_string(line.streak) + " ";
+        }
+    }
+    EXPECT_EQ(streaks, "a1 b1 a2 a2 a3 a1 ");
 }
 
 // A banned key: its submissions and attempts refused, its results off the
