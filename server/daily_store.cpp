@@ -39,9 +39,9 @@ void storeDaily(Queries& queries, const Entry& entry, std::int64_t submittedAt,
                 StoreOutcome& outcome)
 {
     const DailyEntry& daily = entry.challenge;
-    const std::vector<Row> stored = queries.rows(
-        schema::StoreDaily, {std::int64_t{daily.challengeId}, entry.player, daily.day, entry.name,
-                             std::int64_t{entry.score}, submittedAt});
+    const std::vector<Row> stored =
+        queries.rows(schema::StoreDaily, {std::int64_t{daily.challengeId}, entry.player, daily.day,
+                                          entry.name, std::int64_t{entry.score}, submittedAt});
     if (stored.empty()) {
         return;
     }

@@ -542,8 +542,7 @@ private:
 
     // Waits for the name's other submissions, then for its player's (none
     // when empty), to the transaction's end.
-    static void lockName(Connection& connection, const std::string& name,
-                         const std::string& player)
+    static void lockName(Connection& connection, const std::string& name, const std::string& player)
     {
         const char* values[] = {name.c_str(), player.c_str()};
         execute(connection, "lock_name", 2, values, nullptr, nullptr,

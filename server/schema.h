@@ -187,17 +187,17 @@ constexpr const char* AnsweredRequests =
 // are numbered in order, each run of days in a row sharing day - number;
 // a run counts from its first day, on from the streak of a result the day
 // before (one of a day not in DAYS).
-#define ORBSHIFT_SCHEMA_STREAKS(DAYS)                                                          \
-    "WITH days AS (SELECT DISTINCT player, day FROM daily_entries" DAYS "),"                   \
-    " numbered AS (SELECT player, day, day - row_number() OVER (PARTITION BY player"          \
-    " ORDER BY day) AS run FROM days),"                                                        \
-    " runs AS (SELECT player, day, min(day) OVER (PARTITION BY player, run) AS first"         \
-    " FROM numbered),"                                                                         \
-    " streaks AS (SELECT player, day, day - first + 1 + COALESCE((SELECT max(previous.streak)" \
-    " FROM daily_entries AS previous WHERE previous.player = runs.player AND"                  \
-    " previous.day = runs.first - 1), 0) AS streak FROM runs)"                                 \
-    " UPDATE daily_entries SET streak = streaks.streak FROM streaks WHERE"                     \
-    " daily_entries.player = streaks.player AND daily_entries.day = streaks.day AND"           \
+#define ORBSHIFT_SCHEMA_STREAKS(DAYS)                                                              \
+    "WITH days AS (SELECT DISTINCT player, day FROM daily_entries" DAYS "),"                       \
+    " numbered AS (SELECT player, day, day - row_number() OVER (PARTITION BY player"               \
+    " ORDER BY day) AS run FROM days),"                                                            \
+    " runs AS (SELECT player, day, min(day) OVER (PARTITION BY player, run) AS first"              \
+    " FROM numbered),"                                                                             \
+    " streaks AS (SELECT player, day, day - first + 1 + COALESCE((SELECT max(previous.streak)"     \
+    " FROM daily_entries AS previous WHERE previous.player = runs.player AND"                      \
+    " previous.day = runs.first - 1), 0) AS streak FROM runs)"                                     \
+    " UPDATE daily_entries SET streak = streaks.streak FROM streaks WHERE"                         \
+    " daily_entries.player = streaks.player AND daily_entries.day = streaks.day AND"               \
     " daily_entries.streak <> streaks.streak"
 
 // The counts made again from the submissions (after a bulk load that
@@ -434,7 +434,8 @@ constexpr const char* GameOwner = "SELECT name, player FROM games WHERE hash = $
 constexpr const char* StoreDaily =
     "INSERT INTO daily_entries (challenge, player, day, name, score, submitted_at, streak)"
     " VALUES ($1, $2, $3, $4, $5, $6, COALESCE((SELECT max(streak) FROM daily_entries"
-    " WHERE player = $2 AND day = CAST($3 AS BIGINT) - 1), 0) + 1) ON CONFLICT (challenge, player) DO NOTHING"
+    " WHERE player = $2 AND day = CAST($3 AS BIGINT) - 1), 0) + 1)"
+    " ON CONFLICT (challenge, player) DO NOTHING"
     " RETURNING CAST(COALESCE((SELECT sum(entries) FROM daily_counts WHERE challenge = $1"
     " AND bucket > $5 / 1024), 0) - " ORBSHIFT_SCHEMA_BANNED_FROM("($5 / 1024 + 1) * 1024")
     " + (SELECT count(*) FROM daily_entries AS other WHERE other.challenge = $1 AND"
