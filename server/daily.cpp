@@ -141,4 +141,17 @@ std::string newSecret()
     return hexDigest(raw);
 }
 
+std::uint32_t challengeOfReplay(const std::string& replay)
+{
+    constexpr std::size_t ChallengeAt = 5;  // after "ORBR" and the version
+    if (replay.size() < ChallengeAt + 4 || replay.compare(0, 4, "ORBR") != 0 || replay[4] != 2) {
+        return 0;
+    }
+    std::uint32_t challenge = 0;
+    for (std::size_t i = ChallengeAt + 4; i-- > ChallengeAt;) {
+        challenge = challenge << 8 | static_cast<unsigned char>(replay[i]);
+    }
+    return challenge;
+}
+
 }  // namespace server

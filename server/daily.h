@@ -39,6 +39,10 @@ std::vector<Challenge> challengesOf(std::int64_t day, const std::string& secret)
 // The challenge of a number, or nothing when no day has it.
 std::optional<Challenge> challengeOf(std::uint32_t id, const std::string& secret);
 
+// The challenge a replay's head says it played (the bytes of
+// store/replay.h's version 2), or 0.
+std::uint32_t challengeOfReplay(const std::string& replay);
+
 // A new secret of 32 random bytes from the system, as 64 hexadecimal digits.
 std::string newSecret();
 

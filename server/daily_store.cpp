@@ -146,9 +146,11 @@ void forgetRequestIn(Queries& queries, const std::string& key)
 }
 
 void withdrawDailyIn(Queries& queries, const std::string& name, std::int64_t score,
-                     std::int64_t submittedAt)
+                     std::int64_t submittedAt, const std::string& replay)
 {
-    for (const Row& withdrawn : queries.rows(schema::WithdrawDaily, {name, score, submittedAt})) {
+    const std::int64_t challenge = challengeOfReplay(replay);
+    for (const Row& withdrawn :
+         queries.rows(schema::WithdrawDaily, {name, score, submittedAt, challenge})) {
         queries.rows(schema::Restreak, {withdrawn[0], integerOf(withdrawn[1])});
     }
 }

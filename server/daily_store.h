@@ -47,11 +47,11 @@ RequestClaim claimRequestIn(Queries& queries, const std::string& key, std::int64
 void keepAnswerIn(Queries& queries, const std::string& key, int status, const std::string& answer);
 void forgetRequestIn(Queries& queries, const std::string& key);
 
-// Takes a withdrawn result (its name, score and time) out of its
+// Takes a withdrawn result (its name, score, time and replay) out of its
 // challenge's table, and makes its player's later streaks again: a day
 // with no ranked result left breaks them.
 void withdrawDailyIn(Queries& queries, const std::string& name, std::int64_t score,
-                     std::int64_t submittedAt);
+                     std::int64_t submittedAt, const std::string& replay);
 
 // The steps of Database::store inside the caller's transaction, which it
 // commits when the outcome is stored and rolls back otherwise;

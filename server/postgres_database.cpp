@@ -418,7 +418,7 @@ public:
                 execute(connection, remove ? "delete" : "hide", 1, values, nullptr, nullptr,
                         "withdraw a submission", false);
                 withdrawDailyIn(queries, entry->name, std::stoll(entry->score),
-                                std::stoll(entry->submittedAt));
+                                std::stoll(entry->submittedAt), entry->replay);
                 execute(connection, "stand_again", 2, line, nullptr, nullptr,
                         "show a name's line again", false);
                 ::server::execute(connection.get(), "COMMIT", "end a withdrawal");

@@ -594,11 +594,12 @@ constexpr const char* EntryOf =
 constexpr const char* Hide = "UPDATE submissions SET hidden = 1 WHERE id = $1";
 constexpr const char* Delete = "DELETE FROM submissions WHERE id = $1";
 // The challenge's line of a withdrawn daily result, stored with it: of its
-// name ($1, and the player that claimed it), score ($2) and time ($3); its
-// player and day come back, for Restreak.
+// name ($1, and the player that claimed it), score ($2), time ($3) and
+// challenge ($4, its replay's); its player and day come back, for Restreak.
 constexpr const char* WithdrawDaily =
     "DELETE FROM daily_entries WHERE player = (SELECT player FROM player_names WHERE name = $1)"
-    " AND name = $1 AND score = $2 AND submitted_at = $3 RETURNING player, day";
+    " AND name = $1 AND score = $2 AND submitted_at = $3 AND challenge = $4"
+    " RETURNING player, day";
 // Hides the results under the names player $1 claimed.
 constexpr const char* HidePlayer =
     "UPDATE submissions SET hidden = 1 WHERE hidden = 0 AND name IN"

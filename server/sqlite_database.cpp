@@ -512,7 +512,7 @@ public:
         try {
             Statement change(db_, remove ? schema::Delete : schema::Hide);
             change.bind(1, id).step();
-            withdrawDailyIn(*this, name, score, submittedAt);
+            withdrawDailyIn(*this, name, score, submittedAt, replay);
             Statement standAgain(db_, schema::StandAgain);
             standAgain.bind(1, level).bind(2, name).step();
             execute(db_, "COMMIT");

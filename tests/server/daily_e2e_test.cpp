@@ -395,7 +395,9 @@ TEST_F(DailyServer, AStreakCountsDaysInARowAndTwoTriesADayOnce)
 }
 
 // A day's game sent in its grace, after the next day's: the next day's
-// line then counts it, and stops counting it once it is withdrawn.
+// line then counts it, and stops counting it once it is withdrawn. Each day
+// at another level, so that each result is a submission of its own (a code
+// a name already holds is not stored again).
 TEST_F(DailyServer, ADaysGameSentInItsGraceAfterTheNextDaysCountsInTheNextDaysStreak)
 {
     ServerProcess server(database, options());
@@ -415,10 +417,10 @@ TEST_F(DailyServer, ADaysGameSentInItsGraceAfterTheNextDaysCountsInTheNextDaysSt
     EXPECT_EQ(send(first, firstTry), 1);
 
     setClock((Day + 2) * server::SecondsADay - 60);  // 23:59 of the next day
-    const Json second = challengeOf(today(client), 1, 0);
+    const Json second = challengeOf(today(client), 1, 1);
     const std::string secondTry = begin(second);
     setClock((Day + 2) * server::SecondsADay + 30);  // 00:00:30 of the day after
-    const Json third = challengeOf(today(client), 1, 0);
+    const Json third = challengeOf(today(client), 1, 2);
     const std::string thirdTry = begin(third);
     const std::int64_t longest = std::max(playTime(gameFor(second)), playTime(gameFor(third)));
     ASSERT_LT(longest + 30, server::SubmissionGraceSeconds);
@@ -429,13 +431,24 @@ TEST_F(DailyServer, ADaysGameSentInItsGraceAfterTheNextDaysCountsInTheNextDaysSt
         const Json table = answerOf(client.Get("/api/challenges/table?id=" +
                                                std::to_string(third["id"].get<std::uint32_t>())))
                                .body;
-        return table["entries"].at(0).value("streak", 0);
+        EXPECT_EQ(table["entries"].size(), 1U) << table;
+        return table["entries"].empty() ? 0 : table["entries"][0].value("streak", 0);
     };
     EXPECT_EQ(thirdsStreak(), 3);
 
     const std::string latest = admin(database, {"list"}).output;
     ASSERT_EQ(admin(database, {"hide", latest.substr(0, latest.find(' '))}).status, 0);
     EXPECT_EQ(thirdsStreak(), 1);
+}
+
+// The head of a replay of `challenge`, all of it the store reads.
+std::string replayHeadOf(std::uint32_t challenge)
+{
+    std::string head = "ORBR\2";
+    for (int byte = 0; byte < 4; ++byte) {
+        head += static_cast<char>(challenge >> (8 * byte) & 0xFF);
+    }
+    return head;
 }
 
 // A streak is the days in a row with a ranked result up to its line's day,
@@ -501,6 +514,7 @@ TEST_F(DailyServer, AStreakIsTheRankedDaysInARowWhateverOrderTheyCameIn)
             entry.score = score;
             entry.code = code(entry.level, score);
             entry.challenge = {challengeOf(step.day, step.level), Day + step.day, true, "", 0, 0};
+            entry.replay = replayHeadOf(entry.challenge.challengeId);
             const server::StoreOutcome stored =
                 store->store(entry, (Day + step.day) * server::SecondsADay);
             EXPECT_EQ(stored.streak, step.answered)
@@ -520,6 +534,34 @@ TEST_F(DailyServer, AStreakIsTheRankedDaysInARowWhateverOrderTheyCameIn)
         }
         EXPECT_EQ(lines, each.lines) << each.what;
     }
+}
+
+// A withdrawn daily result takes its own challenge's line away, not the
+// line of another challenge's result of its name, score and second.
+TEST_F(DailyServer, AWithdrawnDailyResultTakesOnlyItsOwnChallengesLine)
+{
+    const auto store = database.open();
+    server::Entry entry;
+    entry.name = "Ann";
+    entry.player = "pa";
+    entry.score = 1500;
+    entry.verified = true;
+    entry.daily = true;
+    for (const int level : {0, 1}) {
+        entry.level = static_cast<std::uint8_t>(level);
+        entry.code = code(entry.level, entry.score);
+        const auto challenge = static_cast<std::uint32_t>(Day * server::ChallengesADay + level + 1);
+        entry.challenge = {challenge, Day, true, "", 0, 0};
+        entry.replay = replayHeadOf(challenge);
+        ASSERT_TRUE(store->store(entry, Morning).stored);
+    }
+    std::int64_t levelOne = 0;
+    for (const server::Submission& sent : store->recent(10)) {
+        levelOne = sent.level == 1 ? sent.id : levelOne;
+    }
+    ASSERT_TRUE(store->withdraw(levelOne, false, Morning));
+    EXPECT_EQ(store->dailyCount(static_cast<std::uint32_t>(Day * server::ChallengesADay + 1)), 1);
+    EXPECT_EQ(store->dailyCount(static_cast<std::uint32_t>(Day * server::ChallengesADay + 2)), 0);
 }
 
 // A ranked result's place: the entries in the buckets of scores above its
