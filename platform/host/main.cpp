@@ -181,9 +181,22 @@ int runSavedStateCommand(const device::HostOptions& options, const device::Progr
     return end.status;
 }
 
+// The name a daily game is asked for under: the one given, else the last
+// daily attempt's; none when neither is known.
+std::string dailyName(const device::HostOptions& options, const std::string& folder)
+{
+    if (!options.dailyName.empty()) {
+        return options.dailyName;
+    }
+    daily::KeptAttempt last;
+    std::string none;
+    return daily::readAttempt(folder, last, none) ? last.name : std::string();
+}
+
 // Today's challenge of the options' type and level, with an attempt at it
 // begun on the contest server; none, after one line saying why, when the
-// server cannot give them: the game is then played as without --daily.
+// server cannot give them or refuses the name: the game is then played as
+// without --daily.
 launch::Challenge todaysChallenge(const device::HostOptions& options)
 {
     const std::string folder = daily::settingsFolder();
@@ -191,14 +204,17 @@ launch::Challenge todaysChallenge(const device::HostOptions& options)
     const std::string key = daily::playerKey(folder, problem);
     daily::Attempt attempt;
     if (key.empty() ||
-        !daily::startAttempt(options.server.empty() ? ORBSHIFT_CONTEST_SERVER : options.server,
-                             key, options.dailyType, options.dailyLevel, attempt, problem) ||
+        !daily::startAttempt(options.server.empty() ? ORBSHIFT_CONTEST_SERVER : options.server, key,
+                             dailyName(options, folder), options.dailyType, options.dailyLevel,
+                             attempt, problem) ||
         !daily::keepAttempt(folder, attempt, problem)) {
         warning::line(problem + "; the next game is not the daily challenge");
         return {};
     }
-    std::printf("orbshift: the next new game is daily challenge %lu: %s\n",
-                static_cast<unsigned long>(attempt.challenge.id), attempt.note.c_str());
+    const std::string under = attempt.name.empty() ? "" : " under the name " + attempt.name;
+    std::printf("orbshift: the next new game is daily challenge %lu%s: %s\n",
+                static_cast<unsigned long>(attempt.challenge.id), under.c_str(),
+                attempt.note.c_str());
     std::fflush(stdout);
     return attempt.challenge;
 }

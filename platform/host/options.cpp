@@ -74,9 +74,9 @@ bool checkHostChoice(const HostOptions& options, bool windowOptionGiven, std::st
         error = "--daily plays the day's board; it does not go with --replay or --seed";
         return false;
     }
-    if (!options.daily && (!options.server.empty() || options.dailyType != 1 ||
-                           options.dailyLevel != 0)) {
-        error = "--server, --daily-type and --daily-level go with --daily";
+    if (!options.daily && (!options.server.empty() || !options.dailyName.empty() ||
+                           options.dailyType != 1 || options.dailyLevel != 0)) {
+        error = "--server, --name, --daily-type and --daily-level go with --daily";
         return false;
     }
     const int commands = (options.stats ? 1 : 0) + (options.exportTo.empty() ? 0 : 1) +
@@ -116,7 +116,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
         const bool takesValue = name == "--home" || name == "--script" || name == "--screenshot" ||
                                 name == "--scale" || name == "--replay" || name == "--seed" ||
                                 name == "--export" || name == "--import" || name == "--server" ||
-                                name == "--daily-type" || name == "--daily-level";
+                                name == "--name" || name == "--daily-type" ||
+                                name == "--daily-level";
         const bool isFlag = name == "--headless" || name == "--trace" || name == "--trace-cursor" ||
                             name == "--fullscreen" || name == "--help" || name == "--version" ||
                             name == "--stats" || name == "--daily";
@@ -163,6 +164,8 @@ bool parseHostOptions(const std::vector<std::string>& arguments, HostOptions& op
             options.daily = true;
         } else if (name == "--server") {
             options.server = value;
+        } else if (name == "--name") {
+            options.dailyName = value;
         } else if (name == "--daily-type" || name == "--daily-level") {
             const bool type = name == "--daily-type";
             if (value.size() != 1 || value[0] < (type ? '1' : '0') || value[0] > (type ? '4' : '2')) {
@@ -221,6 +224,9 @@ const char* hostUsage()
            "                      board of the day, the same for every player (one\n"
            "                      ranked try a day; orbshift-contest-submit --daily sends\n"
            "                      it); the only option with which the game uses the network\n"
+           "  --name NAME         the name its game is to rank under, asked for with the\n"
+           "                      try so that a name another player holds is refused\n"
+           "                      before the game (by default the last daily game's)\n"
            "  --daily-type N      its game type: 1 Unicolor (the default) to 4 Advanced Mix\n"
            "  --daily-level N     its level: 0 Novice (the default), 1 Expert, 2 Master\n"
            "  --server URL        the contest server --daily asks (default as built)\n"

@@ -17,9 +17,11 @@ struct HostOptions {
     unsigned seed = 0;         // the next new game's seed; 0: the tick count
     bool traceCursor = false;  // the keyboard cursor's lines in the trace
     // --daily: the next new game is today's challenge of that type and level,
-    // asked of the contest server (`server`; empty: the one set at build time).
+    // asked of the contest server (`server`; empty: the one set at build time)
+    // under `dailyName` (empty: the last daily game's name, if any).
     bool daily = false;
     std::string server;
+    std::string dailyName;
     int dailyType = 1;   // 1..4
     int dailyLevel = 0;  // 0..2
     int scale = 0;             // window pixels a screen pixel, at start; 0: not given

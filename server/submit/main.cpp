@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char* Usage =
     "usage: orbshift-contest-submit [--server URL] [--level L] [--name N] [--home DIR]\n"
-    "       orbshift-contest-submit --daily --name N [--server URL] [--home DIR]\n"
+    "       orbshift-contest-submit --daily [--name N] [--server URL] [--home DIR]\n"
     "       orbshift-contest-submit --show-key\n"
     "Sends the best result of level L (Novice, Expert, Master or 0..2; the level the game\n"
     "is set to by default) from the saved state, with its replay when the store kept one,\n"
@@ -37,7 +37,8 @@ constexpr const char* Usage =
     "submission carries the player's key, made at the first one and kept in\n"
     "$XDG_CONFIG_HOME/orbshift/player: the first key to send a name claims it.\n"
     "  --daily       send the last game of the daily challenge (orbshift --daily) under\n"
-    "                name N, and print its mark, place and streak\n"
+    "                the name it was played under (orbshift --daily --name N), or N when\n"
+    "                it was played without one, and print its mark, place and streak\n"
     "  --show-key    print the player's key, to keep it or to move it to another\n"
     "                computer's $XDG_CONFIG_HOME/orbshift/player\n"
     "  --server URL  the contest server (default " ORBSHIFT_CONTEST_SERVER ")\n"
@@ -144,15 +145,22 @@ httplib::Result post(const std::string& server, const std::string& body)
 // The daily challenge's last game, sent on its attempt: its mark, place and streak.
 int sendDaily(const Options& options, const std::string& key)
 {
-    if (options.name.empty()) {
-        return fail("--daily needs --name N", 2);
-    }
     const std::string folder = device::defaultStoreFolder(options.home);
     std::string problem;
-    std::string attempt;
-    unsigned challenge = 0;
-    if (!daily::readAttempt(daily::settingsFolder(), attempt, challenge, problem)) {
+    daily::KeptAttempt kept;
+    if (!daily::readAttempt(daily::settingsFolder(), kept, problem)) {
         return fail(problem);
+    }
+    // The server took the attempt's name before the game: its game goes
+    // under that one, which no other key held then.
+    if (!kept.name.empty() && !options.name.empty() && options.name != kept.name) {
+        return fail("daily challenge " + std::to_string(kept.challenge) +
+                        " was played under the name " + kept.name + ": send it under that name",
+                    2);
+    }
+    const std::string name = kept.name.empty() ? options.name : kept.name;
+    if (name.empty()) {
+        return fail("--daily needs --name N: the daily game was asked for without a name", 2);
     }
     std::string replay;
     const std::string file = folder + "/replays/" + ChallengeReplayName;
@@ -160,21 +168,22 @@ int sendDaily(const Options& options, const std::string& key)
         device::system::ReadResult::Read) {
         return fail("no finished daily game in " + file);
     }
-    const auto answer = post(options.server, server::writeJson({{"name", options.name},
-                                                                 {"key", key},
-                                                                 {"attempt", attempt},
-                                                                 {"replay", codings::encodeBase64(replay)}}));
+    const auto answer =
+        post(options.server, server::writeJson({{"name", name},
+                                                {"key", key},
+                                                {"attempt", kept.id},
+                                                {"replay", codings::encodeBase64(replay)}}));
     if (!answer) {
         return fail(daily::networkProblem(options.server, answer.error()));
     }
     try {
         const auto json = nlohmann::json::parse(answer->body, nullptr, false);
         if (answer->status != 200 || !json.is_object() || !json["daily"].is_object()) {
-            return fail("daily challenge " + std::to_string(challenge) + ": " +
+            return fail("daily challenge " + std::to_string(kept.challenge) + ": " +
                         (json.is_object() ? json.value("reason", answer->body) : answer->body));
         }
         const auto& result = json["daily"];
-        std::printf("daily challenge %u %s score %s: %s", challenge, options.name.c_str(),
+        std::printf("daily challenge %u %s score %s: %s", kept.challenge, name.c_str(),
                     json["score"].dump().c_str(), json.value("mark", "").c_str());
         if (result.value("ranked", false)) {
             std::printf(", place %d, streak %d\n", result.value("place", 0),

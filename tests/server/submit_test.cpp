@@ -5,10 +5,14 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -240,19 +244,37 @@ std::string gameScript(const std::string& folder)
     return path;
 }
 
+// A server of its own on a clock the test moves: a file of its seconds,
+// from now on.
+struct ClockedServer {
+    explicit ClockedServer(const std::string& folder)
+        : start(std::chrono::duration_cast<std::chrono::seconds>(
+                    std::chrono::system_clock::now().time_since_epoch())
+                    .count()),
+          clock(folder + "/clock")
+    {
+        moveOn(0);
+        process = std::make_unique<contest_test::ServerProcess>(
+            database, std::vector<std::string>{"--clock-file", clock});
+    }
+    void moveOn(std::int64_t seconds) const { std::ofstream(clock) << start + seconds << "\n"; }
+    std::string address() const
+    {
+        return "http://" + process->host() + ":" + std::to_string(process->port());
+    }
+
+    const std::int64_t start;
+    const std::string clock;
+    contest_test::TestDatabase database;
+    std::unique_ptr<contest_test::ServerProcess> process;
+};
+
 TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak)
 {
-    const std::string clock = home.path + "/clock";
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-    std::ofstream(clock) << now << "\n";
-    contest_test::TestDatabase dailyDatabase;
-    contest_test::ServerProcess daily(dailyDatabase, {"--clock-file", clock});
-    ASSERT_TRUE(daily.running());
-    const std::string address =
-        "http://" + daily.host() + ":" + std::to_string(daily.port());
-    auto client = daily.client();
+    ClockedServer daily(home.path);
+    ASSERT_TRUE(daily.process->running());
+    const std::string address = daily.address();
+    auto client = daily.process->client();
     const auto today = nlohmann::json::parse(client.Get("/api/challenges/today")->body);
     const auto& expert = today["challenges"][1];
     ASSERT_EQ(expert["level"], 1);
@@ -281,7 +303,7 @@ TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak
     const Outcome quick = submit(send);
     EXPECT_EQ(quick.status, 1);
     EXPECT_NE(quick.output.find("its game alone takes"), std::string::npos) << quick.output;
-    std::ofstream(clock) << now + 3600 << "\n";
+    daily.moveOn(3600);
     const Outcome sent = submit(send);
     EXPECT_EQ(sent.status, 0) << sent.output;
     EXPECT_NE(sent.output.find(": daily game, first try, in time, place 1, streak 1"),
@@ -298,6 +320,68 @@ TEST_F(ContestSubmit, ADailyGameIsTheDaysBoardAndIsSentWithItsMarkPlaceAndStreak
                                   "http://127.0.0.1:1; the next game is not the daily challenge"),
               std::string::npos)
         << offline.output;
+}
+
+// A daily game asked for under a name: the server refuses a name the game
+// could not rank under before the try is spent, and the name it takes goes
+// with the kept attempt to the submit tool and the next try.
+TEST_F(ContestSubmit, ADailyGamesNameIsCheckedBeforeItIsPlayedAndSentWithIt)
+{
+    ClockedServer daily(home.path);
+    ASSERT_TRUE(daily.process->running());
+    const std::string address = daily.address();
+    // Another computer's key claims the name Kay.
+    setenv("XDG_CONFIG_HOME", (home.path + "/other").c_str(), 1);
+    saveMasterResult(home.path, entryBytes("Kay", game.score), nullptr, {});
+    ASSERT_EQ(submit("--home " + home.path + " --server " + address).status, 0);
+    setenv("XDG_CONFIG_HOME", (home.path + "/config").c_str(), 1);
+
+    const std::string script = home.path + "/close.txt";
+    std::ofstream(script) << "wait 100\nclose\n";
+    const std::string dailyRun =
+        "--headless --trace --home " + home.path + "/game --daily --server " + address;
+    const struct {
+        const char* name;
+        std::string says;
+    } refused[] = {
+        {"Kay", "the contest server " + address +
+                    " refuses the name Kay: this name is another player's; the next game is not "
+                    "the daily challenge"},
+        {"Thirteen_long", "the contest server " + address +
+                              " answered the name is longer than 12 characters; the next game "
+                              "is not the daily challenge"},
+    };
+    for (const auto& each : refused) {
+        const Outcome run = play(dailyRun + " --name " + each.name + " --script " + script);
+        EXPECT_EQ(run.status, 0) << each.name;
+        EXPECT_NE(run.output.find(each.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("game seed"), std::string::npos) << each.name;
+        EXPECT_FALSE(std::filesystem::exists(home.path + "/config/orbshift/daily")) << each.name;
+    }
+
+    // No try was spent: the first one taken is still the ranked one.
+    const Outcome played = play(dailyRun + " --name Lu --script " + gameScript(home.path));
+    ASSERT_EQ(played.status, 0) << played.output;
+    EXPECT_NE(played.output.find("under the name Lu: your first try"), std::string::npos)
+        << played.output;
+
+    // The submit tool sends the game under the attempt's name, and no other.
+    daily.moveOn(3600);
+    const std::string send = "--daily --home " + home.path + "/game --server " + address;
+    const Outcome other = submit(send + " --name Kay");
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.output.find("was played under the name Lu: send it under that name"),
+              std::string::npos)
+        << other.output;
+    const Outcome sent = submit(send);
+    EXPECT_EQ(sent.status, 0) << sent.output;
+    EXPECT_NE(sent.output.find(" Lu score "), std::string::npos) << sent.output;
+    EXPECT_NE(sent.output.find("first try, in time, place 1"), std::string::npos) << sent.output;
+
+    // The next try is asked for under the kept name.
+    EXPECT_NE(play(dailyRun + " --script " + script)
+                  .output.find("under the name Lu: a later try at this challenge: practice"),
+              std::string::npos);
 }
 
 }  // namespace

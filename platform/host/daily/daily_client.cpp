@@ -67,6 +67,14 @@ bool writePrivate(const std::string& folder, const char* name, const std::string
     return !error;
 }
 
+// The reason a refusal gives, or its status.
+std::string reasonOf(const nlohmann::json& body, int status)
+{
+    return body.is_object() && body.contains("reason") && body["reason"].is_string()
+               ? body["reason"].get<std::string>()
+               : "status " + std::to_string(status);
+}
+
 // The JSON of an answer, or a problem for the player.
 bool answerOf(const httplib::Result& result, const std::string& server, nlohmann::json& body,
               std::string& problem)
@@ -77,10 +85,7 @@ bool answerOf(const httplib::Result& result, const std::string& server, nlohmann
     }
     body = nlohmann::json::parse(result->body, nullptr, false);
     if (result->status != 200 || !body.is_object()) {
-        problem = "the contest server " + server + " answered " +
-                  (body.is_object() && body.contains("reason") && body["reason"].is_string()
-                       ? body["reason"].get<std::string>()
-                       : "status " + std::to_string(result->status));
+        problem = "the contest server " + server + " answered " + reasonOf(body, result->status);
         return false;
     }
     return true;
@@ -134,8 +139,8 @@ std::string playerKey(const std::string& folder, std::string& problem)
     return key;
 }
 
-bool startAttempt(const std::string& server, const std::string& key, int gameType, int level,
-                  Attempt& attempt, std::string& problem)
+bool startAttempt(const std::string& server, const std::string& key, const std::string& name,
+                  int gameType, int level, Attempt& attempt, std::string& problem)
 {
     httplib::Client client(server);
     if (!client.is_valid()) {
@@ -160,11 +165,20 @@ bool startAttempt(const std::string& server, const std::string& key, int gameTyp
         problem = "the contest server has no challenge of that game type and level today";
         return false;
     }
-    const nlohmann::json request = {{"key", key},
-                                    {"challenge", std::to_string(attempt.challenge.id)}};
+    nlohmann::json request = {{"key", key}, {"challenge", std::to_string(attempt.challenge.id)}};
+    if (!name.empty()) {
+        request["name"] = name;  // bytes not UTF-8 go as U+FFFD, which the server refuses
+    }
+    const httplib::Result answer = client.Post(
+        "/api/attempts", request.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+        "application/json");
     nlohmann::json begun;
-    if (!answerOf(client.Post("/api/attempts", request.dump(), "application/json"), server, begun,
-                  problem)) {
+    if (!answerOf(answer, server, begun, problem)) {
+        // 409: the name is another key's (a bad name's 422 says "the name ...").
+        if (answer && answer->status == 409) {
+            problem = "the contest server " + server + " refuses the name " + name + ": " +
+                      reasonOf(begun, answer->status);
+        }
         return false;
     }
     if (!begun["attempt"].is_string() || !begun["ranked"].is_boolean()) {
@@ -174,31 +188,41 @@ bool startAttempt(const std::string& server, const std::string& key, int gameTyp
     attempt.id = begun["attempt"].get<std::string>();
     attempt.ranked = begun["ranked"].get<bool>();
     attempt.note = begun.value("note", "");
+    attempt.name = name;
     return true;
 }
 
 bool keepAttempt(const std::string& folder, const Attempt& attempt, std::string& problem)
 {
-    if (folder.empty() || !writePrivate(folder, "daily",
-                                        "attempt " + attempt.id + "\nchallenge " +
-                                            std::to_string(attempt.challenge.id) + "\n")) {
+    // The name is its line's rest, spaces and all (the server takes no
+    // control character in a name).
+    if (folder.empty() ||
+        !writePrivate(folder, "daily",
+                      "attempt " + attempt.id + "\nchallenge " +
+                          std::to_string(attempt.challenge.id) + "\n" +
+                          (attempt.name.empty() ? "" : "name " + attempt.name + "\n"))) {
         problem = "cannot keep the attempt in " + folder + "/daily";
         return false;
     }
     return true;
 }
 
-bool readAttempt(const std::string& folder, std::string& attemptId, unsigned& challengeId,
-                 std::string& problem)
+bool readAttempt(const std::string& folder, KeptAttempt& kept, std::string& problem)
 {
     std::ifstream in(folder + "/daily");
     std::string attemptWord;
     std::string challengeWord;
-    if (!(in >> attemptWord >> attemptId >> challengeWord >> challengeId) ||
+    kept = {};
+    if (!(in >> attemptWord >> kept.id >> challengeWord >> kept.challenge) ||
         attemptWord != "attempt" || challengeWord != "challenge" ||
-        attemptId.find_first_not_of("0123456789") != std::string::npos) {
+        kept.id.find_first_not_of("0123456789") != std::string::npos) {
         problem = "no daily attempt kept in " + folder + "/daily: play one with orbshift --daily";
         return false;
+    }
+    std::string line;
+    std::getline(in, line);  // the challenge's line's end
+    if (std::getline(in, line) && line.rfind("name ", 0) == 0) {
+        kept.name = line.substr(5);
     }
     return true;
 }

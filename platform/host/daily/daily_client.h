@@ -23,18 +23,27 @@ struct Attempt {
     bool ranked = false;
     std::string note;  // the server's word on it: ranked, or practice
     launch::Challenge challenge;
+    std::string name;  // the name its game is to rank under; empty: none given
 };
 
 // Asks `server` (http://HOST[:PORT]) for today's challenge of `gameType`
-// and `level`, then for an attempt at it with `key`; false with `problem`
-// set (one line for the player) when it cannot.
-bool startAttempt(const std::string& server, const std::string& key, int gameType, int level,
-                  Attempt& attempt, std::string& problem);
+// and `level`, then for an attempt at it with `key` under `name` (none when
+// empty): the server refuses a name the game could not rank under before
+// the try is spent. False with `problem` set (one line for the player)
+// when it cannot.
+bool startAttempt(const std::string& server, const std::string& key, const std::string& name,
+                  int gameType, int level, Attempt& attempt, std::string& problem);
 
-// The attempt kept for the tool that sends its game (`folder`/daily: the
-// attempt's number and the challenge's), and read back.
+// The attempt kept for the tool that sends its game.
+struct KeptAttempt {
+    std::string id;
+    unsigned challenge = 0;
+    std::string name;  // empty when the attempt was asked without one
+};
+
+// `folder`/daily: the attempt's number, the challenge's and the name, kept
+// and read back.
 bool keepAttempt(const std::string& folder, const Attempt& attempt, std::string& problem);
-bool readAttempt(const std::string& folder, std::string& attemptId, unsigned& challengeId,
-                 std::string& problem);
+bool readAttempt(const std::string& folder, KeptAttempt& kept, std::string& problem);
 
 }  // namespace daily

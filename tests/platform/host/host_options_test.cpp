@@ -85,6 +85,11 @@ TEST(HostOptions, ReadsGoodCommandLines)
              o.importFrom = "p.orbs";
          })},
         {{"--seed", "4294967295"}, with([](HostOptions& o) { o.seed = 4294967295u; })},
+        {{"--daily", "--name", "Dee Two", "--server=http://127.0.0.1:9"}, with([](HostOptions& o) {
+             o.daily = true;
+             o.dailyName = "Dee Two";
+             o.server = "http://127.0.0.1:9";
+         })},
     };
     for (const Case& c : cases) {
         HostOptions options;
@@ -106,6 +111,9 @@ TEST(HostOptions, ReadsGoodCommandLines)
         EXPECT_EQ(options.traceCursor, c.expected.traceCursor) << line;
         EXPECT_EQ(options.scale, c.expected.scale) << line;
         EXPECT_EQ(options.fullscreen, c.expected.fullscreen) << line;
+        EXPECT_EQ(options.daily, c.expected.daily) << line;
+        EXPECT_EQ(options.dailyName, c.expected.dailyName) << line;
+        EXPECT_EQ(options.server, c.expected.server) << line;
     }
 }
 
@@ -143,6 +151,8 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
         {{"--replay", "a.orbr", "--seed", "5"},
          "--seed starts a new game; it does not go with --replay"},
         {{"--export"}, "--export needs a value"},
+        {{"--daily", "--name"}, "--name needs a value"},
+        {{"--name", "Dee"}, "--server, --name, --daily-type and --daily-level go with --daily"},
         {{"--stats", "--import", "p.orbs"},
          "--stats, --export and --import each run alone; give one of them"},
         {{"--export", "p.orbs", "--headless", "--script", "run.txt"},
@@ -159,11 +169,16 @@ TEST(HostOptions, RefusesBadCommandLinesWithOneLine)
 TEST(HostOptions, HelpListsEveryOption)
 {
     const std::string usage = device::hostUsage();
-    for (const char* option :
-         {"--headless", "--home DIR", "--script FILE|-", "--screenshot FILE.png", "--trace",
-          "--trace-cursor", "Alt+G", "Shift+Tab", "--scale N", "--fullscreen", "--replay FILE",
-          "--seed N", "--version", "-h, --help", "~/.local/share/orbshift", "ORBSHIFT_HOME",
-          "orbshift-verify"}) {
+    for (const char* option : {"--headless",      "--home DIR",
+                               "--script FILE|-", "--screenshot FILE.png",
+                               "--trace",         "--trace-cursor",
+                               "Alt+G",           "Shift+Tab",
+                               "--scale N",       "--fullscreen",
+                               "--replay FILE",   "--seed N",
+                               "--daily",         "--name NAME",
+                               "--server URL",    "--version",
+                               "-h, --help",      "~/.local/share/orbshift",
+                               "ORBSHIFT_HOME",   "orbshift-verify"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
